@@ -1,0 +1,41 @@
+#include "support/Iasl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace orvane::test {
+
+QString iaslPath()
+{
+    return QStringLiteral(ORVANE_RESOURCES_DIR "/iasl");
+}
+
+IaslResult runIasl(const QStringList &arguments, const QString &workDir)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(workDir);
+    process.start(iaslPath(), arguments);
+    IaslResult result;
+    if (!process.waitForFinished(120000))
+        return result;
+    result.output = process.readAll();
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return result;
+}
+
+QString compileAsl(const QString &dir, const QString &baseName, const QByteArray &asl)
+{
+    const QString source = QDir(dir).filePath(baseName + QStringLiteral(".dsl"));
+    QFile file(source);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    file.write(asl);
+    file.close();
+    const IaslResult result = runIasl({QStringLiteral("-p"), baseName, source}, dir);
+    const QString aml = QDir(dir).filePath(baseName + QStringLiteral(".aml"));
+    return result.exitCode == 0 && QFile::exists(aml) ? aml : QString();
+}
+
+} // namespace orvane::test
