@@ -1,0 +1,40 @@
+#include "editor/control/CharClasses.h"
+
+#include <QChar>
+#include <QHash>
+#include <QRegularExpression>
+
+char32_t CharClasses::firstCodePoint(QStringView text)
+{
+    if (text.isEmpty())
+        return 0;
+    const QChar first = text.at(0);
+    if (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate())
+        return QChar::surrogateToUcs4(first, text.at(1));
+    return first.unicode();
+}
+
+bool CharClasses::matchesRegex(const QString &pattern, QStringView text)
+{
+    static QHash<QString, QRegularExpression> compiled;
+    auto it = compiled.find(pattern);
+    if (it == compiled.end())
+        it = compiled.insert(pattern, QRegularExpression(pattern, QRegularExpression::UseUnicodePropertiesOption));
+    if (!it->isValid())
+        return false;
+    return it->match(text.toString()).hasMatch();
+}
+
+bool CharClasses::IsAlpha(QStringView text)
+{
+    const char32_t c = firstCodePoint(text);
+    if (c == 0)
+        return false;
+    return c == U'_' || QChar::isLetterOrNumber(c) || QChar::category(c) == QChar::Mark_NonSpacing;
+}
+
+bool CharClasses::IsWhitespace(QStringView text)
+{
+    const char32_t c = firstCodePoint(text);
+    return c != 0 && QChar::isSpace(c);
+}

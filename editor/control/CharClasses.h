@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// What counts as a word character and as white space in the editor. Every test
+// looks at the first character (code point) of its text: letters, digits and the
+// underscore are word characters; blanks, tabs and line-end characters are white
+// space. matchesRegex uses the same Unicode classes for `\w` and `\s`.
+class CharClasses
+{
+public:
+    // True when the pattern matches anywhere in the text. Compiled patterns are
+    // kept per pattern text; an invalid pattern never matches.
+    static bool matchesRegex(const QString &pattern, QStringView text);
+    static bool IsAlpha(QStringView text);
+    static bool IsWhitespace(QStringView text);
+    static char32_t firstCodePoint(QStringView text);
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <Qt>
+
+class QKeyEvent;
+
+// The one place where Qt keys become the key texts the editor dispatches on: a
+// special key is a one-character text holding its classic key character code,
+// a typed key is the text it produced. The Option key is Alt, the Command key is
+// Ctrl and the Control key is Meta.
+class KeyTable
+{
+public:
+    enum Code : char16_t {
+        Home = 1,
+        Enter = 3,
+        End = 4,
+        Backspace = 8,
+        Tab = 9,
+        PageUp = 11,
+        PageDown = 12,
+        Return = 13,
+        FunctionKey = 16,
+        Escape = 27,
+        Left = 28,
+        Right = 29,
+        Up = 30,
+        Down = 31,
+        ForwardDelete = 127,
+    };
+
+    struct Modifiers {
+        bool shift = false;
+        bool option = false;
+        bool command = false;
+        bool control = false;
+    };
+
+    // The key text for a key event; empty when the key gives neither a special
+    // code nor text (a lone modifier, for instance).
+    static QString keyText(const QKeyEvent &event);
+    static QString keyText(int qtKey, const QString &text);
+    static QString codeText(Code code) { return QString(QChar(char16_t(code))); }
+    static Modifiers modifiers(Qt::KeyboardModifiers mods);
+    // The code of the key text's first character, 0 for an empty text.
+    static int code(const QString &key) { return key.isEmpty() ? 0 : key.at(0).unicode(); }
+};
