@@ -1,0 +1,492 @@
+#pragma once
+
+// The code-editor control: a widget that paints its own rows into a back
+// buffer and keeps its document in a gap buffer with a line table beside it.
+//
+// Offsets are 0-based character offsets into the document (one buffer unit per
+// character); line indexes are 0-based. Only the SelChanged event reports a
+// 1-based line number.
+//
+// The implementation is split by concern:
+//   CodeEditField.cpp            construction, companions, events, properties
+//   CodeEditFieldText.cpp        Text, selection and line access
+//   CodeEditFieldMessages.cpp    message reception
+//   CodeEditFieldSymbols.cpp     document symbols
+//   CodeEditFieldBookmarks.cpp   bookmarks and saving
+//   CodeEditFieldPaint*.cpp      drawing, geometry, scrolling, folding
+//   CodeEditFieldEdit*.cpp       editing, input, undo
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringConverter>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+class AutocompleteOptions;
+class CaretBlinker;
+class CharSelection;
+class CharSelectionManager;
+class CodeEditFieldPrinter;
+class DataRange;
+class DocumentSymbol;
+class GapBuffer;
+class HighlightDefinition;
+class LineHighlighter;
+class LineManager;
+class Message;
+class ModifiedLineRange;
+class ModifiedLineRangeManager;
+class SuggestionWindow;
+class TextLine;
+class TextPlaceholder;
+class TextSegment;
+class UndoManager;
+
+class QMenu;
+class QPainter;
+class QScrollBar;
+
+class CodeEditField : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // =====================================================================
+    // Interface and document services
+    // =====================================================================
+    // Public and protected methods are overridable; each section marks its
+    // members virtual as it defines them (a virtual without a body would
+    // leave the class unlinkable).
+
+    explicit CodeEditField(QWidget* parent = nullptr);
+    ~CodeEditField() override;
+
+    // --- Events -----------------------------------------------------------
+    // Each event is a callback the owner may set. An empty callback is an
+    // unhandled event: a Boolean result then counts as false, an object
+    // result as none. Raise them through raise() so that rule holds.
+    std::function<void()> onOpen;
+    std::function<bool(int x, int y)> onMouseDown;
+    std::function<void()> onClose;
+    std::function<void()> onLostFocus;
+    std::function<void()> onGotFocus;
+    std::function<void(int x, int y)> onMouseMove;
+    std::function<bool(const QString& key)> onKeyDown;
+    std::function<void(int line1Based, int column, int length)> onSelChanged;
+    std::function<void(int count)> onLineCountChanged;
+    std::function<void(float width)> onMaxLineLengthChanged;
+    std::function<std::shared_ptr<AutocompleteOptions>(const QString& prefix)> onAutocompleteOptionsForPrefix;
+    std::function<void()> onTextChanged;
+    std::function<void(int x, int y)> onMouseUp;
+    std::function<bool(const QString& key, bool hasOptions)> onShouldTriggerAutocomplete;
+    std::function<bool(QMenu* base, int x, int y)> onConstructContextualMenu;
+    std::function<void()> onHighlightingComplete;
+    std::function<bool(int line, QColor& color)> onUseBackgroundColorForLine;
+    std::function<void(int offset, const QString& text)> onTextInserted;
+    std::function<void(int offset, const QString& text)> onTextRemoved;
+    std::function<void()> onEnableMenuItems;
+    std::function<void()> onScrollValuesChanged;
+    std::function<void(QPainter& g)> onPaintOver;
+    std::function<void(int line, QPainter& g, int x, int y, int width, int height)> onPaintBelowLine;
+    std::function<void(int line, QPainter& g, int x, int y, int width, int height)> onPaintAboveLine;
+    std::function<void()> onHorizontalScrollValueChanged;
+    std::function<void()> onVerticalScrollValueChanged;
+    std::function<void(int line, int x, int y)> onGutterClicked;
+    std::function<QImage(int line)> onUseBookmarkIconForLine; // null image: the standard picture
+    std::function<void(const QString& opening, int openingOffset, const QString& closing, int closingOffset)>
+        onBlockCharsMatched;
+    std::function<void(const QString& label, int line, TextLine* textLine, TextPlaceholder* placeholder,
+                       bool doubleClick)>
+        onPlaceholderSelected;
+    std::function<bool(int& x, int& y)> onShouldDisplaySuggestionWindowAtPos;
+
+    // --- Text, selection and line access ----------------------------------
+    QString Text();
+    void setText(const QString& value);
+    QString SelText();
+    void setSelText(const QString& value);
+    int SelStart() const { return mSelStart; }
+    void setSelStart(int value);
+    int SelLength() const { return mSelLength; }
+    void setSelLength(int value);
+    int CaretPos() const { return mCaretPos; }
+    void setCaretPos(int value);
+    int CaretLine() const { return mCaretline; }
+    int TextLength();
+    std::shared_ptr<HighlightDefinition> SyntaxDefinition() const { return mSyntaxDefinition; }
+    void setSyntaxDefinition(std::shared_ptr<HighlightDefinition> value);
+    QString Stats();
+
+    QString GetLine(int lineIndex);
+    int CharPosAtLineNum(int lineIndex);
+    int LineNumAtCharPos(int offset);
+    void AppendText(const QString& text);
+    int LineCount();
+
+    // --- Appearance and layout --------------------------------------------
+    int ScrollPosition() const { return mscrollPosition; }
+    void setScrollPosition(int value);
+    int ScrollPositionX() const { return mScrollPositionX; }
+    void setScrollPositionX(int value);
+    int MaxVisibleLines();
+    int TextHeight();
+    void setTextHeight(int value);
+    int TextSize() const { return mTextSize; }
+    void setTextSize(int value);
+    QString TextFont() const { return mTextFont; }
+    void setTextFont(const QString& value);
+    int GutterWidth();
+    QColor BackColor() const { return mBackColor; }
+    void setBackColor(const QColor& value);
+    QColor TextColor() const { return mTextColor; }
+    void setTextColor(const QColor& value);
+    QColor CaretColor() const { return mCaretColor; }
+    void setCaretColor(const QColor& value);
+    bool DisplayLineNumbers() const { return mDisplayLineNumbers; }
+    void setDisplayLineNumbers(bool value);
+    int LeftMarginOffset() const { return mLeftMarginOffset; }
+    void setLeftMarginOffset(int value);
+    bool Border() const { return mDrawFrame; }
+    void setBorder(bool value);
+    QColor BorderColor() const { return mFrameColor; }
+    void setBorderColor(const QColor& value);
+    QColor LineNumbersColor() const { return mLineNumbersColor; }
+    void setLineNumbersColor(const QColor& value);
+    QColor GutterBackgroundColor() const { return mGutterBackgroundColor; }
+    void setGutterBackgroundColor(const QColor& value);
+    QColor GutterSeparationLineColor() const { return mGutterSeparationLineColor; }
+    void setGutterSeparationLineColor(const QColor& value);
+    bool DisplayInvisibleCharacters() const { return mDisplayInvisibleCharacters; }
+    void setDisplayInvisibleCharacters(bool value);
+    int TabWidth() const { return mTabwidth; }
+    void setTabWidth(int value);
+    bool ThickInsertionPoint() const { return mThickInsertionPoint; }
+    void setThickInsertionPoint(bool value);
+    bool EnableLineFoldings() const { return mEnablelinefoldings; }
+    void setEnableLineFoldings(bool value);
+    int RightMarginAtPixel();
+    void setRightMarginAtPixel(int value);
+    bool DisplayRightMarginMarker() const { return mDisplayrightmarginmarker; }
+    void setDisplayRightMarginMarker(bool value);
+    bool IgnoreRepaint() const { return mIgnorerepaint; }
+    void setIgnoreRepaint(bool value);
+    bool DisplayDirtyLines() const { return mDisplaydirtylines; }
+    void setDisplayDirtyLines(bool value);
+    QColor DirtyLinesColor() const { return mDirtylinescolor; }
+    void setDirtyLinesColor(const QColor& value);
+    QColor TextSelectionColor() const { return mTextselectioncolor; }
+    void setTextSelectionColor(const QColor& value);
+    QString LineNumbersTextFont() const { return mLinenumberstextfont; }
+    void setLineNumbersTextFont(const QString& value);
+    int LineNumbersTextSize() const { return mLinenumberstextsize; }
+    void setLineNumbersTextSize(int value);
+    bool ReadOnly() const { return mReadOnly; }
+    void setReadOnly(bool value);
+
+    // The Qt fonts behind TextFont/TextSize and LineNumbersTextFont/Size.
+    // "System" and "SmallSystem" name the general and the smallest readable
+    // system font; a size of 0 keeps the font's own size.
+    QFont textQFont() const;
+    QFont lineNumbersQFont() const;
+
+    // --- Companions -------------------------------------------------------
+    ModifiedLineRange* VisibleLineRange();
+    void setVisibleLineRange(std::shared_ptr<ModifiedLineRange> value);
+    static CodeEditField* CurrentFocusedField();
+
+    // --- Document symbols -------------------------------------------------
+    // nullopt: no line with symbols was ever reported.
+    std::optional<std::vector<std::shared_ptr<DocumentSymbol>>> DocumentSymbols();
+    int SymbolCount();
+    std::shared_ptr<DocumentSymbol> SymbolAtLine(int line);
+    std::shared_ptr<DocumentSymbol> CaretSymbol();
+
+    // --- Bookmarks and saving ---------------------------------------------
+    void AddBookmark(int line);
+    void ClearBookmark(int line);
+    void ClearBookmarks();
+    std::vector<int> BookmarkList();
+    bool LineHasBookmark(int line);
+    // An empty path is no file. No encoding writes the text as UTF-8.
+    bool Save(const QString& path, const QString& fileType,
+                      std::optional<QStringConverter::Encoding> encoding);
+    bool Save(const QString& path, std::optional<QStringConverter::Encoding> encoding);
+
+    // --- Stored public fields ---------------------------------------------
+    bool EnableAutocomplete = false;
+    bool HighlightMatchingBrackets = true;
+    bool AutoIndentNewLines = true;
+    bool AutoCloseBrackets = false;
+    bool AutocompleteAppliesStandardCase = true;
+    bool ClearHighlightedRangesOnTextChange = true;
+    int HighlightMatchingBracketsMode = 0;
+    QColor BracketHighlightColor = QColor(0xFF, 0xFF, 0x00);
+    int RightScrollMargin = 150;
+    std::optional<QVariantMap> MouseOverBlock;
+    bool HighlightBlocksOnMouseOverGutter = false;
+
+protected:
+    // Raises an event: an empty callback gives a default-constructed result
+    // (false, 0, none).
+    template <typename R, typename... P, typename... A>
+    static R raise(const std::function<R(P...)>& event, A&&... args)
+    {
+        if (!event)
+            return R();
+        return event(std::forward<A>(args)...);
+    }
+
+    void receiveMessage(Message& m);
+
+    // Symbol bookkeeping, driven by message reception.
+    void LineHighlighted(int line);
+    void LineSymbolsRemoved(const std::vector<std::shared_ptr<TextLine>>& removed);
+    QString Reverse(const QString& text);
+
+    // The gutter width in pixels; any assignment drops the cached width.
+    int LineNumOffset();
+    void setLineNumOffset(int value);
+    int caretDesiredColumn();
+
+    // Companions, made on first read; a setter only replaces the reference.
+    GapBuffer* TextStorage();
+    void setTextStorage(std::shared_ptr<GapBuffer> value);
+    LineManager* lines();
+    void setLines(std::shared_ptr<LineManager> value);
+    QSet<int>& invalidLines();
+    ModifiedLineRangeManager* modifiedLines();
+    LineHighlighter* highlighter();
+    void setHighlighter(std::shared_ptr<LineHighlighter> value);
+    UndoManager* UndoMgr();
+    CharSelectionManager* HighlightedRanges();
+    std::set<int>& BookmarkTable();
+
+    std::shared_ptr<CaretBlinker> caretBlinker;
+    bool hasFocus = false;
+    bool cursorIsIbeam = true;
+    float lastLongestLinePixels = 0;
+    int lastLongestLineLength = 0;
+    double keyDownTime = 0; // ms*1000, shown by Stats
+    int desiredColumnCharPos = 0;
+    int CurrentEventID = 0;
+    std::shared_ptr<SuggestionWindow> currentSuggestionWindow;
+    // Lines known to hold symbols; nullopt until the first one is reported.
+    std::optional<std::vector<std::weak_ptr<TextLine>>> CurrentDocumentSymbols;
+
+private:
+    QString mTextFont;
+    int mTextSize = 0;
+    std::shared_ptr<LineManager> mLines;
+    bool mDisplayLineNumbers = false;
+    int mLeftMarginOffset = 0;
+    int mscrollPosition = 0;
+    bool mDrawFrame = false;
+    QColor mBackColor = QColor(0, 0, 0);
+    QColor mFrameColor = QColor(0, 0, 0);
+    int mTextHeight = 0;
+    std::shared_ptr<GapBuffer> mTextstorage;
+    int mlineNumOffset = 0;
+    int mSelStart = 0;
+    int mSelLength = 0;
+    QColor mCaretColor = QColor(0, 0, 0);
+    QColor mGutterBackgroundColor = QColor(0, 0, 0);
+    QColor mLineNumbersColor = QColor(0, 0, 0);
+    QColor mGutterSeparationLineColor = QColor(0, 0, 0);
+    int mCaretPos = 0;
+    double redrawTime = 0; // shown by Stats
+    int mScrollPositionX = 0;
+    QColor mTextColor = QColor(0, 0, 0);
+    int mCaretline = 0;
+    bool mIgnorerepaint = false;
+    std::shared_ptr<AutocompleteOptions> mCurrentAutocompleteOptions;
+    std::shared_ptr<HighlightDefinition> mSyntaxDefinition;
+    std::shared_ptr<LineHighlighter> mHighlighter;
+    std::shared_ptr<ModifiedLineRangeManager> mModifiedlines;
+    std::optional<QSet<int>> mInvalidlines;
+    bool mDisplayInvisibleCharacters = false;
+    std::shared_ptr<UndoManager> mUndomgr;
+    int mTabwidth = 4;
+    bool mThickInsertionPoint = true;
+    bool mEnablelinefoldings = false;
+    int mRightmargin = 0;
+    bool mDisplayrightmarginmarker = false;
+    bool mDisplaydirtylines = false;
+    QColor mDirtylinescolor = QColor(0xFF, 0x99, 0x99);
+    QColor mTextselectioncolor = QColor(0, 0, 0);
+    std::shared_ptr<CharSelectionManager> mHighlightedranges;
+    std::optional<std::set<int>> mBookmarktable;
+    QString mLinenumberstextfont = QStringLiteral("System");
+    int mLinenumberstextsize = 9;
+    bool mReadOnly = false;
+    std::shared_ptr<ModifiedLineRange> mVisibleLineRange;
+    bool loadingDocument = false;
+
+    static QPointer<CodeEditField> mCurrentfocusedfield;
+
+    // =====================================================================
+    // Drawing, geometry, scrolling, folding
+    // (members declared here are defined in CodeEditFieldPaint*.cpp)
+    // =====================================================================
+public:
+    int CharPosAtXY(int x, int y);
+    void XYAtCharPos(int offset, int& x, int& y);
+    void SetScrollbars(QScrollBar* horizontal, QScrollBar* vertical);
+    void Redraw(bool onlyIfCaretOnScreen);
+    void InvalidateLine(int line);
+    void InvalidateAllLines();
+    QImage LineIcon(int line);
+    void setLineIcon(int line, const QImage& icon);
+    void ClearLineIcons();
+    void UnfoldAllLines();
+    void ToggleLineFold(int line);
+    void ReHighlight();
+    void FoldAllLines();
+    void FoldBlockAtCaretPos();
+    std::unique_ptr<::CodeEditFieldPrinter> CodeEditFieldPrinter(QPainter& g);
+    void ClearDirtyLines();
+    void HighlightCharacterRange(int offset, int length, const QColor& color, bool rounded);
+    void ClearHighlightedCharacterRanges();
+    void CreateMouseOverBlockHighlight(int line);
+
+protected:
+    void PaintCaret(int offset, QPainter& g);
+    void enableBlinker(bool on);
+    float XposForOffset(TextLine* line, int offset);
+    int offsetForXPos(TextLine* line, int x);
+    void XYAtCharPos(int line, int offset, int& x, int& y);
+    void LineCountChanged(int count);
+    void MaxLineLengthChanged(int line);
+    void changeScrollValues(int horizontal, int topRow);
+    void CalculateMaxVerticalSB();
+    void CalculateMaxHorizontalSB();
+    int ViewToCharPos(int x, int y);
+    int ViewToCharPos(int y);
+    void getFieldXY(int& x, int& y);
+    void DrawContents(QPainter& g);
+    void PaintHighlightedBlock(QPainter& g);
+    bool IsBlockChar(const QString& c);
+    void HighlightOpeningBlock(const QString& c, int offset);
+    void HighlightClosingBlock(const QString& c, int offset);
+    QImage SelectedTextDragImage();
+    void PageUp();
+    void PageDown();
+    void ScrollHome();
+    void ScrollEnd();
+    int FoldingOffset();
+    int OpeningBlockLineForLine(int line);
+    int PreviousBlockChar(const QString& text, int offset, QString& found);
+    int NextBlockChar(const QString& text, int offset, QString& found);
+    static const QImage& BlockEndImage();
+    static const QImage& BlockStartImage();
+    static const QImage& RightMarginLineImage();
+    static const QImage& BlockFoldedImage();
+    static const QImage& BookmarkImage();
+
+    bool CaretState = false;
+    QImage Gutter;
+    QScrollBar* horizontalSB = nullptr;
+    QScrollBar* verticalSB = nullptr;
+    QString trailingSuggestion;
+    int AutocompleteSuggestionInsertionX = 0;
+    QImage mBackBuffer;
+    bool fullRefresh = false;
+    int lastDrawnTopLine = 0;
+    std::shared_ptr<CharSelection> previouslyDrawnSelection;
+    int blockBeginPosX = 0;
+    int blockBeginPosY = 0;
+    QString blockCharsPattern;
+    int linesOnScreen = 0;
+    std::shared_ptr<CharSelection> MatchingBlockHighlight;
+
+    // =====================================================================
+    // Editing, input, undo
+    // (members declared here are defined in CodeEditFieldEdit*.cpp)
+    // =====================================================================
+public:
+    void Insert(int offset, const QString& text);
+    void Replace(int offset, int length, const QString& text, int eventID);
+    void SelectLine(int line, bool redraw);
+    void Remove(int offset, int length, bool moveCaret);
+    void ResetUndo();
+    void SelectAll();
+    void Copy();
+    void Paste();
+    void Redo();
+    void Undo();
+    bool CanUndo();
+    bool CanRedo();
+    int Find(const QString& text, bool ignoreCase, bool wrap, bool redraw, int startOffset);
+    bool IsDirty();
+    void ResetUndoDirtyFlag();
+    void ReindentText(int firstLine, int lastLine);
+    void ReindentText();
+    void SelectNextPlaceholder();
+
+protected:
+    void changeSelection(int start, int length, bool doubleClick);
+    void moveCaretUp();
+    void DeleteChars(bool forward);
+    void moveCaretLeft();
+    void moveCaretRight();
+    void moveCaretDown();
+    void updateDesiredColumn(int offset);
+    int nextNonAlpha(int offset);
+    int previousNonAlpha(int offset);
+    std::shared_ptr<TextSegment> CurrentWord();
+    void AutocompleteEOL();
+    void AutocompleteManual();
+    bool fetchAutocompleteOptions();
+    bool HandleKeyDown(const QString& key);
+    void AutocompleteOptionSelected(const QString& text);
+    void AutocompleteCancelled(bool focusBack);
+    std::shared_ptr<AutocompleteOptions> CurrentAutocompleteOptions();
+    bool IsAlpha(const QString& c);
+    int previousCharInSet(int offset, const QString& set);
+    int nextCharInSet(int offset, const QString& set);
+    int previousAlpha(int offset);
+    int nextAlpha(int offset);
+    bool matchesRegex(const QString& text, const QString& pattern);
+    bool IsWhitespace(const QString& c);
+    int previousNonWhitespace(int offset);
+    int nextNonWhitespace(int offset, int limit);
+    void handleDoubleClick();
+    int IndentNewLine(int offset, TextLine* line, bool moveCaret);
+    void Highlight();
+    QString indentStr(int level);
+    int IndentBlockEndLine(int line, bool moveCaret);
+    void HandleDragOnGutter(int x, int y);
+    void HandleVerticalMouseDrag(int x, int y);
+    void HandleHorizontalMouseDrag(int x, int y);
+    void HandleTextDrag(int x, int y);
+    void HandleTextChanged();
+    int ReindentLine(int line);
+    bool HandleKeyDownOriginal(const QString& key);
+
+    int selectedLine = 0;
+    int lastMouseDownX = 0;
+    int lastMouseDownY = 0;
+    int lastClickTicks = 0;
+    int lastMouseUpX = 0;
+    int lastMouseUpY = 0;
+    bool DragTextOnDrag = false;
+    std::shared_ptr<DataRange> DragTextSelection;
+    int DragTextPos = 0;
+    bool typing = false;
+    int lastDragTicks = 0;
+    QString OptionForTrailingSuggestion;
+    bool Dragging = false;
+    static QPointer<CodeEditField> DragSource;
+
+private:
+    bool checkDoubleClick(int x, int y);
+};
