@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What a program run printed on its standard output, and how it ended.
+struct ProgramResult {
+    int exitCode = -1;  // -1 when it could not start or did not exit normally
+    std::string output;
+};
+
+// Runs `arguments` (the program first, found on PATH) without a shell and waits.
+ProgramResult runProgram(const std::vector<std::string> &arguments);
