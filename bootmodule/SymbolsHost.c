@@ -244,6 +244,21 @@ const char *host_log(void)
     return log_text ? log_text : "";
 }
 
+static void release(Owned **list, void (*dispose)(void *))
+{
+    while (*list) {
+        Owned *next = (*list)->next;
+        dispose((*list)->pointer);
+        free(*list);
+        *list = next;
+    }
+}
+
+static void close_module(void *module)
+{
+    dlclose(module);
+}
+
 void host_reset(void)
 {
     while (hooks) {
@@ -252,12 +267,7 @@ void host_reset(void)
         free(hooks);
         hooks = next;
     }
-    while (modules) {
-        Owned *next = modules->next;
-        dlclose(modules->pointer);
-        free(modules);
-        modules = next;
-    }
+    release(&modules, close_module);
     while (strings) {
         DevPropString *next = strings->next;
         while (strings->devices) {
@@ -269,12 +279,7 @@ void host_reset(void)
         free(strings);
         strings = next;
     }
-    while (paths) {
-        Owned *next = paths->next;
-        free(paths->pointer);
-        free(paths);
-        paths = next;
-    }
+    release(&paths, free);
     for (size_t i = 0; i < call_count; ++i)
         free(calls[i].text);
     free(calls);
