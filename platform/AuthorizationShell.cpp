@@ -1,0 +1,176 @@
+#include "platform/AuthorizationShell.h"
+
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+constexpr qsizetype kBlock = 1024;
+
+// pkexec's statuses for "not authorized / dialog dismissed" and "no agent to ask".
+constexpr int kHelperDismissed = 126;
+constexpr int kHelperNoAgent = 127;
+
+QString defaultHelper()
+{
+    if (geteuid() == 0)
+        return {};
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
+    return found.isEmpty() ? QStringLiteral("/usr/bin/pkexec") : found;
+}
+
+} // namespace
+
+AuthorizationShell::AuthorizationShell(QObject *parent)
+    : QObject(parent), elevationHelper(defaultHelper())
+{
+}
+
+AuthorizationShell::~AuthorizationShell()
+{
+    abandonProgram();
+}
+
+bool AuthorizationShell::AuthorizeAndExecute(const QString &program, const QStringList &arguments)
+{
+    if (!program.startsWith(QLatin1Char('/'))) {
+        errNum = ENOENT;
+        return false;
+    }
+
+    std::vector<QByteArray> words;
+    if (!elevationHelper.isEmpty())
+        words.push_back(elevationHelper.toLocal8Bit());
+    words.push_back(program.toLocal8Bit());
+    for (const QString &argument : arguments)
+        words.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        errNum = errno;
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int stream = 0; stream <= 2; ++stream)
+        posix_spawn_file_actions_adddup2(&actions, ends[1], stream);
+    pid_t child = 0;
+    const int status = posix_spawn(&child, argv.front(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    if (status != 0) {
+        close(ends[0]);
+        errNum = status;
+        return false;
+    }
+
+    // The object keeps only the newest program's stream.
+    abandonProgram();
+    fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL, 0) | O_NONBLOCK);
+    file = ends[0];
+    pid = child;
+    live = true;
+    errNum = 0;
+    cancelled = false;
+    return true;
+}
+
+void AuthorizationShell::Poll()
+{
+    if (live) {
+        char block[kBlock];
+        bool ended = false;
+        for (;;) {
+            const ssize_t got = read(file, block, kBlock);
+            if (got > 0) {
+                buffer.append(block, got);
+                if (got == kBlock)
+                    continue;
+                break;
+            }
+            if (got == 0) {
+                ended = true;
+                break;
+            }
+            if (errno == EINTR)
+                continue;
+            // An empty non-blocking stream is no error; anything else is reported and
+            // the next Poll reads again.
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                errNum = errno;
+            break;
+        }
+        if (ended)
+            finishProgram();
+    }
+    if (!buffer.isEmpty())
+        emit DataAvailable();
+}
+
+QByteArray AuthorizationShell::ReadAll()
+{
+    QByteArray taken;
+    taken.swap(buffer);
+    return taken;
+}
+
+void AuthorizationShell::Write(const QByteArray &text)
+{
+    if (!live || text.isEmpty())
+        return;
+    // MSG_NOSIGNAL: a program that has closed its input must not end ours with SIGPIPE.
+    const ssize_t ignored = send(file, text.constData(), static_cast<size_t>(text.size()), MSG_NOSIGNAL);
+    (void)ignored;
+}
+
+void AuthorizationShell::WriteLine(const QByteArray &text)
+{
+    Write(text + '\n');
+}
+
+void AuthorizationShell::finishProgram()
+{
+    close(file);
+    file = -1;
+    int status = 0;
+    pid_t reaped;
+    do {
+        reaped = waitpid(pid, &status, 0);
+    } while (reaped < 0 && errno == EINTR);
+    pid = 0;
+    if (reaped > 0)
+        exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (!elevationHelper.isEmpty() && (exitStatus == kHelperDismissed || exitStatus == kHelperNoAgent)) {
+        cancelled = true;
+        errNum = 0;
+    }
+    emit Completed();
+    live = false;
+}
+
+void AuthorizationShell::abandonProgram()
+{
+    if (file >= 0)
+        close(file);
+    file = -1;
+    // The program may run on; reap it now if it has already ended.
+    if (pid > 0)
+        waitpid(pid, nullptr, WNOHANG);
+    pid = 0;
+    live = false;
+}

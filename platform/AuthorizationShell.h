@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+// Runs one program with administrator rights and hands its output back by polling.
+//
+// States: idle (IsLive false) and live. A successful AuthorizeAndExecute makes the
+// object live; the Poll that finds the end of the program's stream raises Completed
+// (IsLive still true inside the handler) and makes it idle again. One program at a
+// time: the owner starts the next one only after Completed.
+//
+// The program's standard input, output and error are one socket, so output arrives
+// in the order it was written and Write reaches the program's standard input. When
+// the process already runs as root the program starts directly; otherwise the
+// elevation helper (pkexec) starts it, with the program and each argument as
+// argument vector entries of their own, so nothing is split or interpreted.
+class AuthorizationShell : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AuthorizationShell(QObject *parent = nullptr);
+    ~AuthorizationShell() override;
+
+    // True when the program was started. `program` must be an absolute path.
+    bool AuthorizeAndExecute(const QString &program, const QStringList &arguments);
+    // Takes whatever output is waiting, in blocks of 1,024 bytes, without waiting.
+    void Poll();
+    QByteArray ReadAll();
+    void Write(const QByteArray &text);
+    void WriteLine(const QByteArray &text);
+    // The error number (errno) of the last failed start; 0 after a successful or a cancelled one.
+    int ErrorNumber() const { return errNum; }
+    bool IsLive() const { return live; }
+
+    // Set once Completed is raised: the helper reported that the user dismissed the
+    // password dialog (pkexec exits 126, or 127 without an agent), and the program never ran.
+    bool Cancelled() const { return cancelled; }
+    // The exit status of the last completed program (of the helper when one was used); -1 before.
+    int ExitStatus() const { return exitStatus; }
+
+    // The program that elevates: empty starts programs directly. Defaults to
+    // direct when the process runs as root, else to pkexec from the PATH.
+    void SetElevationHelper(const QString &helper) { elevationHelper = helper; }
+    QString ElevationHelper() const { return elevationHelper; }
+
+signals:
+    void DataAvailable();
+    void Completed();
+
+private:
+    void finishProgram();
+    void abandonProgram();
+
+    QByteArray buffer;
+    int file = -1;        // our end of the program's socket while live
+    pid_t pid = 0;
+    int errNum = 0;
+    int exitStatus = -1;
+    bool live = false;
+    bool cancelled = false;
+    QString elevationHelper;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Document files carry no declared encoding: bytes that are valid UTF-8 are
+// UTF-8, anything else is an old Mac Roman file. Both decodings keep every
+// character, so a file read and written back in its own encoding is unchanged.
+class DocumentText
+{
+public:
+    enum class Encoding { Utf8, MacRoman };
+
+    static QString decode(const QByteArray &bytes);
+    static bool isValidUtf8(const QByteArray &bytes);
+
+    // The whole file decoded, or nothing when it cannot be read.
+    static std::optional<QString> read(const QString &path);
+
+    // Replaces the file with the text; the old content survives a failed write.
+    static bool write(const QString &path, const QString &text, Encoding encoding = Encoding::Utf8);
+};

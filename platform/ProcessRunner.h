@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// What one program run gave back.
+struct ProcessResult {
+    // The program's exit status; kNotStarted when it could not be started,
+    // kCrashed when it ended on a signal. Only 0 is success.
+    int exitStatus = kNotStarted;
+    // Standard output, with standard error merged in unless they were kept apart.
+    QByteArray output;
+    // Standard error when the channels were kept apart; otherwise empty.
+    QByteArray errorOutput;
+
+    static constexpr int kNotStarted = 127;  // as a shell reports a missing command
+    static constexpr int kCrashed = -1;
+
+    bool succeeded() const { return exitStatus == 0; }
+};
+
+// Runs one program with an argument vector, never through a shell, so no path
+// or name that reaches an argument is ever split or interpreted. The call
+// waits for the program to end; the event loop does not run meanwhile.
+class ProcessRunner
+{
+public:
+    enum class Channels { Merged, Separate };
+
+    static ProcessResult run(const QString &program, const QStringList &arguments,
+                             const QString &workingDirectory, Channels channels = Channels::Merged);
+};

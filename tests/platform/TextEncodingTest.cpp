@@ -1,0 +1,66 @@
+#include "platform/DocumentText.h"
+#include "platform/MacRoman.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(MacRoman, EveryByteSurvivesARoundTrip)
+{
+    QByteArray all;
+    for (int byte = 0; byte < 256; ++byte)
+        all.append(static_cast<char>(byte));
+    const QString text = MacRoman::decode(all);
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(text.at(0x8E), QChar(0x00E9));   // é
+    EXPECT_EQ(text.at(0xDB), QChar(0x20AC));   // €
+    EXPECT_EQ(text.at(0xF0), QChar(0xF8FF));   // the Apple logo, private use
+    EXPECT_EQ(MacRoman::encode(text), all);
+}
+
+TEST(MacRoman, CharactersWithoutAByteBecomeOneQuestionMark)
+{
+    EXPECT_EQ(MacRoman::encode(QStringLiteral("a\u4E2Db")), QByteArray("a?b"));
+    EXPECT_EQ(MacRoman::encode(QString::fromUtf8("x\xF0\x9F\x98\x80y")), QByteArray("x?y"));
+}
+
+TEST(DocumentText, DecodesUtf8OrElseMacRoman)
+{
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"Name (AAAA, One)\r\n", QStringLiteral("Name (AAAA, One)\r\n")},
+        {"caf\xC3\xA9\r", QStringLiteral("caf\u00E9\r")},                 // UTF-8, CR kept
+        {"caf\x8E\n", QStringLiteral("caf\u00E9\n")},                     // not UTF-8: Mac Roman
+        {"\xEF\xBB\xBFx", QStringLiteral("\uFEFFx")},                     // a byte order mark is kept
+        {"", QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DocumentText::decode(c.bytes), c.text) << c.bytes.toHex().constData();
+}
+
+TEST(DocumentText, WritesAndReadsBackInEitherEncoding)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dsdt.dsl"));
+    const QString text = QStringLiteral("// caf\u00E9\r\nScope (_SB)\n");
+
+    ASSERT_TRUE(DocumentText::write(path, text, DocumentText::Encoding::MacRoman));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("// caf\x8E\r\nScope (_SB)\n"));
+    file.close();
+    EXPECT_EQ(DocumentText::read(path), text);
+
+    ASSERT_TRUE(DocumentText::write(path, text));
+    EXPECT_EQ(DocumentText::read(path), text);
+}
+
+TEST(DocumentText, MissingFilesAndUnwritablePlacesAreReported)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(DocumentText::read(dir.filePath(QStringLiteral("missing.dsl"))).has_value());
+    EXPECT_FALSE(DocumentText::write(dir.filePath(QStringLiteral("no/such/folder/x.dsl")), QStringLiteral("x")));
+}
