@@ -1,0 +1,8 @@
+#include "app/EditorWindow.h"
+
+#include <QWidget>
+
+EditorWindow *EditorWindow::of(QWidget *window)
+{
+    return dynamic_cast<EditorWindow *>(window);
+}

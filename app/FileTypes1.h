@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/FileType.h"
+
+#include <memory>
+
+// The two document types the program knows: ACPI source and compiled ACPI
+// machine code. They exist from _Initialize until the process ends; before
+// that, both accessors give nothing.
+class FileTypes1
+{
+public:
+    static void _Initialize();
+
+    // The shared type, or nullptr before _Initialize.
+    static std::shared_ptr<const FileType> Acpicodedsl();
+    static std::shared_ptr<const FileType> Acpicodeaml();
+
+    // Drops both types again (process exit; tests).
+    static void release();
+};

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// The one application object. It holds the application-wide menu handlers
+// (registered by item name at start-up, the last stop of the menu dispatch),
+// the shell's own commands and the working-folder pipeline. It never links a
+// window library: windows are reached by class name through WindowRegistry.
+class Orvane : public QObject
+{
+    Q_OBJECT
+public:
+    Orvane();
+    ~Orvane() override;
+
+    // Count of editor windows opened by extract(); they are titled
+    // "Editor " + this number.
+    qint32 Wnumber = 0;
+    // Name of the user's home folder, set by Event_Open.
+    QString user;
+
+    // ---- start-up ---------------------------------------------------------
+
+    // The start routine: makes the file types, the application object with the
+    // menu bar, binds the eighteen handlers and opens the main panel. The
+    // caller owns the returned object; App() gives it until it is destroyed.
+    static Orvane *Start();
+
+    // Registers the eighteen application handlers, in their fixed order.
+    void BindMenuHandlers();
+
+    // ---- menu handlers by name ----------------------------------------------
+
+    using MenuHandler = std::function<bool()>;
+    // Registers (or replaces) the handler of an item; names are compared
+    // without regard to case.
+    void AddMenuHandler(const QString &itemName, MenuHandler handler);
+    // Runs the handler of the item. `found` tells whether there is one; the
+    // result is the handler's answer (false when there is none).
+    bool HandleMenuCommand(const QString &itemName, bool *found = nullptr);
+    // Registered item names in registration order.
+    QStringList menuHandlerNames() const;
+
+    // The application's menu-enabling hook: enables About.
+    void Event_EnableMenuItems();
+
+    // ---- application menu commands ------------------------------------------
+
+    bool _AppleAbout_Action();
+    bool _toolsFilesFolder_Action();
+    bool _Windowsetvisible_Action();
+    bool _EditEraseFiles_Action();
+    bool _ToolsDSDTInstall_Action();
+    bool _Close_Action();
+    bool _FileClose_Action();
+    bool _Orvanehelp_Action();
+    bool _FileQuit_Action();
+    bool _updateOrvane_Action();
+
+    // ---- settings and shared windows ----------------------------------------
+
+    // The maker's web page (opened by the about box) and the update feed's
+    // address: the host is a setting, the path is fixed.
+    static QString makerWebPage();
+    static QString updateFeedAddress();
+
+    // Sets the shared output window's title and text and brings it to the front.
+    static QWidget *showOutputWindow(const QString &title, const QString &text);
+
+    // ==== working folder and DSDT pipeline ===================================
+    // (members defined in the pipeline's own files)
+
+    // Prepares the working folder and runs the start-up script.
+    void Event_Open();
+    // A document handed to the application (command line, drop).
+    void Event_OpenDocument(const QString &path);
+
+    bool _FileNew_Action();
+    bool _ToolsExtractDSDT_Action();
+    bool _ToolsDSDTCompile_Action();
+    bool _FileOpendsl_Action();
+    bool _BackupBackupdsl_Action();
+    bool _BackupBackupaml_Action();
+    bool _FileOpenaml_Action();
+    bool _BackupBackupall_Action();
+
+    void DeleteFilesFromFolder(const QString &folder);
+    void OpenNewDoc();
+    void compile();
+    void createlumerantfolder();
+    void extract();
+
+    // The working folder W (A/Lumerant/DSDT).
+    QString workingFolder() const;
+    // Starts an update check against updateFeedAddress() with the action
+    // button captioned "Download"; the answer comes later, in its own dialog.
+    void checkForUpdates();
+
+    // ==== end of working folder and DSDT pipeline ===========================
+
+private:
+    struct Handler {
+        QString name;
+        MenuHandler run;
+    };
+    QList<Handler> m_handlers;
+};
+
+// The registered application object, or nullptr.
+Orvane *App();

@@ -1,0 +1,49 @@
+#include "app/WindowPlacement.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace WindowPlacement {
+
+namespace {
+int menuHeight(QMainWindow *window)
+{
+    QMenuBar *bar = window->menuWidget() ? qobject_cast<QMenuBar *>(window->menuWidget()) : nullptr;
+    return bar ? bar->sizeHint().height() : 0;
+}
+} // namespace
+
+void setClientSize(QMainWindow *window, int width, int height)
+{
+    window->resize(width, height + menuHeight(window));
+}
+
+void fixClientSize(QMainWindow *window, int width, int height)
+{
+    window->setFixedSize(width, height + menuHeight(window));
+}
+
+void centreOnScreen(QWidget *window)
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+}
+
+void centreOnParent(QWidget *window)
+{
+    QWidget *parent = QApplication::activeWindow();
+    if (!parent || parent == window) {
+        centreOnScreen(window);
+        return;
+    }
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(parent->frameGeometry().center());
+    window->move(frame.topLeft());
+}
+
+} // namespace WindowPlacement

@@ -1,0 +1,19 @@
+#pragma once
+
+class QMainWindow;
+class QWidget;
+
+// Window set-up shared by the windows: sizes are those of the client area (the
+// controls' coordinate space); a menu bar on top adds its own height.
+namespace WindowPlacement {
+
+// Sizes the window so its central area is width x height.
+void setClientSize(QMainWindow *window, int width, int height);
+// Same, and the user cannot resize it.
+void fixClientSize(QMainWindow *window, int width, int height);
+// Centres the window on the primary screen.
+void centreOnScreen(QWidget *window);
+// Centres the window over the active window, or on the screen without one.
+void centreOnParent(QWidget *window);
+
+} // namespace WindowPlacement

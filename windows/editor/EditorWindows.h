@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the editor window class with WindowRegistry.
+void registerEditorWindows();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/EditorWindow.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+class PlainCodeField;
+
+// The editor window: one code field `code` under the shared menu bar. Several
+// may be open at once, each independent. It comes up visible, titled "Editor",
+// with an empty `code`.
+class Window1 : public QMainWindow, public EditorWindow
+{
+    Q_OBJECT
+public:
+    explicit Window1(QWidget *parent = nullptr);
+
+    PlainCodeField *code = nullptr;
+    // Polls a running privileged command; made off, 10 ms period.
+    QTimer *tmPoller = nullptr;
+
+    QString codeText() const override;
+    void setCodeText(const QString &text) override;
+
+    Q_INVOKABLE bool _FileClose_Action();
+    Q_INVOKABLE bool _FileSavedsl_Action();
+    Q_INVOKABLE bool _ToolsDSDTCompile_Action();
+    Q_INVOKABLE bool _updateOrvane_Action();
+    Q_INVOKABLE bool _EditRedo_Action();
+    Q_INVOKABLE bool _EditUndo_Action();
+    Q_INVOKABLE bool _EditEraseFiles_Action();
+    Q_INVOKABLE void Event_EnableMenuItems();
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the installer and the backup-name dialogs with WindowRegistry.
+void registerInstallWindows();

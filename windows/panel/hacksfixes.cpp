@@ -1,0 +1,58 @@
+#include "windows/panel/hacksfixes.h"
+
+#include "app/Menubar1.h"
+#include "app/WindowPlacement.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+hacksfixes::hacksfixes(QWidget *parent)
+    : QMainWindow(parent)
+{
+    Menubar1::instance()->attachTo(this);
+    setWindowTitle(QStringLiteral("Code"));
+    setMinimumSize(64, 64);
+
+    auto *client = new QWidget(this);
+    auto *layout = new QVBoxLayout(client);
+    // Anchored to all four edges: margins 20 left, 14 top, 20 right, 20 bottom.
+    layout->setContentsMargins(20, 14, 20, 20);
+    hackfix = new QPlainTextEdit(client);
+    hackfix->setObjectName(QStringLiteral("hackfix"));
+    hackfix->setTabChangesFocus(true);
+    hackfix->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    hackfix->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    hackfix->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QPalette colours = hackfix->palette();
+    colours.setColor(QPalette::Base, QColor(0xFC, 0xFD, 0x95));
+    colours.setColor(QPalette::Text, Qt::black);
+    hackfix->setPalette(colours);
+    hackfix->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(hackfix, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        hackfix->setFocus(Qt::PopupFocusReason);
+        QMenu menu(this);
+        if (hackfix_ConstructContextualMenu(&menu, pos.x(), pos.y()))
+            menu.exec(hackfix->mapToGlobal(pos));
+    });
+    layout->addWidget(hackfix);
+    setCentralWidget(client);
+
+    WindowPlacement::setClientSize(this, 730, 400);
+    WindowPlacement::centreOnScreen(this);
+}
+
+QAction *hacksfixes::menuItem(const QString &name) const
+{
+    return Menubar1::instance()->item(name);
+}
+
+bool hacksfixes::hackfix_ConstructContextualMenu(QMenu *menu, int, int)
+{
+    Menubar1::instance()->updateMenus();
+    for (const char *name : {"EditCopy", "EditPaste", "EditCut", "EditSelectAll"})
+        if (QAction *item = menuItem(QLatin1String(name)))
+            menu->addAction(item);
+    return true;
+}
