@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class DocumentSymbol;
+class HighlightContext;
+class TextPlaceholder;
+class TextSegment;
+
+// A line's document symbols, by name.
+using LineSymbolTable = QMap<QString, std::shared_ptr<DocumentSymbol>>;
+
+// What the text model needs of a syntax definition. Implemented by the syntax
+// subsystem's HighlightDefinition; the text model only calls it and keeps the
+// HighlightContext pointers it returns, never looking inside them.
+class HighlightDefinitionInterface
+{
+public:
+    virtual ~HighlightDefinitionInterface() = default;
+
+    // Appends, in text order, segments with line-relative offsets covering the
+    // whole of `text` (the caller appends one CR to the line, and relies on the
+    // last appended segment being the one for that CR); each placeholder match is
+    // appended to both vectors. Returns the context still open at the end, or null.
+    virtual HighlightContext *highlight(const QString &text, std::vector<std::shared_ptr<TextSegment>> &words,
+                                        std::vector<std::shared_ptr<TextPlaceholder>> &placeholders,
+                                        HighlightContext *context) = 0;
+    // The block-start marker's indent value when its pattern matches the text, else 0.
+    virtual int isBlockStart(const QString &text) = 0;
+    virtual bool isBlockEnd(const QString &text) = 0;
+    // The symbols found in the text, or null when there is no symbol pattern or no match.
+    virtual std::shared_ptr<LineSymbolTable> ScanSymbols(const QString &text) = 0;
+};

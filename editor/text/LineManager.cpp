@@ -1,0 +1,473 @@
+#include "editor/text/LineManager.h"
+
+#include "editor/text/GapBuffer.h"
+#include "editor/text/MessageCenter.h"
+#include "editor/text/TextCodec.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+constexpr char32_t CR = U'\r';
+constexpr char32_t LF = U'\n';
+
+struct LineSplit {
+    int32_t length;
+    int32_t delimiter;
+};
+
+// Splits [a b] (one text in two runs) into lines: each ends after CR LF, a lone
+// CR or a lone LF; the part after the last end follows with delimiter 0, so n
+// line ends give n + 1 entries.
+std::vector<LineSplit> FindLineLengths(std::u32string_view a, std::u32string_view b)
+{
+    std::vector<LineSplit> out;
+    const size_t total = a.size() + b.size();
+    auto at = [&](size_t i) { return i < a.size() ? a[i] : b[i - a.size()]; };
+    size_t lineStart = 0;
+    for (size_t i = 0; i < total; ++i) {
+        const char32_t c = at(i);
+        if (c != CR && c != LF)
+            continue;
+        int32_t delimiter = 1;
+        if (c == CR && i + 1 < total && at(i + 1) == LF) {
+            delimiter = 2;
+            ++i;
+        }
+        out.push_back({int32_t(i + 1 - lineStart), delimiter});
+        lineStart = i + 1;
+    }
+    out.push_back({int32_t(total - lineStart), 0});
+    return out;
+}
+
+} // namespace
+
+LineManager::LineManager(GapBuffer *storage, int32_t tabWidth) : lineEnding(QStringLiteral("\n")), TextStorage(storage)
+{
+    setTabWidth(tabWidth);
+}
+
+int32_t LineManager::TextLength() const
+{
+    return TextStorage->Length();
+}
+
+// ---- line starts with one pending shift ----
+
+void LineManager::shiftFrom(int32_t line, int32_t delta)
+{
+    if (delta == 0 || line >= Count())
+        return;
+    if (stepDelta == 0) {
+        stepLine = line;
+        stepDelta = delta;
+        return;
+    }
+    if (line > stepLine) {
+        for (int32_t i = stepLine; i < line; ++i)
+            starts[size_t(i)] += stepDelta;
+    } else if (line < stepLine) {
+        for (int32_t i = line; i < std::min(stepLine, Count()); ++i)
+            starts[size_t(i)] -= stepDelta;
+    }
+    stepLine = line;
+    stepDelta += delta;
+    if (stepDelta == 0)
+        stepLine = Count();
+}
+
+void LineManager::applyStep()
+{
+    if (stepDelta != 0) {
+        for (size_t i = size_t(stepLine); i < starts.size(); ++i)
+            starts[i] += stepDelta;
+    }
+    stepDelta = 0;
+    stepLine = Count();
+}
+
+void LineManager::eraseStarts(int32_t from, int32_t to)
+{
+    starts.erase(starts.begin() + from, starts.begin() + to);
+    if (to <= stepLine)
+        stepLine -= to - from;
+    else if (from < stepLine)
+        stepLine = from;
+}
+
+// ---- notices ----
+
+void LineManager::sendNotice(int kind, const QVariant &key2, const QVariant &key3)
+{
+    if (!MessageCenter::hasReceivers(this))
+        return;
+    Message m(this, this);
+    m.addInfo(1, kind);
+    if (key2.isValid())
+        m.addInfo(2, key2);
+    if (key3.isValid())
+        m.addInfo(3, key3);
+    MessageCenter::sendMessage(m);
+}
+
+void LineManager::NotifyLineCountChanged()
+{
+    sendNotice(LineCountChanged, Count());
+}
+
+void LineManager::NotifyLineChangedRange(int32_t first, int32_t count)
+{
+    sendNotice(LinesChanged, first, count);
+}
+
+void LineManager::NotifyMaxLineLengthChanged(int32_t index)
+{
+    sendNotice(LongestLineChanged, index);
+}
+
+void LineManager::RemoveLineSymbols(int32_t first, int32_t last)
+{
+    TextLineList dropped;
+    for (int32_t i = std::max(first, 0); i <= last && i < Count(); ++i) {
+        const auto &line = lines[size_t(i)];
+        if (line->LineSymbols && !line->LineSymbols->isEmpty())
+            dropped.append(line);
+    }
+    if (dropped.isEmpty())
+        return;
+    auto m = std::make_shared<Message>(this, this);
+    m->addInfo(1, int(LineSymbolsRemoved));
+    m->addInfo(2, QVariant::fromValue(dropped));
+    if (last - first <= 2)
+        MessageCenter::sendMessage(*m);
+    else
+        MessageCenter::queueMessage(m);
+}
+
+// ---- table ----
+
+void LineManager::clear()
+{
+    RemoveLineSymbols(0, Count() - 1);
+    lines.clear();
+    starts.clear();
+    stepLine = 0;
+    stepDelta = 0;
+    longestLineIndex = -1;
+    longestLineLength = 0;
+    needsLongestRescan = false;
+    lineEnding = QStringLiteral("\n");
+    currentInvisibleLines = -1;
+}
+
+void LineManager::setText(int32_t length)
+{
+    clear();
+    createLines(0, 0, length);
+    NotifyLineCountChanged();
+    NotifyMaxLineLengthChanged(longestLineIndex);
+}
+
+std::shared_ptr<TextLine> LineManager::getLine(int32_t index) const
+{
+    if (index < 0 || index >= Count())
+        return nullptr;
+    const std::shared_ptr<TextLine> &line = lines[size_t(index)];
+    line->setOffset(startOf(index));
+    return line;
+}
+
+std::shared_ptr<TextLine> LineManager::getLongestLine() const
+{
+    return getLine(longestLineIndex);
+}
+
+void LineManager::setTabWidth(int32_t value)
+{
+    mTabwidth = value;
+    for (const auto &line : lines)
+        line->setTabWidth(value);
+}
+
+void LineManager::clearDirtyLines()
+{
+    for (const auto &line : lines)
+        line->isDirty = false;
+}
+
+void LineManager::noteInsertedLine(int32_t index)
+{
+    const int32_t len = lines[size_t(index)]->length();
+    if (len > longestLineLength) {
+        longestLineIndex = index;
+        longestLineLength = len;
+        NotifyMaxLineLengthChanged(longestLineIndex);
+    }
+}
+
+void LineManager::appendLine(std::shared_ptr<TextLine> line)
+{
+    const int32_t start = line->offset();
+    lines.push_back(std::move(line));
+    starts.push_back(stepDelta != 0 && Count() - 1 >= stepLine ? start - stepDelta : start);
+    if (stepDelta == 0)
+        stepLine = Count();
+    noteInsertedLine(Count() - 1);
+}
+
+void LineManager::insertLine(int32_t index, std::shared_ptr<TextLine> line)
+{
+    const int32_t start = line->offset();
+    lines.insert(lines.begin() + index, std::move(line));
+    if (stepDelta != 0 && index > stepLine) {
+        starts.insert(starts.begin() + index, start - stepDelta);
+    } else {
+        starts.insert(starts.begin() + index, start);
+        ++stepLine;
+    }
+    if (longestLineIndex >= index)
+        ++longestLineIndex;
+    noteInsertedLine(index);
+}
+
+void LineManager::removeLine(int32_t index)
+{
+    RemoveLineSlice(index, index + 1);
+}
+
+void LineManager::RemoveLineSlice(int32_t from, int32_t to)
+{
+    const int32_t last = Count() - 1;
+    if (from < 0)
+        from += last + 1;
+    if (to < 1)
+        to += last + 1;
+    if (from >= to)
+        return;
+    RemoveLineSymbols(from, to - 1);
+    if (longestLineIndex >= from && longestLineIndex < to)
+        needsLongestRescan = true;
+    else if (longestLineIndex >= to)
+        longestLineIndex -= to - from;
+    lines.erase(lines.begin() + from, lines.begin() + to);
+    eraseStarts(from, to);
+}
+
+int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t length)
+{
+    const auto [a, b] = TextStorage->chunks(startOffset, length);
+    const std::vector<LineSplit> splits = FindLineLengths(a, b);
+    // The final part becomes a line only at the end of the table; a range rebuilt
+    // in the middle ends at a line end, so its final part is empty.
+    const bool atEnd = startLine >= Count();
+    const size_t made = splits.size() - (atEnd ? 0 : 1);
+
+    std::vector<std::shared_ptr<TextLine>> built;
+    built.reserve(made);
+    int32_t sum = 0;
+    for (size_t i = 0; i < made; ++i) {
+        built.push_back(std::make_shared<TextLine>(startOffset + sum, splits[i].length, splits[i].delimiter, mTabwidth));
+        sum += splits[i].length;
+    }
+
+    const int32_t k = int32_t(built.size());
+    if (atEnd) {
+        for (auto &line : built)
+            appendLine(std::move(line));
+    } else if (k > 0) {
+        // One bulk insert: a paste of many lines into a big table must not move the tail per line.
+        std::vector<int32_t> newStarts(static_cast<size_t>(k));
+        for (int32_t i = 0; i < k; ++i)
+            newStarts[size_t(i)] = built[size_t(i)]->offset();
+        lines.insert(lines.begin() + startLine, built.begin(), built.end());
+        if (stepDelta != 0 && startLine > stepLine) {
+            for (auto &s : newStarts)
+                s -= stepDelta;
+        } else {
+            stepLine += k;
+        }
+        starts.insert(starts.begin() + startLine, newStarts.begin(), newStarts.end());
+        if (longestLineIndex >= startLine)
+            longestLineIndex += k;
+        for (int32_t i = 0; i < k; ++i)
+            noteInsertedLine(startLine + i);
+    }
+    NotifyLineChangedRange(startLine, k);
+    return k;
+}
+
+// ---- lookups ----
+
+int32_t LineManager::getLineNumberForOffset(int32_t offset, int32_t extra) const
+{
+    if (offset == 0)
+        return 0;
+    if (offset == TextLength() + extra) {
+        if (lines.empty())
+            return 0;
+        return lines.back()->delimiterLength > 0 ? Count() : Count() - 1;
+    }
+    return findLineNumberForOffset(offset);
+}
+
+int32_t LineManager::findLineNumberForOffset(int32_t offset) const
+{
+    if (lines.empty())
+        return -1;
+    // Last line whose start is <= offset: starts are increasing.
+    int32_t lo = 0;
+    int32_t hi = Count() - 1;
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo + 1) / 2;
+        if (startOf(mid) <= offset)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return offset < startOf(lo) ? lo - 1 : lo;
+}
+
+int32_t LineManager::getNumberOfAffectedLines(int32_t line, int32_t offset, int32_t length) const
+{
+    const TextLine &l = *lines[size_t(line)];
+    if (length == 0 || l.delimiterLength == 0)
+        return 1;
+    const int32_t end = offset + length;
+    const int32_t lineEnd = startOf(line) + l.length();
+    if (end < lineEnd)
+        return 1;
+    if (end == lineEnd)
+        return 2;
+    // On the old layout; the buffer's new length plays no part here.
+    return std::min(findLineNumberForOffset(end), Count() - 1) - line + 1;
+}
+
+void LineManager::fixOffsets(int32_t firstLine, int32_t offset)
+{
+    if (firstLine < 0 || firstLine >= Count())
+        return;
+    shiftFrom(firstLine, offset - startOf(firstLine));
+}
+
+// ---- longest line ----
+
+void LineManager::rescanLenghts()
+{
+    applyStep();
+    longestLineIndex = -1;
+    longestLineLength = -1;
+    const int32_t n = Count();
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t end = i + 1 < n ? starts[size_t(i + 1)] : starts[size_t(i)] + lines[size_t(i)]->length();
+        const int32_t len = end - starts[size_t(i)];
+        if (len > longestLineLength) {
+            longestLineIndex = i;
+            longestLineLength = len;
+        }
+    }
+    needsLongestRescan = false;
+    if (longestLineIndex >= 0)
+        NotifyMaxLineLengthChanged(longestLineIndex);
+}
+
+// ---- edits ----
+
+void LineManager::replace(int32_t offset, int32_t length, const QString &text)
+{
+    if (lines.empty())
+        throw std::out_of_range("LineManager: an edit was reported before the first setText");
+    const int32_t n = TextCodec::cellCount(text);
+    const int32_t g = std::min(getLineNumberForOffset(offset, length), Count() - 1);
+    const int32_t oldCount = Count();
+    std::shared_ptr<TextLine> first = lines[size_t(g)];
+    const int32_t firstStart = startOf(g);
+    // Where the edit starts relative to the line's old end-of-line sequence.
+    const int32_t local = offset - firstStart;
+    const bool betweenCrAndLf = first->delimiterLength == 2 && local == first->length() - 1;
+    const bool onCrLf = first->delimiterLength == 2 && local >= first->length() - 2 && local < first->length();
+
+    HighlightContext *keptContext = nullptr;
+    if (length > 0) {
+        const int32_t u = getNumberOfAffectedLines(g, offset, length);
+        const TextLine &last = *lines[size_t(g + u - 1)];
+        keptContext = last.Context;
+        first->setLength(startOf(g + u - 1) + last.length() - firstStart);
+        first->delimiterLength = last.delimiterLength;
+        RemoveLineSlice(g + 1, g + u);
+        if (u >= 2 && invisibleLines() > 0)
+            currentInvisibleLines = -1;
+    }
+
+    const int32_t textLength = TextLength();
+    auto code = [this, textLength](int32_t at) { return at >= 0 && at < textLength ? TextStorage->codeAt(at) : U'\0'; };
+    // A CR now directly before an LF must become one CR LF line end: such edits are rebuilt.
+    const bool joinsCrLf = code(offset - 1) == CR && code(offset + n) == LF;
+
+    bool typed = false;
+    bool deleted = false;
+    if (length == 0 && n == 1 && text != lineEnding) {
+        const char32_t c = code(offset);
+        typed = c != CR && c != LF && !betweenCrAndLf && !joinsCrLf;
+    } else if (length == 1 && n == 0) {
+        deleted = !onCrLf && !joinsCrLf;
+    }
+
+    bool rebuilt = false;
+    if (typed) {
+        RemoveLineSymbols(g, g);
+        first->setLength(first->length() + 1);
+        fixOffsets(g + 1, firstStart + first->length());
+        NotifyLineChangedRange(g, 1);
+        if (first->length() > longestLineLength) {
+            longestLineIndex = g;
+            longestLineLength = first->length();
+            NotifyMaxLineLengthChanged(g);
+        }
+    } else if (deleted) {
+        RemoveLineSymbols(g, g);
+        first->setLength(first->length() - 1);
+        fixOffsets(g + 1, firstStart + first->length());
+        NotifyLineChangedRange(g, 1);
+        if (g == longestLineIndex) {
+            if (first->length() >= longestLineLength)
+                longestLineLength = first->length();
+            else
+                needsLongestRescan = true;
+        } else if (first->length() > longestLineLength && !needsLongestRescan) {
+            longestLineIndex = g;
+            longestLineLength = first->length();
+            NotifyMaxLineLengthChanged(g);
+        }
+    } else {
+        rebuilt = true;
+        if (first->folded && offset == firstStart + first->length() - first->delimiterLength)
+            toggleLineFolding(g);
+        int32_t from = g;
+        int32_t fromOffset = firstStart;
+        int32_t newLength = first->length() - length + n;
+        // A lone CR ending the previous line joins an LF that now starts this one.
+        if (g > 0 && lines[size_t(g - 1)]->delimiterLength == 1 && code(firstStart - 1) == CR && code(firstStart) == LF) {
+            from = g - 1;
+            fromOffset = startOf(from);
+            newLength += lines[size_t(from)]->length();
+        }
+        RemoveLineSlice(from, g + 1);
+        const int32_t made = createLines(from, fromOffset, newLength);
+        fixOffsets(from + made, fromOffset + newLength);
+        if (keptContext) {
+            lines[size_t(from)]->Context = keptContext;
+            NotifyLineChangedRange(from, 1);
+        }
+    }
+
+    if (needsLongestRescan)
+        rescanLenghts();
+    // Rebuilt lines come back visible and unfolded, so the hidden count and the
+    // row caches only stay valid when nothing was hidden before.
+    if ((rebuilt || Count() != oldCount) && currentInvisibleLines != 0)
+        currentInvisibleLines = -1;
+    if (Count() != oldCount)
+        NotifyLineCountChanged();
+}

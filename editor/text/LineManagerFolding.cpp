@@ -1,0 +1,196 @@
+#include "editor/text/LineManager.h"
+
+#include <vector>
+
+// Folding: a block runs from a block-start line to its matching block-end line;
+// folding it hides every line after the start up to and including the end. A
+// line that is both a start and an end counts as neither when depths are
+// counted, ends a search at depth 0, and folds as a start.
+
+int32_t LineManager::nextBlockEndLine(int32_t line, bool fromInside) const
+{
+    if (line < 0 || line >= Count())
+        return -1;
+    if (!fromInside && !lines[size_t(line)]->isBlockStart)
+        return -1;
+    int32_t depth = 0;
+    const int32_t last = Count() - 1;
+    for (int32_t i = line + 1; i <= last; ++i) {
+        const TextLine &l = *lines[size_t(i)];
+        if (depth == 0 && l.isBlockEnd)
+            return i;
+        if (l.isBlockStart && !l.isBlockEnd)
+            ++depth;
+        else if (l.isBlockEnd && !l.isBlockStart)
+            --depth;
+    }
+    return -1;
+}
+
+int32_t LineManager::previousBlockStartLine(int32_t line, bool fromInside) const
+{
+    if (line < 0 || line >= Count())
+        return -1;
+    if (!fromInside && !lines[size_t(line)]->isBlockEnd)
+        return -1;
+    int32_t depth = 0;
+    for (int32_t i = line - 1; i >= 0; --i) {
+        const TextLine &l = *lines[size_t(i)];
+        if (depth == 0 && l.isBlockStart)
+            return i;
+        if (l.isBlockEnd && !l.isBlockStart)
+            ++depth;
+        else if (l.isBlockStart && !l.isBlockEnd)
+            --depth;
+    }
+    return -1;
+}
+
+int32_t LineManager::toggleLineFolding(int32_t line)
+{
+    if (line < 0 || line >= Count())
+        return -1;
+    TextLine &l = *lines[size_t(line)];
+    if (!l.isBlockStart && !l.isBlockEnd)
+        return -1;
+    int32_t start = line;
+    int32_t end = -1;
+    if (l.isBlockStart) {
+        end = nextBlockEndLine(line, false);
+        if (end < 0) {
+            l.isBlockStart = false;
+            return -1;
+        }
+    } else {
+        start = previousBlockStartLine(line, false);
+        if (start < 0) {
+            l.isBlockEnd = false;
+            return -1;
+        }
+        end = line;
+    }
+
+    TextLine &startLine = *lines[size_t(start)];
+    startLine.folded = !startLine.folded;
+    if (startLine.folded) {
+        for (int32_t i = start + 1; i <= end; ++i)
+            lines[size_t(i)]->visible = false;
+    } else {
+        // Lines inside a nested block that is still folded stay hidden, its end line included.
+        std::vector<bool> shown{true};
+        for (int32_t i = start + 1; i <= end; ++i) {
+            TextLine &inner = *lines[size_t(i)];
+            inner.visible = shown.back();
+            if (inner.isBlockStart && !inner.isBlockEnd)
+                shown.push_back(!inner.folded && shown.back());
+            else if (inner.isBlockEnd && !inner.isBlockStart && shown.size() > 1)
+                shown.pop_back();
+        }
+    }
+    currentInvisibleLines = -1;
+    NotifyLineCountChanged();
+    return start;
+}
+
+void LineManager::foldAll()
+{
+    for (int32_t i = 0; i < Count(); ++i) {
+        const TextLine &l = *lines[size_t(i)];
+        if (l.isBlockStart && !l.folded)
+            toggleLineFolding(i);
+    }
+}
+
+void LineManager::unfoldAll()
+{
+    const int32_t hiddenBefore = invisibleLines();
+    for (const auto &line : lines) {
+        line->folded = false;
+        line->visible = true;
+    }
+    currentInvisibleLines = -1;
+    if (hiddenBefore != invisibleLines())
+        NotifyLineCountChanged();
+}
+
+void LineManager::revealLine(int32_t line)
+{
+    for (int32_t i = std::min(line, Count() - 1); i >= 0; --i) {
+        if (lines[size_t(i)]->folded)
+            toggleLineFolding(i);
+        if (lines[size_t(i)]->visible)
+            break;
+    }
+}
+
+int32_t LineManager::invisibleLines()
+{
+    if (currentInvisibleLines < 0)
+        currentInvisibleLines = calcInvisibleLines();
+    return currentInvisibleLines;
+}
+
+int32_t LineManager::calcInvisibleLines()
+{
+    neededCache.clear();
+    visibleCache.clear();
+    int32_t hidden = 0;
+    for (const auto &line : lines)
+        hidden += line->visible ? 0 : 1;
+    return hidden;
+}
+
+int32_t LineManager::getNumberOfVisibleLinesUpToLine(int32_t line)
+{
+    if (invisibleLines() == 0)
+        return line;
+    if (auto it = visibleCache.constFind(line); it != visibleCache.cend())
+        return it.value();
+    int32_t hidden = 0;
+    for (int32_t i = 0; i <= line && i < Count(); ++i)
+        hidden += lines[size_t(i)]->visible ? 0 : 1;
+    const int32_t row = line - hidden;
+    visibleCache.insert(line, row);
+    return row;
+}
+
+int32_t LineManager::getNumberOfLinesNeededToView(int32_t row)
+{
+    if (invisibleLines() == 0)
+        return row;
+    if (auto it = neededCache.constFind(row); it != neededCache.cend())
+        return it.value();
+    int32_t answer = Count() - 1;
+    int32_t shown = 0;
+    for (int32_t i = 0; i < Count(); ++i) {
+        shown += lines[size_t(i)]->visible ? 1 : 0;
+        if (shown > row) {
+            answer = i;
+            break;
+        }
+    }
+    neededCache.insert(row, answer);
+    return answer;
+}
+
+int32_t LineManager::nextVisibleLine(int32_t line)
+{
+    if (invisibleLines() == 0)
+        return line;
+    for (int32_t i = std::max(line, 0); i < Count(); ++i) {
+        if (lines[size_t(i)]->visible)
+            return i;
+    }
+    return previousVisibleLine(line);
+}
+
+int32_t LineManager::previousVisibleLine(int32_t line)
+{
+    if (invisibleLines() == 0)
+        return line;
+    for (int32_t i = std::min(line, Count() - 1); i >= 0; --i) {
+        if (lines[size_t(i)]->visible)
+            return i;
+    }
+    return -1;
+}

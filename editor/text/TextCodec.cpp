@@ -1,0 +1,58 @@
+#include "editor/text/TextCodec.h"
+
+std::u32string TextCodec::toUtf32(const QString &text)
+{
+    std::u32string out(size_t(cellCount(text)), U'\0');
+    writeCells(text, out.data());
+    return out;
+}
+
+int32_t TextCodec::cellCount(const QString &text)
+{
+    const QChar *p = text.constData();
+    const qsizetype n = text.size();
+    int32_t count = 0;
+    for (qsizetype i = 0; i < n; ++i, ++count) {
+        if (p[i].isHighSurrogate() && i + 1 < n && p[i + 1].isLowSurrogate())
+            ++i;
+    }
+    return count;
+}
+
+void TextCodec::writeCells(const QString &text, char32_t *out)
+{
+    const QChar *p = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = p[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < n && p[i + 1].isLowSurrogate()) {
+            *out++ = QChar::surrogateToUcs4(u, p[i + 1].unicode());
+            ++i;
+        } else {
+            *out++ = u;
+        }
+    }
+}
+
+QString TextCodec::toQString(const char32_t *cells, int32_t count)
+{
+    QString out;
+    if (count <= 0)
+        return out;
+    out.resize(qsizetype(count) * 2);
+    QChar *w = out.data();
+    qsizetype used = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const char32_t c = cells[i];
+        if (QChar::requiresSurrogates(c) && c <= 0x10FFFF) {
+            w[used++] = QChar(QChar::highSurrogate(c));
+            w[used++] = QChar(QChar::lowSurrogate(c));
+        } else if (c > 0x10FFFF) {
+            w[used++] = QChar(QChar::ReplacementCharacter);
+        } else {
+            w[used++] = QChar(char16_t(c));
+        }
+    }
+    out.truncate(used);
+    return out;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Conversions between Qt's UTF-16 strings and the 32-bit cells of the text buffer.
+// An unpaired surrogate becomes one cell holding the surrogate's own code, so
+// every UTF-16 unit is kept and the character count stays predictable.
+class TextCodec
+{
+public:
+    static std::u32string toUtf32(const QString &text);
+    // Number of code points `text` occupies as cells.
+    static int32_t cellCount(const QString &text);
+    // Writes the cells of `text` to `out`, which holds at least cellCount(text) cells.
+    static void writeCells(const QString &text, char32_t *out);
+    static QString toQString(const char32_t *cells, int32_t count);
+    static QString toQString(std::u32string_view cells) { return toQString(cells.data(), int32_t(cells.size())); }
+};

@@ -1,0 +1,127 @@
+#include "editor/text/TextLine.h"
+
+#include "editor/text/GapBuffer.h"
+#include "editor/text/TextCodec.h"
+
+TextLine::TextLine(int32_t offset, int32_t length, int32_t delimiterLength, int32_t tabWidth)
+    : TextSegment(offset, length), delimiterLength(delimiterLength)
+{
+    setTabWidth(tabWidth);
+}
+
+void TextLine::setTabWidth(int32_t tabWidth)
+{
+    mTabWidth = tabWidth;
+    for (const auto &w : words)
+        w->width = -1;
+}
+
+QString TextLine::TABCHAR() const
+{
+    return mTabWidth > 0 ? QString(mTabWidth, QLatin1Char(' ')) : QString();
+}
+
+void TextLine::addWord(std::shared_ptr<TextSegment> segment)
+{
+    if (segment->length() != 0)
+        words.push_back(std::move(segment));
+}
+
+void TextLine::ParseLine(const GapBuffer &storage, QRgb defaultColor)
+{
+    words.clear();
+    // Separators: one blank, one tab, one LF, or a CR with an optional LF after it.
+    const std::u32string text = storage.getText32(offset(), length());
+    const int32_t n = int32_t(text.size());
+    int32_t kept = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const char32_t c = text[size_t(i)];
+        int32_t type = -1;
+        int32_t len = 1;
+        if (c == U'\t')
+            type = Tab;
+        else if (c == U' ')
+            type = Space;
+        else if (c == U'\n')
+            type = EndOfLine;
+        else if (c == U'\r') {
+            type = EndOfLine;
+            if (i + 1 < n && text[size_t(i + 1)] == U'\n')
+                len = 2;
+        }
+        if (type < 0)
+            continue;
+        addWord(std::make_shared<TextSegment>(kept, i - kept, Word, defaultColor, 0, false, false, false));
+        addWord(std::make_shared<TextSegment>(i, len, type, defaultColor, 0, false, false, false));
+        kept = i + len;
+        i += len - 1;
+    }
+    if (kept < n)
+        addWord(std::make_shared<TextSegment>(kept, n - kept, Word, defaultColor, 0, false, false, false));
+}
+
+HighlightContext *TextLine::Highlight(HighlightDefinitionInterface *definition, const GapBuffer &storage,
+                                      HighlightContext *context, QRgb defaultColor)
+{
+    words.clear();
+    placeholders.clear();
+    LineSymbols.reset();
+    highlighted = false;
+    if (length() == 0)
+        return nullptr;
+    if (!definition) {
+        ParseLine(storage, defaultColor);
+        return nullptr;
+    }
+    const QString text = storage.getText(offset(), length());
+    Context = definition->highlight(text + QChar(u'\r'), words, placeholders, context);
+    // The definition ends with the segment of the CR added above.
+    if (!words.empty())
+        words.pop_back();
+    isBlockStart = definition->isBlockStart(text) != 0;
+    isBlockEnd = definition->isBlockEnd(text);
+    LineSymbols = definition->ScanSymbols(text);
+    highlighted = true;
+    return Context;
+}
+
+QString TextLine::CharToDisplayAt(const GapBuffer &storage, int32_t index, bool displayInvisible) const
+{
+    const QString c = storage.getCharAt(offset() + index);
+    if (c == QLatin1String(" "))
+        return c;
+    if (c == QLatin1String("\t"))
+        return TABCHAR();
+    if (c != QLatin1String("\n") && c != QLatin1String("\r"))
+        return c;
+    return displayInvisible ? QStringLiteral("\u00B6") : QString();
+}
+
+void TextLine::AppendHighlightedWords(std::vector<std::shared_ptr<CharSelection>> &ranges, int32_t lineIndex) const
+{
+    for (const auto &w : words) {
+        if (w->getHasBackgroundColor()) {
+            ranges.push_back(std::make_shared<CharSelection>(offset() + w->offset(), w->length(), lineIndex, lineIndex,
+                                                             w->getBackgroundColor()));
+        }
+    }
+}
+
+std::shared_ptr<TextPlaceholder> TextLine::PlaceholderForOffset(int32_t documentOffset) const
+{
+    const int32_t local = documentOffset - offset();
+    for (const auto &p : placeholders) {
+        if (p->inRange(local))
+            return p;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<TextPlaceholder> TextLine::NextPlaceholderFromOffset(int32_t documentOffset) const
+{
+    for (const auto &p : placeholders) {
+        if (offset() + p->offset() > documentOffset)
+            return p;
+    }
+    return nullptr;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "editor/text/CharSelection.h"
+#include "editor/text/HighlightDefinitionInterface.h"
+#include "editor/text/TextPlaceholder.h"
+#include "editor/text/TextSegment.h"
+
+#include <QImage>
+#include <QRgb>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class GapBuffer;
+class QPainter;
+
+// One line of the document: [offset, offset + length) of the GapBuffer, its
+// end-of-line sequence included (delimiterLength 0, 1 or 2), cut into styled
+// segments with line-relative offsets. The line never copies its text: every
+// operation reads the buffer that the caller passes.
+//
+// The line table keeps `length` current at all times; `offset` is brought up to
+// date whenever the table hands the line out (LineManager::getLine), so read it
+// from a line you just obtained, not from one kept across an edit.
+class TextLine : public TextSegment
+{
+public:
+    TextLine(int32_t offset, int32_t length, int32_t delimiterLength, int32_t tabWidth);
+
+    void setTabWidth(int32_t tabWidth);
+    int32_t tabWidth() const { return mTabWidth; }
+    // As many blanks as the tab width: how a tab is measured and drawn.
+    QString TABCHAR() const;
+
+    // Re-cuts the line into words, blanks, tabs and its end of line in one colour.
+    void ParseLine(const GapBuffer &storage, QRgb defaultColor);
+    // Rebuilds segments, placeholders, symbols and block marks from the definition
+    // (or a plain parse without one); returns the context open at the line's end.
+    HighlightContext *Highlight(HighlightDefinitionInterface *definition, const GapBuffer &storage,
+                                HighlightContext *context, QRgb defaultColor);
+
+    // What the character at line-relative `index` shows as.
+    QString CharToDisplayAt(const GapBuffer &storage, int32_t index, bool displayInvisible) const;
+    // Pixel width of the first `count` characters (negative: the whole line, from
+    // the last paint's width when the font is unchanged).
+    float TextWidth(const GapBuffer &storage, QPainter &g, bool displayInvisible, int32_t count);
+    int32_t TotalWidth() const { return int32_t(width); }
+    int32_t ScreenWidth() const { return int32_t(width); }
+    // The segment under x (pixels from the line's left edge), using cached widths;
+    // past the end the last segment, null for a line without segments.
+    std::shared_ptr<TextSegment> LocalSegmentForXPos(int32_t x) const;
+
+    // Appends a mark for every background-coloured segment.
+    void AppendHighlightedWords(std::vector<std::shared_ptr<CharSelection>> &ranges, int32_t lineIndex) const;
+    // Document offsets; inRange of a placeholder is strict at both ends.
+    std::shared_ptr<TextPlaceholder> PlaceholderForOffset(int32_t offset) const;
+    bool HasPlaceholders() const { return !placeholders.empty(); }
+    std::shared_ptr<TextPlaceholder> NextPlaceholderFromOffset(int32_t offset) const;
+
+    // Draws the line's segments from x on the baseline y, laying out `width`.
+    void Paint(const GapBuffer &storage, QPainter &g, double x, double y, QRgb defaultColor, bool displayInvisible,
+               int32_t selStart, int32_t selLength, bool withLeadingWhitespace);
+    // Draws the line onto paper rows of availableWidth pixels; returns the rows used (>= 1).
+    int32_t PrinterPaint(const GapBuffer &storage, QPainter &g, double x, double y, int32_t availableWidth,
+                         QRgb defaultColor, bool displayInvisible, bool wrap);
+
+    const std::vector<std::shared_ptr<TextSegment>> &segments() const { return words; }
+    const std::vector<std::shared_ptr<TextPlaceholder>> &placeholderList() const { return placeholders; }
+    bool isHighlighted() const { return highlighted; }
+    bool showsInvisible() const { return showInvisible; }
+
+    int32_t delimiterLength = 0;
+    HighlightContext *Context = nullptr;
+    std::shared_ptr<QImage> icon;
+    bool isBlockStart = false;
+    bool isBlockEnd = false;
+    bool folded = false;
+    bool visible = true;
+    std::shared_ptr<LineSymbolTable> LineSymbols;
+    bool isDirty = false;
+
+protected:
+    void LengthChanged() override { isDirty = true; }
+    void addWord(std::shared_ptr<TextSegment> segment);
+    // The text a segment is measured by; `used` gets the characters it stands for.
+    QString measuringText(const GapBuffer &storage, const TextSegment &segment, bool displayInvisible,
+                          bool forPaint) const;
+    QString paintText(const GapBuffer &storage, const TextSegment &segment, bool displayInvisible) const;
+
+    std::vector<std::shared_ptr<TextSegment>> words;
+    bool showInvisible = false;
+    bool highlighted = false;
+
+private:
+    std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
+    int32_t mTabWidth = 0;
+};

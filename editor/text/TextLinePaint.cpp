@@ -1,0 +1,200 @@
+#include "editor/text/GapBuffer.h"
+#include "editor/text/LinePaintServices.h"
+#include "editor/text/TextLine.h"
+#include "editor/text/TextLineGraphics.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPalette>
+#include <cmath>
+
+namespace {
+
+QColor colorOf(QRgb rgb)
+{
+    return QColor::fromRgb(rgb | 0xFF000000u);
+}
+
+QRgb systemHighlightColor()
+{
+    return QGuiApplication::palette().color(QPalette::Highlight).rgb() & 0xFFFFFFu;
+}
+
+// Whether a segment laid out at x would show on the device at all.
+bool showsOnDevice(const QPainter &g, const TextSegment &w, bool displayInvisible, double x, double y,
+                   double textHeight)
+{
+    const bool kindShown = w.Type == TextSegment::Word || w.Type == TextSegment::Placeholder || displayInvisible;
+    const QPaintDevice *device = g.device();
+    return kindShown && x + w.width >= 0 && x < device->width() && y >= 0 && y <= device->height() + textHeight;
+}
+
+void drawPlaceholderBox(QPainter &g, double x, double y, double boxWidth, QRgb fill, QRgb outline)
+{
+    const QFontMetricsF fm(g.font());
+    const double h = fm.height();
+    const QRectF box(std::trunc(x), std::trunc(y - fm.ascent()), std::trunc(boxWidth), h + 1);
+    const QPen pen = g.pen();
+    const QBrush brush = g.brush();
+    g.setPen(colorOf(outline));
+    g.setBrush(colorOf(fill));
+    // Corner ellipses as wide and as high as the text.
+    g.drawRoundedRect(box, h / 2, h / 2);
+    g.setPen(pen);
+    g.setBrush(brush);
+}
+
+} // namespace
+
+QString TextLine::paintText(const GapBuffer &storage, const TextSegment &segment, bool displayInvisible) const
+{
+    return measuringText(storage, segment, displayInvisible, true);
+}
+
+void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, QRgb defaultColor,
+                     bool displayInvisible, int32_t selStart, int32_t selLength, bool withLeadingWhitespace)
+{
+    if (words.empty() && length() > 0)
+        ParseLine(storage, defaultColor);
+    width = 0;
+    bool seenWord = false;
+    const LinePaintServices &services = LinePaintServices::instance();
+    const QRgb glyphColor = services.DarkerColor(systemHighlightColor(), 50);
+    const QString fontName = g.font().family();
+    const int32_t fontSize = TextLineGraphics::fontSize(g);
+
+    for (size_t i = 0; i < words.size(); ++i) {
+        TextSegment &w = *words[i];
+        g.setPen(colorOf(glyphColor));
+        const QRgb textColor = highlighted ? w.getTextColor() : defaultColor;
+        const bool invisibleKind = w.Type == Space || w.Type == Tab || w.Type == EndOfLine;
+        if (invisibleKind) {
+            if (!withLeadingWhitespace && !seenWord)
+                continue;
+        } else {
+            seenWord = true;
+            g.setPen(colorOf(textColor));
+        }
+        QString text = paintText(storage, w, displayInvisible);
+
+        TextLineGraphics::setStyle(g, w.bold || bold, w.italic || italic, w.underline || underline);
+        if (w.getLastFont().compare(fontName, Qt::CaseInsensitive) != 0 || w.getLastSize() != fontSize ||
+            displayInvisible != showInvisible)
+            w.width = -1;
+        if (w.width < 0)
+            w.width = QFontMetricsF(g.font()).horizontalAdvance(text);
+
+        const double textHeight = QFontMetricsF(g.font()).height();
+        if (showsOnDevice(g, w, displayInvisible, x, y, textHeight)) {
+            if (w.Type == Tab)
+                text = QStringLiteral("\u279D");
+            else if (w.Type == Space)
+                text = QStringLiteral("\u00B7");
+            else if (w.Type == Placeholder) {
+                const auto &p = static_cast<const TextPlaceholder &>(w);
+                const int32_t start = offset() + p.offset();
+                const bool selected = selStart <= start && start + p.length() <= selStart + selLength;
+                const int k = selected ? 50 : 0;
+                const QRgb bg = p.placeholderBackgroundColor;
+                drawPlaceholderBox(g, x, y, w.width, services.DarkerColor(bg, k),
+                                   services.DarkerColor(services.DarkerColor(bg, 30), k));
+                g.setPen(colorOf(selected ? services.InvertColor(textColor) : textColor));
+            }
+            g.drawText(QPointF(std::trunc(x), std::trunc(y)), text);
+        }
+        x += w.width;
+        width += w.width;
+        w.setLastFont(fontName, fontSize);
+    }
+
+    if (folded) {
+        const QImage trail = services.BlockFoldedTrailImage();
+        if (!trail.isNull()) {
+            const QFontMetricsF fm(g.font());
+            g.drawImage(QPointF(std::trunc(x + 3), std::trunc(y - fm.ascent() + (fm.height() - trail.height()) / 2 + 1)),
+                        trail);
+        }
+    }
+    showInvisible = displayInvisible;
+}
+
+int32_t TextLine::PrinterPaint(const GapBuffer &storage, QPainter &g, double x, double y, int32_t availableWidth,
+                               QRgb defaultColor, bool displayInvisible, bool wrap)
+{
+    const double leftMargin = std::trunc(x);
+    int32_t rows = 1;
+    if (words.empty() && length() > 0)
+        ParseLine(storage, defaultColor);
+    std::vector<std::shared_ptr<TextSegment>> work;
+    work.reserve(words.size());
+    for (const auto &w : words)
+        work.push_back(w->Clone());
+    width = 0;
+
+    const LinePaintServices &services = LinePaintServices::instance();
+    const QRgb glyphColor = services.DarkerColor(systemHighlightColor(), 50);
+    const QString fontName = g.font().family();
+    const int32_t fontSize = TextLineGraphics::fontSize(g);
+
+    for (size_t i = 0; i < work.size(); ++i) {
+        TextSegment &w = *work[i];
+        const QRgb textColor = highlighted ? w.getTextColor() : defaultColor;
+        g.setPen(colorOf(w.Type == Word || w.Type == Placeholder ? textColor : glyphColor));
+        QString text = paintText(storage, w, displayInvisible);
+        TextLineGraphics::setStyle(g, w.bold || bold, w.italic || italic, w.underline || underline);
+        const QFontMetricsF fm(g.font());
+        if (w.getLastFont().compare(fontName, Qt::CaseInsensitive) != 0 || w.getLastSize() != fontSize ||
+            displayInvisible != showInvisible)
+            w.width = -1;
+        if (w.width < 0)
+            w.width = fm.horizontalAdvance(text);
+
+        if (leftMargin + availableWidth < x + w.width) {
+            if (availableWidth < w.width) {
+                // Cut after the last character that still fits in a whole row, keeping at least one.
+                int32_t count = 1;
+                while (count <= w.length() &&
+                       fm.horizontalAdvance(storage.getText(offset() + w.offset(), count)) < availableWidth)
+                    ++count;
+                const int32_t cut = std::max(count - 1, 1);
+                if (cut < w.length()) {
+                    std::shared_ptr<TextSegment> tail = w.SplitAtLength(cut);
+                    if (wrap)
+                        work.insert(work.begin() + ptrdiff_t(i) + 1, tail);
+                    --i; // measure the head again
+                    continue;
+                }
+            }
+            if (!wrap)
+                return rows;
+            if (x > leftMargin) {
+                y += fm.height();
+                x = leftMargin;
+                ++rows;
+            }
+        }
+
+        if (w.getHasBackgroundColor() && w.Type != EndOfLine) {
+            g.fillRect(QRectF(std::ceil(x), y - fm.ascent(), std::ceil(w.width), fm.height() + 1),
+                       colorOf(w.getBackgroundColor()));
+        }
+        if (showsOnDevice(g, w, displayInvisible, x, y, fm.height())) {
+            if (w.Type == Tab)
+                text = QStringLiteral("\u279D");
+            else if (w.Type == Space)
+                text = QStringLiteral("\u00B7");
+            else if (w.Type == Placeholder) {
+                const QRgb bg = static_cast<const TextPlaceholder &>(w).placeholderBackgroundColor;
+                drawPlaceholderBox(g, x, y, w.width, bg, services.DarkerColor(bg, 30));
+            }
+            g.drawText(QPointF(std::trunc(x), std::trunc(y)), text);
+        }
+        width += w.width;
+        w.setLastFont(fontName, fontSize);
+        x += w.width;
+    }
+    showInvisible = displayInvisible;
+    return rows;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "editor/text/DataRange.h"
+
+#include <QRgb>
+#include <QString>
+#include <memory>
+
+// A styled run of one line; offset and length count characters from the line's start.
+// Colours are 0xRRGGBB (no alpha); a background of 0 (black) counts as none.
+class TextSegment : public DataRange
+{
+public:
+    enum Kind : int32_t { Word = 0, Space = 1, Tab = 2, EndOfLine = 3, Placeholder = 4 };
+
+    // Only offset and length: every other field stays 0 (width 0, not -1).
+    TextSegment(int32_t offset, int32_t length) : DataRange(offset, length) {}
+    // Kind 0, black text, no background, no styles, width -1.
+    TextSegment() : TextSegment(0, 0, Word, 0, 0, false, false, false) {}
+    TextSegment(int32_t offset, int32_t length, int32_t type, QRgb textColor, QRgb backgroundColor, bool bold,
+                bool italic, bool underline);
+
+    // Always a plain TextSegment for a plain run or a line; placeholders clone as placeholders.
+    virtual std::shared_ptr<TextSegment> Clone() const;
+    // This run keeps its first n characters; returns the tail. Both widths become -1.
+    std::shared_ptr<TextSegment> SplitAtLength(int32_t n);
+
+    QRgb getTextColor() const { return textColor; }
+    QRgb getBackgroundColor() const { return backgroundColor; }
+    bool getHasBackgroundColor() const { return hasBackgroundColor; }
+    const QString &getLastFont() const { return lastFont; }
+    int32_t getLastSize() const { return lastSize; }
+    void setLastFont(const QString &font, int32_t size)
+    {
+        lastFont = font;
+        lastSize = size;
+    }
+
+    int32_t Type = 0;
+    double width = 0; // pixels as last measured; -1 = not measured
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+
+protected:
+    void copyFieldsFrom(const TextSegment &other);
+
+    QString lastFont;
+    int32_t lastSize = 0;
+    QRgb textColor = 0;
+    QRgb backgroundColor = 0;
+    bool hasBackgroundColor = false;
+};
