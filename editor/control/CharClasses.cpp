@@ -38,3 +38,14 @@ bool CharClasses::IsWhitespace(QStringView text)
     const char32_t c = firstCodePoint(text);
     return c != 0 && QChar::isSpace(c);
 }
+
+int CharClasses::charCount(QStringView text)
+{
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        ++n;
+    }
+    return n;
+}

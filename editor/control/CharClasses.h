@@ -16,4 +16,6 @@ public:
     static bool IsAlpha(QStringView text);
     static bool IsWhitespace(QStringView text);
     static char32_t firstCodePoint(QStringView text);
+    // The number of characters (code points) of a text: the unit of every editor offset.
+    static int charCount(QStringView text);
 };

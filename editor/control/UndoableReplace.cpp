@@ -1,0 +1,31 @@
+#include "editor/control/UndoableReplace.h"
+
+#include "editor/control/CharClasses.h"
+#include "editor/control/CodeEditField.h"
+
+#include <algorithm>
+
+UndoableReplace::UndoableReplace(CodeEditField *owner, int offset, const QString &originalText,
+                                 const QString &text, int oldCaretPos, int eventID)
+    : Reference(owner), oldCaretPos(oldCaretPos), offset(offset), text(text), originalText(originalText)
+{
+    setEventID(eventID);
+}
+
+void UndoableReplace::Undo()
+{
+    CodeEditField *o = owner();
+    if (!o)
+        return;
+    o->Replace(offset, CharClasses::charCount(text), originalText, -1);
+    o->setSelStart(std::min(o->TextLength(), std::max(0, oldCaretPos)));
+}
+
+void UndoableReplace::Redo()
+{
+    CodeEditField *o = owner();
+    if (!o)
+        return;
+    o->Replace(offset, CharClasses::charCount(originalText), text, -1);
+    o->setSelStart(std::min(o->TextLength(), std::max(0, o->CaretPos())));
+}
