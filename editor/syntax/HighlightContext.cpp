@@ -1,0 +1,228 @@
+#include "HighlightContext.h"
+
+#include "GroupCounting.h"
+#include "HighlightSink.h"
+#include "XmlNode.h"
+
+#include <algorithm>
+
+const QString HighlightContext::WhitespacePattern = QStringLiteral("([ ]|\\t|\\x0A|(?:\\x0D\\x0A?))");
+const QString HighlightContext::WhitespaceName = QStringLiteral("fieldwhitespace");
+
+namespace {
+
+bool isWhitespaceName(const QString &name)
+{
+    return name.compare(HighlightContext::WhitespaceName, Qt::CaseInsensitive) == 0;
+}
+
+// Puts the scanner's pattern back however the end search leaves.
+struct PatternRestore {
+    RegexScanner &scanner;
+    QString pattern;
+    ~PatternRestore() { scanner.setPattern(pattern); }
+};
+
+} // namespace
+
+int alternativeForMatch(const RegexScanner &scanner, const QList<int> &index)
+{
+    const int groups = scanner.groupCount();
+    const qsizetype length = scanner.matchLength();
+    int group = 0;
+    for (int i = 1; i < groups; ++i) {
+        if (scanner.groupLength(i) != length || scanner.groupStart(i) < 0)
+            continue;
+        if (scanner.groupStart(i) == scanner.matchStart()
+            || scanner.groupText(i).compare(scanner.matchText(), Qt::CaseInsensitive) == 0) {
+            group = i;
+            break;
+        }
+    }
+    if (group == 0)
+        return 0;
+    auto it = std::lower_bound(index.begin(), index.end(), group);
+    if (it == index.end() || *it != group)
+        return -1;
+    return int(it - index.begin());
+}
+
+HighlightContext::HighlightContext(bool caseSensitive, bool addWhitespace)
+    : m_caseSensitive(caseSensitive)
+{
+    m_scanner.setDotMatchesLineEnds(true);
+    m_scanner.setCaseSensitive(caseSensitive);
+    if (addWhitespace) {
+        auto ws = std::make_shared<HighlightContext>(false, false);
+        ws->setEntryRegEx(WhitespacePattern);
+        ws->setName(WhitespaceName);
+        addSubContext(ws);
+    }
+}
+
+void HighlightContext::setBackgroundColor(QRgb v)
+{
+    v &= 0xFFFFFF;
+    m_backgroundColor = v;
+    if (!m_subContexts.isEmpty() && isWhitespaceName(m_subContexts.first()->Name()))
+        m_subContexts.first()->setBackgroundColor(v);
+    m_hasBackgroundColor = v != 0;
+}
+
+void HighlightContext::setPlaceholderContextDef(const Ptr &v)
+{
+    if (m_placeholderContextDef)
+        return;
+    m_placeholderContextDef = v;
+    addSubContext(v);
+    for (qsizetype i = 0; i < m_subContexts.size(); ++i)
+        if (m_subContexts[i] != v)
+            m_subContexts[i]->setPlaceholderContextDef(v);
+}
+
+void HighlightContext::addSubContext(const Ptr &context)
+{
+    if (!context)
+        return;
+    m_subContexts.append(context);
+    ++m_subExpressionCount;
+    m_subExpressionIndex.append(m_subExpressionCount);
+    const QString pattern = context->contextRegEx();
+    if (!m_searchPattern.isEmpty())
+        m_searchPattern += QLatin1Char('|');
+    m_searchPattern += QLatin1Char('(') + pattern + QLatin1Char(')');
+    m_subExpressionCount += countCapturingGroups(pattern);
+}
+
+void HighlightContext::addKeyword(const QString &keyword)
+{
+    if (!keyword.isEmpty())
+        m_keywords.append(keyword);
+}
+
+void HighlightContext::addRegEx(const QString &regex)
+{
+    if (!regex.isEmpty())
+        m_regexes.append(regex);
+}
+
+QString HighlightContext::contextRegEx()
+{
+    if (!m_startRegex.isEmpty())
+        return m_startRegex;
+    if (!m_entryRegex.isEmpty())
+        return m_entryRegex;
+    if (!m_contextRegExCache.isEmpty())
+        return m_contextRegExCache;
+    if (!m_keywords.isEmpty())
+        m_contextRegExCache = QLatin1String("\\b(") + m_keywords.join(QLatin1Char('|')) + QLatin1String(")\\b");
+    else if (!m_regexes.isEmpty())
+        m_contextRegExCache = QLatin1Char('(') + m_regexes.join(QLatin1Char('|')) + QLatin1Char(')');
+    else
+        m_contextRegExCache = subContextRegEx();
+    return m_contextRegExCache;
+}
+
+QString HighlightContext::subContextRegEx()
+{
+    if (!m_subContextRegExCache.isEmpty())
+        return m_subContextRegExCache;
+    if (m_subContexts.isEmpty())
+        return {};
+    QStringList parts;
+    for (const Ptr &c : std::as_const(m_subContexts))
+        parts.append(c->contextRegEx());
+    m_subContextRegExCache = QLatin1Char('(') + parts.join(QLatin1Char('|')) + QLatin1Char(')');
+    return m_subContextRegExCache;
+}
+
+bool HighlightContext::highlight(const QString &sourceText, const QString &matchText, int charStart,
+                                 qsizetype unitStart, RegexScanner &searcher, HighlightSink &sink)
+{
+    bool open = false;
+    QString span;
+    if (!m_startRegex.trimmed().isEmpty() && !m_endRegex.isEmpty()) {
+        qsizetype end;
+        {
+            PatternRestore restore{searcher, searcher.pattern()};
+            searcher.setPattern(m_endRegex);
+            if (searcher.search(sourceText, unitStart + matchText.size())) {
+                end = searcher.matchStart() + searcher.matchLength();
+            } else {
+                end = sourceText.size();
+                searcher.setStartPosition(end);
+                open = true;
+            }
+        }
+        span = sourceText.mid(unitStart, end - unitStart);
+    } else {
+        span = matchText;
+    }
+
+    if (m_searchPattern.isEmpty()) {
+        if (span.isEmpty())
+            return open;
+        if (span == QLatin1String(" "))
+            sink.addRun(charStart, 1, HighlightSink::Space, m_color, m_backgroundColor, false, false, false);
+        else if (span == QLatin1String("\t"))
+            sink.addRun(charStart, 1, HighlightSink::Tab, m_color, m_backgroundColor, false, false, false);
+        else if (span == QLatin1String("\n") || span == QLatin1String("\r") || span == QLatin1String("\r\n"))
+            sink.addRun(charStart, int(span.size()), HighlightSink::EndOfLine, m_color, m_backgroundColor,
+                        false, false, false);
+        else
+            sink.addRun(charStart, int(charCount(span, span.size())), HighlightSink::Word, m_color,
+                        m_backgroundColor, m_bold, m_italic, m_underline);
+        return open;
+    }
+
+    m_scanner.setPattern(m_searchPattern);
+    int p = 0;
+    bool found = m_scanner.search(span);
+    while (found) {
+        const int k = alternativeForMatch(m_scanner, m_subExpressionIndex);
+        if (k < 0)
+            break;
+        const qsizetype msUnit = m_scanner.matchStart();
+        const int ms = int(m_scanner.charOffset(msUnit));
+        if (ms > p)
+            sink.addRun(charStart + p, ms - p, HighlightSink::Word, m_color, m_backgroundColor, m_bold,
+                        m_italic, m_underline);
+        p = ms;
+        const Ptr &sub = m_subContexts[k];
+        const QString match = m_scanner.matchText();
+        if (!sub->isPlaceholder) {
+            sub->highlight(span, match, charStart + ms, msUnit, m_scanner, sink);
+        } else {
+            const int last = m_scanner.groupCount() - 1;
+            const QString label = m_scanner.groupText(last);
+            const int labelStart = int(m_scanner.charOffset(m_scanner.groupStart(last)));
+            sink.addPlaceholder(charStart + ms, int(charCount(match, match.size())), charStart + labelStart,
+                                int(charCount(label, label.size())), sub->HighlightColor(),
+                                sub->BackgroundColor(), sub->Bold(), sub->Italic(), sub->Underline());
+        }
+        p = int(m_scanner.charOffset(m_scanner.startPosition()));
+        m_scanner.setPattern(m_searchPattern);
+        found = m_scanner.search();
+    }
+    const int spanChars = int(m_scanner.charOffset(span.size()));
+    if (spanChars > p)
+        sink.addRun(charStart + p, spanChars - p, HighlightSink::Word, m_color, m_backgroundColor, m_bold,
+                    m_italic, m_underline);
+    return open;
+}
+
+QList<HighlightContext::Ptr> HighlightContext::Contexts() const
+{
+    QList<Ptr> out;
+    for (const Ptr &c : m_subContexts)
+        if (!isWhitespaceName(c->Name()))
+            out.append(c);
+    return out;
+}
+
+void HighlightContext::ListKeywords(QStringList &into) const
+{
+    into += m_keywords;
+    for (const Ptr &c : m_subContexts)
+        c->ListKeywords(into);
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "RegexScanner.h"
+
+#include <QList>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class HighlightSink;
+class XmlNode;
+
+// One syntactic element of a syntax definition (a comment, a string, a class
+// of keywords...): its colours and styles, the patterns that find it, and the
+// contexts that can occur inside it.
+//
+// Invariants: subContexts, subExpressionIndex and searchPattern grow together
+// and only through addSubContext; group numbers start at 1 and rise strictly.
+// A subcontext's pattern is copied when it is added; a pattern built from
+// keywords, regexes or subcontexts is cached for good on first use. With the
+// whitespace option, the built-in "fieldwhitespace" context is subcontext 0.
+class HighlightContext {
+public:
+    using Ptr = std::shared_ptr<HighlightContext>;
+
+    // The built-in whitespace pattern: a blank, a tab, LF, or CR with an optional LF.
+    static const QString WhitespacePattern;
+    static const QString WhitespaceName;
+
+    HighlightContext(bool caseSensitive, bool addWhitespace);
+
+    QString Name() const { return m_name; }
+    void setName(const QString &v) { m_name = v; }
+    QRgb HighlightColor() const { return m_color; }
+    void setHighlightColor(QRgb v) { m_color = v & 0xFFFFFF; }
+    QRgb BackgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(QRgb v);
+    bool HasBackgroundColor() const { return m_hasBackgroundColor; }
+    bool Bold() const { return m_bold; }
+    void setBold(bool v) { m_bold = v; }
+    bool Italic() const { return m_italic; }
+    void setItalic(bool v) { m_italic = v; }
+    bool Underline() const { return m_underline; }
+    void setUnderline(bool v) { m_underline = v; }
+    QString StartRegEx() const { return m_startRegex; }
+    void setStartRegEx(const QString &v) { m_startRegex = v; }
+    QString EndRegEx() const { return m_endRegex; }
+    void setEndRegEx(const QString &v) { m_endRegex = v; }
+    QString EntryRegEx() const { return m_entryRegex; }
+    void setEntryRegEx(const QString &v) { m_entryRegex = v; }
+    Ptr PlaceholderContextDef() const { return m_placeholderContextDef; }
+    void setPlaceholderContextDef(const Ptr &v);
+
+    bool isPlaceholder = false;
+
+    bool caseSensitive() const { return m_caseSensitive; }
+
+    void addSubContext(const Ptr &context);
+    void addKeyword(const QString &keyword);
+    void addRegEx(const QString &regex);
+
+    // The pattern by which the parent finds this context; empty when there is
+    // nothing to match.
+    QString contextRegEx();
+
+    // Colours one match of this context (or, with an empty matchText, the
+    // continuation of this context from the previous line). `unitStart` is the
+    // UTF-16 offset of the match in sourceText, `charStart` its character
+    // position in the line. On return the searcher's start position is where
+    // the colouring ended. True when the context is still open at the end of
+    // sourceText.
+    bool highlight(const QString &sourceText, const QString &matchText, int charStart,
+                   qsizetype unitStart, RegexScanner &searcher, HighlightSink &sink);
+
+    // Subcontexts in order, without the whitespace ones.
+    QList<Ptr> Contexts() const;
+    // Appends this context's keywords, then those of every subcontext, depth first.
+    void ListKeywords(QStringList &into) const;
+
+    const QList<Ptr> &subContextList() const { return m_subContexts; }
+    const QStringList &keywordList() const { return m_keywords; }
+    const QStringList &regexList() const { return m_regexes; }
+    const QString &searchPattern() const { return m_searchPattern; }
+    int subExpressionCount() const { return m_subExpressionCount; }
+    const QList<int> &subExpressionIndex() const { return m_subExpressionIndex; }
+
+    void loadFromXmlNode(const XmlNode &node);
+    void appendToXMLNode(XmlNode &parent, int level) const;
+
+private:
+    QString subContextRegEx();
+
+    QString m_name;
+    QRgb m_color = 0;
+    QList<Ptr> m_subContexts;
+    QString m_startRegex;
+    QString m_endRegex;
+    QStringList m_keywords;
+    QStringList m_regexes;
+    QString m_entryRegex;
+    RegexScanner m_scanner;
+    QString m_subContextRegExCache;
+    QString m_contextRegExCache;
+    int m_subExpressionCount = 0;
+    QString m_searchPattern;
+    QList<int> m_subExpressionIndex;
+    QRgb m_backgroundColor = 0;
+    bool m_bold = false;
+    bool m_italic = false;
+    bool m_underline = false;
+    bool m_hasBackgroundColor = false;
+    bool m_caseSensitive = false;
+    Ptr m_placeholderContextDef;
+};
+
+// The index of the alternative that produced the scanner's current match: the
+// lowest group whose text equals the whole match (ignoring case), looked up in
+// `index`. -1 when that group is not in `index`; 0 when no group equals it.
+int alternativeForMatch(const RegexScanner &scanner, const QList<int> &index);

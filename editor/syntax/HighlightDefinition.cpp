@@ -1,0 +1,182 @@
+#include "HighlightDefinition.h"
+
+#include "GroupCounting.h"
+#include "HighlightSink.h"
+
+#include <algorithm>
+
+HighlightDefinition::HighlightDefinition()
+{
+    m_scanner.setDotMatchesLineEnds(true);
+    auto ws = std::make_shared<HighlightContext>(false, false);
+    ws->setEntryRegEx(HighlightContext::WhitespacePattern);
+    ws->setName(HighlightContext::WhitespaceName);
+    addContext(ws);
+}
+
+void HighlightDefinition::setCaseSensitive(bool v)
+{
+    m_caseSensitive = v;
+    m_scanner.setCaseSensitive(v);
+}
+
+void HighlightDefinition::addContext(const ContextPtr &context)
+{
+    if (!context)
+        return;
+    m_subContexts.append(context);
+    if (context != m_placeholderContextDef)
+        context->setPlaceholderContextDef(m_placeholderContextDef);
+    ++m_subExpressionCount;
+    m_subExpressionIndex.append(m_subExpressionCount);
+    const QString pattern = context->contextRegEx();
+    if (!m_searchPattern.isEmpty())
+        m_searchPattern += QLatin1Char('|');
+    m_searchPattern += QLatin1Char('(') + pattern + QLatin1Char(')');
+    m_subExpressionCount += countCapturingGroups(pattern);
+}
+
+void HighlightDefinition::addSymbol(const SymbolKind &kind)
+{
+    if (!kind)
+        return;
+    m_symbols.append(kind);
+    ++m_symbolCount;
+    m_symbolIndex.append(m_symbolCount);
+    if (!m_symbolPattern.isEmpty())
+        m_symbolPattern += QLatin1Char('|');
+    m_symbolPattern += QLatin1Char('(') + kind->EntryRegex() + QLatin1Char(')');
+    m_symbolCount += countCapturingGroups(kind->EntryRegex());
+}
+
+HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &text, HighlightSink &sink,
+                                                               const ContextPtr &open)
+{
+    ContextPtr result;
+    ContextPtr pending = open;
+    int pos = 0;
+    qsizetype unitPos = 0;
+    bool found = false;
+    m_scanner.setPattern(m_searchPattern);
+    if (pending)
+        m_scanner.setTarget(text);
+    else
+        found = m_scanner.search(text);
+
+    while (pending || found) {
+        QString matchText;
+        ContextPtr context;
+        int start = 0;
+        qsizetype startUnit = 0;
+        if (pending) {
+            context = pending;
+            pending.reset();
+        } else {
+            const int k = alternativeForMatch(m_scanner, m_subExpressionIndex);
+            if (k < 0)
+                break;
+            context = m_subContexts[k];
+            matchText = m_scanner.matchText();
+            startUnit = m_scanner.matchStart();
+            start = int(m_scanner.charOffset(startUnit));
+        }
+        if (start > pos)
+            sink.addRun(pos, start - pos, HighlightSink::Word, m_defaultColor, 0, false, false, false);
+        pos = start;
+        unitPos = startUnit;
+        if (!context->isPlaceholder) {
+            if (context->highlight(text, matchText, pos, unitPos, m_scanner, sink))
+                result = context;
+        } else {
+            const int last = m_scanner.groupCount() - 1;
+            const QString label = m_scanner.groupText(last);
+            const int labelStart = int(m_scanner.charOffset(m_scanner.groupStart(last)));
+            sink.addPlaceholder(pos, int(charCount(matchText, matchText.size())), labelStart,
+                                int(charCount(label, label.size())), context->HighlightColor(),
+                                context->BackgroundColor(), context->Bold(), context->Italic(),
+                                context->Underline());
+        }
+        unitPos = m_scanner.startPosition();
+        pos = int(m_scanner.charOffset(unitPos));
+        m_scanner.setPattern(m_searchPattern);
+        found = m_scanner.search();
+    }
+    const int total = int(charCount(text, text.size()));
+    if (total > pos)
+        sink.addRun(pos, total - pos, HighlightSink::Word, m_defaultColor, 0, false, false, false);
+    return result;
+}
+
+int HighlightDefinition::isBlockStart(const QString &text) const
+{
+    if (m_blockStartDef.isEmpty())
+        return 0;
+    const QRegularExpression re = RegexScanner::compile(m_blockStartDef.first().first, true, false);
+    return re.match(text).hasMatch() ? int(m_blockStartDef.first().second) : 0;
+}
+
+bool HighlightDefinition::isBlockEnd(const QString &text) const
+{
+    if (m_blockEndDef.isEmpty())
+        return false;
+    return RegexScanner::compile(m_blockEndDef.first(), true, false).match(text).hasMatch();
+}
+
+bool HighlightDefinition::SupportsCodeBlocks() const
+{
+    return !m_blockStartDef.isEmpty() && !m_blockEndDef.isEmpty();
+}
+
+QList<HighlightDefinition::ContextPtr> HighlightDefinition::Contexts() const
+{
+    QList<ContextPtr> out;
+    for (const ContextPtr &c : m_subContexts)
+        if (c->Name().compare(HighlightContext::WhitespaceName, Qt::CaseInsensitive) != 0)
+            out.append(c);
+    return out;
+}
+
+QStringList HighlightDefinition::Keywords() const
+{
+    QStringList out;
+    for (const ContextPtr &c : m_subContexts)
+        c->ListKeywords(out);
+    std::sort(out.begin(), out.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return out;
+}
+
+QString HighlightDefinition::syntaxRegEx() const
+{
+    QStringList parts;
+    for (const ContextPtr &c : m_subContexts)
+        parts.append(c->contextRegEx());
+    return QLatin1Char('(') + parts.join(QLatin1Char('|')) + QLatin1Char(')');
+}
+
+LineSymbolTable HighlightDefinition::ScanSymbols(const QString &lineText) const
+{
+    LineSymbolTable result;
+    if (m_symbolPattern.isEmpty())
+        return result;
+    RegexScanner scanner;
+    scanner.setCaseSensitive(true);
+    scanner.setPattern(m_symbolPattern);
+    try {
+        bool found = scanner.search(lineText);
+        while (found) {
+            const int kind = alternativeForMatch(scanner, m_symbolIndex);
+            if (kind < 0)
+                break;
+            const QString name = scanner.matchText().trimmed();
+            if (!name.isEmpty()) {
+                const int offset = int(scanner.charOffset(scanner.matchStart()));
+                result.insert(name, DocumentSymbol(name, offset, m_symbols[kind]->Type()));
+            }
+            found = scanner.search();
+        }
+    } catch (const RegexError &) {
+        // A broken symbol pattern must not stop the colouring of the document.
+    }
+    return result;
+}

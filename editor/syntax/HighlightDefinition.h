@@ -1,0 +1,104 @@
+#pragma once
+
+#include "DocumentSymbol.h"
+#include "HighlightContext.h"
+#include "RegexScanner.h"
+#include "SymbolsDefinition.h"
+
+#include <QFileInfo>
+#include <QList>
+#include <QPair>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class HighlightSink;
+class XmlNode;
+
+// One syntax definition: its top-level contexts joined into one alternation,
+// block markers, symbol kinds and an optional placeholder context. Colours one
+// line at a time, carrying the context left open at a line's end to the next.
+//
+// Invariants: context 0 is the built-in "fieldwhitespace"; subContexts,
+// subExpressionIndex and searchPattern grow together, only through addContext,
+// with strictly rising group numbers from 1; Symbols, symbolIndex and
+// symbolPattern likewise through addSymbol. Only the first entry of each marker
+// table is used. Nothing changes after loading but the scanner.
+class HighlightDefinition {
+public:
+    using Ptr = std::shared_ptr<HighlightDefinition>;
+    using ContextPtr = HighlightContext::Ptr;
+    using SymbolKind = std::shared_ptr<SymbolsDefinition>;
+
+    HighlightDefinition();
+
+    QString Name() const { return m_name; }
+    void setName(const QString &v) { m_name = v; }
+    bool CaseSensitive() const { return m_caseSensitive; }
+    void setCaseSensitive(bool v);
+    QRgb DefaultColor() const { return m_defaultColor; }
+    void setDefaultColor(QRgb v) { m_defaultColor = v & 0xFFFFFF; }
+    ContextPtr PlaceholderContextDef() const { return m_placeholderContextDef; }
+
+    void addContext(const ContextPtr &context);
+    void addSymbol(const SymbolKind &kind);
+
+    // Colours `text` (a line with its line end), continuing `open`, the
+    // context left open by the previous line. Returns the context still open
+    // at the end of the text, or null. Throws RegexError for a pattern the
+    // engine rejects; what was emitted before stays emitted.
+    ContextPtr highlight(const QString &text, HighlightSink &sink, const ContextPtr &open);
+
+    // The indent of the block-start marker when `text` matches it, else 0.
+    int isBlockStart(const QString &text) const;
+    bool isBlockEnd(const QString &text) const;
+    bool SupportsCodeBlocks() const;
+
+    // Top-level contexts without the whitespace ones; the placeholder context included.
+    QList<ContextPtr> Contexts() const;
+    // Every keyword of every context, sorted.
+    QStringList Keywords() const;
+
+    // The symbols of one line, keyed by name, offsets from the line's start;
+    // empty when there are none. A broken symbol pattern yields what was found.
+    LineSymbolTable ScanSymbols(const QString &lineText) const;
+
+    bool loadFromXml(const QString &xml);
+    bool loadFromXml(const QFileInfo &file);
+    // Throws std::logic_error when only block-start markers are defined.
+    QString toXml() const;
+    bool saveAsXml(const QFileInfo &file) const;
+
+    // Inspection of the built patterns.
+    const QList<ContextPtr> &subContextList() const { return m_subContexts; }
+    const QString &searchPattern() const { return m_searchPattern; }
+    int subExpressionCount() const { return m_subExpressionCount; }
+    const QList<int> &subExpressionIndex() const { return m_subExpressionIndex; }
+    const QList<SymbolKind> &symbolKinds() const { return m_symbols; }
+    const QString &symbolPattern() const { return m_symbolPattern; }
+    int symbolCount() const { return m_symbolCount; }
+    const QList<int> &symbolIndex() const { return m_symbolIndex; }
+    const QList<QPair<QString, double>> &blockStartMarkers() const { return m_blockStartDef; }
+    const QStringList &blockEndMarkers() const { return m_blockEndDef; }
+    QString syntaxRegEx() const;
+
+private:
+    void readRoot(const XmlNode &root);
+
+    QString m_name;
+    QList<ContextPtr> m_subContexts;
+    RegexScanner m_scanner;
+    QRgb m_defaultColor = 0;
+    bool m_caseSensitive = false;
+    int m_subExpressionCount = 0;
+    QString m_searchPattern;
+    QList<int> m_subExpressionIndex;
+    QList<QPair<QString, double>> m_blockStartDef;
+    QStringList m_blockEndDef;
+    QList<SymbolKind> m_symbols;
+    int m_symbolCount = 0;
+    QList<int> m_symbolIndex;
+    QString m_symbolPattern;
+    ContextPtr m_placeholderContextDef;
+};

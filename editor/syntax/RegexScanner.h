@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QRegularExpression>
+#include <QString>
+#include <stdexcept>
+
+// Raised by a search whose pattern the engine rejects. Patterns are stored
+// unchecked; this is the first point where a broken one shows.
+class RegexError : public std::runtime_error {
+public:
+    RegexError(const QString &pattern, const QString &message);
+    QString pattern;
+};
+
+// A reusable search over one target text, in the manner of a Perl-compatible
+// search object: a pattern, two options (case sensitivity, '.' matching line
+// ends), a target and a start position.
+//
+// Positions ("units") are UTF-16 offsets into the target; charOffset() turns
+// them into character offsets, where a character outside the Basic
+// Multilingual Plane counts once, as in the 32-bit text buffer.
+//
+// Invariants: a successful search moves the start position to the end of the
+// match; setting the pattern keeps target and position; a search that follows
+// an empty match starts one character further, so no pattern can stall a loop.
+class RegexScanner {
+public:
+    RegexScanner();
+
+    void setPattern(const QString &pattern);
+    const QString &pattern() const { return m_pattern; }
+    void setCaseSensitive(bool on);
+    bool caseSensitive() const { return m_caseSensitive; }
+    void setDotMatchesLineEnds(bool on);
+    bool dotMatchesLineEnds() const { return m_dotAll; }
+
+    // A new target, searched from its start or from `startUnit`.
+    bool search(const QString &target, qsizetype startUnit = 0);
+    // Continues in the current target from the start position.
+    bool search();
+    // Makes `target` the current target with the start position at 0, without searching.
+    void setTarget(const QString &target);
+
+    const QString &target() const { return m_target; }
+    qsizetype startPosition() const { return m_start; }
+    void setStartPosition(qsizetype unit);
+
+    bool hasMatch() const { return m_hasMatch; }
+    // One more than the highest group that took part in the last match.
+    int groupCount() const;
+    // The group's text; empty for a group that took no part.
+    QString groupText(int group) const;
+    qsizetype groupLength(int group) const;
+    qsizetype groupStart(int group) const;
+    QString matchText() const { return groupText(0); }
+    qsizetype matchStart() const { return groupStart(0); }
+    qsizetype matchLength() const { return groupLength(0); }
+
+    // Characters of the target before the UTF-16 offset `unit`.
+    qsizetype charOffset(qsizetype unit) const;
+
+    // Compiles `pattern` with the scanner's current options; throws RegexError.
+    static QRegularExpression compile(const QString &pattern, bool caseSensitive, bool dotAll);
+
+private:
+    bool run(qsizetype from);
+    const QRegularExpression &regex();
+
+    QString m_pattern;
+    bool m_caseSensitive = false;
+    bool m_dotAll = false;
+
+    // The few patterns a scanner alternates between within one line (its
+    // search pattern and the end patterns of start/end contexts), compiled.
+    struct Compiled {
+        QString pattern;
+        int options = -1;
+        QRegularExpression regex;
+    };
+    static constexpr int RecentCount = 4;
+    Compiled m_recent[RecentCount];
+    int m_current = -1;
+    int m_nextSlot = 0;
+
+    QString m_target;
+    bool m_targetHasSurrogates = false;
+    qsizetype m_start = 0;
+    bool m_lastWasEmpty = false;
+
+    QRegularExpressionMatch m_match;
+    bool m_hasMatch = false;
+};
+
+// Characters in `text` before the UTF-16 offset `unit`.
+qsizetype charCount(const QString &text, qsizetype unit);
