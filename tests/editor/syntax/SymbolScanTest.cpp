@@ -1,0 +1,63 @@
+#include "editor/syntax/HighlightDefinition.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<SymbolsDefinition> kind(const QString &type, const QString &pattern)
+{
+    auto k = std::make_shared<SymbolsDefinition>();
+    k->setType(type);
+    k->setEntryRegex(pattern);
+    return k;
+}
+
+} // namespace
+
+TEST(SymbolScan, FindsNamedSymbolsWithLineOffsets)
+{
+    HighlightDefinition def;
+    EXPECT_TRUE(def.ScanSymbols("Method (FOO)").isEmpty());  // no kinds
+
+    def.addSymbol(kind("Method", R"((?<=Method \()(\w+))"));
+    def.addSymbol(kind("Device", R"((?<=Device \()\s*\w+)"));
+    EXPECT_EQ(def.symbolIndex(), (QList<int>{1, 3}));
+    EXPECT_EQ(def.symbolCount(), 3);
+
+    const auto line = def.ScanSymbols("Device ( PCI0) Method (_STA) Method (_STA)\r\n");
+    ASSERT_EQ(line.size(), 2);
+    EXPECT_EQ(line.value("PCI0"), DocumentSymbol("PCI0", 8, "Device"));  // offset of the first blank
+    EXPECT_EQ(line.value("_STA"), DocumentSymbol("_STA", 37, "Method"));  // the later occurrence
+
+    EXPECT_TRUE(def.ScanSymbols("Scope (X)").isEmpty());
+    EXPECT_TRUE(def.ScanSymbols("Device (   )").isEmpty());  // whitespace-only names record nothing
+
+    // Characters outside the Basic Multilingual Plane count once.
+    const auto wide = def.ScanSymbols(QString::fromUtf8("\xF0\x9F\x98\x80 Method (ABCD)"));
+    EXPECT_EQ(wide.value("ABCD").Offset, 10);
+}
+
+TEST(SymbolScan, MiscountedGroupsMisattributeOrStop)
+{
+    HighlightDefinition named;
+    named.addSymbol(kind("Named", R"((?<n>X)\d)"));
+    named.addSymbol(kind("Word", R"(W\w+)"));
+    named.addSymbol(kind("Last", R"(L\w+)"));
+    // The named group is not counted: the engine's group 3 ("Word") is taken
+    // for "Last", and group 4 ("Last") belongs to no kind and ends the scan.
+    const auto a = named.ScanSymbols("X1 Wone Lthree Wtwo");
+    ASSERT_EQ(a.size(), 2);
+    EXPECT_EQ(a.value("X1").Type, "Named");
+    EXPECT_EQ(a.value("Wone").Type, "Last");
+
+    HighlightDefinition doubled;
+    doubled.addSymbol(kind("Slash", R"(\\(a))"));
+    doubled.addSymbol(kind("B", R"(b+)"));
+    const auto b = doubled.ScanSymbols(R"(\a bb)");
+    EXPECT_EQ(b.value("\\a").Type, "Slash");
+    EXPECT_EQ(b.value("bb").Type, "Slash");  // group 2 of "Slash" is taken for "B"'s number
+
+    HighlightDefinition broken;
+    broken.addSymbol(kind("Broken", "("));
+    EXPECT_TRUE(broken.ScanSymbols("anything").isEmpty());
+}
