@@ -55,7 +55,7 @@ TEST(SymbolScan, MiscountedGroupsMisattributeOrStop)
     doubled.addSymbol(kind("B", R"(b+)"));
     const auto b = doubled.ScanSymbols(R"(\a bb)");
     EXPECT_EQ(b.value("\\a").Type, "Slash");
-    EXPECT_EQ(b.value("bb").Type, "Slash");  // group 2 of "Slash" is taken for "B"'s number
+    EXPECT_FALSE(b.contains("bb"));  // "B" is the engine's group 3, numbered 2: the scan ends
 
     HighlightDefinition broken;
     broken.addSymbol(kind("Broken", "("));
