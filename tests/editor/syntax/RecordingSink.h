@@ -4,7 +4,13 @@
 
 #include <QList>
 #include <QString>
+#include <ostream>
 #include <tuple>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 // Collects what colouring a line emits.
 struct RecordedRun {
