@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QMap>
+#include "editor/text/HighlightDefinitionInterface.h"
+
 #include <QString>
 
 // A symbol found in the text. Offset is in characters: from the start of its
@@ -18,6 +19,3 @@ public:
 
     bool operator==(const DocumentSymbol &) const = default;
 };
-
-// A line's symbols keyed by name; empty stands for "no symbols".
-using LineSymbolTable = QMap<QString, DocumentSymbol>;

@@ -3,7 +3,41 @@
 #include "GroupCounting.h"
 #include "HighlightSink.h"
 
+#include "editor/text/TextPlaceholder.h"
+#include "editor/text/TextSegment.h"
+
 #include <algorithm>
+
+namespace {
+
+// Puts a line's runs into the text model's segment lists.
+class SegmentSink : public HighlightSink {
+public:
+    SegmentSink(std::vector<std::shared_ptr<TextSegment>> &words,
+                std::vector<std::shared_ptr<TextPlaceholder>> &placeholders)
+        : m_words(words), m_placeholders(placeholders) {}
+
+    void addRun(int offset, int length, int type, QRgb color, QRgb background, bool bold, bool italic,
+                bool underline) override
+    {
+        m_words.push_back(std::make_shared<TextSegment>(offset, length, type, color, background, bold, italic,
+                                                        underline));
+    }
+    void addPlaceholder(int offset, int length, int labelOffset, int labelLength, QRgb color, QRgb background,
+                        bool bold, bool italic, bool underline) override
+    {
+        auto p = std::make_shared<TextPlaceholder>(offset, length, labelOffset, labelLength, color, background,
+                                                   bold, italic, underline);
+        m_words.push_back(p);
+        m_placeholders.push_back(p);
+    }
+
+private:
+    std::vector<std::shared_ptr<TextSegment>> &m_words;
+    std::vector<std::shared_ptr<TextPlaceholder>> &m_placeholders;
+};
+
+} // namespace
 
 HighlightDefinition::HighlightDefinition()
 {
@@ -107,7 +141,25 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
     return result;
 }
 
-int HighlightDefinition::isBlockStart(const QString &text) const
+HighlightContext *HighlightDefinition::highlight(const QString &text, std::vector<std::shared_ptr<TextSegment>> &words,
+                                                std::vector<std::shared_ptr<TextPlaceholder>> &placeholders,
+                                                HighlightContext *context)
+{
+    SegmentSink sink(words, placeholders);
+    return highlight(text, sink, ownContext(context)).get();
+}
+
+HighlightDefinition::ContextPtr HighlightDefinition::ownContext(const HighlightContext *context) const
+{
+    if (!context)
+        return nullptr;
+    for (const ContextPtr &c : m_subContexts)
+        if (c.get() == context)
+            return c;
+    return nullptr;
+}
+
+int HighlightDefinition::isBlockStart(const QString &text)
 {
     if (m_blockStartDef.isEmpty())
         return 0;
@@ -115,7 +167,7 @@ int HighlightDefinition::isBlockStart(const QString &text) const
     return re.match(text).hasMatch() ? int(m_blockStartDef.first().second) : 0;
 }
 
-bool HighlightDefinition::isBlockEnd(const QString &text) const
+bool HighlightDefinition::isBlockEnd(const QString &text)
 {
     if (m_blockEndDef.isEmpty())
         return false;
@@ -154,11 +206,11 @@ QString HighlightDefinition::syntaxRegEx() const
     return QLatin1Char('(') + parts.join(QLatin1Char('|')) + QLatin1Char(')');
 }
 
-LineSymbolTable HighlightDefinition::ScanSymbols(const QString &lineText) const
+std::shared_ptr<LineSymbolTable> HighlightDefinition::ScanSymbols(const QString &lineText)
 {
-    LineSymbolTable result;
     if (m_symbolPattern.isEmpty())
-        return result;
+        return nullptr;
+    auto result = std::make_shared<LineSymbolTable>();
     RegexScanner scanner;
     scanner.setCaseSensitive(true);
     scanner.setPattern(m_symbolPattern);
@@ -171,12 +223,12 @@ LineSymbolTable HighlightDefinition::ScanSymbols(const QString &lineText) const
             const QString name = scanner.matchText().trimmed();
             if (!name.isEmpty()) {
                 const int offset = int(scanner.charOffset(scanner.matchStart()));
-                result.insert(name, DocumentSymbol(name, offset, m_symbols[kind]->Type()));
+                result->insert(name, std::make_shared<DocumentSymbol>(name, offset, m_symbols[kind]->Type()));
             }
             found = scanner.search();
         }
     } catch (const RegexError &) {
         // A broken symbol pattern must not stop the colouring of the document.
     }
-    return result;
+    return result->isEmpty() ? nullptr : result;
 }

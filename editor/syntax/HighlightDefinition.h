@@ -5,6 +5,8 @@
 #include "RegexScanner.h"
 #include "SymbolsDefinition.h"
 
+#include "editor/text/HighlightDefinitionInterface.h"
+
 #include <QFileInfo>
 #include <QList>
 #include <QPair>
@@ -25,7 +27,12 @@ class XmlNode;
 // with strictly rising group numbers from 1; Symbols, symbolIndex and
 // symbolPattern likewise through addSymbol. Only the first entry of each marker
 // table is used. Nothing changes after loading but the scanner.
-class HighlightDefinition {
+//
+// Lines keep the context open at their end as a plain pointer; highlight()
+// continues only a context that is one of this definition's own top-level
+// contexts, so a pointer left on a line by another (possibly destroyed)
+// definition is never followed.
+class HighlightDefinition : public HighlightDefinitionInterface {
 public:
     using Ptr = std::shared_ptr<HighlightDefinition>;
     using ContextPtr = HighlightContext::Ptr;
@@ -49,10 +56,15 @@ public:
     // at the end of the text, or null. Throws RegexError for a pattern the
     // engine rejects; what was emitted before stays emitted.
     ContextPtr highlight(const QString &text, HighlightSink &sink, const ContextPtr &open);
+    // The same for a text line: runs into `words`, each placeholder into both lists.
+    HighlightContext *highlight(const QString &text, std::vector<std::shared_ptr<TextSegment>> &words,
+                                std::vector<std::shared_ptr<TextPlaceholder>> &placeholders,
+                                HighlightContext *context) override;
 
     // The indent of the block-start marker when `text` matches it, else 0.
-    int isBlockStart(const QString &text) const;
-    bool isBlockEnd(const QString &text) const;
+    // Throw RegexError for a marker the engine rejects.
+    int isBlockStart(const QString &text) override;
+    bool isBlockEnd(const QString &text) override;
     bool SupportsCodeBlocks() const;
 
     // Top-level contexts without the whitespace ones; the placeholder context included.
@@ -61,8 +73,10 @@ public:
     QStringList Keywords() const;
 
     // The symbols of one line, keyed by name, offsets from the line's start;
-    // empty when there are none. A broken symbol pattern yields what was found.
-    LineSymbolTable ScanSymbols(const QString &lineText) const;
+    // null when there are none. A broken symbol pattern yields what was found.
+    std::shared_ptr<LineSymbolTable> ScanSymbols(const QString &lineText) override;
+    // One of this definition's top-level contexts, or null.
+    ContextPtr ownContext(const HighlightContext *context) const;
 
     bool loadFromXml(const QString &xml);
     bool loadFromXml(const QFileInfo &file);

@@ -286,11 +286,12 @@ TEST(Bracketdef, SymbolsForTheInformationBar)
     };
     for (const auto &c : cases) {
         const auto symbols = def->ScanSymbols(c.line);
-        ASSERT_EQ(symbols.size(), 1) << c.line;
-        EXPECT_EQ(symbols.first().Name, c.name);
-        EXPECT_EQ(symbols.first().Type, c.type);
+        ASSERT_TRUE(symbols) << c.line;
+        ASSERT_EQ(symbols->size(), 1) << c.line;
+        EXPECT_EQ(symbols->first()->Name, c.name);
+        EXPECT_EQ(symbols->first()->Type, c.type);
     }
-    EXPECT_TRUE(def->ScanSymbols("    IndexField (IDX, DAT, ByteAcc, NoLock, Preserve)").isEmpty());
+    EXPECT_EQ(def->ScanSymbols("    IndexField (IDX, DAT, ByteAcc, NoLock, Preserve)"), nullptr);
 }
 
 TEST(Bracketdef, ColoursADisassemblyMadeAtTestTime)

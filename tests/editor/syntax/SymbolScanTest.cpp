@@ -4,6 +4,19 @@
 
 namespace {
 
+// The line's symbols by value; empty for none.
+QMap<QString, DocumentSymbol> scan(HighlightDefinition &def, const QString &line)
+{
+    QMap<QString, DocumentSymbol> out;
+    const auto table = def.ScanSymbols(line);
+    if (table) {
+        EXPECT_FALSE(table->isEmpty());
+        for (auto it = table->begin(); it != table->end(); ++it)
+            out.insert(it.key(), **it);
+    }
+    return out;
+}
+
 std::shared_ptr<SymbolsDefinition> kind(const QString &type, const QString &pattern)
 {
     auto k = std::make_shared<SymbolsDefinition>();
@@ -17,23 +30,23 @@ std::shared_ptr<SymbolsDefinition> kind(const QString &type, const QString &patt
 TEST(SymbolScan, FindsNamedSymbolsWithLineOffsets)
 {
     HighlightDefinition def;
-    EXPECT_TRUE(def.ScanSymbols("Method (FOO)").isEmpty());  // no kinds
+    EXPECT_TRUE(scan(def, "Method (FOO)").isEmpty());  // no kinds
 
     def.addSymbol(kind("Method", R"((?<=Method \()(\w+))"));
     def.addSymbol(kind("Device", R"((?<=Device \()\s*\w+)"));
     EXPECT_EQ(def.symbolIndex(), (QList<int>{1, 3}));
     EXPECT_EQ(def.symbolCount(), 3);
 
-    const auto line = def.ScanSymbols("Device ( PCI0) Method (_STA) Method (_STA)\r\n");
+    const auto line = scan(def, "Device ( PCI0) Method (_STA) Method (_STA)\r\n");
     ASSERT_EQ(line.size(), 2);
     EXPECT_EQ(line.value("PCI0"), DocumentSymbol("PCI0", 8, "Device"));  // offset of the first blank
     EXPECT_EQ(line.value("_STA"), DocumentSymbol("_STA", 37, "Method"));  // the later occurrence
 
-    EXPECT_TRUE(def.ScanSymbols("Scope (X)").isEmpty());
-    EXPECT_TRUE(def.ScanSymbols("Device (   )").isEmpty());  // whitespace-only names record nothing
+    EXPECT_TRUE(scan(def, "Scope (X)").isEmpty());
+    EXPECT_TRUE(scan(def, "Device (   )").isEmpty());  // whitespace-only names record nothing
 
     // Characters outside the Basic Multilingual Plane count once.
-    const auto wide = def.ScanSymbols(QString::fromUtf8("\xF0\x9F\x98\x80 Method (ABCD)"));
+    const auto wide = scan(def, QString::fromUtf8("\xF0\x9F\x98\x80 Method (ABCD)"));
     EXPECT_EQ(wide.value("ABCD").Offset, 10);
 }
 
@@ -45,7 +58,7 @@ TEST(SymbolScan, MiscountedGroupsMisattributeOrStop)
     named.addSymbol(kind("Last", R"(L\w+)"));
     // The named group is not counted: the engine's group 3 ("Word") is taken
     // for "Last", and group 4 ("Last") belongs to no kind and ends the scan.
-    const auto a = named.ScanSymbols("X1 Wone Lthree Wtwo");
+    const auto a = scan(named, "X1 Wone Lthree Wtwo");
     ASSERT_EQ(a.size(), 2);
     EXPECT_EQ(a.value("X1").Type, "Named");
     EXPECT_EQ(a.value("Wone").Type, "Last");
@@ -53,11 +66,11 @@ TEST(SymbolScan, MiscountedGroupsMisattributeOrStop)
     HighlightDefinition doubled;
     doubled.addSymbol(kind("Slash", R"(\\(a))"));
     doubled.addSymbol(kind("B", R"(b+)"));
-    const auto b = doubled.ScanSymbols(R"(\a bb)");
+    const auto b = scan(doubled, R"(\a bb)");
     EXPECT_EQ(b.value("\\a").Type, "Slash");
     EXPECT_FALSE(b.contains("bb"));  // "B" is the engine's group 3, numbered 2: the scan ends
 
     HighlightDefinition broken;
     broken.addSymbol(kind("Broken", "("));
-    EXPECT_TRUE(broken.ScanSymbols("anything").isEmpty());
+    EXPECT_TRUE(scan(broken, "anything").isEmpty());
 }
