@@ -118,7 +118,20 @@ ProcessResult DsdtPipeline::disassemble(const QString &folder, const QString &fi
 
 ProcessResult DsdtPipeline::compile(const QString &dslPath)
 {
-    return ProcessRunner::run(workingTool(kIasl), {dslPath}, QFileInfo(dslPath).absolutePath());
+    const QFileInfo dsl(dslPath);
+    // iasl deletes its output file when the source has errors; the table of an
+    // earlier successful compile stays in place unless a new one replaces it.
+    QFile aml(dsl.dir().filePath(dsl.completeBaseName() + QStringLiteral(".aml")));
+    QByteArray earlier;
+    const bool hadEarlier = aml.open(QIODevice::ReadOnly);
+    if (hadEarlier) {
+        earlier = aml.readAll();
+        aml.close();
+    }
+    const ProcessResult result = ProcessRunner::run(workingTool(kIasl), {dslPath}, dsl.absolutePath());
+    if (!result.succeeded() && hadEarlier && !aml.exists() && aml.open(QIODevice::WriteOnly))
+        aml.write(earlier);
+    return result;
 }
 
 bool DsdtPipeline::replaceFile(const QString &source, const QString &target)

@@ -35,7 +35,8 @@ public:
 
     // `iasl -d ./<fileName>` in `folder`; iasl writes <name>.dsl beside the input.
     static ProcessResult disassemble(const QString &folder, const QString &fileName);
-    // `iasl <dslPath>` in the file's folder; iasl writes <name>.aml beside it.
+    // `iasl <dslPath>` in the file's folder; iasl writes <name>.aml beside it. A failed
+    // compile leaves an earlier <name>.aml as it was.
     static ProcessResult compile(const QString &dslPath);
 
     // Copies `source` onto `target`, replacing a file that is there.
