@@ -1,7 +1,13 @@
 #include "PipelineFixture.h"
 
+#include "app/Menubar1.h"
+#include "app/WindowRegistry.h"
 #include "windows/editor/PlainCodeField.h"
 #include "windows/editor/Window1.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
 
 TEST_F(PipelineTest, EachExtractionOpensANumberedEditorWithTheDisassembly)
 {
@@ -40,4 +46,27 @@ TEST_F(PipelineTest, ExtractionWithoutATableReportsTheFailure)
     EXPECT_EQ(editors().at(0)->windowTitle(), QStringLiteral("Editor 1"));
     EXPECT_TRUE(textOf(editors().at(0)).isEmpty());
     EXPECT_TRUE(entries(w(QStringLiteral("DSDTFiles"))).isEmpty());
+}
+
+// As a user would: Ctrl+D with the main panel in front, then Ctrl+A, Ctrl+C in the new editor.
+TEST_F(PipelineTest, CtrlDFromTheMainPanelShowsTheTableAndItsTextCopies)
+{
+    Menubar1::instance();
+    app.BindMenuHandlers();
+    QWidget *panel = WindowRegistry::shared(QStringLiteral("Floatingleft"));
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+
+    QTest::keyClick(panel, Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(editors().size(), 1);
+    QWidget *editor = editors().at(0);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Editor 1"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+
+    QWidget *code = qobject_cast<Window1 *>(editor)->code;
+    QApplication::clipboard()->clear();
+    QTest::keyClick(code, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(code, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), textOf(editor));
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("Name (AAAA, One)")));
 }
