@@ -149,7 +149,7 @@ template <class Impl> void BM_Typing(benchmark::State &state)
     const int start = impl.lineStart(kTypingLine) + 4;
     impl.type(start, QStringLiteral("x")); // the first edit there is not timed
     double total = 0;
-    double worst = 0;
+    std::vector<double> each;
     for (auto _ : state) {
         double batch = 0;
         for (int i = 0; i < kTyped; ++i) {
@@ -158,12 +158,15 @@ template <class Impl> void BM_Typing(benchmark::State &state)
             impl.type(start + 1 + i, c);
             const auto b = Clock::now();
             batch += seconds(a, b);
-            worst = std::max(worst, seconds(a, b));
+            each.push_back(seconds(a, b));
         }
         state.SetIterationTime(batch);
         total += batch;
     }
-    state.counters["max_char_us"] = worst * 1e6;
+    std::sort(each.begin(), each.end());
+    // The maximum also catches the scheduler taking the core away; p99 shows the model.
+    state.counters["p99_char_us"] = each[each.size() * 99 / 100] * 1e6;
+    state.counters["max_char_us"] = each.back() * 1e6;
     state.counters["mean_char_us"] = total / double(state.iterations()) / kTyped * 1e6;
     record<Impl>("typing", total / double(state.iterations()));
 }
