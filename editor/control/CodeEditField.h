@@ -26,6 +26,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include "editor/text/MessageReceiver.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,7 +58,7 @@ class QMenu;
 class QPainter;
 class QScrollBar;
 
-class CodeEditField : public QWidget
+class CodeEditField : public QWidget, public MessageReceiver
 {
     Q_OBJECT
 
@@ -111,87 +113,87 @@ public:
     std::function<bool(int& x, int& y)> onShouldDisplaySuggestionWindowAtPos;
 
     // --- Text, selection and line access ----------------------------------
-    QString Text();
-    void setText(const QString& value);
-    QString SelText();
-    void setSelText(const QString& value);
-    int SelStart() const { return mSelStart; }
-    void setSelStart(int value);
-    int SelLength() const { return mSelLength; }
-    void setSelLength(int value);
-    int CaretPos() const { return mCaretPos; }
-    void setCaretPos(int value);
-    int CaretLine() const { return mCaretline; }
-    int TextLength();
-    std::shared_ptr<HighlightDefinition> SyntaxDefinition() const { return mSyntaxDefinition; }
-    void setSyntaxDefinition(std::shared_ptr<HighlightDefinition> value);
-    QString Stats();
+    virtual QString Text();
+    virtual void setText(const QString& value);
+    virtual QString SelText();
+    virtual void setSelText(const QString& value);
+    virtual int SelStart() const { return mSelStart; }
+    virtual void setSelStart(int value);
+    virtual int SelLength() const { return mSelLength; }
+    virtual void setSelLength(int value);
+    virtual int CaretPos() const { return mCaretPos; }
+    virtual void setCaretPos(int value);
+    virtual int CaretLine() const { return mCaretline; }
+    virtual int TextLength();
+    virtual std::shared_ptr<HighlightDefinition> SyntaxDefinition() const { return mSyntaxDefinition; }
+    virtual void setSyntaxDefinition(std::shared_ptr<HighlightDefinition> value);
+    virtual QString Stats();
 
-    QString GetLine(int lineIndex);
-    int CharPosAtLineNum(int lineIndex);
-    int LineNumAtCharPos(int offset);
-    void AppendText(const QString& text);
-    int LineCount();
+    virtual QString GetLine(int lineIndex);
+    virtual int CharPosAtLineNum(int lineIndex);
+    virtual int LineNumAtCharPos(int offset);
+    virtual void AppendText(const QString& text);
+    virtual int LineCount();
 
     // --- Appearance and layout --------------------------------------------
-    int ScrollPosition() const { return mscrollPosition; }
-    void setScrollPosition(int value);
-    int ScrollPositionX() const { return mScrollPositionX; }
-    void setScrollPositionX(int value);
-    int MaxVisibleLines();
-    int TextHeight();
-    void setTextHeight(int value);
-    int TextSize() const { return mTextSize; }
-    void setTextSize(int value);
-    QString TextFont() const { return mTextFont; }
-    void setTextFont(const QString& value);
-    int GutterWidth();
-    QColor BackColor() const { return mBackColor; }
-    void setBackColor(const QColor& value);
-    QColor TextColor() const { return mTextColor; }
-    void setTextColor(const QColor& value);
-    QColor CaretColor() const { return mCaretColor; }
-    void setCaretColor(const QColor& value);
-    bool DisplayLineNumbers() const { return mDisplayLineNumbers; }
-    void setDisplayLineNumbers(bool value);
-    int LeftMarginOffset() const { return mLeftMarginOffset; }
-    void setLeftMarginOffset(int value);
-    bool Border() const { return mDrawFrame; }
-    void setBorder(bool value);
-    QColor BorderColor() const { return mFrameColor; }
-    void setBorderColor(const QColor& value);
-    QColor LineNumbersColor() const { return mLineNumbersColor; }
-    void setLineNumbersColor(const QColor& value);
-    QColor GutterBackgroundColor() const { return mGutterBackgroundColor; }
-    void setGutterBackgroundColor(const QColor& value);
-    QColor GutterSeparationLineColor() const { return mGutterSeparationLineColor; }
-    void setGutterSeparationLineColor(const QColor& value);
-    bool DisplayInvisibleCharacters() const { return mDisplayInvisibleCharacters; }
-    void setDisplayInvisibleCharacters(bool value);
-    int TabWidth() const { return mTabwidth; }
-    void setTabWidth(int value);
-    bool ThickInsertionPoint() const { return mThickInsertionPoint; }
-    void setThickInsertionPoint(bool value);
-    bool EnableLineFoldings() const { return mEnablelinefoldings; }
-    void setEnableLineFoldings(bool value);
-    int RightMarginAtPixel();
-    void setRightMarginAtPixel(int value);
-    bool DisplayRightMarginMarker() const { return mDisplayrightmarginmarker; }
-    void setDisplayRightMarginMarker(bool value);
-    bool IgnoreRepaint() const { return mIgnorerepaint; }
-    void setIgnoreRepaint(bool value);
-    bool DisplayDirtyLines() const { return mDisplaydirtylines; }
-    void setDisplayDirtyLines(bool value);
-    QColor DirtyLinesColor() const { return mDirtylinescolor; }
-    void setDirtyLinesColor(const QColor& value);
-    QColor TextSelectionColor() const { return mTextselectioncolor; }
-    void setTextSelectionColor(const QColor& value);
-    QString LineNumbersTextFont() const { return mLinenumberstextfont; }
-    void setLineNumbersTextFont(const QString& value);
-    int LineNumbersTextSize() const { return mLinenumberstextsize; }
-    void setLineNumbersTextSize(int value);
-    bool ReadOnly() const { return mReadOnly; }
-    void setReadOnly(bool value);
+    virtual int ScrollPosition() const { return mscrollPosition; }
+    virtual void setScrollPosition(int value);
+    virtual int ScrollPositionX() const { return mScrollPositionX; }
+    virtual void setScrollPositionX(int value);
+    virtual int MaxVisibleLines();
+    virtual int TextHeight();
+    virtual void setTextHeight(int value);
+    virtual int TextSize() const { return mTextSize; }
+    virtual void setTextSize(int value);
+    virtual QString TextFont() const { return mTextFont; }
+    virtual void setTextFont(const QString& value);
+    virtual int GutterWidth();
+    virtual QColor BackColor() const { return mBackColor; }
+    virtual void setBackColor(const QColor& value);
+    virtual QColor TextColor() const { return mTextColor; }
+    virtual void setTextColor(const QColor& value);
+    virtual QColor CaretColor() const { return mCaretColor; }
+    virtual void setCaretColor(const QColor& value);
+    virtual bool DisplayLineNumbers() const { return mDisplayLineNumbers; }
+    virtual void setDisplayLineNumbers(bool value);
+    virtual int LeftMarginOffset() const { return mLeftMarginOffset; }
+    virtual void setLeftMarginOffset(int value);
+    virtual bool Border() const { return mDrawFrame; }
+    virtual void setBorder(bool value);
+    virtual QColor BorderColor() const { return mFrameColor; }
+    virtual void setBorderColor(const QColor& value);
+    virtual QColor LineNumbersColor() const { return mLineNumbersColor; }
+    virtual void setLineNumbersColor(const QColor& value);
+    virtual QColor GutterBackgroundColor() const { return mGutterBackgroundColor; }
+    virtual void setGutterBackgroundColor(const QColor& value);
+    virtual QColor GutterSeparationLineColor() const { return mGutterSeparationLineColor; }
+    virtual void setGutterSeparationLineColor(const QColor& value);
+    virtual bool DisplayInvisibleCharacters() const { return mDisplayInvisibleCharacters; }
+    virtual void setDisplayInvisibleCharacters(bool value);
+    virtual int TabWidth() const { return mTabwidth; }
+    virtual void setTabWidth(int value);
+    virtual bool ThickInsertionPoint() const { return mThickInsertionPoint; }
+    virtual void setThickInsertionPoint(bool value);
+    virtual bool EnableLineFoldings() const { return mEnablelinefoldings; }
+    virtual void setEnableLineFoldings(bool value);
+    virtual int RightMarginAtPixel();
+    virtual void setRightMarginAtPixel(int value);
+    virtual bool DisplayRightMarginMarker() const { return mDisplayrightmarginmarker; }
+    virtual void setDisplayRightMarginMarker(bool value);
+    virtual bool IgnoreRepaint() const { return mIgnorerepaint; }
+    virtual void setIgnoreRepaint(bool value);
+    virtual bool DisplayDirtyLines() const { return mDisplaydirtylines; }
+    virtual void setDisplayDirtyLines(bool value);
+    virtual QColor DirtyLinesColor() const { return mDirtylinescolor; }
+    virtual void setDirtyLinesColor(const QColor& value);
+    virtual QColor TextSelectionColor() const { return mTextselectioncolor; }
+    virtual void setTextSelectionColor(const QColor& value);
+    virtual QString LineNumbersTextFont() const { return mLinenumberstextfont; }
+    virtual void setLineNumbersTextFont(const QString& value);
+    virtual int LineNumbersTextSize() const { return mLinenumberstextsize; }
+    virtual void setLineNumbersTextSize(int value);
+    virtual bool ReadOnly() const { return mReadOnly; }
+    virtual void setReadOnly(bool value);
 
     // The Qt fonts behind TextFont/TextSize and LineNumbersTextFont/Size.
     // "System" and "SmallSystem" name the general and the smallest readable
@@ -200,27 +202,28 @@ public:
     QFont lineNumbersQFont() const;
 
     // --- Companions -------------------------------------------------------
-    ModifiedLineRange* VisibleLineRange();
-    void setVisibleLineRange(std::shared_ptr<ModifiedLineRange> value);
+    virtual ModifiedLineRange* VisibleLineRange();
+    virtual void setVisibleLineRange(std::shared_ptr<ModifiedLineRange> value);
     static CodeEditField* CurrentFocusedField();
 
     // --- Document symbols -------------------------------------------------
-    // nullopt: no line with symbols was ever reported.
-    std::optional<std::vector<std::shared_ptr<DocumentSymbol>>> DocumentSymbols();
-    int SymbolCount();
-    std::shared_ptr<DocumentSymbol> SymbolAtLine(int line);
-    std::shared_ptr<DocumentSymbol> CaretSymbol();
+    // Copies with document offsets. nullopt: no line with symbols was ever
+    // reported; none: no symbol names a block around the line.
+    virtual std::optional<std::vector<DocumentSymbol>> DocumentSymbols();
+    virtual int SymbolCount();
+    virtual std::optional<DocumentSymbol> SymbolAtLine(int line);
+    virtual std::optional<DocumentSymbol> CaretSymbol();
 
     // --- Bookmarks and saving ---------------------------------------------
-    void AddBookmark(int line);
-    void ClearBookmark(int line);
-    void ClearBookmarks();
-    std::vector<int> BookmarkList();
-    bool LineHasBookmark(int line);
+    virtual void AddBookmark(int line);
+    virtual void ClearBookmark(int line);
+    virtual void ClearBookmarks();
+    virtual std::vector<int> BookmarkList();
+    virtual bool LineHasBookmark(int line);
     // An empty path is no file. No encoding writes the text as UTF-8.
-    bool Save(const QString& path, const QString& fileType,
+    virtual bool Save(const QString& path, const QString& fileType,
                       std::optional<QStringConverter::Encoding> encoding);
-    bool Save(const QString& path, std::optional<QStringConverter::Encoding> encoding);
+    virtual bool Save(const QString& path, std::optional<QStringConverter::Encoding> encoding);
 
     // --- Stored public fields ---------------------------------------------
     bool EnableAutocomplete = false;
@@ -246,30 +249,30 @@ protected:
         return event(std::forward<A>(args)...);
     }
 
-    void receiveMessage(Message& m);
+    void receiveMessage(Message& m) override;
 
     // Symbol bookkeeping, driven by message reception.
-    void LineHighlighted(int line);
-    void LineSymbolsRemoved(const std::vector<std::shared_ptr<TextLine>>& removed);
-    QString Reverse(const QString& text);
+    virtual void LineHighlighted(int line);
+    virtual void LineSymbolsRemoved(const QList<std::shared_ptr<TextLine>>& removed);
+    virtual QString Reverse(const QString& text);
 
     // The gutter width in pixels; any assignment drops the cached width.
-    int LineNumOffset();
-    void setLineNumOffset(int value);
-    int caretDesiredColumn();
+    virtual int LineNumOffset();
+    virtual void setLineNumOffset(int value);
+    virtual int caretDesiredColumn();
 
     // Companions, made on first read; a setter only replaces the reference.
-    GapBuffer* TextStorage();
-    void setTextStorage(std::shared_ptr<GapBuffer> value);
-    LineManager* lines();
-    void setLines(std::shared_ptr<LineManager> value);
-    QSet<int>& invalidLines();
-    ModifiedLineRangeManager* modifiedLines();
+    virtual GapBuffer* TextStorage();
+    virtual void setTextStorage(std::shared_ptr<GapBuffer> value);
+    virtual LineManager* lines();
+    virtual void setLines(std::shared_ptr<LineManager> value);
+    virtual QSet<int>& invalidLines();
+    virtual ModifiedLineRangeManager* modifiedLines();
     LineHighlighter* highlighter();
     void setHighlighter(std::shared_ptr<LineHighlighter> value);
-    UndoManager* UndoMgr();
-    CharSelectionManager* HighlightedRanges();
-    std::set<int>& BookmarkTable();
+    virtual UndoManager* UndoMgr();
+    virtual CharSelectionManager* HighlightedRanges();
+    virtual std::set<int>& BookmarkTable();
 
     std::shared_ptr<CaretBlinker> caretBlinker;
     bool hasFocus = false;
@@ -280,10 +283,21 @@ protected:
     int desiredColumnCharPos = 0;
     int CurrentEventID = 0;
     std::shared_ptr<SuggestionWindow> currentSuggestionWindow;
-    // Lines known to hold symbols; nullopt until the first one is reported.
-    std::optional<std::vector<std::weak_ptr<TextLine>>> CurrentDocumentSymbols;
+    // Lines known to hold symbols, by identity; nullopt until the first one is
+    // reported. Only compared, never dereferenced: a line leaves the table
+    // before its removal notice may arrive.
+    std::optional<QSet<const TextLine*>> CurrentDocumentSymbols;
 
 private:
+    void repaintAll(); // InvalidateAllLines, then Redraw(false)
+    // The highlighter as the document services drive it.
+    bool highlighterRunning();
+    void stopHighlighter();
+    void setHighlighterDefinition(const std::shared_ptr<HighlightDefinition>& definition);
+    bool isHighlighterSender(const void* sender);
+    void highlightLineNow(int line);
+    std::optional<DocumentSymbol> firstSymbolOfLine(int line);
+
     QString mTextFont;
     int mTextSize = 0;
     std::shared_ptr<LineManager> mLines;

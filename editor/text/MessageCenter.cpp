@@ -128,8 +128,3 @@ bool MessageCenter::hasReceivers(const void *type)
 {
     return findSet(type) != nullptr;
 }
-
-bool MessageCenter::hasRegistry()
-{
-    return registry().has_value();
-}

@@ -1,5 +1,12 @@
-#include "editor/control/CodeEditField.h"
+#include "ServicesProbe.h"
 
+#include "editor/control/CaretBlinker.h"
+#include "editor/text/GapBuffer.h"
+#include "editor/text/LineManager.h"
+#include "editor/text/MessageCenter.h"
+#include "editor/text/ModifiedLineRange.h"
+
+#include <QPalette>
 #include <gtest/gtest.h>
 
 TEST(CodeEditFieldDefaults, NewControlReportsClassDefaults)
@@ -24,6 +31,10 @@ TEST(CodeEditFieldDefaults, NewControlReportsClassDefaults)
     EXPECT_EQ(f.CaretLine(), 0);
     EXPECT_EQ(f.ScrollPosition(), 0);
     EXPECT_EQ(f.ScrollPositionX(), 0);
+    EXPECT_EQ(f.Text(), "");
+    EXPECT_EQ(f.SelText(), "");
+    EXPECT_EQ(f.TextLength(), 0);
+    EXPECT_EQ(f.SyntaxDefinition(), nullptr);
     EXPECT_FALSE(f.EnableAutocomplete);
     EXPECT_TRUE(f.HighlightMatchingBrackets);
     EXPECT_EQ(f.HighlightMatchingBracketsMode, 0);
@@ -36,4 +47,81 @@ TEST(CodeEditFieldDefaults, NewControlReportsClassDefaults)
     EXPECT_FALSE(f.MouseOverBlock.has_value());
     EXPECT_FALSE(f.HighlightBlocksOnMouseOverGutter);
     EXPECT_EQ(CodeEditField::CurrentFocusedField(), nullptr);
+    EXPECT_EQ(f.VisibleLineRange()->offset(), 0);
+    EXPECT_EQ(f.VisibleLineRange()->length(), 0);
+    EXPECT_EQ(f.VisibleLineRange(), f.VisibleLineRange());
+    EXPECT_TRUE(f.Stats().endsWith(" Sel start: 0, Sel length: 0, CaretPos:0"));
+    EXPECT_TRUE(f.Stats().contains("Last keydown (ms): 0, last redraw (ms): 0"));
+}
+
+// The values the editor and compare windows give their editors, in the order
+// they apply them, before the control opens.
+TEST(CodeEditFieldDefaults, WindowInitialValuesReadBack)
+{
+    CodeEditField f;
+    f.setTextFont("smallSystem");
+    f.setTextSize(0);
+    f.setText("");
+    f.setTextColor(QColor(0, 0, 0));
+    f.setTextSelectionColor(QColor(0, 0, 0));
+    f.setLeftMarginOffset(4);
+    f.setDisplayRightMarginMarker(true);
+    f.setRightMarginAtPixel(0);
+    f.setBackColor(QColor(0xFF, 0xFF, 0xFF));
+    f.setBorder(true);
+    f.setBorderColor(QColor(0x88, 0x88, 0x88));
+    f.setDisplayLineNumbers(true);
+    f.setLineNumbersColor(QColor(0x88, 0x88, 0x88));
+    f.setLineNumbersTextFont("System");
+    f.setLineNumbersTextSize(9);
+    f.setCaretColor(QColor(0, 0, 0));
+    f.setThickInsertionPoint(true);
+    f.setGutterBackgroundColor(QColor(0xEE, 0xEE, 0xEE));
+    f.setGutterSeparationLineColor(QColor(0x88, 0x88, 0x88));
+    f.setDisplayDirtyLines(true);
+    f.setDirtyLinesColor(QColor(0xFF, 0x99, 0x99));
+    f.RightScrollMargin = 150;
+    f.EnableAutocomplete = true;
+    f.HighlightBlocksOnMouseOverGutter = true;
+    f.setDisplayInvisibleCharacters(false);
+    f.setEnableLineFoldings(false);
+    f.setReadOnly(false);
+    f.setIgnoreRepaint(false);
+
+    EXPECT_EQ(f.TextFont(), "smallSystem");
+    EXPECT_EQ(f.LeftMarginOffset(), 4);
+    EXPECT_TRUE(f.DisplayRightMarginMarker());
+    EXPECT_GT(f.RightMarginAtPixel(), 0);
+    EXPECT_EQ(f.BackColor(), QColor(0xFF, 0xFF, 0xFF));
+    EXPECT_TRUE(f.Border());
+    EXPECT_EQ(f.BorderColor(), QColor(0x88, 0x88, 0x88));
+    EXPECT_TRUE(f.DisplayLineNumbers());
+    EXPECT_EQ(f.GutterBackgroundColor(), QColor(0xEE, 0xEE, 0xEE));
+    EXPECT_TRUE(f.DisplayDirtyLines());
+    EXPECT_FALSE(f.IgnoreRepaint());
+    EXPECT_EQ(f.TextSelectionColor(), f.palette().color(QPalette::Active, QPalette::Highlight));
+    EXPECT_GT(f.GutterWidth(), 10);
+}
+
+TEST(CodeEditFieldDefaults, LineTableTakesTheTabWidthOfItsMaking)
+{
+    ServicesProbe f;
+    f.setTabWidth(0);
+    EXPECT_EQ(f.TabWidth(), 1);
+    EXPECT_EQ(f.lines()->TabWidth(), 1);
+    f.setTabWidth(-3);
+    EXPECT_EQ(f.TabWidth(), 1);
+    f.setTabWidth(8);
+    EXPECT_EQ(f.lines()->TabWidth(), 8);
+}
+
+TEST(CodeEditFieldDefaults, DestroyedControlLeavesNoReceiverBehind)
+{
+    const void* table = nullptr;
+    {
+        ServicesProbe f;
+        table = f.lines();
+        EXPECT_TRUE(MessageCenter::hasReceivers(table));
+    }
+    EXPECT_FALSE(MessageCenter::hasReceivers(table));
 }

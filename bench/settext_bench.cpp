@@ -1,0 +1,106 @@
+// Loading a large disassembly into the editor: setting the whole text and
+// painting the first screen, against QPlainTextEdit doing the same in this
+// binary. Prints, last, "speedup settext <QPlainTextEdit time / ours>".
+
+#include "editor/control/CodeEditField.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kLines = 600000;
+
+// The cached 600,000-line document when bench/run provides one, else one
+// generated here with the same shape: nested Device/Method blocks with
+// trailing comments, as a disassembler writes them.
+const QString& document()
+{
+    static const QString text = [] {
+        for (const char* name : {"ORVANE_BENCH_DSL_600K", "ORVANE_BENCH_DSL"}) {
+            if (const char* path = std::getenv(name)) {
+                QFile file(QString::fromLocal8Bit(path));
+                if (file.open(QIODevice::ReadOnly))
+                    return QString::fromUtf8(file.readAll());
+            }
+        }
+        QString generated;
+        generated.reserve(kLines * 40);
+        int line = 0;
+        for (int device = 0; line < kLines; ++device) {
+            const QString id = QStringLiteral("D%1").arg(device % 1000, 3, 10, QLatin1Char('0'));
+            generated += QStringLiteral("    Device (%1)\n    {\n").arg(id);
+            generated += QStringLiteral("        Name (_ADR, 0x%1)  // _ADR: Address\n").arg(device, 8, 16, QLatin1Char('0'));
+            generated += QStringLiteral("        Method (_STA, 0, NotSerialized)  // _STA: Status\n        {\n");
+            generated += QStringLiteral("            If ((OSYS >= 0x07D9))\n            {\n");
+            generated += QStringLiteral("                Return (0x0F)\n            }\n\n");
+            generated += QStringLiteral("            Return (Zero)\n        }\n    }\n\n");
+            line += 15;
+        }
+        return generated;
+    }();
+    return text;
+}
+
+double gOursSeconds = 0;
+double gPlainSeconds = 0;
+
+void BM_CodeEditFieldSetText(benchmark::State& state)
+{
+    CodeEditField field;
+    field.setTextFont(QStringLiteral("Monospace"));
+    field.setDisplayLineNumbers(true);
+    field.setIgnoreRepaint(false);
+    field.resize(800, 900);
+    field.show();
+    const QString& text = document();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        field.setText(text); // ends with the one paint of the first screen
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    gOursSeconds = total / double(state.iterations());
+}
+
+void BM_QPlainTextEditSetPlainText(benchmark::State& state)
+{
+    QPlainTextEdit edit;
+    edit.setFont(QFont(QStringLiteral("Monospace")));
+    edit.resize(800, 900);
+    edit.show();
+    const QString& text = document();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        edit.setPlainText(text);
+        edit.viewport()->repaint();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    gPlainSeconds = total / double(state.iterations());
+}
+
+BENCHMARK(BM_CodeEditFieldSetText)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QPlainTextEditSetPlainText)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (gOursSeconds > 0 && gPlainSeconds > 0)
+        std::printf("speedup settext %.2f\n", gPlainSeconds / gOursSeconds);
+    return 0;
+}

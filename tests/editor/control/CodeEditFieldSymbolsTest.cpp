@@ -1,0 +1,145 @@
+#include "ServicesProbe.h"
+
+#include "editor/syntax/DocumentSymbol.h"
+#include "editor/text/LineManager.h"
+#include "editor/text/TextLine.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+
+namespace {
+
+// Lines 1, 3 and 6 open blocks; 8, 9 and 10 close them.
+const char* const kSource = "DefinitionBlock (\"\", \"DSDT\", 2, \"\", \"\", 0)\n" // 0
+                            "{\n"                                                // 1
+                            "    Device (PCI0)\n"                                // 2
+                            "    {\n"                                            // 3
+                            "        Name (_ADR, Zero)\n"                        // 4
+                            "        Method (_STA, 0)\n"                         // 5
+                            "        {\n"                                        // 6
+                            "            Return (0x0F)\n"                        // 7
+                            "        }\n"                                        // 8
+                            "    }\n"                                            // 9
+                            "}";                                                 // 10
+
+// Gives a line the block marks and symbols its highlighting would give it,
+// and reports it highlighted.
+class SymbolsFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        f.setText(kSource);
+        for (int line : {1, 3, 6})
+            f.lines()->getLine(line)->isBlockStart = true;
+        for (int line : {8, 9, 10})
+            f.lines()->getLine(line)->isBlockEnd = true;
+    }
+
+    void giveSymbols(int line, const QList<QPair<QString, int>>& symbols)
+    {
+        auto table = std::make_shared<LineSymbolTable>();
+        for (const auto& [name, offset] : symbols) {
+            DocumentSymbol s(name, offset, QStringLiteral("Device"));
+            table->insert(name, std::make_shared<DocumentSymbol>(s));
+        }
+        f.lines()->getLine(line)->LineSymbols = table;
+        f.LineHighlighted(line);
+    }
+
+    QString nameAt(int line)
+    {
+        auto s = f.SymbolAtLine(line);
+        return s ? s->Name : QStringLiteral("<none>");
+    }
+
+    ServicesProbe f;
+};
+
+} // namespace
+
+TEST_F(SymbolsFixture, NothingReportedYet)
+{
+    EXPECT_FALSE(f.DocumentSymbols().has_value());
+    EXPECT_EQ(f.SymbolCount(), 0);
+    EXPECT_FALSE(f.CaretSymbol().has_value());
+}
+
+TEST_F(SymbolsFixture, SymbolAtLineSearchesOutwards)
+{
+    giveSymbols(2, {{"PCI0", 11}});
+    giveSymbols(5, {{"_STA", 15}});
+    const QList<QPair<int, QString>> expected = {
+        {0, "<none>"}, // outside any block
+        {1, "<none>"}, // block opening on the first line, no symbol there
+        {2, "PCI0"},   // the symbol's own line
+        {3, "PCI0"},   // opening bracket below the named line
+        {4, "PCI0"},   // inside the device
+        {6, "_STA"},
+        {7, "_STA"}, // inside the method, bracket on its own line
+        {8, "_STA"},
+        {9, "PCI0"},
+        {10, "<none>"},
+        {-1, "<none>"},
+        {11, "<none>"},
+    };
+    for (const auto& [line, name] : expected)
+        EXPECT_EQ(nameAt(line), name) << "line " << line;
+
+    // Without the method's symbol, the search goes on out to the device.
+    giveSymbols(5, {});
+    EXPECT_EQ(nameAt(7), "PCI0");
+}
+
+TEST_F(SymbolsFixture, CaretSymbolFollowsTheCaretLine)
+{
+    giveSymbols(2, {{"PCI0", 11}});
+    f.setCaretPos(f.CharPosAtLineNum(4) + 3);
+    ASSERT_EQ(f.CaretLine(), 4);
+    ASSERT_TRUE(f.CaretSymbol().has_value());
+    EXPECT_EQ(f.CaretSymbol()->Name, "PCI0");
+    EXPECT_EQ(f.CaretSymbol()->Offset, f.CharPosAtLineNum(2) + 11);
+}
+
+TEST_F(SymbolsFixture, DocumentSymbolsUseCurrentDocumentOffsets)
+{
+    giveSymbols(2, {{"PCI0", 11}});
+    giveSymbols(5, {{"_STA", 15}, {"_ST2", 16}});
+    EXPECT_EQ(f.SymbolCount(), 2); // lines, not symbols
+    auto all = f.DocumentSymbols();
+    ASSERT_TRUE(all.has_value());
+    ASSERT_EQ(all->size(), 3u);
+
+    const int before = f.CharPosAtLineNum(2) + 11;
+    f.Insert(0, "// x\n");
+    all = f.DocumentSymbols();
+    ASSERT_TRUE(all.has_value());
+    bool found = false;
+    for (const DocumentSymbol& s : *all) {
+        if (s.Name == "PCI0") {
+            EXPECT_EQ(s.Offset, before + 5);
+            found = true;
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(SymbolsFixture, NewSyntaxDefinitionEmptiesTheSymbolSet)
+{
+    giveSymbols(2, {{"PCI0", 11}});
+    f.setSyntaxDefinition(nullptr);
+    ASSERT_TRUE(f.DocumentSymbols().has_value());
+    EXPECT_TRUE(f.DocumentSymbols()->empty());
+    EXPECT_EQ(f.SymbolCount(), 0);
+}
+
+TEST(CodeEditFieldSymbols, ReverseKeepsCharactersWhole)
+{
+    ServicesProbe f;
+    EXPECT_EQ(f.Reverse(""), "");
+    EXPECT_EQ(f.Reverse("a"), "a");
+    EXPECT_EQ(f.Reverse("({["), "[{(");
+    const QString clef = QString::fromUcs4(U"\U0001D11E");
+    EXPECT_EQ(f.Reverse("a" + clef + "b"), "b" + clef + "a");
+}
