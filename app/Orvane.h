@@ -103,6 +103,14 @@ public:
     // button captioned "Download"; the answer comes later, in its own dialog.
     void checkForUpdates();
 
+    // A new editor window titled `title` whose editor holds `text` (caret at 0,
+    // nothing to undo), shown in front. nullptr when no editor window can be made.
+    QWidget *openEditorWindow(const QString &title, const QString &text);
+    // "Compile error, check output window for details.  " followed by the status.
+    static QString compileErrorMessage(int status);
+    // The message for a failed tool, then its output in the output window titled "Error".
+    static void reportToolFailure(int status, const QByteArray &output);
+
     // ==== end of working folder and DSDT pipeline ===========================
 
 private:

@@ -10,6 +10,10 @@
 namespace {
 constexpr int32_t kMinGap = 32;
 constexpr int32_t kGrowGap = 256;
+// Up to this many characters the gap keeps its fixed sizes; beyond it they grow
+// with the text, so a resize (which copies the whole text) comes once per
+// Length()/256 edits instead of once per 256 on a big document.
+constexpr int32_t kFixedGapTextLength = 65536;
 } // namespace
 
 GapBuffer::GapBuffer()
@@ -62,11 +66,16 @@ void GapBuffer::placeGap(int32_t position)
 void GapBuffer::ensureBufferSize(int32_t need)
 {
     const int32_t g = GapLength();
+    const int32_t scale = std::max(1, Length() / kFixedGapTextLength);
+    const int32_t minGap = kMinGap * scale;
+    const int32_t growGap = kGrowGap * scale;
+    // A scaled gap shrinks only well past its grown size, so deleting never thrashes.
+    const int32_t shrinkAbove = scale == 1 ? kGrowGap : 4 * growGap;
     int32_t delta = 0;
-    if (g < need || g < kMinGap)
-        delta = std::max(need, kGrowGap) - g;
-    else if (g > kGrowGap)
-        delta = std::max(need, kMinGap) - g;
+    if (g < need || g < minGap)
+        delta = std::max(need, growGap) - g;
+    else if (g > shrinkAbove)
+        delta = std::max(need, minGap) - g;
     else
         return;
     if (delta == 0)

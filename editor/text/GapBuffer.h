@@ -12,7 +12,10 @@
 // The text of one document, addressed by character offsets (code points).
 // Invariant: 0 <= gapStart <= gapEnd <= buffer->Size(); the text is cells
 // [0, gapStart) followed by cells [gapEnd, Size()). The gap stays at the latest
-// edit, so a run of edits in one place moves little text.
+// edit, so a run of edits in one place moves little text. The gap grows to at
+// least 256 cells when fewer than 32 (or fewer than needed) are free and shrinks
+// to 32 when more than 256 are free; past 64K characters of text these sizes
+// scale with the text so that resizing stays rare on big documents.
 class GapBuffer
 {
 public:

@@ -312,21 +312,34 @@ int32_t LineManager::getLineNumberForOffset(int32_t offset, int32_t extra) const
     return findLineNumberForOffset(offset);
 }
 
+namespace {
+
+// Index of the last of `count` stored starts that is <= target, or -1; branch-free halving.
+int32_t lastStartAtOrBefore(const int32_t *first, int32_t count, int32_t target)
+{
+    if (count <= 0 || target < first[0])
+        return -1;
+    const int32_t *base = first;
+    int32_t n = count;
+    while (n > 1) {
+        const int32_t half = n / 2;
+        base = (base[half] <= target) ? base + half : base;
+        n -= half;
+    }
+    return int32_t(base - first);
+}
+
+} // namespace
+
 int32_t LineManager::findLineNumberForOffset(int32_t offset) const
 {
     if (lines.empty())
         return -1;
-    // Last line whose start is <= offset: starts are increasing.
-    int32_t lo = 0;
-    int32_t hi = Count() - 1;
-    while (lo < hi) {
-        const int32_t mid = lo + (hi - lo + 1) / 2;
-        if (startOf(mid) <= offset)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return offset < startOf(lo) ? lo - 1 : lo;
+    // Starts below stepLine are stored as they are; from stepLine on they lack stepDelta.
+    const int32_t split = stepDelta == 0 ? Count() : std::min(stepLine, Count());
+    if (split < Count() && offset >= startOf(split))
+        return split + lastStartAtOrBefore(starts.data() + split, Count() - split, offset - stepDelta);
+    return lastStartAtOrBefore(starts.data(), split, offset);
 }
 
 int32_t LineManager::getNumberOfAffectedLines(int32_t line, int32_t offset, int32_t length) const

@@ -128,3 +128,8 @@ bool MessageCenter::hasReceivers(const void *type)
 {
     return findSet(type) != nullptr;
 }
+
+bool MessageCenter::hasRegistry()
+{
+    return registry().has_value();
+}

@@ -30,4 +30,6 @@ public:
     static MessageQueue *queue();
     // Whether any receiver is registered for the type.
     static bool hasReceivers(const void *type);
+    // Whether the registry exists (made by the first registration, kept afterwards).
+    static bool hasRegistry();
 };

@@ -4,6 +4,7 @@
 #include "editor/text/GapBuffer.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/TextCodec.h"
+#include "LineReference.h"
 
 #include <gtest/gtest.h>
 
@@ -12,31 +13,6 @@
 #include <vector>
 
 namespace {
-
-struct RefLine {
-    int32_t offset, length, delimiter;
-};
-
-std::vector<RefLine> referenceLines(const std::u32string &t)
-{
-    std::vector<RefLine> out;
-    int32_t start = 0;
-    const int32_t n = int32_t(t.size());
-    for (int32_t i = 0; i < n; ++i) {
-        int32_t d = 0;
-        if (t[size_t(i)] == U'\r')
-            d = (i + 1 < n && t[size_t(i + 1)] == U'\n') ? 2 : 1;
-        else if (t[size_t(i)] == U'\n')
-            d = 1;
-        if (!d)
-            continue;
-        i += d - 1;
-        out.push_back({start, i + 1 - start, d});
-        start = i + 1;
-    }
-    out.push_back({start, n - start, 0});
-    return out;
-}
 
 std::u32string randomText(std::mt19937 &rng, int maxLen)
 {

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/ProcessRunner.h"
+
+#include <QString>
+
+#include <optional>
+
+// The steps of the DSDT tool pipeline that touch only files and programs: the
+// working folder's preparation, extraction of the machine's table, disassembly
+// and compilation with the working folder's iasl, and the file work of backups.
+// Every program runs with an argument vector in its folder; none through a shell.
+class DsdtPipeline
+{
+public:
+    // Makes A/Lumerant, W, W/DSDTFiles, W/DraggedTEMP and the bundle's snippet
+    // folders where missing, copies the bundle's iasl and dump.sh over W's and runs
+    // W/dump.sh. False (and nothing done) when A cannot be named. Failures of the
+    // single steps are not reported: the next step needing their result reports them.
+    static bool prepareWorkingFolder();
+
+    struct Extraction {
+        int status = 0;            // 0, or the status of the first step that failed
+        QByteArray output;         // what the steps printed, for the output window
+        std::optional<QString> source;  // the disassembled table, when there is one
+    };
+    // Reads the machine's DSDT from the registry printer, turns its hex text back
+    // into bytes and disassembles them, all in a private scratch folder inside W,
+    // so no file of an earlier run can pass for the new table. Afterwards
+    // DSDTFiles holds no dsdt.dsl.
+    static Extraction extractDsdt();
+    // The hex text of the first "DSDT" entry: from the first "<" after the first
+    // "DSDT" of the lines that mention it, to the next ">". Empty when there is none.
+    static QByteArray dsdtHexFromRegistry(const QByteArray &registry);
+
+    // `iasl -d ./<fileName>` in `folder`; iasl writes <name>.dsl beside the input.
+    static ProcessResult disassemble(const QString &folder, const QString &fileName);
+    // `iasl <dslPath>` in the file's folder; iasl writes <name>.aml beside it. A failed
+    // compile leaves an earlier <name>.aml as it was.
+    static ProcessResult compile(const QString &dslPath);
+
+    // Copies `source` onto `target`, replacing a file that is there.
+    static bool replaceFile(const QString &source, const QString &target);
+    // Copies the folder `source` with everything in it into the folder `intoFolder`
+    // (as intoFolder/<name of source>) and checks every file arrived whole.
+    static bool copyFolderInto(const QString &source, const QString &intoFolder);
+    // Deletes everything inside `folder`, deepest items first, and keeps the folder.
+    // Symbolic links are removed, never followed.
+    static bool deleteContents(const QString &folder);
+    // True when `path` is `folder` or lies inside it (links resolved).
+    static bool isInside(const QString &path, const QString &folder);
+};

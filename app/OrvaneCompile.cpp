@@ -1,0 +1,89 @@
+#include "app/Orvane.h"
+
+#include "app/DsdtPipeline.h"
+#include "app/EditorWindow.h"
+#include "app/FileTypes1.h"
+#include "app/WindowRegistry.h"
+#include "platform/DialogService.h"
+#include "platform/DocumentText.h"
+#include "platform/WorkingFolder.h"
+
+#include <QFileInfo>
+
+namespace {
+
+enum class Caller { MenuHandler, Compile };
+
+// The text of the editor window in front, or nothing when there is none.
+QString frontEditorText()
+{
+    QWidget *front = WindowRegistry::findShared(QStringLiteral("Window1"));
+    const EditorWindow *editor = front ? EditorWindow::of(front) : nullptr;
+    return editor ? editor->codeText() : QString();
+}
+
+void compileFrontEditor(Orvane &app, Caller caller)
+{
+    DialogService &dialogs = DialogService::instance();
+    const QString source = frontEditorText();
+    if (source.isEmpty()) {
+        dialogs.messageBox(QStringLiteral("Nothing to compile!"));
+        return;
+    }
+
+    const QString dsl = WorkingFolder::file(QStringLiteral("DSDTFiles/dsdt.dsl"));
+    if (QFileInfo::exists(dsl)) {
+        if (!DocumentText::write(dsl, source)) {
+            dialogs.messageBox(QStringLiteral("Can´t write ") + dsl);
+            return;
+        }
+        const ProcessResult result = DsdtPipeline::compile(dsl);
+        if (result.exitStatus != 0)
+            Orvane::reportToolFailure(result.exitStatus, result.output);
+        else
+            Orvane::showOutputWindow(QStringLiteral("Success!"), DocumentText::decode(result.output));
+        return;
+    }
+
+    MessageDialogSpec ask;
+    ask.icon = MessageDialogSpec::Icon::Caution;
+    ask.message = QStringLiteral("You must save the file.");
+    ask.explanation = caller == Caller::MenuHandler
+        ? QStringLiteral("You have to save the dsdt.dsl file under the suggested path to avoid compile errors "
+                         "(Library/Application\\ Support/Lumerant/DSDT/DSDTFiles)")
+        : QStringLiteral("You have to save the dsdt.dsl file under the suggested path to avoid compile errors "
+                         "(Library/DSDT/DSDTFiles)");
+    ask.actionCaption = QStringLiteral("Save");
+    ask.cancelCaption = QStringLiteral("Cancel");
+    if (dialogs.messageDialog(ask) != DialogService::Button::Action)
+        return;
+
+    FileDialogSpec save;
+    save.title = QStringLiteral("Save dsdt");
+    save.prompt = QStringLiteral("Save the dsdt file to be compiled");
+    save.folder = WorkingFolder::file(QStringLiteral("DSDTFiles"));
+    save.suggestedName = QStringLiteral("dsdt.dsl");
+    if (const auto type = FileTypes1::Acpicodedsl())
+        save.nameFilters = {type->dialogFilter()};
+    const QString chosen = dialogs.saveFile(save);
+    if (chosen.isEmpty())
+        return;
+    if (!DocumentText::write(chosen, source)) {
+        dialogs.messageBox(QStringLiteral("Can´t write ") + chosen);
+        return;
+    }
+    app.compile();
+}
+
+} // namespace
+
+bool Orvane::_ToolsDSDTCompile_Action()
+{
+    compileFrontEditor(*this, Caller::MenuHandler);
+    return true;
+}
+
+void Orvane::compile()
+{
+    compileFrontEditor(*this, Caller::Compile);
+}

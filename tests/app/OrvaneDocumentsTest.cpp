@@ -1,0 +1,145 @@
+#include "PipelineFixture.h"
+
+#include "app/DocumentDropFilter.h"
+#include "app/WindowRegistry.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+const QString kOpened = QStringLiteral("Editor ");
+const QString kBrokenStatus = QStringLiteral("Compile error, check output window for details.  ");
+
+// A file of that exact name anywhere below `root`.
+bool anyFileNamed(const QString &root, const QString &name)
+{
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileName() == name)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(PipelineTest, DocumentsHandedToTheApplicationOpenByTheirKind)
+{
+    // ".aml" anywhere in the name, in any case, is a compiled table.
+    const QString table = home.path() + QStringLiteral("/docs/TABLE.AML");
+    const QString hostile = home.path() + QStringLiteral("/docs/a b;touch PWNED.aml");
+    const QString notes = home.path() + QStringLiteral("/docs/notes.txt");
+    writeFile(table, fixture.aml);
+    writeFile(hostile, fixture.aml);
+    writeFile(notes, "// caf\x8E\r\nScope (_SB) {}\r");  // Mac Roman, CR line ends
+
+    for (const QString &document : {table, hostile, notes})
+        app.Event_OpenDocument(document);
+
+    ASSERT_EQ(editors().size(), 3);
+    for (QWidget *editor : editors())
+        EXPECT_EQ(editor->windowTitle(), kOpened);
+    EXPECT_TRUE(textOf(editors().at(0)).contains(QStringLiteral("Name (AAAA, One)")));
+    EXPECT_TRUE(textOf(editors().at(1)).contains(QStringLiteral("Name (AAAA, One)")));
+    EXPECT_EQ(textOf(editors().at(2)), QStringLiteral("// caf\u00E9\r\nScope (_SB) {}\r"));
+    EXPECT_NE(WindowRegistry::findShared(QStringLiteral("Floatingleft")), nullptr);
+    EXPECT_TRUE(entries(w(QStringLiteral("DraggedTEMP"))).isEmpty());
+    EXPECT_EQ(app.Wnumber, 0);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    for (const QString &name : {QStringLiteral("PWNED"), QStringLiteral("PWNED.aml")}) {
+        EXPECT_FALSE(anyFileNamed(home.path(), name));
+        EXPECT_FALSE(QFileInfo::exists(name));
+    }
+}
+
+TEST_F(PipelineTest, ADocumentThatIaslCannotReadIsReported)
+{
+    const QString junk = home.path() + QStringLiteral("/junk.aml");
+    writeFile(junk, "not a table at all");
+    app.Event_OpenDocument(junk);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().at(0).startsWith(kBrokenStatus));
+    EXPECT_EQ(outputWindow()->windowTitle(), QStringLiteral("Error"));
+    EXPECT_TRUE(editors().isEmpty());
+}
+
+TEST_F(PipelineTest, FilesDroppedOnAWindowAreOpened)
+{
+    const QString dropped = home.path() + QStringLiteral("/dropped.dsl");
+    writeFile(dropped, "Scope (_SB) {}\n");
+    QWidget *panel = WindowRegistry::shared(QStringLiteral("Floatingleft"));
+    ASSERT_TRUE(panel->acceptDrops());
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped)});
+    // Qt routes a drop only to the target of a platform drag, so the drop is handed
+    // to the application's filter as Qt would hand it.
+    auto *filter = app.findChild<DocumentDropFilter *>();
+    ASSERT_NE(filter, nullptr);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(filter->eventFilter(panel, &enter));
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(filter->eventFilter(panel, &drop));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editors().isEmpty(); }, 5000));
+    EXPECT_EQ(textOf(editors().at(0)), QStringLiteral("Scope (_SB) {}\n"));
+}
+
+TEST_F(PipelineTest, OpenDslReadsTheChosenFileWhereItIs)
+{
+    const QString chosen = home.path() + QStringLiteral("/mine.dsl");
+    writeFile(chosen, "Scope (_SB) {}\r\n");
+    writeFile(w(QStringLiteral("DSDTFiles/dsdt.dsl")), "// working copy\n");
+
+    EXPECT_FALSE(app._FileOpendsl_Action());  // cancelled: nothing
+    EXPECT_TRUE(editors().isEmpty());
+    dialogs.files = {chosen};
+    EXPECT_FALSE(app._FileOpendsl_Action());
+
+    const FileDialogSpec &spec = dialogs.shown.at(1).file;
+    EXPECT_EQ(spec.title, QStringLiteral("Select a .dsl file"));
+    EXPECT_EQ(spec.folder, w(QStringLiteral("DSDTFiles")));
+    EXPECT_EQ(spec.nameFilters, QStringList{QStringLiteral("Acpicode/dsl (*.dsl)")});
+    ASSERT_EQ(editors().size(), 1);
+    EXPECT_EQ(editors().at(0)->windowTitle(), kOpened);
+    EXPECT_EQ(textOf(editors().at(0)), QStringLiteral("Scope (_SB) {}\r\n"));
+    EXPECT_EQ(readFile(w(QStringLiteral("DSDTFiles/dsdt.dsl"))), QByteArray("// working copy\n"));
+}
+
+TEST_F(PipelineTest, OpenAmlDisassemblesACopyAndNeverAStaleOne)
+{
+    dialogs.files = {fixture.amlPath()};
+    EXPECT_TRUE(app._FileOpenaml_Action());
+    EXPECT_EQ(dialogs.shown.at(0).file.nameFilters, QStringList{QStringLiteral("Acpicode/aml (*.aml)")});
+    ASSERT_EQ(editors().size(), 1);
+    EXPECT_EQ(editors().at(0)->windowTitle(), kOpened);
+    EXPECT_TRUE(textOf(editors().at(0)).contains(QStringLiteral("Name (AAAA, One)")));
+    EXPECT_EQ(entries(w(QStringLiteral("DSDTFiles/ImportedAML"))), (QStringList{"dsdt.aml", "dsdt.dsl"}));
+
+    // A file that cannot be copied must not bring the last import back.
+    dialogs.files = {home.path() + QStringLiteral("/vanished.aml")};
+    EXPECT_TRUE(app._FileOpenaml_Action());
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().at(0).startsWith(kBrokenStatus));
+    ASSERT_EQ(editors().size(), 2);
+    EXPECT_EQ(editors().at(1)->windowTitle(), kOpened);
+    EXPECT_FALSE(textOf(editors().at(1)).contains(QStringLiteral("Name (AAAA, One)")));
+    EXPECT_FALSE(textOf(editors().at(1)).isEmpty());
+    EXPECT_EQ(outputWindow(), nullptr);
+}
+
+TEST_F(PipelineTest, FileNewOpensAnEmptyUnnumberedEditor)
+{
+    EXPECT_FALSE(app._FileNew_Action());
+    ASSERT_EQ(editors().size(), 1);
+    EXPECT_EQ(editors().at(0)->windowTitle(), QStringLiteral("Editor"));
+    EXPECT_TRUE(textOf(editors().at(0)).isEmpty());
+    EXPECT_EQ(app.Wnumber, 0);
+}

@@ -1,0 +1,183 @@
+#include "editor/text/GapBuffer.h"
+#include "editor/text/MemoryBlockStorageWide.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+QString stats(int physical, int logical, int gap)
+{
+    return QStringLiteral("buffer physical: %1, logical: %2, gap: %3, lastOp µs: 0").arg(physical).arg(logical).arg(gap);
+}
+
+TEST(MemoryBlockStorageWide, ReadsClipAtTheEndAndCountCodePoints)
+{
+    MemoryBlockStorageWide s(3);
+    EXPECT_EQ(s.Size(), 3);
+    EXPECT_EQ(s.StringValue(0, 0), QString());
+    EXPECT_EQ(s.StringValue(3, 1), QString());
+    s.setStringValue(0, 3, QStringLiteral("abc"));
+    EXPECT_EQ(s.StringValue(0, 3), QStringLiteral("abc"));
+    EXPECT_EQ(s.StringValue(1, 5), QStringLiteral("bc"));
+
+    MemoryBlockStorageWide wide(1);
+    const QString emoji = QString::fromUcs4(U"\U0001F600", 1);
+    wide.setStringValue(0, 1, emoji);
+    EXPECT_EQ(wide.Size(), 1);
+    EXPECT_EQ(wide.StringValue(0, 1), emoji);
+}
+
+TEST(MemoryBlockStorageWide, ByteAtIsTheCodeModulo256)
+{
+    const struct {
+        QString ch;
+        int byte;
+    } cases[] = {{QStringLiteral("A"), 65}, {QStringLiteral("\u00e9"), 233}, {QStringLiteral("\u0141"), 65},
+                 {QStringLiteral("\r"), 13}, {QStringLiteral("\n"), 10}};
+    for (const auto &c : cases) {
+        MemoryBlockStorageWide s(1);
+        s.setStringValue(0, 1, c.ch);
+        EXPECT_EQ(s.ByteAt(0), c.byte) << c.ch.toStdString();
+    }
+}
+
+TEST(MemoryBlockStorageWide, CopyWithinItselfHandlesOverlapAndClipsAtTheEnd)
+{
+    MemoryBlockStorageWide s(6);
+    s.setStringValue(0, 6, QStringLiteral("abcdef"));
+    s.Copy(s, 0, 2, 4);
+    EXPECT_EQ(s.StringValue(0, 6), QStringLiteral("ababcd"));
+
+    s.setStringValue(0, 6, QStringLiteral("abcdef"));
+    s.Copy(s, 0, 4, 4); // only two cells fit at the destination
+    EXPECT_EQ(s.StringValue(0, 6), QStringLiteral("abcdab"));
+
+    s.Copy(s, 0, 1, 0);
+    MemoryBlockStorageWide empty(0);
+    s.Copy(empty, 0, 0, 3);
+    EXPECT_EQ(s.StringValue(0, 6), QStringLiteral("abcdab"));
+}
+
+TEST(GapBuffer, GrowsByAtLeast256AndKeepsThePhysicalSizeOnRemoval)
+{
+    GapBuffer b;
+    EXPECT_EQ(b.Stats(), stats(0, 0, 0));
+    b.insert(0, QStringLiteral("abc"));
+    EXPECT_EQ(b.Stats(), stats(256, 3, 253));
+    EXPECT_TRUE(b.remove(0, 3));
+    EXPECT_EQ(b.Stats(), stats(256, 0, 256));
+
+    GapBuffer seven;
+    seven.setText(QStringLiteral("1234567"));
+    EXPECT_EQ(seven.Stats(), stats(7, 7, 0));
+    seven.insert(7, QStringLiteral("8"));
+    EXPECT_EQ(seven.Stats(), stats(263, 8, 255));
+    EXPECT_EQ(seven.text(), QStringLiteral("12345678"));
+}
+
+// Exposes the gap sizing on a buffer whose gap has a chosen length.
+struct GapProbe : GapBuffer {
+    explicit GapProbe(int32_t gap)
+    {
+        buffer = getBufferStorage(10 + gap);
+        buffer->setStringValue(0, 5, QStringLiteral("abcde"));
+        buffer->setStringValue(5 + gap, 5, QStringLiteral("fghij"));
+        gapStart = 5;
+        setGapEnd(5 + gap);
+    }
+    using GapBuffer::ensureBufferSize;
+};
+
+TEST(GapBuffer, GapSizingTable)
+{
+    const struct {
+        int32_t gap, need, expected;
+    } cases[] = {{31, 0, 256}, {32, 0, 32}, {256, 0, 256}, {257, 0, 32}, {300, 100, 100}, {10, 1000, 1000}, {300, 400, 400}};
+    for (const auto &c : cases) {
+        GapProbe b(c.gap);
+        b.ensureBufferSize(c.need);
+        EXPECT_EQ(b.GapLength(), c.expected) << "gap " << c.gap << " need " << c.need;
+        EXPECT_EQ(b.text(), QStringLiteral("abcdefghij")) << "gap " << c.gap << " need " << c.need;
+    }
+}
+
+TEST(GapBuffer, RemoveAndReplaceAtTheEdges)
+{
+    GapBuffer empty;
+    EXPECT_FALSE(empty.remove(0, 1));
+
+    GapBuffer b;
+    b.setText(QStringLiteral("abc"));
+    EXPECT_FALSE(b.remove(-1, 1));
+    EXPECT_TRUE(b.remove(3, 5));
+    EXPECT_EQ(b.text(), QStringLiteral("abc"));
+    b.replace(0, 1000, QStringLiteral("x"));
+    EXPECT_EQ(b.text(), QStringLiteral("x"));
+}
+
+TEST(GapBuffer, GetTextBoundsAndTheOutOfBoundsMessage)
+{
+    GapBuffer b;
+    b.setText(QStringLiteral("abc"));
+    EXPECT_EQ(b.getText(99, 0), QString());
+    EXPECT_EQ(b.getText(3, 1), QString());
+    EXPECT_EQ(b.getText(1, 10), QStringLiteral("bc"));
+    try {
+        b.getText(5, 1);
+        FAIL() << "no exception";
+    } catch (const std::out_of_range &e) {
+        EXPECT_STREQ(e.what(), "Tried to access the buffer at invalid index.\nLogic length = 3, index = 5");
+    }
+    EXPECT_THROW(b.replace(4, 0, QStringLiteral("x")), std::out_of_range);
+    EXPECT_THROW(b.insert(-1, QStringLiteral("x")), std::out_of_range);
+    EXPECT_EQ(b.text(), QStringLiteral("abc")); // a failed edit changes nothing
+}
+
+TEST(GapBuffer, ReadsInTextOrderWhereverTheGapIs)
+{
+    const QString text = QStringLiteral("0123456789");
+    for (int32_t gapAt = 0; gapAt <= 10; ++gapAt) {
+        GapBuffer b;
+        b.setText(text);
+        b.insert(gapAt, QString()); // moves the gap without changing the text
+        b.insert(gapAt, QStringLiteral("#"));
+        b.remove(gapAt, 1);
+        for (int32_t from = 0; from <= 10; ++from) {
+            for (int32_t len = 1; from + len <= 10; ++len)
+                ASSERT_EQ(b.getText(from, len), text.mid(from, len)) << gapAt << " " << from << " " << len;
+        }
+        EXPECT_EQ(b.getCharAt(10), QString());
+        EXPECT_EQ(b.getByteAt(9), '9');
+    }
+}
+
+TEST(GapBuffer, KeepsNulAndCharactersOutsideTheBasicPlane)
+{
+    const QString text = QStringLiteral("a") + QChar(u'\0') + QString::fromUcs4(U"\U0001F600", 1) + QStringLiteral("z");
+    GapBuffer b;
+    b.setText(text);
+    EXPECT_EQ(b.Length(), 4);
+    EXPECT_EQ(b.text(), text);
+    EXPECT_EQ(b.getText(1, 2), text.mid(1, 3));
+    b.insert(2, QString(QChar(u'\0')));
+    EXPECT_EQ(b.Length(), 5);
+    EXPECT_EQ(b.getCharAt(2), QString(QChar(u'\0')));
+    EXPECT_EQ(b.getCharAt(3), QString::fromUcs4(U"\U0001F600", 1));
+}
+
+TEST(GapBuffer, BigTextsResizeRarely)
+{
+    GapBuffer b;
+    b.setText(QString(1 << 20, QLatin1Char('x')));
+    b.insert(1000, QStringLiteral("y"));
+    const int32_t gapAfterFirstEdit = b.GapLength();
+    EXPECT_GT(gapAfterFirstEdit, 1000); // room for a run of typing without copying the text again
+    for (int i = 0; i < 1000; ++i)
+        b.insert(1001 + i, QStringLiteral("z"));
+    EXPECT_EQ(b.GapLength(), gapAfterFirstEdit - 1000);
+    EXPECT_EQ(b.getText(999, 3), QStringLiteral("xyz"));
+}
+
+} // namespace

@@ -1,0 +1,265 @@
+#include "editor/text/GapBuffer.h"
+#include "editor/text/LineManager.h"
+#include "editor/text/MessageCenter.h"
+#include "editor/text/MessageQueue.h"
+#include "editor/text/MessageReceiver.h"
+#include "editor/text/TextCodec.h"
+
+#include "LineReference.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Notice {
+    int kind, key2, key3;
+    bool operator==(const Notice &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &os, const Notice &n)
+{
+    return os << "{" << n.kind << "," << n.key2 << "," << n.key3 << "}";
+}
+
+// A document as the editor control holds it: the buffer edited first, then the table told.
+struct Doc : MessageReceiver {
+    GapBuffer buffer;
+    LineManager lines{&buffer, 4};
+    std::vector<Notice> notices;
+    std::vector<TextLineList> removedSymbols;
+
+    explicit Doc(const QString &text)
+    {
+        MessageCenter::registerForMessage(this, &lines);
+        set(text);
+    }
+    ~Doc() override { MessageCenter::unregisterReceiver(this); }
+
+    void set(const QString &text)
+    {
+        buffer.setText(text);
+        lines.setText(buffer.Length());
+    }
+    void edit(int32_t offset, int32_t length, const QString &text)
+    {
+        buffer.replace(offset, length, text);
+        lines.replace(offset, length, text);
+    }
+    void receiveMessage(Message &m) override
+    {
+        if (m.kind() == LineManager::LineSymbolsRemoved) {
+            removedSymbols.push_back(m.Info(2).value<TextLineList>());
+            notices.push_back({m.kind(), int(removedSymbols.back().size()), 0});
+            return;
+        }
+        notices.push_back({m.kind(), m.Info(2).toInt(), m.Info(3).toInt()});
+    }
+    std::vector<RefLine> expected() const { return referenceLines(buffer.getText32(0, buffer.Length())); }
+    QString lineText(int32_t i) const
+    {
+        const auto l = lines.getLine(i);
+        return buffer.getText(l->offset(), l->length());
+    }
+    void giveSymbols(int32_t line)
+    {
+        auto table = std::make_shared<LineSymbolTable>();
+        table->insert(QStringLiteral("SYM%1").arg(line), nullptr);
+        lines.getLine(line)->LineSymbols = table;
+    }
+};
+
+QString tenLines()
+{
+    QString t;
+    for (int i = 0; i < 10; ++i)
+        t += QStringLiteral("line %1\n").arg(i);
+    t.chop(1);
+    return t;
+}
+
+TEST(LineManager, SplitsEveryEndOfLineForm)
+{
+    const struct {
+        QString text;
+        std::vector<RefLine> lines;
+    } cases[] = {
+        {QString(), {{0, 0, 0}}},
+        {QStringLiteral("abc"), {{0, 3, 0}}},
+        {QStringLiteral("a\r\nb"), {{0, 3, 2}, {3, 1, 0}}},
+        {QStringLiteral("\n\r"), {{0, 1, 1}, {1, 1, 1}, {2, 0, 0}}},
+        {QStringLiteral("a\r"), {{0, 2, 1}, {2, 0, 0}}},
+        {QStringLiteral("a\nb\rc\r\nd"), {{0, 2, 1}, {2, 2, 1}, {4, 3, 2}, {7, 1, 0}}},
+        {QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b\n"), {{0, 4, 1}, {4, 0, 0}}},
+        {QString::fromUcs4(U"\U0001F600\t\r\n\U0001F600", 5), {{0, 4, 2}, {4, 1, 0}}},
+    };
+    for (const auto &c : cases) {
+        Doc d(c.text);
+        EXPECT_EQ(tableOf(d.lines), c.lines) << c.text.toStdString();
+    }
+}
+
+TEST(LineManager, SetTextAnnouncesLinesCountAndLongestLine)
+{
+    Doc empty{QString()};
+    ASSERT_FALSE(empty.notices.empty());
+    EXPECT_EQ(empty.notices.back(), (Notice{3, -1, 0}));
+    EXPECT_EQ(empty.lines.LongestLineIdx(), -1);
+
+    Doc d(QStringLiteral("ab\nabcd\nabc"));
+    d.notices.clear();
+    d.set(QStringLiteral("x\nxyz\nxy\nxyzwv"));
+    const std::vector<Notice> expected{{3, 0, 0}, {3, 1, 0}, {3, 3, 0}, {2, 0, 4}, {1, 4, 0}, {3, 3, 0}};
+    EXPECT_EQ(d.notices, expected);
+}
+
+TEST(LineManager, LooksUpLinesByOffset)
+{
+    Doc d(QStringLiteral("ab\ncd\r\nef"));
+    const struct {
+        int32_t offset, line;
+    } cases[] = {{0, 0}, {2, 0}, {3, 1}, {6, 1}, {7, 2}, {9, 2}, {50, 2}};
+    for (const auto &c : cases)
+        EXPECT_EQ(d.lines.getLineNumberForOffset(c.offset, 0), c.line) << c.offset;
+    EXPECT_EQ(d.lines.getLine(-1), nullptr);
+    EXPECT_EQ(d.lines.getLine(3), nullptr);
+
+    struct Probe : LineManager {
+        using LineManager::findLineNumberForOffset;
+        using LineManager::LineManager;
+    };
+    GapBuffer b;
+    Probe fresh(&b, 4);
+    EXPECT_EQ(fresh.findLineNumberForOffset(5), -1);
+}
+
+TEST(LineManager, TypingACharacterShiftsTheFollowingLinesOnly)
+{
+    Doc d(tenLines());
+    const std::vector<RefLine> before = tableOf(d.lines);
+    d.notices.clear();
+    d.edit(before[5].offset + 2, 0, QStringLiteral("x"));
+    ASSERT_FALSE(d.notices.empty());
+    EXPECT_EQ(d.notices.front(), (Notice{2, 5, 1}));
+    for (const Notice &n : d.notices)
+        EXPECT_NE(n.kind, 1); // the line count did not change
+    for (int i = 6; i < 10; ++i)
+        EXPECT_EQ(d.lines.getLine(i)->offset(), before[size_t(i)].offset + 1) << i;
+    EXPECT_EQ(d.lineText(5), QStringLiteral("lixne 5\n"));
+    EXPECT_TRUE(d.lines.getLine(5)->isDirty);
+    EXPECT_FALSE(d.lines.getLine(6)->isDirty);
+}
+
+TEST(LineManager, ReturnSplitsAndJoiningDeletesMerge)
+{
+    Doc d(tenLines());
+    d.notices.clear();
+    const int32_t at = d.lines.getLine(3)->offset() + 2;
+    d.edit(at, 0, d.lines.lineEnding);
+    EXPECT_EQ(d.notices, (std::vector<Notice>{{2, 3, 2}, {1, 11, 0}}));
+    EXPECT_EQ(d.lineText(3), QStringLiteral("li\n"));
+    EXPECT_EQ(d.lineText(4), QStringLiteral("ne 3\n"));
+
+    d.notices.clear();
+    d.edit(at, 1, QString()); // the line end just typed
+    EXPECT_EQ(d.notices, (std::vector<Notice>{{2, 3, 1}, {1, 10, 0}}));
+    EXPECT_EQ(d.lineText(3), QStringLiteral("line 3\n"));
+    EXPECT_EQ(tableOf(d.lines), d.expected());
+}
+
+// One-character edits next to CR, LF and CR LF must leave lines that agree with the text.
+TEST(LineManager, OneCharacterEditsAroundLineEndsKeepLinesRight)
+{
+    const struct {
+        const char *name;
+        QString text;
+        int32_t offset, removed;
+        QString inserted;
+    } cases[] = {
+        {"CR typed mid-line", QStringLiteral("abc\ndef"), 1, 0, QStringLiteral("\r")},
+        {"LF typed mid-line", QStringLiteral("abc\ndef"), 5, 0, QStringLiteral("\n")},
+        {"LF typed after a lone CR joins it", QStringLiteral("ab\rcd"), 3, 0, QStringLiteral("\n")},
+        {"CR typed before an LF joins it", QStringLiteral("ab\ncd"), 2, 0, QStringLiteral("\r")},
+        {"x deleted from CR x LF", QStringLiteral("ab\rx\ncd"), 3, 1, QString()},
+        {"x typed inside CR LF", QStringLiteral("ab\r\ncd"), 3, 0, QStringLiteral("x")},
+        {"CR of CR LF deleted", QStringLiteral("ab\r\ncd"), 2, 1, QString()},
+        {"LF of CR LF deleted", QStringLiteral("ab\r\ncd"), 3, 1, QString()},
+        {"x typed after a lone CR", QStringLiteral("ab\rcd"), 3, 0, QStringLiteral("x")},
+        {"lone CR deleted", QStringLiteral("ab\rcd\nef"), 2, 1, QString()},
+        {"last character deleted", QStringLiteral("ab\ncd"), 4, 1, QString()},
+        {"text ending in CR gets an LF", QStringLiteral("ab\r"), 3, 0, QStringLiteral("\n")},
+    };
+    for (const auto &c : cases) {
+        Doc d(c.text);
+        d.edit(c.offset, c.removed, c.inserted);
+        EXPECT_EQ(tableOf(d.lines), d.expected()) << c.name;
+    }
+}
+
+TEST(LineManager, LongestLineFollowsInsertsRemovalsAndJoins)
+{
+    Doc d(QStringLiteral("a\nb\nc\nthe longest line\nd\ne"));
+    ASSERT_EQ(d.lines.LongestLineIdx(), 3);
+    d.edit(1, 0, QStringLiteral("\n\n")); // two lines before it
+    EXPECT_EQ(d.lines.LongestLineIdx(), 5);
+    EXPECT_EQ(d.lineText(5), QStringLiteral("the longest line\n"));
+    d.edit(0, 4, QString()); // and three lines gone before it
+    EXPECT_EQ(d.lineText(d.lines.LongestLineIdx()), QStringLiteral("the longest line\n"));
+
+    // Joining two short lines into one longer than the longest.
+    Doc j(QStringLiteral("aaaaaaaaa\nbbbbbbbbb\nlonger line\n"));
+    ASSERT_EQ(j.lines.LongestLineIdx(), 2);
+    j.edit(9, 1, QString());
+    EXPECT_EQ(j.lines.LongestLineIdx(), 0);
+    EXPECT_EQ(j.lines.getLongestLine()->length(), 19);
+
+    // Shortening the longest line rescans; of equal lines the first wins.
+    Doc r(QStringLiteral("abc\nabcd\nxyz\nwxyz"));
+    ASSERT_EQ(r.lines.LongestLineIdx(), 1);
+    r.edit(5, 1, QString());
+    EXPECT_EQ(r.lines.LongestLineIdx(), 0);
+}
+
+TEST(LineManager, DroppedSymbolTablesAreAnnouncedAtOnceOrQueued)
+{
+    Doc d(QStringLiteral("l0\nl1\nl2\nl3\nl4\nl5\nl6\n"));
+    for (int i = 0; i < 7; ++i)
+        d.giveSymbols(i);
+    d.notices.clear();
+    // From inside line 1 to inside line 3: three lines join, the two removed ones go at once.
+    d.edit(4, 6, QString());
+    ASSERT_GE(d.notices.size(), 2u);
+    EXPECT_EQ(d.notices[0], (Notice{4, 2, 0}));
+    EXPECT_EQ(d.notices[1], (Notice{4, 1, 0}));
+    EXPECT_EQ(tableOf(d.lines), d.expected());
+
+    Doc five(QStringLiteral("l0\nl1\nl2\nl3\nl4\nl5\nl6\n"));
+    for (int i = 0; i < 7; ++i)
+        five.giveSymbols(i);
+    five.notices.clear();
+    five.edit(1, 12, QString()); // line 0 through line 4
+    EXPECT_EQ(five.notices.front(), (Notice{4, 1, 0})); // line 0 at once; lines 1-4 queued
+    ASSERT_NE(MessageCenter::queue(), nullptr);
+    while (MessageCenter::queue()->pending() > 0)
+        MessageCenter::queue()->Event_Action();
+    EXPECT_EQ(five.removedSymbols.back().size(), 4);
+}
+
+TEST(LineManager, RowsStayRightAfterEditsWhileBlocksAreFolded)
+{
+    Doc d(QStringLiteral("a\nb {\nc\nd }\ne\nf"));
+    d.lines.getLine(1)->isBlockStart = true;
+    d.lines.getLine(3)->isBlockEnd = true;
+    ASSERT_EQ(d.lines.toggleLineFolding(1), 1);
+    ASSERT_EQ(d.lines.getNumberOfLinesNeededToView(2), 4); // rows cached: 0 a, 1 b, 2 e
+    ASSERT_EQ(d.lines.getNumberOfVisibleLinesUpToLine(5), 3);
+    d.edit(0, 0, QStringLiteral("new\nlines\n")); // adds two lines above the fold
+    EXPECT_EQ(d.lines.getNumberOfLinesNeededToView(2), 2); // asked before the edit: must not answer 4
+    EXPECT_EQ(d.lines.getNumberOfLinesNeededToView(3), 3);
+    EXPECT_EQ(d.lines.getNumberOfLinesNeededToView(4), 6);
+    EXPECT_EQ(d.lines.getNumberOfVisibleLinesUpToLine(7), 5);
+    EXPECT_EQ(d.lines.invisibleLines(), 2);
+}
+
+} // namespace
