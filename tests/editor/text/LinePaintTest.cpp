@@ -1,0 +1,168 @@
+#include "editor/text/GapBuffer.h"
+#include "editor/text/LinePaintServices.h"
+#include "editor/text/TextLine.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr QRgb white = 0xFFFFFF;
+
+// One placeholder "<#label#>" over the whole line, its label in `labelColor`.
+struct PlaceholderDefinition : HighlightDefinitionInterface {
+    QRgb labelColor = 0x102030;
+    HighlightContext *highlight(const QString &text, std::vector<std::shared_ptr<TextSegment>> &words,
+                                std::vector<std::shared_ptr<TextPlaceholder>> &placeholders, HighlightContext *) override
+    {
+        const int32_t n = int32_t(text.size()) - 1;
+        auto p = std::make_shared<TextPlaceholder>(0, n, 2, n - 4, labelColor, 0, false, false, false);
+        words.push_back(p);
+        placeholders.push_back(p);
+        words.push_back(std::make_shared<TextSegment>(n, 1, TextSegment::EndOfLine, 0, 0, false, false, false));
+        return nullptr;
+    }
+    int isBlockStart(const QString &) override { return 0; }
+    bool isBlockEnd(const QString &) override { return false; }
+    std::shared_ptr<LineSymbolTable> ScanSymbols(const QString &) override { return nullptr; }
+};
+
+struct LinePaint : ::testing::Test {
+    QImage image{300, 40, QImage::Format_RGB32};
+    QPainter g;
+    GapBuffer buffer;
+    LinePaintServices saved = LinePaintServices::instance();
+    const double baseline = 25;
+
+    void SetUp() override
+    {
+        image.fill(white);
+        g.begin(&image);
+        g.setRenderHint(QPainter::TextAntialiasing, false);
+        g.setRenderHint(QPainter::Antialiasing, false);
+        QFont f(QStringLiteral("DejaVu Sans Mono"));
+        f.setPixelSize(12);
+        f.setStyleStrategy(QFont::NoAntialias);
+        g.setFont(f);
+    }
+    void TearDown() override { LinePaintServices::instance() = saved; }
+
+    TextLine line(const QString &text, int32_t delimiter = 0)
+    {
+        buffer.setText(text);
+        return TextLine(0, buffer.Length(), delimiter, 4);
+    }
+    double w(const QString &s) { return QFontMetricsF(g.font()).horizontalAdvance(s); }
+    QRgb at(int x, int y) const { return image.pixel(x, y) & 0xFFFFFFu; }
+    // Columns [from, to) hold a pixel of this colour (or, with any=true, of any colour but white).
+    bool hasColour(int from, int to, QRgb colour, bool any = false) const
+    {
+        for (int x = std::max(from, 0); x < std::min(to, image.width()); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (any ? at(x, y) != white : at(x, y) == colour)
+                    return true;
+        return false;
+    }
+    QRgb glyphColour() const
+    {
+        return LinePaintServices::instance().DarkerColor(
+            QGuiApplication::palette().color(QPalette::Highlight).rgb() & 0xFFFFFFu, 50);
+    }
+};
+
+TEST_F(LinePaint, ATabMovesTheWordAndShowsAsAnArrowOnlyWithInvisibles)
+{
+    TextLine l = line(QStringLiteral("\tab"));
+    l.Paint(buffer, g, 0, baseline, 0x000000, false, 0, 0, true);
+    const int tabEnd = int(w(QStringLiteral("    ")));
+    EXPECT_FALSE(hasColour(0, tabEnd, 0, true));
+    EXPECT_TRUE(hasColour(tabEnd, tabEnd + int(w(QStringLiteral("ab"))) + 1, 0x000000));
+    EXPECT_DOUBLE_EQ(l.width, w(QStringLiteral("    ")) + w(QStringLiteral("ab")));
+
+    image.fill(white);
+    l.Paint(buffer, g, 0, baseline, 0x000000, true, 0, 0, true);
+    EXPECT_TRUE(hasColour(0, tabEnd, glyphColour()));
+}
+
+TEST_F(LinePaint, TheLineEndIsAPilcrowOnlyWithInvisibles)
+{
+    TextLine l = line(QStringLiteral("ab\n"), 1);
+    l.Paint(buffer, g, 0, baseline, 0x000000, false, 0, 0, true);
+    EXPECT_DOUBLE_EQ(l.segments().back()->width, 0);
+    EXPECT_DOUBLE_EQ(l.width, w(QStringLiteral("ab")));
+    l.Paint(buffer, g, 0, baseline, 0x000000, true, 0, 0, true);
+    EXPECT_DOUBLE_EQ(l.segments().back()->width, w(QStringLiteral("\u00B6")));
+    EXPECT_TRUE(hasColour(int(w(QStringLiteral("ab"))), 300, glyphColour()));
+    EXPECT_TRUE(l.showsInvisible());
+}
+
+TEST_F(LinePaint, APlaceholderIsABoxThatDarkensOnlyWhenWhollySelected)
+{
+    PlaceholderDefinition def;
+    TextLine l = line(QStringLiteral("<#abcd#>"));
+    l.Highlight(&def, buffer, nullptr, 0);
+    const QFontMetricsF fm(g.font());
+    const int boxY = int(baseline - fm.ascent() + fm.height() / 2);
+    const LinePaintServices &s = LinePaintServices::instance();
+
+    l.Paint(buffer, g, 0, baseline, 0, false, 0, 3, true); // selection covers part of it
+    EXPECT_EQ(at(3, boxY), QRgb(TextPlaceholder::kDefaultBackground));
+    EXPECT_DOUBLE_EQ(l.width, w(QStringLiteral("  abcd  ")));
+    EXPECT_TRUE(hasColour(0, 300, def.labelColor));
+
+    image.fill(white);
+    l.Paint(buffer, g, 0, baseline, 0, false, 0, 8, true);
+    EXPECT_EQ(at(3, boxY), s.DarkerColor(TextPlaceholder::kDefaultBackground, 50));
+    EXPECT_TRUE(hasColour(0, 300, s.InvertColor(def.labelColor)));
+    EXPECT_FALSE(hasColour(0, 300, def.labelColor));
+}
+
+TEST_F(LinePaint, LeadingWhitespaceCanBeLeftOut)
+{
+    TextLine l = line(QStringLiteral("    {"));
+    l.Paint(buffer, g, 40, baseline, 0x000000, true, 0, 0, false);
+    EXPECT_FALSE(hasColour(0, 40, 0, true));
+    EXPECT_TRUE(hasColour(40, 40 + int(w(QStringLiteral("{"))) + 1, 0x000000));
+    EXPECT_DOUBLE_EQ(l.width, w(QStringLiteral("{")));
+}
+
+TEST_F(LinePaint, AFoldedLineGetsItsTrailMarkAfterTheText)
+{
+    QImage mark(4, 4, QImage::Format_RGB32);
+    mark.fill(0x00FF00);
+    LinePaintServices::instance().BlockFoldedTrailImage = [mark] { return mark; };
+    TextLine l = line(QStringLiteral("ab"));
+    l.folded = true;
+    l.Paint(buffer, g, 0, baseline, 0x000000, false, 0, 0, true);
+    const QFontMetricsF fm(g.font());
+    const int x = int(std::trunc(w(QStringLiteral("ab")) + 3));
+    const int y = int(std::trunc(baseline - fm.ascent() + (fm.height() - 4) / 2 + 1));
+    EXPECT_EQ(at(x, y), 0x00FF00u);
+    EXPECT_EQ(at(x + 3, y + 3), 0x00FF00u);
+    EXPECT_FALSE(hasColour(0, x, 0x00FF00));
+}
+
+TEST_F(LinePaint, PrintingWrapsOrCutsOverWideWords)
+{
+    TextLine l = line(QStringLiteral("abcdefghij"));
+    const int32_t row = int32_t(w(QStringLiteral("abcd"))) + 1;
+    EXPECT_EQ(l.PrinterPaint(buffer, g, 0, baseline, row, 0, false, false), 1);
+    EXPECT_DOUBLE_EQ(l.width, w(QStringLiteral("abcd"))); // the rest is dropped
+    EXPECT_EQ(l.PrinterPaint(buffer, g, 0, baseline, row, 0, false, true), 3);
+    EXPECT_DOUBLE_EQ(l.width, w(QStringLiteral("abcdefghij")));
+    ASSERT_EQ(l.segments().size(), 1u); // the line's own segments are left whole
+    EXPECT_EQ(l.segments()[0]->length(), 10);
+
+    TextLine words = line(QStringLiteral("abcd efgh"));
+    EXPECT_EQ(words.PrinterPaint(buffer, g, 0, baseline, row, 0, false, false), 1);
+    EXPECT_EQ(words.PrinterPaint(buffer, g, 0, baseline, row, 0, false, true), 3);
+    EXPECT_EQ(words.PrinterPaint(buffer, g, 0, baseline, 1000, 0, false, true), 1);
+}
+
+} // namespace
