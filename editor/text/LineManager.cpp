@@ -65,6 +65,7 @@ void LineManager::shiftFrom(int32_t line, int32_t delta)
         stepDelta = delta;
         return;
     }
+    startsChanged();
     if (line > stepLine) {
         for (int32_t i = stepLine; i < line; ++i)
             starts[size_t(i)] += stepDelta;
@@ -81,6 +82,7 @@ void LineManager::shiftFrom(int32_t line, int32_t delta)
 void LineManager::applyStep()
 {
     if (stepDelta != 0) {
+        startsChanged();
         for (size_t i = size_t(stepLine); i < starts.size(); ++i)
             starts[i] += stepDelta;
     }
@@ -91,6 +93,7 @@ void LineManager::applyStep()
 void LineManager::eraseStarts(int32_t from, int32_t to)
 {
     starts.erase(starts.begin() + from, starts.begin() + to);
+    startsChanged();
     if (to <= stepLine)
         stepLine -= to - from;
     else if (from < stepLine)
@@ -153,6 +156,7 @@ void LineManager::clear()
     RemoveLineSymbols(0, Count() - 1);
     lines.clear();
     starts.clear();
+    startsChanged();
     stepLine = 0;
     stepDelta = 0;
     longestLineIndex = -1;
@@ -211,6 +215,7 @@ void LineManager::appendLine(std::shared_ptr<TextLine> line)
 {
     const int32_t start = line->offset();
     lines.push_back(std::move(line));
+    startsChanged();
     starts.push_back(stepDelta != 0 && Count() - 1 >= stepLine ? start - stepDelta : start);
     if (stepDelta == 0)
         stepLine = Count();
@@ -221,6 +226,7 @@ void LineManager::insertLine(int32_t index, std::shared_ptr<TextLine> line)
 {
     const int32_t start = line->offset();
     lines.insert(lines.begin() + index, std::move(line));
+    startsChanged();
     if (stepDelta != 0 && index > stepLine) {
         starts.insert(starts.begin() + index, start - stepDelta);
     } else {
@@ -289,6 +295,7 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
             stepLine += k;
         }
         starts.insert(starts.begin() + startLine, newStarts.begin(), newStarts.end());
+        startsChanged();
         if (longestLineIndex >= startLine)
             longestLineIndex += k;
         for (int32_t i = 0; i < k; ++i)
@@ -331,6 +338,33 @@ int32_t lastStartAtOrBefore(const int32_t *first, int32_t count, int32_t target)
 
 } // namespace
 
+int32_t LineManager::searchStored(int32_t from, int32_t to, int32_t target) const
+{
+    if (!samplesValid) {
+        samples.resize((starts.size() + (1u << kSampleShift) - 1) >> kSampleShift);
+        for (size_t k = 0; k < samples.size(); ++k)
+            samples[k] = starts[k << kSampleShift];
+        samplesValid = true;
+    }
+    constexpr int32_t step = 1 << kSampleShift;
+    // Samples whose line lies in [from, to).
+    const int32_t s0 = (from + step - 1) >> kSampleShift;
+    const int32_t s1 = (to + step - 1) >> kSampleShift;
+    int32_t lo = from;
+    int32_t hi = to;
+    if (s0 < s1) {
+        const int32_t j = lastStartAtOrBefore(samples.data() + s0, s1 - s0, target);
+        if (j < 0) {
+            hi = std::min(to, s0 << kSampleShift);
+        } else {
+            lo = (s0 + j) << kSampleShift;
+            hi = std::min(to, lo + step);
+        }
+    }
+    const int32_t r = lastStartAtOrBefore(starts.data() + lo, hi - lo, target);
+    return r < 0 ? lo - 1 : lo + r;
+}
+
 int32_t LineManager::findLineNumberForOffset(int32_t offset) const
 {
     if (lines.empty())
@@ -338,8 +372,8 @@ int32_t LineManager::findLineNumberForOffset(int32_t offset) const
     // Starts below stepLine are stored as they are; from stepLine on they lack stepDelta.
     const int32_t split = stepDelta == 0 ? Count() : std::min(stepLine, Count());
     if (split < Count() && offset >= startOf(split))
-        return split + lastStartAtOrBefore(starts.data() + split, Count() - split, offset - stepDelta);
-    return lastStartAtOrBefore(starts.data(), split, offset);
+        return searchStored(split, Count(), offset - stepDelta);
+    return searchStored(0, split, offset);
 }
 
 int32_t LineManager::getNumberOfAffectedLines(int32_t line, int32_t offset, int32_t length) const

@@ -129,8 +129,16 @@ private:
     void eraseStarts(int32_t from, int32_t to);
     void noteInsertedLine(int32_t index);
     void sendNotice(int kind, const QVariant &key2, const QVariant &key3 = QVariant());
+    // Last index in [from, to) whose stored start is <= target, or from - 1.
+    int32_t searchStored(int32_t from, int32_t to, int32_t target) const;
+    void startsChanged() { samplesValid = false; }
 
     std::vector<int32_t> starts;
+    // Every 64th stored start: a small array that stays in cache narrows a lookup
+    // to one run of 64 starts. Rebuilt lazily after stored starts change.
+    static constexpr int32_t kSampleShift = 6;
+    mutable std::vector<int32_t> samples;
+    mutable bool samplesValid = false;
     int32_t stepLine = 0;
     int32_t stepDelta = 0;
     int32_t mTabwidth = 0;

@@ -53,6 +53,9 @@ void expectSameLines(const GapBuffer &buffer, const LineManager &lines, const st
         ASSERT_EQ(line->length(), expected[size_t(i)].length) << "line " << i << " step " << step << " seed " << seed;
         ASSERT_EQ(line->delimiterLength, expected[size_t(i)].delimiter)
             << "line " << i << " step " << step << " seed " << seed;
+        // Every offset inside the line, its start included, maps back to it.
+        for (int32_t o = std::max(line->offset(), 1); o < line->offset() + line->length(); ++o)
+            ASSERT_EQ(lines.getLineNumberForOffset(o, 0), i) << "offset " << o << " step " << step << " seed " << seed;
     }
 }
 
@@ -96,7 +99,7 @@ TEST(TextModelDifferential, RandomEditsKeepBufferAndLinesEqualToAReferenceString
         if (::testing::Test::HasFatalFailure())
             return;
         // Keep the document small enough that every step checks all of it.
-        if (ref.size() > 400) {
+        if (ref.size() > 700) {
             ref = randomText(rng, 40);
             buffer.setText(TextCodec::toQString(ref));
             lines.setText(buffer.Length());
