@@ -65,7 +65,9 @@ void LineManager::shiftFrom(int32_t line, int32_t delta)
         stepDelta = delta;
         return;
     }
-    startsChanged();
+    // Moving the shift point rewrites the stored starts in between; staying put does not.
+    if (line != stepLine)
+        startsChanged();
     if (line > stepLine) {
         for (int32_t i = stepLine; i < line; ++i)
             starts[size_t(i)] += stepDelta;
@@ -426,6 +428,9 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
     if (lines.empty())
         throw std::out_of_range("LineManager: an edit was reported before the first setText");
     const int32_t n = TextCodec::cellCount(text);
+    // The buffer cuts a removal at the end of the text; so does the table.
+    const int32_t oldTextLength = startOf(Count() - 1) + lines.back()->length();
+    length = std::clamp(length, 0, std::max(oldTextLength - offset, 0));
     const int32_t g = std::min(getLineNumberForOffset(offset, length), Count() - 1);
     const int32_t oldCount = Count();
     std::shared_ptr<TextLine> first = lines[size_t(g)];

@@ -189,6 +189,7 @@ TEST(LineManager, OneCharacterEditsAroundLineEndsKeepLinesRight)
         {"lone CR deleted", QStringLiteral("ab\rcd\nef"), 2, 1, QString()},
         {"last character deleted", QStringLiteral("ab\ncd"), 4, 1, QString()},
         {"text ending in CR gets an LF", QStringLiteral("ab\r"), 3, 0, QStringLiteral("\n")},
+        {"removal reaching past the end", QStringLiteral("ab\ncd\nef"), 4, 1000, QStringLiteral("x")},
     };
     for (const auto &c : cases) {
         Doc d(c.text);
