@@ -125,7 +125,6 @@ private:
     // Adds delta to the start of every line from `line` on.
     void shiftFrom(int32_t line, int32_t delta);
     void applyStep();
-    void insertStart(int32_t index, int32_t start);
     void eraseStarts(int32_t from, int32_t to);
     void noteInsertedLine(int32_t index);
     void sendNotice(int kind, const QVariant &key2, const QVariant &key3 = QVariant());

@@ -146,10 +146,16 @@ int32_t LineManager::getNumberOfVisibleLinesUpToLine(int32_t line)
         return line;
     if (auto it = visibleCache.constFind(line); it != visibleCache.cend())
         return it.value();
-    int32_t hidden = 0;
-    for (int32_t i = 0; i <= line && i < Count(); ++i)
-        hidden += lines[size_t(i)]->visible ? 0 : 1;
-    const int32_t row = line - hidden;
+    int32_t row;
+    // A painter asks for consecutive lines: build on the answer for the line above.
+    if (auto above = visibleCache.constFind(line - 1); above != visibleCache.cend() && line < Count()) {
+        row = above.value() + (lines[size_t(line)]->visible ? 1 : 0);
+    } else {
+        int32_t hidden = 0;
+        for (int32_t i = 0; i <= line && i < Count(); ++i)
+            hidden += lines[size_t(i)]->visible ? 0 : 1;
+        row = line - hidden;
+    }
     visibleCache.insert(line, row);
     return row;
 }
@@ -161,12 +167,22 @@ int32_t LineManager::getNumberOfLinesNeededToView(int32_t row)
     if (auto it = neededCache.constFind(row); it != neededCache.cend())
         return it.value();
     int32_t answer = Count() - 1;
-    int32_t shown = 0;
-    for (int32_t i = 0; i < Count(); ++i) {
-        shown += lines[size_t(i)]->visible ? 1 : 0;
-        if (shown > row) {
-            answer = i;
-            break;
+    if (auto above = neededCache.constFind(row - 1); above != neededCache.cend()) {
+        // The next row shows the next visible line after the one above.
+        for (int32_t i = above.value() + 1; i < Count(); ++i) {
+            if (lines[size_t(i)]->visible) {
+                answer = i;
+                break;
+            }
+        }
+    } else {
+        int32_t shown = 0;
+        for (int32_t i = 0; i < Count(); ++i) {
+            shown += lines[size_t(i)]->visible ? 1 : 0;
+            if (shown > row) {
+                answer = i;
+                break;
+            }
         }
     }
     neededCache.insert(row, answer);

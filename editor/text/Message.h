@@ -17,10 +17,13 @@ public:
     int InfoCount() const { return int(entries.size()); }
     // The value under key, or an invalid QVariant when absent.
     QVariant Info(int key) const { return entries.value(key); }
+    QVariant Info(int key, const QVariant &fallback) const { return entries.value(key, fallback); }
     bool hasInfo(int key) const { return entries.contains(key); }
     void addInfo(int key, const QVariant &value) { entries.insert(key, value); }
     void removeInfo(int key) { entries.remove(key); }
     QList<int> keys() const { return entries.keys(); }
+    QList<QVariant> values() const { return entries.values(); }
+    void clear() { entries.clear(); }
 
     // The kind under key 1 (0 when absent).
     int kind() const { return entries.value(1).toInt(); }

@@ -82,10 +82,11 @@ public:
 protected:
     void LengthChanged() override { isDirty = true; }
     void addWord(std::shared_ptr<TextSegment> segment);
-    // The text a segment is measured by; `used` gets the characters it stands for.
+    // The text a segment is measured by: a blank, TABCHAR, the line end (a pilcrow
+    // when painting, a blank when measuring, nothing with invisibles hidden), a
+    // placeholder's label padded with two blanks each side, or a word's characters.
     QString measuringText(const GapBuffer &storage, const TextSegment &segment, bool displayInvisible,
                           bool forPaint) const;
-    QString paintText(const GapBuffer &storage, const TextSegment &segment, bool displayInvisible) const;
 
     std::vector<std::shared_ptr<TextSegment>> words;
     bool showInvisible = false;

@@ -48,11 +48,6 @@ void drawPlaceholderBox(QPainter &g, double x, double y, double boxWidth, QRgb f
 
 } // namespace
 
-QString TextLine::paintText(const GapBuffer &storage, const TextSegment &segment, bool displayInvisible) const
-{
-    return measuringText(storage, segment, displayInvisible, true);
-}
-
 void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, QRgb defaultColor,
                      bool displayInvisible, int32_t selStart, int32_t selLength, bool withLeadingWhitespace)
 {
@@ -77,7 +72,7 @@ void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
             seenWord = true;
             g.setPen(colorOf(textColor));
         }
-        QString text = paintText(storage, w, displayInvisible);
+        QString text = measuringText(storage, w, displayInvisible, true);
 
         TextLineGraphics::setStyle(g, w.bold || bold, w.italic || italic, w.underline || underline);
         if (w.getLastFont().compare(fontName, Qt::CaseInsensitive) != 0 || w.getLastSize() != fontSize ||
@@ -142,7 +137,7 @@ int32_t TextLine::PrinterPaint(const GapBuffer &storage, QPainter &g, double x, 
         TextSegment &w = *work[i];
         const QRgb textColor = highlighted ? w.getTextColor() : defaultColor;
         g.setPen(colorOf(w.Type == Word || w.Type == Placeholder ? textColor : glyphColor));
-        QString text = paintText(storage, w, displayInvisible);
+        QString text = measuringText(storage, w, displayInvisible, true);
         TextLineGraphics::setStyle(g, w.bold || bold, w.italic || italic, w.underline || underline);
         const QFontMetricsF fm(g.font());
         if (w.getLastFont().compare(fontName, Qt::CaseInsensitive) != 0 || w.getLastSize() != fontSize ||

@@ -145,4 +145,47 @@ TEST_F(Folding, TypingAtTheEndOfAFoldedLineUnfoldsItsBlock)
     EXPECT_EQ(lines.invisibleLines(), 0);
 }
 
+TEST(FoldingRows, MappingsAgreeWithCountingFromTheTopInAnyOrder)
+{
+    GapBuffer buffer;
+    LineManager lines(&buffer, 4);
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += QStringLiteral("%1\n").arg(i);
+    buffer.setText(text);
+    lines.setText(buffer.Length());
+    // Nested blocks every ten lines: 10k opens, 10k+8 closes, 10k+3..10k+5 nested.
+    for (int b = 0; b < 200; b += 10) {
+        lines.getLine(b)->isBlockStart = true;
+        lines.getLine(b + 8)->isBlockEnd = true;
+        lines.getLine(b + 3)->isBlockStart = true;
+        lines.getLine(b + 5)->isBlockEnd = true;
+    }
+    for (int b : {0, 23, 40, 43, 90, 150})
+        lines.toggleLineFolding(b);
+
+    std::vector<int> rowOfLine, lineOfRow;
+    int shown = 0;
+    for (int i = 0; i < lines.Count(); ++i) {
+        if (lines.getLine(i)->visible) {
+            lineOfRow.push_back(i);
+            ++shown;
+        }
+        rowOfLine.push_back(shown - 1); // a hidden line shares the row of the visible line above
+    }
+    for (bool descending : {false, true}) {
+        lines.unfoldAll();
+        for (int b : {0, 23, 40, 43, 90, 150})
+            lines.toggleLineFolding(b);
+        for (int k = 0; k < lines.Count(); ++k) {
+            const int i = descending ? lines.Count() - 1 - k : k;
+            EXPECT_EQ(lines.getNumberOfVisibleLinesUpToLine(i), rowOfLine[size_t(i)]) << "line " << i;
+            if (i < int(lineOfRow.size()))
+                EXPECT_EQ(lines.getNumberOfLinesNeededToView(i), lineOfRow[size_t(i)]) << "row " << i;
+            else
+                EXPECT_EQ(lines.getNumberOfLinesNeededToView(i), lines.Count() - 1) << "row " << i;
+        }
+    }
+}
+
 } // namespace
