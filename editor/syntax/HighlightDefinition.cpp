@@ -2,6 +2,7 @@
 
 #include "GroupCounting.h"
 #include "HighlightSink.h"
+#include "RunPool.h"
 
 #include "editor/text/TextPlaceholder.h"
 #include "editor/text/TextSegment.h"
@@ -20,8 +21,8 @@ public:
     void addRun(int offset, int length, int type, QRgb color, QRgb background, bool bold, bool italic,
                 bool underline) override
     {
-        m_words.push_back(std::make_shared<TextSegment>(offset, length, type, color, background, bold, italic,
-                                                        underline));
+        m_words.push_back(std::allocate_shared<TextSegment>(RunPoolAllocator<TextSegment>(), offset, length, type,
+                                                            color, background, bold, italic, underline));
     }
     void addPlaceholder(int offset, int length, int labelOffset, int labelLength, QRgb color, QRgb background,
                         bool bold, bool italic, bool underline) override
@@ -89,15 +90,13 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
     ContextPtr result;
     ContextPtr pending = open;
     int pos = 0;
-    qsizetype unitPos = 0;
-    bool found = false;
     m_scanner.setPattern(m_searchPattern);
-    if (pending)
-        m_scanner.setTarget(text);
-    else
-        found = m_scanner.search(text);
+    m_scanner.setTarget(text);
+    const HighlightContext &whitespace = *m_subContexts.first();
+    const QChar *d = text.constData();
+    const qsizetype size = text.size();
 
-    while (pending || found) {
+    while (true) {
         QString matchText;
         ContextPtr context;
         int start = 0;
@@ -106,6 +105,29 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
             context = pending;
             pending.reset();
         } else {
+            // A blank, tab or line end where the search would start is the
+            // built-in whitespace context's match there: it is the first
+            // alternative and nothing can match earlier. Coloured directly, it
+            // saves a search for every blank of the indentation.
+            const qsizetype at = m_scanner.startPosition();
+            if (at < size && !m_scanner.lastMatchWasEmpty()) {
+                const char16_t u = d[at].unicode();
+                if (u == ' ' || u == '\t' || u == '\n' || u == '\r') {
+                    const int startChar = int(m_scanner.charOffset(at));
+                    if (startChar > pos)
+                        sink.addRun(pos, startChar - pos, HighlightSink::Word, m_defaultColor, 0, false, false, false);
+                    const int len = (u == '\r' && at + 1 < size && d[at + 1] == u'\n') ? 2 : 1;
+                    const int type = u == ' ' ? HighlightSink::Space
+                                   : u == '\t' ? HighlightSink::Tab : HighlightSink::EndOfLine;
+                    sink.addRun(startChar, len, type, whitespace.HighlightColor(), whitespace.BackgroundColor(),
+                                false, false, false);
+                    pos = startChar + len;
+                    m_scanner.setStartPosition(at + len);
+                    continue;
+                }
+            }
+            if (!m_scanner.search())
+                break;
             const int k = alternativeForMatch(m_scanner, m_subExpressionIndex);
             if (k < 0)
                 break;
@@ -117,9 +139,8 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
         if (start > pos)
             sink.addRun(pos, start - pos, HighlightSink::Word, m_defaultColor, 0, false, false, false);
         pos = start;
-        unitPos = startUnit;
         if (!context->isPlaceholder) {
-            if (context->highlight(text, matchText, pos, unitPos, m_scanner, sink))
+            if (context->highlight(text, matchText, pos, startUnit, m_scanner, sink))
                 result = context;
         } else {
             const int last = m_scanner.groupCount() - 1;
@@ -130,12 +151,10 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
                                 context->BackgroundColor(), context->Bold(), context->Italic(),
                                 context->Underline());
         }
-        unitPos = m_scanner.startPosition();
-        pos = int(m_scanner.charOffset(unitPos));
+        pos = int(m_scanner.charOffset(m_scanner.startPosition()));
         m_scanner.setPattern(m_searchPattern);
-        found = m_scanner.search();
     }
-    const int total = int(charCount(text, text.size()));
+    const int total = int(charCount(text, size));
     if (total > pos)
         sink.addRun(pos, total - pos, HighlightSink::Word, m_defaultColor, 0, false, false, false);
     return result;
@@ -163,15 +182,18 @@ int HighlightDefinition::isBlockStart(const QString &text)
 {
     if (m_blockStartDef.isEmpty())
         return 0;
-    const QRegularExpression re = RegexScanner::compile(m_blockStartDef.first().first, true, false);
-    return re.match(text).hasMatch() ? int(m_blockStartDef.first().second) : 0;
+    if (!m_blockStartRegex.isValid() || m_blockStartRegex.pattern() != m_blockStartDef.first().first)
+        m_blockStartRegex = RegexScanner::compile(m_blockStartDef.first().first, true, false);
+    return m_blockStartRegex.match(text).hasMatch() ? int(m_blockStartDef.first().second) : 0;
 }
 
 bool HighlightDefinition::isBlockEnd(const QString &text)
 {
     if (m_blockEndDef.isEmpty())
         return false;
-    return RegexScanner::compile(m_blockEndDef.first(), true, false).match(text).hasMatch();
+    if (!m_blockEndRegex.isValid() || m_blockEndRegex.pattern() != m_blockEndDef.first())
+        m_blockEndRegex = RegexScanner::compile(m_blockEndDef.first(), true, false);
+    return m_blockEndRegex.match(text).hasMatch();
 }
 
 bool HighlightDefinition::SupportsCodeBlocks() const
@@ -210,8 +232,8 @@ std::shared_ptr<LineSymbolTable> HighlightDefinition::ScanSymbols(const QString 
 {
     if (m_symbolPattern.isEmpty())
         return nullptr;
-    auto result = std::make_shared<LineSymbolTable>();
-    RegexScanner scanner;
+    std::shared_ptr<LineSymbolTable> result;
+    RegexScanner &scanner = m_symbolScanner;
     scanner.setCaseSensitive(true);
     scanner.setPattern(m_symbolPattern);
     try {
@@ -223,6 +245,8 @@ std::shared_ptr<LineSymbolTable> HighlightDefinition::ScanSymbols(const QString 
             const QString name = scanner.matchText().trimmed();
             if (!name.isEmpty()) {
                 const int offset = int(scanner.charOffset(scanner.matchStart()));
+                if (!result)
+                    result = std::make_shared<LineSymbolTable>();
                 result->insert(name, std::make_shared<DocumentSymbol>(name, offset, m_symbols[kind]->Type()));
             }
             found = scanner.search();
@@ -230,5 +254,5 @@ std::shared_ptr<LineSymbolTable> HighlightDefinition::ScanSymbols(const QString 
     } catch (const RegexError &) {
         // A broken symbol pattern must not stop the colouring of the document.
     }
-    return result->isEmpty() ? nullptr : result;
+    return result;
 }

@@ -142,7 +142,7 @@ void LineHighlighter::markDone(int line, bool recordDone)
         m_done.insert(line);
 }
 
-void LineHighlighter::HighlightLine(int lineIndex, QSet<int> *doneLines)
+void LineHighlighter::HighlightLine(int lineIndex, LineSet *doneLines)
 {
     HighlightHost *host = owner();
     if (!host)

@@ -3,10 +3,10 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QTimer>
 #include <deque>
 #include <memory>
+#include <vector>
 
 class GapBuffer;
 class HighlightContext;
@@ -16,6 +16,24 @@ class LineManager;
 class ModifiedLineRange;
 class ModifiedLineRangeManager;
 class TextLine;
+
+// Line indices finished in one pass of the highlighter.
+class LineSet {
+public:
+    bool contains(int line) const { return line >= 0 && size_t(line) < m_bits.size() && m_bits[size_t(line)]; }
+    void insert(int line)
+    {
+        if (line < 0)
+            return;
+        if (size_t(line) >= m_bits.size())
+            m_bits.resize(size_t(line) + 1 + m_bits.size() / 2);
+        m_bits[size_t(line)] = true;
+    }
+    void clear() { m_bits.clear(); }
+
+private:
+    std::vector<bool> m_bits;
+};
 
 // Re-colours an editor's changed lines in the background: an incremental job
 // on the event-loop thread that runs in slices (a zero-interval timer), each
@@ -59,7 +77,7 @@ public:
     // Re-colours one line and whatever follows from it. `doneLines` is the
     // current pass's set of finished lines; null when the control calls it for
     // the caret line. A carry-forward that follows continues in the job's slices.
-    void HighlightLine(int lineIndex, QSet<int> *doneLines);
+    void HighlightLine(int lineIndex, LineSet *doneLines);
 
     // One slice of work; false when the job has nothing left. The timer calls
     // it; tests drive it directly.
@@ -98,11 +116,11 @@ private:
 
     bool m_running = false;
     std::shared_ptr<ModifiedLineRange> m_range;  // the popped range, null between ranges
-    QSet<int> m_done;
+    LineSet m_done;
     bool m_screenBatch = false;
     std::deque<Carry> m_carries;
 
     QTimer m_timer;
-    qint64 m_budgetNs = 4'000'000;
+    qint64 m_budgetNs = 2'000'000;
     qint64 m_longestSliceNs = 0;
 };

@@ -46,6 +46,8 @@ public:
     void setStartPosition(qsizetype unit);
 
     bool hasMatch() const { return m_hasMatch; }
+    // The last match was empty: the next continuing search starts one character on.
+    bool lastMatchWasEmpty() const { return m_lastWasEmpty; }
     // One more than the highest group that took part in the last match.
     int groupCount() const;
     // The group's text; empty for a group that took no part.
