@@ -15,8 +15,15 @@ namespace {
 class SegmentSink : public HighlightSink {
 public:
     SegmentSink(std::vector<std::shared_ptr<TextSegment>> &words,
-                std::vector<std::shared_ptr<TextPlaceholder>> &placeholders)
-        : m_words(words), m_placeholders(placeholders) {}
+                std::vector<std::shared_ptr<TextPlaceholder>> &placeholders, qsizetype textLength)
+        : m_words(words), m_placeholders(placeholders)
+    {
+        // Indented lines give about one run per two characters; growing from
+        // empty would reallocate several times per line.
+        const size_t expected = size_t(qMin<qsizetype>(textLength / 2 + 4, 64));
+        if (m_words.capacity() < expected)
+            m_words.reserve(expected);
+    }
 
     void addRun(int offset, int length, int type, QRgb color, QRgb background, bool bold, bool italic,
                 bool underline) override
@@ -164,7 +171,7 @@ HighlightContext *HighlightDefinition::highlight(const QString &text, std::vecto
                                                 std::vector<std::shared_ptr<TextPlaceholder>> &placeholders,
                                                 HighlightContext *context)
 {
-    SegmentSink sink(words, placeholders);
+    SegmentSink sink(words, placeholders, text.size());
     return highlight(text, sink, ownContext(context)).get();
 }
 
@@ -182,8 +189,10 @@ int HighlightDefinition::isBlockStart(const QString &text)
 {
     if (m_blockStartDef.isEmpty())
         return 0;
-    if (!m_blockStartRegex.isValid() || m_blockStartRegex.pattern() != m_blockStartDef.first().first)
+    if (!m_blockStartCompiled) {
         m_blockStartRegex = RegexScanner::compile(m_blockStartDef.first().first, true, false);
+        m_blockStartCompiled = true;
+    }
     return m_blockStartRegex.match(text).hasMatch() ? int(m_blockStartDef.first().second) : 0;
 }
 
@@ -191,8 +200,10 @@ bool HighlightDefinition::isBlockEnd(const QString &text)
 {
     if (m_blockEndDef.isEmpty())
         return false;
-    if (!m_blockEndRegex.isValid() || m_blockEndRegex.pattern() != m_blockEndDef.first())
+    if (!m_blockEndCompiled) {
         m_blockEndRegex = RegexScanner::compile(m_blockEndDef.first(), true, false);
+        m_blockEndCompiled = true;
+    }
     return m_blockEndRegex.match(text).hasMatch();
 }
 

@@ -120,5 +120,7 @@ private:
     // Compiled on first use; a marker text that changes is compiled again.
     QRegularExpression m_blockStartRegex;
     QRegularExpression m_blockEndRegex;
+    bool m_blockStartCompiled = false;
+    bool m_blockEndCompiled = false;
     RegexScanner m_symbolScanner;
 };

@@ -85,7 +85,8 @@ private:
     int m_nextSlot = 0;
 
     QString m_target;
-    bool m_targetHasSurrogates = false;
+    mutable bool m_targetHasSurrogates = false;
+    mutable bool m_surrogatesKnown = true;  // for the empty target
     qsizetype m_start = 0;
     bool m_lastWasEmpty = false;
 
