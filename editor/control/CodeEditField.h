@@ -55,6 +55,7 @@ class TextSegment;
 class UndoManager;
 
 class QMenu;
+class QPaintEvent;
 class QPainter;
 class QScrollBar;
 
@@ -349,7 +350,9 @@ private:
 
     // =====================================================================
     // Drawing, geometry, scrolling, folding
-    // (members declared here are defined in CodeEditFieldPaint*.cpp)
+    // (members declared here are defined in CodeEditFieldPaint*.cpp and the
+    // files named after their concern: Gutter, Overlays, Geometry, Scroll,
+    // LineMarks, Folding, Brackets, Hover, DragPicture, Pictures, Print)
     // =====================================================================
 public:
     int CharPosAtXY(int x, int y);
@@ -373,38 +376,43 @@ public:
     void CreateMouseOverBlockHighlight(int line);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void DrawContents(QPainter& g);
     void PaintCaret(int offset, QPainter& g);
     void enableBlinker(bool on);
+    void PaintHighlightedBlock(QPainter& g);
+    // The measuring surface: a painter over a 2x2 picture, set to TextFont,
+    // TextSize and plain style on every call. Measure at once after getting it.
+    QPainter& tmpPicture();
     float XposForOffset(TextLine* line, int offset);
     int offsetForXPos(TextLine* line, int x);
+    // The caller passes the line that holds the offset.
     void XYAtCharPos(int line, int offset, int& x, int& y);
+    void getFieldXY(int& x, int& y);
+    int FoldingOffset();
     void LineCountChanged(int count);
     void MaxLineLengthChanged(int line);
-    void changeScrollValues(int horizontal, int topRow);
+    void changeScrollValues(int x, int topRow);
     void CalculateMaxVerticalSB();
     void CalculateMaxHorizontalSB();
-    int ViewToCharPos(int x, int y);
-    int ViewToCharPos(int y);
-    void getFieldXY(int& x, int& y);
-    void DrawContents(QPainter& g);
-    void PaintHighlightedBlock(QPainter& g);
-    bool IsBlockChar(const QString& c);
-    void HighlightOpeningBlock(const QString& c, int offset);
-    void HighlightClosingBlock(const QString& c, int offset);
-    QImage SelectedTextDragImage();
+    void ViewToCharPos(int line, int offset);
+    void ViewToCharPos(int offset);
     void PageUp();
     void PageDown();
     void ScrollHome();
     void ScrollEnd();
-    int FoldingOffset();
     int OpeningBlockLineForLine(int line);
-    int PreviousBlockChar(const QString& text, int offset, QString& found);
-    int NextBlockChar(const QString& text, int offset, QString& found);
-    static const QImage& BlockEndImage();
+    bool IsBlockChar(const QString& text);
+    int PreviousBlockChar(const QString& closing, int offset, QString& opening);
+    int NextBlockChar(const QString& opening, int offset, QString& closing);
+    void HighlightOpeningBlock(const QString& closing, int offset);
+    void HighlightClosingBlock(const QString& opening, int offset);
+    QImage SelectedTextDragImage();
     static const QImage& BlockStartImage();
-    static const QImage& RightMarginLineImage();
+    static const QImage& BlockEndImage();
     static const QImage& BlockFoldedImage();
     static const QImage& BookmarkImage();
+    static const QImage& RightMarginLineImage();
 
     bool CaretState = false;
     QImage Gutter;
@@ -415,12 +423,38 @@ protected:
     QImage mBackBuffer;
     bool fullRefresh = false;
     int lastDrawnTopLine = 0;
+    // CaretLine at the last pass; -1 before the first.
+    int lastDrawnCaretLine = -1;
     std::shared_ptr<CharSelection> previouslyDrawnSelection;
-    int blockBeginPosX = 0;
-    int blockBeginPosY = 0;
-    QString blockCharsPattern;
+    int blockBeginPosX = -1;
+    int blockBeginPosY = -1;
     int linesOnScreen = 0;
+    // Rows the last pass filled: linesOnScreen less the lines hidden by folds.
+    int rowsOnScreen = 0;
     std::shared_ptr<CharSelection> MatchingBlockHighlight;
+
+private:
+    struct RowGeometry {
+        double y = 0;          // bottom reference of the row
+        int rowTop = 0;
+        int rowHeight = 0;     // TextHeight
+        int fontHeight = 0;    // TextHeight - 1
+        double ascent = 0;
+        double x0 = 0;         // x of the first character of every line
+    };
+    QImage& prepareGutter();
+    void paintGutterCell(QPainter& gg, int line, TextLine* textLine, const RowGeometry& row);
+    void paintTextRow(QPainter& bg, int line, TextLine* textLine, const RowGeometry& row,
+                      const std::shared_ptr<CharSelection>& sel);
+    void paintRightMargin(QPainter& g);
+    void paintBlockHover(QPainter& g);
+    int maxTopRow();
+    void markMatchingBracket(int partner);
+
+    // shared_ptr: its deleter is bound where the painter is made, so the
+    // destructor needs no QPainter definition.
+    std::shared_ptr<QImage> sharedTmpPicture;
+    std::shared_ptr<QPainter> sharedTmpPainter;
 
     // =====================================================================
     // Editing, input, undo

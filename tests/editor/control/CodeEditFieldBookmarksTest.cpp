@@ -38,7 +38,7 @@ TEST(CodeEditFieldBookmarks, AddClearAndList)
     f.ClearBookmark(5); // none there: not even a repaint
     EXPECT_EQ(f.paints(), 0);
     f.ClearBookmark(7);
-    EXPECT_TRUE(f.invalidLines().contains(7));
+    EXPECT_TRUE(f.lineMarked(7));
     EXPECT_EQ(f.paints(), 1);
 
     f.AddBookmark(500); // beyond the last line: kept and listed

@@ -3,6 +3,7 @@
 #include "editor/control/CodeEditField.h"
 
 #include <QEvent>
+#include <QSet>
 #include <QObject>
 #include <QTest>
 
@@ -11,7 +12,7 @@
 class ServicesProbe : public CodeEditField
 {
 public:
-    ServicesProbe() { installEventFilter(&counter); }
+    ServicesProbe() : counter(this) { installEventFilter(&counter); }
 
     using CodeEditField::caretBlinker;
     using CodeEditField::CurrentDocumentSymbols;
@@ -45,19 +46,29 @@ public:
         invalidLines().clear();
         fullRefresh = false;
         counter.paints = 0;
+        counter.marked.clear();
     }
 
-    bool allLinesMarked() { return fullRefresh || invalidLines().contains(-1); }
+    // A paint pass consumes the marks, so the marks a pass found count too.
+    bool allLinesMarked() { return fullRefresh || lineMarked(-1); }
+    bool lineMarked(int line) { return invalidLines().contains(line) || counter.marked.contains(line); }
     int paints() const { return counter.paints; }
 
 private:
     struct PaintCounter : QObject
     {
+        explicit PaintCounter(ServicesProbe* probe) : probe(probe) {}
+        ServicesProbe* probe;
         int paints = 0;
+        QSet<int> marked; // lines marked when a pass began
         bool eventFilter(QObject*, QEvent* e) override
         {
-            if (e->type() == QEvent::Paint)
+            if (e->type() == QEvent::Paint) {
                 ++paints;
+                marked += probe->invalidLines();
+                if (probe->fullRefresh)
+                    marked.insert(-1);
+            }
             return false;
         }
     } counter;

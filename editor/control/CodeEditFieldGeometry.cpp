@@ -1,0 +1,136 @@
+// Geometry and hit testing: points of the control to character offsets and back.
+// Control pixels start at the control's top-left corner; text pixels measure x
+// from column 0 of an unscrolled line:
+//   text x = control x + ScrollPositionX - LeftMarginOffset - LineNumOffset.
+// Rows are TextHeight pixels high; with folding on, rows count visible lines only.
+// Every conversion of a measured width to a whole pixel drops the fraction.
+#include "CodeEditField.h"
+
+#include "editor/text/GapBuffer.h"
+#include "editor/text/LineManager.h"
+#include "editor/text/TextLine.h"
+#include "editor/text/TextPlaceholder.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+int CodeEditField::CharPosAtXY(int x, int y)
+{
+    LineManager *table = lines();
+    const int rowHeight = TextHeight();
+    // Real arithmetic, rounded towards minus infinity: a point above the
+    // control lies in a row above the top row.
+    int row = int(std::floor((double(y) + double(ScrollPosition()) * rowHeight) / rowHeight));
+    row = std::min(table->Count() - 1, std::max(0, row));
+    int line = row;
+    if (EnableLineFoldings())
+        line = table->getNumberOfLinesNeededToView(row);
+    auto L = table->getLine(line);
+    if (!L)
+        return -1;
+    return offsetForXPos(std::to_address(L),
+                         x + ScrollPositionX() - LeftMarginOffset() - LineNumOffset());
+}
+
+int CodeEditField::offsetForXPos(TextLine *L, int x)
+{
+    const int t = std::max(0, x);
+    int m = L->length();
+    auto S = L->LocalSegmentForXPos(t);
+    int i = S ? S->offset() : 0;
+    QPainter &G = tmpPicture();
+    const GapBuffer &storage = *TextStorage();
+    const bool invisible = DisplayInvisibleCharacters();
+    // The segment comes from widths cached by the last paint; before a line was
+    // painted (or after a font change) they can be stale. A segment that starts
+    // right of the point cannot hold it: search from the line start then.
+    if (S && i > 0 && int(L->TextWidth(storage, G, invisible, i)) > t) {
+        S = nullptr;
+        i = 0;
+    }
+
+    if (auto *placeholder = dynamic_cast<TextPlaceholder *>(std::to_address(S))) {
+        const int D = int(L->TextWidth(storage, G, invisible, i));
+        if (Dragging)
+            m = t < D + placeholder->width / 2 ? placeholder->offset()
+                                               : placeholder->offset() + placeholder->length();
+        else
+            m = placeholder->offset() + placeholder->length() / 2;
+    } else {
+        for (; i <= L->length(); ++i) {
+            const int D = int(L->TextWidth(storage, G, invisible, i));
+            if (D < t)
+                continue;
+            const QString ch = L->CharToDisplayAt(storage, std::max(i - 1, 0), invisible);
+            if (S) {
+                QFont font = G.font();
+                font.setBold(S->bold);
+                font.setItalic(S->italic);
+                font.setUnderline(S->underline);
+                G.setFont(font);
+            }
+            const int K = int(G.fontMetrics().horizontalAdvance(ch));
+            m = i;
+            if (double(t) < double(D) - double(K) / 2)
+                m = std::max(i - 1, 0);
+            break;
+        }
+    }
+    return L->offset() + std::min(m, L->length() - L->delimiterLength);
+}
+
+float CodeEditField::XposForOffset(TextLine *L, int offset)
+{
+    return L->TextWidth(*TextStorage(), tmpPicture(), DisplayInvisibleCharacters(),
+                        offset - L->offset());
+}
+
+void CodeEditField::XYAtCharPos(int offset, int &x, int &y)
+{
+    XYAtCharPos(lines()->getLineNumberForOffset(offset, 0), offset, x, y);
+}
+
+void CodeEditField::XYAtCharPos(int line, int offset, int &x, int &y)
+{
+    LineManager *table = lines();
+    int r = line;
+    if (EnableLineFoldings())
+        r = table->getNumberOfVisibleLinesUpToLine(line);
+    const int top = (r - ScrollPosition()) * TextHeight();
+    auto L = table->getLine(line);
+    if (!L)
+        return;
+    x = int(double(LeftMarginOffset() + LineNumOffset() - ScrollPositionX())
+            + double(XposForOffset(std::to_address(L), offset)));
+    y = top + TextHeight();
+}
+
+QPainter &CodeEditField::tmpPicture()
+{
+    if (!sharedTmpPicture) {
+        sharedTmpPicture = std::make_shared<QImage>(2, 2, QImage::Format_RGB16);
+        sharedTmpPainter = std::make_shared<QPainter>(sharedTmpPicture.get());
+    }
+    QFont font = textQFont();
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+    sharedTmpPainter->setFont(font);
+    return *sharedTmpPainter;
+}
+
+int CodeEditField::FoldingOffset()
+{
+    return EnableLineFoldings() ? BlockStartImage().width() + 2 : 0;
+}
+
+void CodeEditField::getFieldXY(int &x, int &y)
+{
+    const QPoint global = mapToGlobal(QPoint(0, 0));
+    x = global.x();
+    y = global.y();
+}

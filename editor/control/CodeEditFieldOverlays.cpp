@@ -1,0 +1,99 @@
+// The transient drawings of a pass, drawn onto the target after the back
+// buffer was copied: they last until the next pass copies the buffer again,
+// which is what makes the caret blink and the bracket flash vanish.
+#include "CodeEditField.h"
+
+#include "editor/control/CaretBlinker.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+void CodeEditField::PaintCaret(int pos, QPainter &g)
+{
+    if (!(hasFocus || DragSource))
+        return;
+    // No caret beside a selection, except while this control's text is dragged.
+    if (SelLength() >= 1 && !DragTextSelection)
+        return;
+    const bool wasOn = CaretState;
+    CaretState = !wasOn;
+    if (!wasOn)
+        return;
+    int x = 0;
+    int y = 0;
+    if (CaretPos() == pos)
+        XYAtCharPos(CaretLine(), pos, x, y);
+    else
+        XYAtCharPos(pos, x, y);
+    if (x < 0 || y < 0)
+        return;
+    const int penWidth = ThickInsertionPoint() ? 2 : 1;
+    // One pixel left of the character, over its row less the top pixel; a
+    // 2-pixel caret covers the columns x - 2 and x - 1.
+    g.fillRect(QRect(x - penWidth, y - TextHeight() + 1, penWidth, TextHeight() - 1), CaretColor());
+}
+
+void CodeEditField::enableBlinker(bool on)
+{
+    if (!caretBlinker)
+        return;
+    if (on && !ReadOnly()) {
+        caretBlinker->start(CaretBlinker::kPeriodMs);
+        CaretState = true;
+    } else {
+        caretBlinker->stop();
+        CaretState = false;
+    }
+}
+
+void CodeEditField::PaintHighlightedBlock(QPainter &g)
+{
+    if (!HighlightMatchingBrackets)
+        return;
+    const QFontMetricsF metrics(g.font());
+    const double textHeight = metrics.height();
+    const double d = textHeight + 4;
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(QColor(0x44, 0x44, 0xFF), 2));
+    g.setBrush(Qt::NoBrush);
+    g.drawEllipse(QRectF(blockBeginPosX - 2 - metrics.horizontalAdvance(QLatin1Char('(')) / 2,
+                         blockBeginPosY - textHeight - 1, d, d));
+    g.restore();
+}
+
+void CodeEditField::paintRightMargin(QPainter &g)
+{
+    if (!DisplayRightMarginMarker() || RightMarginAtPixel() <= 0)
+        return;
+    const int x = RightMarginAtPixel() - ScrollPositionX() + LeftMarginOffset() + LineNumOffset();
+    g.drawImage(QRect(x, 0, 1, g.device()->height()), RightMarginLineImage(), QRect(0, 0, 1, 1));
+}
+
+void CodeEditField::paintBlockHover(QPainter &g)
+{
+    const QVariantMap &block = *MouseOverBlock;
+    const int X = block.value(QStringLiteral("x")).toInt();
+    const int Y = block.value(QStringLiteral("y")).toInt();
+    const int W = block.value(QStringLiteral("w")).toInt();
+    const int H = block.value(QStringLiteral("h")).toInt();
+
+    // The mask convention: black opaque, white transparent. The veil is black
+    // under a mask of 0xAA (about one third), clear inside the block, and a
+    // darker 0x88 rim round it.
+    QImage pic(std::max(width() - LineNumOffset(), 1), std::max(height(), 1),
+               QImage::Format_ARGB32_Premultiplied);
+    pic.fill(QColor(0, 0, 0, 255 - 0xAA));
+    {
+        QPainter p(&pic);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 0));
+        p.drawRoundedRect(QRectF(X + 1, Y + 1, W - 2, H - 2), 5, 5);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0, 0, 0, 255 - 0x88), 2));
+        p.drawRoundedRect(QRectF(X, Y, W, H), 5, 5);
+    }
+    g.drawImage(LineNumOffset(), 0, pic);
+}

@@ -1,0 +1,266 @@
+// The paint pass: rows are painted into a persistent back buffer, only the rows
+// that changed; the buffer is then copied onto the target and the transient
+// things (bracket flash, right margin, caret, overlays) are drawn over it.
+//
+// Row geometry of a pass: y is the bottom reference of the current row; it
+// starts at fontHeight and grows by rowHeight (TextHeight) for every line that
+// takes a row, so the k-th row from the top starts at k * rowHeight, the rows
+// XYAtCharPos assumes.
+#include "CodeEditField.h"
+
+#include "editor/control/EditFieldGlobals.h"
+#include "editor/text/CharSelection.h"
+#include "editor/text/CharSelectionManager.h"
+#include "editor/text/LineManager.h"
+#include "editor/text/ModifiedLineRange.h"
+#include "editor/text/TextLine.h"
+
+#include <QFontMetricsF>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+void CodeEditField::paintEvent(QPaintEvent *)
+{
+    // The host's paint request paints even while IgnoreRepaint is set.
+    QPainter g(this);
+    DrawContents(g);
+}
+
+void CodeEditField::Redraw(bool onlyIfCaretOnScreen)
+{
+    if (IgnoreRepaint())
+        return;
+    if (!isVisible())
+        return;
+    int top = ScrollPosition();
+    if (EnableLineFoldings())
+        top = lines()->getNumberOfLinesNeededToView(top);
+    if (onlyIfCaretOnScreen && (CaretLine() < top || top + linesOnScreen < CaretLine()))
+        return;
+    // One paint pass, now: the caret phase and the bracket flash change on each pass.
+    repaint();
+}
+
+void CodeEditField::InvalidateLine(int index)
+{
+    fullRefresh = fullRefresh || index < 0;
+    invalidLines().insert(index);
+}
+
+void CodeEditField::InvalidateAllLines() { InvalidateLine(-1); }
+
+void CodeEditField::DrawContents(QPainter &g)
+{
+    LineManager *table = lines();
+
+    // Back buffer: re-made whenever the control's size changed.
+    if (mBackBuffer.isNull() || mBackBuffer.width() != std::max(width(), 1)
+        || mBackBuffer.height() != std::max(height(), 1)) {
+        mBackBuffer = QImage(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
+        mBackBuffer.fill(BackColor());
+        CalculateMaxHorizontalSB();
+        CalculateMaxVerticalSB();
+        InvalidateAllLines();
+    }
+    QPainter bg(&mBackBuffer);
+
+    std::optional<QPainter> gg;
+    if (DisplayLineNumbers())
+        gg.emplace(&prepareGutter());
+
+    // Selection snapshot; an empty selection spans no line at all.
+    auto sel = std::make_shared<CharSelection>(-1, -1, -1, -1, TextSelectionColor().rgb() & 0xFFFFFF);
+    if (SelLength() > 0) {
+        sel->setOffset(SelStart());
+        sel->setLength(SelLength());
+        sel->StartLine = table->getLineNumberForOffset(SelStart(), 0);
+        sel->EndLine = table->getLineNumberForOffset(SelStart() + SelLength(), 0);
+    }
+
+    const QFont font = textQFont();
+    bg.setFont(font);
+    g.setFont(font);
+    const QFontMetricsF metrics(font);
+    RowGeometry row;
+    row.rowHeight = TextHeight();
+    row.fontHeight = row.rowHeight - 1;
+    row.ascent = metrics.ascent();
+    row.x0 = double(LeftMarginOffset() + LineNumOffset() - ScrollPositionX());
+    double y = row.fontHeight;
+
+    int first;
+    int last;
+    if (EnableLineFoldings()) {
+        first = table->getNumberOfLinesNeededToView(ScrollPosition());
+        last = table->Count() - 1;
+    } else {
+        first = ScrollPosition();
+        last = std::min(table->Count() - 1, ScrollPosition() + MaxVisibleLines());
+    }
+    linesOnScreen = 0;
+    rowsOnScreen = 0;
+    QSet<int> &invalid = invalidLines();
+    // The caret's line has its own look (gutter cell, the host's tint): when
+    // the caret changed lines since the last pass, both rows are repainted,
+    // whoever moved it.
+    const int caretLine = CaretLine();
+    const bool caretMoved = caretLine != lastDrawnCaretLine;
+    for (int e = first; e <= last; ++e) {
+        ++linesOnScreen;
+        auto line = table->getLine(e);
+        if (!line || !line->visible)
+            continue;
+        ++rowsOnScreen;
+        const bool repaint = invalid.contains(e) || fullRefresh || sel->IsLineIndexInRange(e)
+                             || (previouslyDrawnSelection
+                                 && previouslyDrawnSelection->IsLineIndexInRange(e))
+                             || (caretMoved && (e == caretLine || e == lastDrawnCaretLine));
+        if (repaint) {
+            row.y = y;
+            row.rowTop = int(y - row.fontHeight);
+            if (gg)
+                paintGutterCell(*gg, e, std::to_address(line), row);
+            paintTextRow(bg, e, std::to_address(line), row, sel);
+        }
+        y += row.rowHeight;
+        if (mBackBuffer.height() < y - row.fontHeight)
+            break;
+    }
+
+    // The highlighter takes the visible lines first from this range.
+    ModifiedLineRange *visible = VisibleLineRange();
+    if (visible->offset() != first) {
+        visible->setOffset(first);
+        visible->ResetIndex();
+    }
+    visible->setLength(linesOnScreen);
+
+    y -= row.fontHeight;
+    if (y < mBackBuffer.height())
+        bg.fillRect(QRect(0, int(y), mBackBuffer.width(), mBackBuffer.height() - int(y)),
+                    BackColor());
+
+    invalid.clear();
+    fullRefresh = false;
+    previouslyDrawnSelection = sel;
+    lastDrawnCaretLine = caretLine;
+    if (MatchingBlockHighlight) {
+        InvalidateLine(MatchingBlockHighlight->StartLine);
+        MatchingBlockHighlight.reset();
+    }
+
+    if (gg) {
+        gg->end();
+        bg.drawImage(0, 0, Gutter);
+    }
+    if (Border()) {
+        bg.setPen(BorderColor());
+        bg.setBrush(Qt::NoBrush);
+        bg.drawRect(0, 0, mBackBuffer.width() - 1, mBackBuffer.height() - 1);
+    }
+    bg.end();
+
+    // Everything from here on lives until the next pass copies the buffer over it.
+    g.drawImage(QRect(0, 0, width(), height()), mBackBuffer, QRect(0, 0, width(), height()));
+    if (blockBeginPosX >= 0) {
+        PaintHighlightedBlock(g);
+        blockBeginPosX = -1;
+        blockBeginPosY = -1;
+    }
+    paintRightMargin(g);
+    if (DragSource)
+        PaintCaret(DragTextPos, g);
+    else
+        PaintCaret(CaretPos(), g);
+    raise(onPaintOver, g);
+    if (MouseOverBlock)
+        paintBlockHover(g);
+}
+
+void CodeEditField::paintTextRow(QPainter &bg, int e, TextLine *line, const RowGeometry &row,
+                                 const std::shared_ptr<CharSelection> &sel)
+{
+    const int bufferWidth = mBackBuffer.width();
+    const int gutter = LineNumOffset();
+
+    QColor colour = BackColor();
+    if (!raise(onUseBackgroundColorForLine, e, colour))
+        colour = BackColor();
+    bg.fillRect(QRect(gutter, row.rowTop, bufferWidth - gutter, row.rowHeight), colour);
+
+    // Later ranges cover earlier ones: syntax backgrounds and highlighted
+    // ranges, then the selection, then the one-pass bracket range.
+    std::vector<std::shared_ptr<CharSelection>> ranges = HighlightedRanges()->SelectionsForLine(e);
+    line->AppendHighlightedWords(ranges, e);
+    ranges.push_back(sel);
+    if (MatchingBlockHighlight)
+        ranges.push_back(MatchingBlockHighlight);
+
+    bg.setPen(Qt::NoPen);
+    for (const auto &r : ranges) {
+        if (!r->IsLineIndexInRange(e))
+            continue;
+        const QColor fill = hasFocus || !r->LosesFocus
+                                ? QColor(r->SelectionColor)
+                                : EditFieldGlobals::DarkerColor(BackColor(), 30);
+        bg.setBrush(fill);
+        const int s = r->StartLine;
+        const int t = r->EndLine;
+        int x1 = 0;
+        int x2 = 0;
+        int unusedY = 0;
+        if (s < e && e < t) {
+            bg.fillRect(QRect(gutter, row.rowTop, bufferWidth, row.rowHeight), fill);
+        } else if (e == s && s != t) {
+            XYAtCharPos(e, r->offset(), x1, unusedY);
+            if (r->Rounded)
+                bg.drawRoundedRect(QRectF(x1, row.rowTop, bufferWidth - x1 + 10, row.rowHeight), 4, 4);
+            else
+                bg.fillRect(QRect(x1, row.rowTop, bufferWidth - x1, row.rowHeight), fill);
+        } else if (e == t && s != t) {
+            XYAtCharPos(e, r->offset() + r->length(), x2, unusedY);
+            if (r->Rounded)
+                bg.drawRoundedRect(QRectF(gutter - 10, row.rowTop, x2 - gutter + 10, row.rowHeight), 4, 4);
+            else
+                bg.fillRect(QRect(gutter, row.rowTop, x2 - gutter, row.rowHeight), fill);
+        } else {
+            XYAtCharPos(e, r->offset(), x1, unusedY);
+            XYAtCharPos(e, r->offset() + r->length(), x2, unusedY);
+            if (r->Rounded)
+                bg.drawRoundedRect(QRectF(x1, row.rowTop, x2 - x1, row.rowHeight), 4, 4);
+            else
+                bg.fillRect(QRect(x1, row.rowTop, x2 - x1, row.rowHeight), fill);
+        }
+    }
+    bg.setBrush(Qt::NoBrush);
+
+    const int hookWidth = bufferWidth - gutter - 1;
+    raise(onPaintBelowLine, e, bg, gutter, row.rowTop, hookWidth, row.rowHeight);
+
+    const double baseline = row.y - (row.fontHeight - row.ascent);
+    line->Paint(*TextStorage(), bg, row.x0, baseline, TextColor().rgb() & 0xFFFFFF, DisplayInvisibleCharacters(),
+                SelStart(), SelLength(), true);
+    raise(onPaintAboveLine, e, bg, gutter, row.rowTop, hookWidth, row.rowHeight);
+
+    // A folded block shows its closing line after the trail picture, in italics.
+    if (line->folded) {
+        auto endLine = lines()->getLine(lines()->nextBlockEndLine(e, false));
+        if (endLine) {
+            const double w = line->TotalWidth();
+            const double x = row.x0 + w + EditFieldGlobals::BlockFoldedTrailImage().width() + 6;
+            endLine->italic = true;
+            endLine->Paint(*TextStorage(), bg, x, baseline, TextColor().rgb() & 0xFFFFFF, false, SelStart(),
+                           SelLength(), false);
+            endLine->italic = false;
+        }
+    }
+
+    if (SelLength() == 0 && CaretLine() == e && !trailingSuggestion.isEmpty()) {
+        bg.setPen(QColor(0xAA, 0xAA, 0xAA));
+        bg.drawText(QPointF(AutocompleteSuggestionInsertionX, baseline), trailingSuggestion);
+    }
+}

@@ -1,0 +1,165 @@
+// Scrolling: the top row and the horizontal offset, their ranges, the host's
+// scroll bars that mirror them, and scrolling a position into view.
+// Every scroll request ends in changeScrollValues, which clamps and stores.
+#include "CodeEditField.h"
+
+#include "editor/control/CaretBlinker.h"
+#include "editor/text/LineManager.h"
+#include "editor/text/TextLine.h"
+
+#include <QScrollBar>
+
+#include <algorithm>
+#include <memory>
+
+void CodeEditField::SetScrollbars(QScrollBar *horizontal, QScrollBar *vertical)
+{
+    horizontalSB = horizontal;
+    verticalSB = vertical;
+}
+
+int CodeEditField::maxTopRow()
+{
+    LineManager *table = lines();
+    int rows = table->Count();
+    if (EnableLineFoldings())
+        rows -= table->invisibleLines();
+    return rows - MaxVisibleLines();
+}
+
+void CodeEditField::changeScrollValues(int x, int top)
+{
+    if (caretBlinker)
+        caretBlinker->resetCountdown();
+    bool requested = false;
+    bool repaint = false;
+
+    // The requested value, before clamping, is compared with the current one:
+    // a request that clamps back still raises the events but invalidates nothing.
+    if (x != ScrollPositionX()) {
+        const double maxX = double(lastLongestLinePixels) - width() + LineNumOffset()
+                            + RightScrollMargin;
+        x = int(std::max(std::min(double(x), maxX), 0.0));
+        if (x != ScrollPositionX())
+            InvalidateAllLines();
+        mScrollPositionX = x;
+        if (horizontalSB)
+            horizontalSB->setValue(x);
+        else
+            repaint = true;
+        raise(onHorizontalScrollValueChanged);
+        requested = true;
+    }
+    if (top != ScrollPosition()) {
+        top = std::max(std::min(top, maxTopRow()), 0);
+        if (top != ScrollPosition())
+            InvalidateAllLines();
+        mscrollPosition = top;
+        if (verticalSB)
+            verticalSB->setValue(top);
+        else
+            repaint = true;
+        raise(onVerticalScrollValueChanged);
+        requested = true;
+    }
+    if (requested)
+        raise(onScrollValuesChanged);
+    if (repaint)
+        Redraw(false);
+}
+
+void CodeEditField::CalculateMaxVerticalSB()
+{
+    if (!verticalSB)
+        return;
+    verticalSB->setMaximum(maxTopRow());
+    verticalSB->setPageStep(MaxVisibleLines() - 1);
+}
+
+void CodeEditField::CalculateMaxHorizontalSB()
+{
+    if (!horizontalSB)
+        return;
+    const int span = int(double(lastLongestLinePixels) + LineNumOffset() + RightScrollMargin);
+    const int over = span - width();
+    if (over <= 0) {
+        horizontalSB->setEnabled(false);
+        horizontalSB->setMaximum(0);
+        horizontalSB->setPageStep(0);
+    } else {
+        horizontalSB->setEnabled(true);
+        horizontalSB->setMaximum(over);
+        horizontalSB->setPageStep(width());
+    }
+    horizontalSB->setSingleStep(8);
+}
+
+void CodeEditField::LineCountChanged(int)
+{
+    setLineNumOffset(0);
+    raise(onLineCountChanged, lines()->Count());
+    CalculateMaxVerticalSB();
+    InvalidateAllLines();
+}
+
+void CodeEditField::MaxLineLengthChanged(int line)
+{
+    if (line < 0)
+        return;
+    auto L = lines()->getLine(line);
+    if (!L)
+        return;
+    // A longest line that changed by one character is not measured again.
+    if (std::abs(L->length() - lastLongestLineLength) < 2)
+        return;
+    lastLongestLineLength = L->length();
+    const float w = L->TextWidth(*TextStorage(), tmpPicture(), DisplayInvisibleCharacters(), -1);
+    if (w != lastLongestLinePixels) {
+        lastLongestLinePixels = w;
+        raise(onMaxLineLengthChanged, w);
+        CalculateMaxHorizontalSB();
+    }
+}
+
+void CodeEditField::ViewToCharPos(int offset)
+{
+    ViewToCharPos(lines()->getLineNumberForOffset(offset, 0), offset);
+}
+
+void CodeEditField::ViewToCharPos(int line, int offset)
+{
+    LineManager *table = lines();
+    int newX = ScrollPositionX();
+    int newTop = ScrollPosition();
+
+    // Vertical targets are rows: with folds, a line index is not the row it is
+    // shown in, and the rows on screen are fewer than the lines walked.
+    const int row = EnableLineFoldings() ? table->getNumberOfVisibleLinesUpToLine(line) : line;
+    int rows = EnableLineFoldings() ? rowsOnScreen : linesOnScreen;
+    // Before the first pass nothing was walked: count the rows that fit, or a
+    // caret placed before the first paint would scroll the view for nothing.
+    if (rows <= 0)
+        rows = height() / std::max(TextHeight(), 1) + 1;
+    if (row < ScrollPosition())
+        newTop = row;
+    else if (row > ScrollPosition() + rows - 2)
+        newTop = row - rows + 2;
+
+    int px = 0;
+    int py = 0;
+    XYAtCharPos(line, offset, px, py);
+    if (px < LineNumOffset() || px >= width())
+        newX = ScrollPositionX() + px - (width() - RightScrollMargin);
+    changeScrollValues(newX, newTop);
+}
+
+void CodeEditField::PageUp() { setScrollPosition(std::max(ScrollPosition() - MaxVisibleLines(), 0)); }
+
+void CodeEditField::PageDown()
+{
+    setScrollPosition(std::min(lines()->Count(), ScrollPosition() + MaxVisibleLines()));
+}
+
+void CodeEditField::ScrollHome() { setScrollPosition(0); }
+
+void CodeEditField::ScrollEnd() { setScrollPosition(lines()->Count()); }

@@ -1,0 +1,89 @@
+#include "DrawnField.h"
+
+#include <gtest/gtest.h>
+
+// Every character of a line mixing tabs, wide characters and characters
+// outside the Basic Multilingual Plane: a point in the left part of its cell
+// gives the offset before it, a point in the right part the offset after it.
+TEST(HitTesting, PointsInEachCharacterCell)
+{
+    for (const char *font : {"DejaVu Sans Mono", "DejaVu Sans"}) {
+        DrawnField field(600, 100);
+        field.setTextFont(QString::fromLatin1(font));
+        field.setLeftMarginOffset(4);
+        const QString text = QStringLiteral("a\tb\u4E2D\u6587c") + QString::fromUcs4(U"\U0001D538\U0001F600") +
+                             QStringLiteral("d \t}\r\nnext");
+        field.setText(text);
+        const int characters = 12; // up to the CR LF
+        const int y = field.rowMiddle(0);
+        for (int i = 0; i < characters; ++i) {
+            const int left = field.xAt(i);
+            const int right = field.xAt(i + 1);
+            ASSERT_GT(right - left, 2) << font << " character " << i;
+            const int quarter = (right - left) / 4;
+            EXPECT_EQ(field.CharPosAtXY(left + quarter, y), i) << font << " character " << i;
+            EXPECT_EQ(field.CharPosAtXY(right - quarter, y), i + 1) << font << " character " << i;
+        }
+    }
+}
+
+TEST(HitTesting, EdgesLineEndsAndRows)
+{
+    DrawnField field(400, 100);
+    field.setText(QStringLiteral("abc\r\n\nxyz\nend"));
+    const int gutter = field.LineNumOffset();
+    struct Case { int x, y, expected; const char *what; };
+    const int far = 390;
+    const Case cases[] = {
+        {far, field.rowMiddle(0), 3, "right of a CR LF line: before its line end"},
+        {far, field.rowMiddle(1), 5, "an empty line gives its start"},
+        {far, field.rowMiddle(2), 9, "right of an LF line"},
+        {2, field.rowMiddle(2), 6, "the gutter gives the line start"},
+        {gutter + 1, -1, 0, "above the text: the first row"},
+        {far, 10000, 13, "below the text: the last line"},
+        {gutter + 1, field.rowTop(2), 6, "a row's top pixel belongs to it"},
+        {gutter + 1, field.rowTop(2) - 1, 5, "the pixel above is the row before"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(field.CharPosAtXY(c.x, c.y), c.expected) << c.what;
+
+    int x = -7;
+    int y = -7;
+    field.XYAtCharPos(99, 0, x, y);
+    EXPECT_EQ(x, -7) << "a missing line leaves the outputs alone";
+    EXPECT_EQ(y, -7);
+}
+
+TEST(HitTesting, ScrolledViewAndFolds)
+{
+    DrawnField field(300, 100);
+    field.setText(DrawnField::numberedLines(40));
+    field.setScrollPosition(5);
+    EXPECT_EQ(field.LineNumAtCharPos(field.CharPosAtXY(field.LineNumOffset() + 1, -1)), 4);
+
+    field.setScrollPosition(0);
+    field.setEnableLineFoldings(true);
+    field.line(2)->isBlockStart = true;
+    field.line(6)->isBlockEnd = true;
+    field.ToggleLineFold(2);
+    int x = 0;
+    int y = 0;
+    field.XYAtCharPos(field.CharPosAtLineNum(4), x, y);
+    EXPECT_EQ(y, field.rowTop(3)) << "a hidden line gets the fold's row";
+    EXPECT_EQ(field.LineNumAtCharPos(field.CharPosAtXY(field.LineNumOffset() + 1, field.rowMiddle(3))), 7);
+    EXPECT_EQ(field.LineNumAtCharPos(field.CharPosAtXY(field.LineNumOffset() + 1, field.rowMiddle(36))), 39)
+        << "below the last visible row: the last line";
+}
+
+TEST(HitTesting, ScrolledSidewaysTheGutterHidesText)
+{
+    DrawnField field(300, 100);
+    field.setText(QStringLiteral("0123456789012345678901234567890123456789012345678901234567890123456789"));
+    const int scroll = field.xAt(20) - field.LineNumOffset();
+    field.changeScrollValues(scroll, 0);
+    ASSERT_EQ(field.ScrollPositionX(), scroll);
+    EXPECT_EQ(field.CharPosAtXY(field.LineNumOffset() + 1, field.rowMiddle(0)), 20);
+    const int underGutter = field.CharPosAtXY(1, field.rowMiddle(0));
+    EXPECT_GT(underGutter, 0);
+    EXPECT_LT(underGutter, 20);
+}

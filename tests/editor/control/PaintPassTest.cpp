@@ -1,0 +1,135 @@
+#include "DrawnField.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace {
+
+std::vector<int> range(int first, int last)
+{
+    std::vector<int> v(size_t(last - first + 1));
+    std::iota(v.begin(), v.end(), first);
+    return v;
+}
+
+} // namespace
+
+// Only invalid rows and the rows of the old and new selection are repainted.
+TEST(PaintPass, RepaintsOnlyTheRowsThatChanged)
+{
+    DrawnField field;
+    field.setText(DrawnField::numberedLines(40));
+    const int rows = field.MaxVisibleLines();
+    field.pass();
+    EXPECT_EQ(field.painted, range(0, rows)) << "the first pass paints every row, the cut-off one too";
+
+    field.pass();
+    EXPECT_TRUE(field.painted.empty());
+
+    field.InvalidateLine(3);
+    field.pass();
+    EXPECT_EQ(field.painted, std::vector<int>{3});
+    EXPECT_TRUE(field.invalidLines().isEmpty());
+
+    // The caret's old and new lines are repainted for the caret line's look;
+    // rows 3 to 7 only for the selection.
+    const int start = field.CharPosAtLineNum(3) + 2;
+    field.setSelStart(start);
+    field.pass();
+    field.setSelLength(field.CharPosAtLineNum(7) + 1 - start);
+    field.pass();
+    EXPECT_EQ(field.painted, range(3, 7));
+
+    field.setSelLength(0);
+    field.pass();
+    EXPECT_EQ(field.painted, range(3, 7)) << "the cleared selection's rows once more";
+    field.pass();
+    EXPECT_TRUE(field.painted.empty());
+
+    field.InvalidateLine(-5);
+    field.pass();
+    EXPECT_EQ(field.painted, range(0, rows));
+}
+
+TEST(PaintPass, BufferFollowsTheControlSize)
+{
+    DrawnField field(0, 0);
+    field.setText(DrawnField::numberedLines(5));
+    field.pass();
+    EXPECT_EQ(field.mBackBuffer.size(), QSize(1, 1));
+
+    field.resize(300, 120);
+    field.pass();
+    field.pass();
+    field.resize(300, 160);
+    field.pass();
+    EXPECT_EQ(field.mBackBuffer.size(), QSize(300, 160));
+    EXPECT_EQ(field.painted, range(0, 4)) << "a new buffer is painted whole";
+}
+
+TEST(PaintPass, AreaBelowTheLastRowIsBackgroundOnEveryPass)
+{
+    DrawnField field(300, 200);
+    field.setText(QStringLiteral("one\ntwo"));
+    for (int i = 0; i < 2; ++i) {
+        const QImage image = field.pass();
+        const int below = field.rowTop(2) + 1;
+        EXPECT_FALSE(hasInk(image, QRect(field.LineNumOffset() + 1, below, 200, 200 - below),
+                            DrawnField::kBack));
+        EXPECT_EQ(rgbAt(image, 2, 190), DrawnField::kGutter) << "the gutter covers its part";
+    }
+}
+
+TEST(PaintPass, FoldedLinesCountAsWalkedButTakeNoRow)
+{
+    DrawnField field(300, 400);
+    field.setText(DrawnField::numberedLines(30));
+    field.setEnableLineFoldings(true);
+    field.line(2)->isBlockStart = true;
+    field.line(13)->isBlockEnd = true;
+    field.ToggleLineFold(2);
+    field.pass();
+    // Rows show lines 0..2, then 14 on; the ten hidden lines 3..12 and the
+    // closing line 13 are walked too.
+    ASSERT_GE(field.painted.size(), 4u);
+    EXPECT_EQ(field.painted[3], 14);
+    const int rows = int(field.painted.size());
+    EXPECT_EQ(field.linesOnScreen, rows + 11);
+    EXPECT_EQ(field.VisibleLineRange()->offset(), 0);
+    EXPECT_EQ(field.VisibleLineRange()->length(), field.linesOnScreen);
+}
+
+// Redraw paints at once only when allowed; the host's paint request always paints.
+TEST(PaintPass, RedrawRespectsIgnoreRepaintAndTheCaretGate)
+{
+    DrawnField field(300, 100);
+    field.setText(DrawnField::numberedLines(50));
+    int passes = 0;
+    field.onPaintOver = [&](QPainter &) { ++passes; };
+    field.show();
+    QApplication::processEvents();
+    field.Redraw(false);
+    ASSERT_GT(passes, 0);
+
+    passes = 0;
+    field.setIgnoreRepaint(true);
+    field.Redraw(false);
+    EXPECT_EQ(passes, 0);
+    field.repaint();
+    EXPECT_EQ(passes, 1);
+    field.setIgnoreRepaint(false);
+
+    // Scroll the caret's line just past the walked lines, then one further.
+    field.setSelStart(field.CharPosAtLineNum(30));
+    const int walked = field.linesOnScreen;
+    field.setScrollPosition(30 - walked);
+    passes = 0;
+    field.Redraw(true);
+    EXPECT_EQ(passes, 1) << "the line just after the last walked one counts as on screen";
+    field.setScrollPosition(30 - walked - 1);
+    passes = 0;
+    field.Redraw(true);
+    EXPECT_EQ(passes, 0);
+}

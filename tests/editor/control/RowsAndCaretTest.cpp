@@ -1,0 +1,133 @@
+#include "DrawnField.h"
+
+#include <gtest/gtest.h>
+
+// A selection from line 2 column 5 to line 4 column 3: its first row from the
+// start to the right edge, middle rows whole, the last row up to its end.
+TEST(Rows, SelectionAcrossLines)
+{
+    DrawnField field(400, 160);
+    field.setText(QStringLiteral("zero\none\nabcdefgh\nmiddle\nabcdefgh\nfive"));
+    field.hasFocus = true;
+    const int start = field.CharPosAtLineNum(2) + 5;
+    const int end = field.CharPosAtLineNum(4) + 3;
+    field.setSelStart(start);
+    field.setSelLength(end - start);
+    const QImage image = field.pass();
+
+    const int gutter = field.LineNumOffset();
+    const int right = image.width() - 1;
+    const QRgb sel = DrawnField::kSelection;
+    EXPECT_EQ(rgbAt(image, field.xAt(start) - 1, field.rowTop(2) + 1), DrawnField::kBack);
+    EXPECT_EQ(rgbAt(image, field.xAt(start) + 1, field.rowTop(2) + 1), sel);
+    EXPECT_EQ(rgbAt(image, right, field.rowTop(2) + 1), sel);
+    EXPECT_EQ(rgbAt(image, gutter, field.rowTop(3) + 1), sel);
+    EXPECT_EQ(rgbAt(image, right, field.rowTop(3) + 1), sel);
+    EXPECT_EQ(rgbAt(image, gutter, field.rowTop(4) + 1), sel);
+    EXPECT_EQ(rgbAt(image, field.xAt(end) - 1, field.rowTop(4) + 1), sel);
+    EXPECT_EQ(rgbAt(image, field.xAt(end) + 1, field.rowTop(4) + 1), DrawnField::kBack);
+    EXPECT_EQ(rgbAt(image, right, field.rowTop(1) + 1), DrawnField::kBack);
+
+    // Without the focus every mark is drawn in the background darkened by 30.
+    field.hasFocus = false;
+    field.InvalidateAllLines();
+    const QImage unfocused = field.pass();
+    EXPECT_EQ(rgbAt(unfocused, right, field.rowTop(3) + 1), 0xE1E1E1u);
+}
+
+TEST(Rows, BackgroundHookRightMarginAndSuggestion)
+{
+    DrawnField field(400, 120);
+    field.setText(QStringLiteral("first\nsecond\nthird"));
+    field.onUseBackgroundColorForLine = [](int line, QColor &colour) {
+        colour = QColor(0xFFFEE4);
+        return line == 1;
+    };
+    field.setRightMarginAtPixel(120);
+    field.setDisplayRightMarginMarker(true);
+    field.trailingSuggestion = QStringLiteral("WWWW");
+    field.AutocompleteSuggestionInsertionX = 300;
+    const QImage image = field.pass();
+
+    const int x = image.width() - 2;
+    EXPECT_EQ(rgbAt(image, x, field.rowMiddle(1)), 0xFFFEE4u);
+    EXPECT_EQ(rgbAt(image, x, field.rowMiddle(0)), DrawnField::kBack) << "False keeps BackColor";
+    const int margin = 120 + field.LineNumOffset() + field.LeftMarginOffset();
+    const QRgb pale = rgbAt(image, margin, field.rowMiddle(4));
+    EXPECT_GT(qRed(pale), qGreen(pale) + 40) << "a pale red line over the background";
+    EXPECT_EQ(rgbAt(image, margin + 1, field.rowMiddle(4)), DrawnField::kBack);
+    EXPECT_TRUE(hasInk(image, QRect(300, field.rowTop(0), 40, field.TextHeight()), DrawnField::kBack))
+        << "the grey suggestion after the caret";
+}
+
+// The caret blinks by passes: draw, omit, draw; never beside a selection.
+TEST(CaretPainting, DrawingGates)
+{
+    DrawnField field(300, 100);
+    field.setText(QStringLiteral("abc\ndef"));
+    field.setSelStart(1);
+    const int x = field.xAt(1);
+    const int y = field.rowMiddle(0);
+    auto caretAt = [&](const QImage &image, int column) { return rgbAt(image, column, y) == 0xFF0000u; };
+
+    EXPECT_FALSE(caretAt(field.pass(), x - 1)) << "no focus, no caret";
+    field.hasFocus = true;
+    field.CaretState = true;
+    QImage image = field.pass();
+    EXPECT_TRUE(caretAt(image, x - 1));
+    EXPECT_TRUE(caretAt(image, x - 2)) << "thick by default";
+    EXPECT_FALSE(caretAt(field.pass(), x - 1));
+    EXPECT_TRUE(caretAt(field.pass(), x - 1));
+
+    field.setThickInsertionPoint(false);
+    field.CaretState = true;
+    image = field.pass();
+    EXPECT_TRUE(caretAt(image, x - 1));
+    EXPECT_FALSE(caretAt(image, x - 2));
+
+    field.setSelLength(2);
+    field.CaretState = true;
+    image = field.pass();
+    EXPECT_FALSE(caretAt(image, x - 1));
+    EXPECT_TRUE(field.CaretState) << "a gated call does not flip the phase";
+}
+
+// The bracket flash and the colour mark are each shown by one pass only.
+TEST(BracketMarks, MatchBothWaysAndShowTheMarkOnce)
+{
+    DrawnField field(400, 100);
+    field.setText(QStringLiteral("(a(b)c)\nx"));
+    std::vector<std::tuple<QString, int, QString, int>> matches;
+    field.onBlockCharsMatched = [&](const QString &o, int oo, const QString &c, int co) {
+        matches.emplace_back(o, oo, c, co);
+    };
+    field.HighlightOpeningBlock(QStringLiteral(")"), 6);
+    field.HighlightClosingBlock(QStringLiteral("("), 2);
+    field.HighlightClosingBlock(QStringLiteral("("), 8);
+    ASSERT_EQ(matches.size(), 2u);
+    EXPECT_EQ(matches[0], std::make_tuple(QStringLiteral("("), 0, QStringLiteral(")"), 6));
+    EXPECT_EQ(matches[1], std::make_tuple(QStringLiteral("("), 2, QStringLiteral(")"), 4));
+
+    // Flash mode: a blue ring round the partner, drawn by the next pass only.
+    field.HighlightOpeningBlock(QStringLiteral(")"), 6);
+    EXPECT_EQ(field.blockBeginPosX, field.xAt(0));
+    const QRect around(field.xAt(0) - 6, 0, 20, field.TextHeight() + 4);
+    auto blue = [&](const QImage &image) {
+        for (int y = around.top(); y <= around.bottom(); ++y)
+            for (int x = std::max(around.left(), 0); x <= around.right(); ++x)
+                if (rgbAt(image, x, y) == 0x4444FFu || (qBlue(image.pixel(x, y)) > 200 && qRed(image.pixel(x, y)) < 150))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(blue(field.pass()));
+    EXPECT_EQ(field.blockBeginPosX, -1);
+    EXPECT_FALSE(blue(field.pass()));
+
+    // Colour mode: the partner's character is painted yellow once.
+    field.HighlightMatchingBracketsMode = 1;
+    field.hasFocus = true;
+    field.HighlightClosingBlock(QStringLiteral("("), 0);
+    const int x = field.xAt(6) + 1;
+    EXPECT_EQ(rgbAt(field.pass(), x, field.rowTop(0) + 1), 0xFFFF00u);
+    EXPECT_EQ(rgbAt(field.pass(), x, field.rowTop(0) + 1), DrawnField::kBack);
+}

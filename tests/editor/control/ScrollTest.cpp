@@ -1,0 +1,116 @@
+#include "DrawnField.h"
+
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A control showing exactly `rows` full rows.
+void showRows(DrawnField &field, int rows) { field.resize(300, rows * field.TextHeight()); }
+
+} // namespace
+
+TEST(Scrolling, PagesAndEndsStayInRange)
+{
+    DrawnField field;
+    field.setText(DrawnField::numberedLines(1000));
+    showRows(field, 40);
+    ASSERT_EQ(field.MaxVisibleLines(), 40);
+    field.ScrollEnd();
+    EXPECT_EQ(field.ScrollPosition(), 960);
+    field.PageDown();
+    EXPECT_EQ(field.ScrollPosition(), 960);
+    field.PageUp();
+    EXPECT_EQ(field.ScrollPosition(), 920);
+    field.setScrollPosition(10);
+    field.PageUp();
+    EXPECT_EQ(field.ScrollPosition(), 0);
+    field.PageDown();
+    EXPECT_EQ(field.ScrollPosition(), 40);
+    field.ScrollHome();
+    EXPECT_EQ(field.ScrollPosition(), 0);
+
+    // With 100 lines hidden by a fold the last top row is 860.
+    field.setEnableLineFoldings(true);
+    field.line(100)->isBlockStart = true;
+    field.line(200)->isBlockEnd = true;
+    field.ToggleLineFold(100);
+    field.ScrollEnd();
+    EXPECT_EQ(field.ScrollPosition(), 860);
+
+    DrawnField shortDocument;
+    shortDocument.setText(DrawnField::numberedLines(5));
+    showRows(shortDocument, 40);
+    shortDocument.PageDown();
+    shortDocument.ScrollEnd();
+    EXPECT_EQ(shortDocument.ScrollPosition(), 0);
+}
+
+TEST(Scrolling, BoundBarsMirrorTheRanges)
+{
+    DrawnField field;
+    field.setText(DrawnField::numberedLines(100));
+    showRows(field, 20);
+    QScrollBar horizontal(Qt::Horizontal);
+    QScrollBar vertical(Qt::Vertical);
+    horizontal.setMaximum(500);
+    field.SetScrollbars(&horizontal, &vertical);
+    field.InvalidateAllLines();
+    field.pass();
+    field.resize(301, field.height()); // a new size recomputes both bars
+    field.pass();
+    EXPECT_EQ(vertical.maximum(), 80);
+    EXPECT_EQ(vertical.pageStep(), 19);
+    EXPECT_FALSE(horizontal.isEnabled()) << "every line fits";
+    EXPECT_EQ(horizontal.maximum(), 0);
+    EXPECT_EQ(horizontal.singleStep(), 8);
+
+    field.setScrollPosition(30);
+    EXPECT_EQ(vertical.value(), 30);
+
+    // A request that clamps back to the current value still reports itself
+    // but invalidates nothing.
+    int horizontalEvents = 0;
+    int events = 0;
+    field.onHorizontalScrollValueChanged = [&] { ++horizontalEvents; };
+    field.onScrollValuesChanged = [&] { ++events; };
+    field.pass();
+    field.changeScrollValues(-10, field.ScrollPosition());
+    EXPECT_EQ(field.ScrollPositionX(), 0);
+    EXPECT_EQ(horizontalEvents, 1);
+    EXPECT_EQ(events, 1);
+    EXPECT_TRUE(field.invalidLines().isEmpty());
+}
+
+// With folds, scrolling a line into view works in rows: the caret on a line
+// below a large fold is brought onto the screen, not scrolled past.
+TEST(Scrolling, ViewToCharPosCountsRowsWithFolds)
+{
+    DrawnField field;
+    field.setText(DrawnField::numberedLines(300));
+    showRows(field, 20);
+    field.setEnableLineFoldings(true);
+    field.line(5)->isBlockStart = true;
+    field.line(105)->isBlockEnd = true;
+    field.ToggleLineFold(5);
+    field.pass();
+
+    // Line 120 is shown in row 20 (lines 0-5, then 106 on): it comes to rest
+    // in the last whole row, 19, so the top row is 1.
+    field.ViewToCharPos(120, field.CharPosAtLineNum(120));
+    field.pass();
+    EXPECT_EQ(field.ScrollPosition(), 1);
+    EXPECT_EQ(field.painted.at(19), 120);
+
+    field.ViewToCharPos(150, field.CharPosAtLineNum(150));
+    EXPECT_EQ(field.ScrollPosition(), 50 - 19);
+    field.ViewToCharPos(3, field.CharPosAtLineNum(3));
+    EXPECT_EQ(field.ScrollPosition(), 3) << "a line above the view becomes the top row";
+    field.InvalidateAllLines();
+    field.pass();
+    // The last drawn (cut-off) row comes to rest one row higher.
+    const int walkedRows = int(field.painted.size());
+    const int lastRowLine = field.painted.back();
+    field.ViewToCharPos(lastRowLine, field.CharPosAtLineNum(lastRowLine));
+    EXPECT_EQ(field.ScrollPosition(), 3 + 1) << walkedRows;
+}
