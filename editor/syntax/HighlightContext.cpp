@@ -28,13 +28,14 @@ struct PatternRestore {
 int alternativeForMatch(const RegexScanner &scanner, const QList<int> &index)
 {
     const int groups = scanner.groupCount();
+    const qsizetype start = scanner.matchStart();
     const qsizetype length = scanner.matchLength();
     int group = 0;
     for (int i = 1; i < groups; ++i) {
-        if (scanner.groupLength(i) != length || scanner.groupStart(i) < 0)
+        const qsizetype s = scanner.groupStart(i);
+        if (s < 0 || scanner.groupLength(i) != length)
             continue;
-        if (scanner.groupStart(i) == scanner.matchStart()
-            || scanner.groupText(i).compare(scanner.matchText(), Qt::CaseInsensitive) == 0) {
+        if (s == start || scanner.groupText(i).compare(scanner.matchText(), Qt::CaseInsensitive) == 0) {
             group = i;
             break;
         }
@@ -53,6 +54,7 @@ HighlightContext::HighlightContext(bool caseSensitive, bool addWhitespace)
     m_scanner.setDotMatchesLineEnds(true);
     m_scanner.setCaseSensitive(caseSensitive);
     if (addWhitespace) {
+        m_onlyBuiltinWhitespace = true;
         auto ws = std::make_shared<HighlightContext>(false, false);
         ws->setEntryRegEx(WhitespacePattern);
         ws->setName(WhitespaceName);
@@ -175,6 +177,11 @@ bool HighlightContext::highlight(const QString &sourceText, const QString &match
         return open;
     }
 
+    if (m_onlyBuiltinWhitespace && m_subContexts.size() == 1 && m_subContexts.first()->m_subContexts.isEmpty()) {
+        splitAtWhitespace(span, charStart, sink);
+        return open;
+    }
+
     m_scanner.setPattern(m_searchPattern);
     int p = 0;
     bool found = m_scanner.search(span);
@@ -209,6 +216,38 @@ bool HighlightContext::highlight(const QString &sourceText, const QString &match
         sink.addRun(charStart + p, spanChars - p, HighlightSink::Word, m_color, m_backgroundColor, m_bold,
                     m_italic, m_underline);
     return open;
+}
+
+// What the regular-expression split gives when the built-in whitespace context
+// is the only subcontext: blanks, tabs and line ends through it, the rest as
+// gaps in this context's style. It saves one search per word of the line.
+void HighlightContext::splitAtWhitespace(const QString &span, int charStart, HighlightSink &sink) const
+{
+    const HighlightContext &ws = *m_subContexts.first();
+    const qsizetype n = span.size();
+    const QChar *d = span.constData();
+    int p = 0;        // characters emitted so far
+    int chars = 0;    // characters before unit i
+    for (qsizetype i = 0; i < n;) {
+        const char16_t u = d[i].unicode();
+        if (u == ' ' || u == '\t' || u == '\n' || u == '\r') {
+            if (chars > p)
+                sink.addRun(charStart + p, chars - p, HighlightSink::Word, m_color, m_backgroundColor, m_bold,
+                            m_italic, m_underline);
+            const int len = (u == '\r' && i + 1 < n && d[i + 1] == u'\n') ? 2 : 1;
+            const int type = u == ' ' ? HighlightSink::Space : u == '\t' ? HighlightSink::Tab : HighlightSink::EndOfLine;
+            sink.addRun(charStart + chars, len, type, ws.m_color, ws.m_backgroundColor, false, false, false);
+            i += len;
+            chars += len;
+            p = chars;
+            continue;
+        }
+        i += (d[i].isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate()) ? 2 : 1;
+        ++chars;
+    }
+    if (chars > p)
+        sink.addRun(charStart + p, chars - p, HighlightSink::Word, m_color, m_backgroundColor, m_bold, m_italic,
+                    m_underline);
 }
 
 QList<HighlightContext::Ptr> HighlightContext::Contexts() const

@@ -90,6 +90,7 @@ public:
 
 private:
     QString subContextRegEx();
+    void splitAtWhitespace(const QString &span, int charStart, HighlightSink &sink) const;
 
     QString m_name;
     QRgb m_color = 0;
@@ -111,6 +112,7 @@ private:
     bool m_underline = false;
     bool m_hasBackgroundColor = false;
     bool m_caseSensitive = false;
+    bool m_onlyBuiltinWhitespace = false;  // subcontext 0 is the built-in one
     Ptr m_placeholderContextDef;
 };
 

@@ -2,6 +2,7 @@
 
 #include "GroupCounting.h"
 #include "HighlightSink.h"
+#include "RunPool.h"
 
 #include "editor/text/TextPlaceholder.h"
 #include "editor/text/TextSegment.h"
@@ -14,14 +15,21 @@ namespace {
 class SegmentSink : public HighlightSink {
 public:
     SegmentSink(std::vector<std::shared_ptr<TextSegment>> &words,
-                std::vector<std::shared_ptr<TextPlaceholder>> &placeholders)
-        : m_words(words), m_placeholders(placeholders) {}
+                std::vector<std::shared_ptr<TextPlaceholder>> &placeholders, qsizetype textLength)
+        : m_words(words), m_placeholders(placeholders)
+    {
+        // Indented lines give about one run per two characters; growing from
+        // empty would reallocate several times per line.
+        const size_t expected = size_t(qMin<qsizetype>(textLength / 2 + 4, 64));
+        if (m_words.capacity() < expected)
+            m_words.reserve(expected);
+    }
 
     void addRun(int offset, int length, int type, QRgb color, QRgb background, bool bold, bool italic,
                 bool underline) override
     {
-        m_words.push_back(std::make_shared<TextSegment>(offset, length, type, color, background, bold, italic,
-                                                        underline));
+        m_words.push_back(std::allocate_shared<TextSegment>(RunPoolAllocator<TextSegment>(), offset, length, type,
+                                                            color, background, bold, italic, underline));
     }
     void addPlaceholder(int offset, int length, int labelOffset, int labelLength, QRgb color, QRgb background,
                         bool bold, bool italic, bool underline) override
@@ -89,15 +97,13 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
     ContextPtr result;
     ContextPtr pending = open;
     int pos = 0;
-    qsizetype unitPos = 0;
-    bool found = false;
     m_scanner.setPattern(m_searchPattern);
-    if (pending)
-        m_scanner.setTarget(text);
-    else
-        found = m_scanner.search(text);
+    m_scanner.setTarget(text);
+    const HighlightContext &whitespace = *m_subContexts.first();
+    const QChar *d = text.constData();
+    const qsizetype size = text.size();
 
-    while (pending || found) {
+    while (true) {
         QString matchText;
         ContextPtr context;
         int start = 0;
@@ -106,6 +112,29 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
             context = pending;
             pending.reset();
         } else {
+            // A blank, tab or line end where the search would start is the
+            // built-in whitespace context's match there: it is the first
+            // alternative and nothing can match earlier. Coloured directly, it
+            // saves a search for every blank of the indentation.
+            const qsizetype at = m_scanner.startPosition();
+            if (at < size && !m_scanner.lastMatchWasEmpty()) {
+                const char16_t u = d[at].unicode();
+                if (u == ' ' || u == '\t' || u == '\n' || u == '\r') {
+                    const int startChar = int(m_scanner.charOffset(at));
+                    if (startChar > pos)
+                        sink.addRun(pos, startChar - pos, HighlightSink::Word, m_defaultColor, 0, false, false, false);
+                    const int len = (u == '\r' && at + 1 < size && d[at + 1] == u'\n') ? 2 : 1;
+                    const int type = u == ' ' ? HighlightSink::Space
+                                   : u == '\t' ? HighlightSink::Tab : HighlightSink::EndOfLine;
+                    sink.addRun(startChar, len, type, whitespace.HighlightColor(), whitespace.BackgroundColor(),
+                                false, false, false);
+                    pos = startChar + len;
+                    m_scanner.setStartPosition(at + len);
+                    continue;
+                }
+            }
+            if (!m_scanner.search())
+                break;
             const int k = alternativeForMatch(m_scanner, m_subExpressionIndex);
             if (k < 0)
                 break;
@@ -117,9 +146,8 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
         if (start > pos)
             sink.addRun(pos, start - pos, HighlightSink::Word, m_defaultColor, 0, false, false, false);
         pos = start;
-        unitPos = startUnit;
         if (!context->isPlaceholder) {
-            if (context->highlight(text, matchText, pos, unitPos, m_scanner, sink))
+            if (context->highlight(text, matchText, pos, startUnit, m_scanner, sink))
                 result = context;
         } else {
             const int last = m_scanner.groupCount() - 1;
@@ -130,12 +158,10 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
                                 context->BackgroundColor(), context->Bold(), context->Italic(),
                                 context->Underline());
         }
-        unitPos = m_scanner.startPosition();
-        pos = int(m_scanner.charOffset(unitPos));
+        pos = int(m_scanner.charOffset(m_scanner.startPosition()));
         m_scanner.setPattern(m_searchPattern);
-        found = m_scanner.search();
     }
-    const int total = int(charCount(text, text.size()));
+    const int total = int(charCount(text, size));
     if (total > pos)
         sink.addRun(pos, total - pos, HighlightSink::Word, m_defaultColor, 0, false, false, false);
     return result;
@@ -145,7 +171,7 @@ HighlightContext *HighlightDefinition::highlight(const QString &text, std::vecto
                                                 std::vector<std::shared_ptr<TextPlaceholder>> &placeholders,
                                                 HighlightContext *context)
 {
-    SegmentSink sink(words, placeholders);
+    SegmentSink sink(words, placeholders, text.size());
     return highlight(text, sink, ownContext(context)).get();
 }
 
@@ -163,15 +189,22 @@ int HighlightDefinition::isBlockStart(const QString &text)
 {
     if (m_blockStartDef.isEmpty())
         return 0;
-    const QRegularExpression re = RegexScanner::compile(m_blockStartDef.first().first, true, false);
-    return re.match(text).hasMatch() ? int(m_blockStartDef.first().second) : 0;
+    if (!m_blockStartCompiled) {
+        m_blockStartRegex = RegexScanner::compile(m_blockStartDef.first().first, true, false);
+        m_blockStartCompiled = true;
+    }
+    return m_blockStartRegex.match(text).hasMatch() ? int(m_blockStartDef.first().second) : 0;
 }
 
 bool HighlightDefinition::isBlockEnd(const QString &text)
 {
     if (m_blockEndDef.isEmpty())
         return false;
-    return RegexScanner::compile(m_blockEndDef.first(), true, false).match(text).hasMatch();
+    if (!m_blockEndCompiled) {
+        m_blockEndRegex = RegexScanner::compile(m_blockEndDef.first(), true, false);
+        m_blockEndCompiled = true;
+    }
+    return m_blockEndRegex.match(text).hasMatch();
 }
 
 bool HighlightDefinition::SupportsCodeBlocks() const
@@ -210,8 +243,8 @@ std::shared_ptr<LineSymbolTable> HighlightDefinition::ScanSymbols(const QString 
 {
     if (m_symbolPattern.isEmpty())
         return nullptr;
-    auto result = std::make_shared<LineSymbolTable>();
-    RegexScanner scanner;
+    std::shared_ptr<LineSymbolTable> result;
+    RegexScanner &scanner = m_symbolScanner;
     scanner.setCaseSensitive(true);
     scanner.setPattern(m_symbolPattern);
     try {
@@ -223,6 +256,8 @@ std::shared_ptr<LineSymbolTable> HighlightDefinition::ScanSymbols(const QString 
             const QString name = scanner.matchText().trimmed();
             if (!name.isEmpty()) {
                 const int offset = int(scanner.charOffset(scanner.matchStart()));
+                if (!result)
+                    result = std::make_shared<LineSymbolTable>();
                 result->insert(name, std::make_shared<DocumentSymbol>(name, offset, m_symbols[kind]->Type()));
             }
             found = scanner.search();
@@ -230,5 +265,5 @@ std::shared_ptr<LineSymbolTable> HighlightDefinition::ScanSymbols(const QString 
     } catch (const RegexError &) {
         // A broken symbol pattern must not stop the colouring of the document.
     }
-    return result->isEmpty() ? nullptr : result;
+    return result;
 }

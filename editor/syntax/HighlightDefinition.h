@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QPair>
+#include <QRegularExpression>
 #include <QRgb>
 #include <QString>
 #include <QStringList>
@@ -115,4 +116,11 @@ private:
     QList<int> m_symbolIndex;
     QString m_symbolPattern;
     ContextPtr m_placeholderContextDef;
+
+    // Compiled on first use; a marker text that changes is compiled again.
+    QRegularExpression m_blockStartRegex;
+    QRegularExpression m_blockEndRegex;
+    bool m_blockStartCompiled = false;
+    bool m_blockEndCompiled = false;
+    RegexScanner m_symbolScanner;
 };

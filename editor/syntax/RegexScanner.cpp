@@ -120,7 +120,7 @@ void RegexScanner::setTarget(const QString &target)
 {
     if (!m_target.isSharedWith(target)) {
         m_target = target;
-        m_targetHasSurrogates = hasSurrogates(m_target);
+        m_surrogatesKnown = false;
     }
     m_start = 0;
     m_lastWasEmpty = false;
@@ -189,5 +189,9 @@ qsizetype RegexScanner::groupStart(int group) const
 
 qsizetype RegexScanner::charOffset(qsizetype unit) const
 {
+    if (!m_surrogatesKnown) {
+        m_targetHasSurrogates = hasSurrogates(m_target);
+        m_surrogatesKnown = true;
+    }
     return m_targetHasSurrogates ? charCount(m_target, unit) : unit;
 }

@@ -46,6 +46,8 @@ public:
     void setStartPosition(qsizetype unit);
 
     bool hasMatch() const { return m_hasMatch; }
+    // The last match was empty: the next continuing search starts one character on.
+    bool lastMatchWasEmpty() const { return m_lastWasEmpty; }
     // One more than the highest group that took part in the last match.
     int groupCount() const;
     // The group's text; empty for a group that took no part.
@@ -83,7 +85,8 @@ private:
     int m_nextSlot = 0;
 
     QString m_target;
-    bool m_targetHasSurrogates = false;
+    mutable bool m_targetHasSurrogates = false;
+    mutable bool m_surrogatesKnown = true;  // for the empty target
     qsizetype m_start = 0;
     bool m_lastWasEmpty = false;
 

@@ -1,0 +1,209 @@
+// Full highlighting of the large DSDT (ORVANE_BENCH_DSDT) with the shipped
+// definition "Bracketdef": our slice-driven LineHighlighter, timed from the
+// start to the last line coloured, against QSyntaxHighlighter::rehighlight()
+// on a QTextDocument (no view) with the same patterns: each top-level
+// context's pattern as one rule, start/end contexts through block states.
+// Prints lines per second, the longest slice and, last,
+// "speedup highlight <QSyntaxHighlighter time / ours>".
+#include "editor/syntax/HighlightDefinition.h"
+#include "editor/syntax/HighlightHost.h"
+#include "editor/syntax/LineHighlighter.h"
+
+#include "editor/text/GapBuffer.h"
+#include "editor/text/LineManager.h"
+#include "editor/text/ModifiedLineRange.h"
+#include "editor/text/ModifiedLineRangeManager.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSyntaxHighlighter>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+QString g_text;
+std::shared_ptr<HighlightDefinition> g_definition;
+double g_oursSeconds = 0;
+double g_qtSeconds = 0;
+qint64 g_longestSliceNs = 0;
+int g_lines = 0;
+
+bool loadInputs()
+{
+    if (!g_text.isEmpty())
+        return true;
+    const QByteArray path = qgetenv("ORVANE_BENCH_DSDT");
+    QFile file(QString::fromLocal8Bit(path));
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "ORVANE_BENCH_DSDT does not name a readable document\n");
+        return false;
+    }
+    g_text = QString::fromUtf8(file.readAll());
+    QString definition = QString::fromLocal8Bit(qgetenv("ORVANE_BENCH_DEFINITION"));
+    if (definition.isEmpty())
+        definition = QCoreApplication::applicationDirPath() + "/../Resources/Definitions/Bracketdef.xml";
+    g_definition = std::make_shared<HighlightDefinition>();
+    if (!g_definition->loadFromXml(QFileInfo(definition))) {
+        std::fprintf(stderr, "cannot load %s\n", qPrintable(definition));
+        return false;
+    }
+    return true;
+}
+
+// An editor with nothing on screen and folding off.
+class Host : public HighlightHost {
+public:
+    ModifiedLineRange *VisibleLineRange() override { return &visible; }
+    bool EnableLineFoldings() const override { return false; }
+    void InvalidateLine(int) override {}
+    ModifiedLineRange visible{0, 0};
+};
+
+void BM_LineHighlighter(benchmark::State &state)
+{
+    if (!loadInputs()) {
+        state.SkipWithError("no input");
+        return;
+    }
+    for (auto _ : state) {
+        auto buffer = std::make_shared<GapBuffer>();
+        auto lines = std::make_shared<LineManager>(buffer.get(), 4);
+        auto changed = std::make_shared<ModifiedLineRangeManager>();
+        buffer->setText(g_text);
+        lines->setText(buffer->Length());
+        Host host;
+        host.visible.CurrentIndex();
+        changed->AddRange(std::make_shared<ModifiedLineRange>(0, lines->Count()));
+
+        const auto start = Clock::now();
+        LineHighlighter highlighter(&host, g_definition, changed, buffer, lines);
+        QEventLoop loop;
+        while (highlighter.isRunning())
+            loop.processEvents(QEventLoop::AllEvents);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        g_oursSeconds = seconds;
+        g_longestSliceNs = highlighter.longestSliceNanoseconds();
+        g_lines = lines->Count();
+    }
+    state.counters["lines"] = g_lines;
+}
+
+// The same patterns for QSyntaxHighlighter.
+class RuleHighlighter : public QSyntaxHighlighter {
+public:
+    RuleHighlighter(QTextDocument *doc, HighlightDefinition &def) : QSyntaxHighlighter(doc)
+    {
+        const auto options = def.CaseSensitive() ? QRegularExpression::NoPatternOption
+                                                 : QRegularExpression::CaseInsensitiveOption;
+        for (const auto &c : def.Contexts()) {
+            QTextCharFormat format;
+            format.setForeground(QColor::fromRgb(c->HighlightColor()));
+            format.setFontWeight(c->Bold() ? QFont::Bold : QFont::Normal);
+            format.setFontItalic(c->Italic());
+            if (!c->StartRegEx().trimmed().isEmpty() && !c->EndRegEx().isEmpty())
+                multiLine.append({QRegularExpression(c->StartRegEx(), options),
+                                  QRegularExpression(c->EndRegEx(), options), format});
+            else
+                rules.append({QRegularExpression(c->contextRegEx(), options), format});
+        }
+        for (auto &r : rules)
+            r.pattern.optimize();
+    }
+
+protected:
+    void highlightBlock(const QString &text) override
+    {
+        for (const Rule &rule : std::as_const(rules)) {
+            auto it = rule.pattern.globalMatch(text);
+            while (it.hasNext()) {
+                const auto m = it.next();
+                setFormat(int(m.capturedStart()), int(m.capturedLength()), rule.format);
+            }
+        }
+        setCurrentBlockState(-1);
+        for (int i = 0; i < multiLine.size(); ++i) {
+            const MultiLine &ml = multiLine[i];
+            qsizetype from = 0;
+            if (previousBlockState() != i) {
+                const auto m = ml.start.match(text);
+                from = m.hasMatch() ? m.capturedStart() : -1;
+            }
+            while (from >= 0) {
+                const auto end = ml.end.match(text, from);
+                qsizetype length;
+                if (end.hasMatch()) {
+                    length = end.capturedEnd() - from;
+                } else {
+                    setCurrentBlockState(i);
+                    length = text.size() - from;
+                }
+                setFormat(int(from), int(length), ml.format);
+                const auto next = ml.start.match(text, from + length);
+                from = next.hasMatch() ? next.capturedStart() : -1;
+            }
+        }
+    }
+
+private:
+    struct Rule {
+        QRegularExpression pattern;
+        QTextCharFormat format;
+    };
+    struct MultiLine {
+        QRegularExpression start, end;
+        QTextCharFormat format;
+    };
+    QList<Rule> rules;
+    QList<MultiLine> multiLine;
+};
+
+void BM_QSyntaxHighlighter(benchmark::State &state)
+{
+    if (!loadInputs()) {
+        state.SkipWithError("no input");
+        return;
+    }
+    for (auto _ : state) {
+        QTextDocument doc;
+        doc.setPlainText(g_text);
+        RuleHighlighter highlighter(nullptr, *g_definition);
+        highlighter.setDocument(&doc);  // highlights once, as a document is attached
+        const auto start = Clock::now();
+        highlighter.rehighlight();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        g_qtSeconds = seconds;
+    }
+}
+
+BENCHMARK(BM_LineHighlighter)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QSyntaxHighlighter)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_oursSeconds > 0) {
+        std::printf("highlight lines %d in %.3f s: %.0f lines per second\n", g_lines, g_oursSeconds,
+                    g_lines / g_oursSeconds);
+        std::printf("highlight longest slice %.3f ms\n", g_longestSliceNs / 1e6);
+    }
+    if (g_oursSeconds > 0 && g_qtSeconds > 0)
+        std::printf("speedup highlight %.2f\n", g_qtSeconds / g_oursSeconds);
+    return 0;
+}

@@ -1,0 +1,251 @@
+#include "LineHighlighter.h"
+
+#include "HighlightDefinition.h"
+#include "HighlightHost.h"
+#include "RegexScanner.h"
+
+#include "editor/text/GapBuffer.h"
+#include "editor/text/LineManager.h"
+#include "editor/text/Message.h"
+#include "editor/text/MessageCenter.h"
+#include "editor/text/ModifiedLineRange.h"
+#include "editor/text/ModifiedLineRangeManager.h"
+#include "editor/text/TextLine.h"
+
+LineHighlighter::LineHighlighter(HighlightHost *owner, std::shared_ptr<HighlightDefinition> def,
+                                 std::shared_ptr<ModifiedLineRangeManager> changed, std::shared_ptr<GapBuffer> buf,
+                                 std::shared_ptr<LineManager> table)
+    : definition(std::move(def)), buffer(std::move(buf)), lines(std::move(table)), changedLines(std::move(changed)),
+      m_owner(owner)
+{
+    if (auto *object = dynamic_cast<QObject *>(owner)) {
+        m_ownerObject = object;
+        m_ownerIsObject = true;
+    }
+    m_timer.setInterval(0);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (!runSlice())
+            m_timer.stop();
+    });
+    start();
+}
+
+LineHighlighter::~LineHighlighter() = default;
+
+HighlightHost *LineHighlighter::owner() const
+{
+    if (m_ownerIsObject && !m_ownerObject)
+        return nullptr;
+    return m_owner;
+}
+
+void LineHighlighter::start()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    m_range.reset();
+    m_done.clear();
+    m_screenBatch = false;
+    armTimer();
+}
+
+void LineHighlighter::kill()
+{
+    m_running = false;
+    m_range.reset();
+    m_done.clear();
+    m_screenBatch = false;
+    m_carries.clear();
+    m_timer.stop();
+}
+
+bool LineHighlighter::isRunning() const
+{
+    return m_running || !m_carries.empty();
+}
+
+void LineHighlighter::armTimer()
+{
+    if (!m_timer.isActive())
+        m_timer.start();
+}
+
+bool LineHighlighter::runSlice()
+{
+    QElapsedTimer clock;
+    clock.start();
+    bool more;
+    do {
+        more = step();
+    } while (more && clock.nsecsElapsed() < m_budgetNs);
+    m_longestSliceNs = qMax(m_longestSliceNs, clock.nsecsElapsed());
+    return more;
+}
+
+// One unit of work up to the next yield point.
+bool LineHighlighter::step()
+{
+    if (!m_carries.empty()) {
+        stepCarry();
+        return true;
+    }
+    if (!m_running)
+        return false;
+    HighlightHost *host = owner();
+    if (!host) {
+        kill();
+        return false;
+    }
+    if (!m_range) {
+        if (changedLines->RangeCount() < 1) {
+            m_running = false;
+            HighlightingDone();
+            return false;
+        }
+        m_range = changedLines->NextRange();
+        m_done.clear();
+        m_screenBatch = false;
+    }
+    if (!m_range->NextIndex()) {
+        m_range.reset();
+        return true;
+    }
+    ModifiedLineRange *visible = host->VisibleLineRange();
+    if (visible && visible->NextIndex()) {
+        HighlightLine(visible->CurrentIndex(), &m_done);
+        m_screenBatch = true;
+        return true;
+    }
+    if (m_screenBatch) {
+        m_screenBatch = false;
+        DoneWithScreenLines();
+    }
+    HighlightLine(m_range->CurrentIndex(), &m_done);
+    return true;
+}
+
+HighlightContext *LineHighlighter::colourLine(TextLine &line, HighlightContext *start)
+{
+    try {
+        return line.Highlight(definition.get(), *buffer, start, 0);
+    } catch (const RegexError &) {
+        // A pattern the engine rejects must not stop the editor: the line shows plain.
+        line.Highlight(nullptr, *buffer, nullptr, 0);
+        return nullptr;
+    }
+}
+
+void LineHighlighter::markDone(int line, bool recordDone)
+{
+    if (recordDone)
+        m_done.insert(line);
+}
+
+void LineHighlighter::HighlightLine(int lineIndex, LineSet *doneLines)
+{
+    HighlightHost *host = owner();
+    if (!host)
+        return;
+    const bool folding = host->EnableLineFoldings();
+    const std::shared_ptr<TextLine> line = lines->getLine(lineIndex);
+    if (!line)
+        return;
+    if (doneLines && doneLines->contains(lineIndex))
+        return;
+    const std::shared_ptr<TextLine> before = lines->getLine(lineIndex - 1);
+    HighlightContext *start = before ? before->Context : nullptr;
+    HighlightContext *oldEnd = line->Context;
+    HighlightContext *open = colourLine(*line, start);
+    if (doneLines)
+        doneLines->insert(lineIndex);
+
+    if (folding && (line->isBlockStart || line->folded)) {
+        const std::shared_ptr<TextLine> end = lines->getLine(lines->nextBlockEndLine(lineIndex, true));
+        if (end && (line->folded == end->visible || (line->folded && !line->isBlockStart))) {
+            line->isBlockStart = true;
+            lines->toggleLineFolding(lineIndex);
+        }
+    }
+    LineHighlighted(lineIndex);
+
+    // Only the run's own done set is recorded by the carry-forward; a direct
+    // call's carry records nothing.
+    const bool recordDone = doneLines == &m_done;
+    if (open)
+        m_carries.push_back({true, lineIndex + 1, open, oldEnd, recordDone});
+    else if (oldEnd)
+        m_carries.push_back({false, lineIndex + 1, nullptr, oldEnd, recordDone});
+    else
+        return;
+    armTimer();
+}
+
+void LineHighlighter::stepCarry()
+{
+    Carry &c = m_carries.front();
+    if (!owner()) {
+        m_carries.clear();
+        return;
+    }
+    const std::shared_ptr<TextLine> line = lines->getLine(c.line);
+    if (c.forward) {
+        if (line) {
+            if (line->Context != c.open) {
+                c.open = colourLine(*line, c.open);
+                LineHighlighted(c.line);
+                markDone(c.line, c.recordDone);
+            }
+            if (c.open) {
+                ++c.line;
+                return;
+            }
+        }
+        // c.line is where the open context ended, or one past the last line.
+        const int next = c.line + 1;
+        if (lines->getLine(next)) {
+            if (HighlightHost *host = owner())
+                host->InvalidateLine(next);
+            changedLines->AddRange(std::make_shared<ModifiedLineRange>(next, 1));
+            start();
+        }
+        m_carries.pop_front();
+        return;
+    }
+    if (line && line->Context == c.oldEnd) {
+        markDone(c.line, c.recordDone);
+        c.open = colourLine(*line, c.open);
+        LineHighlighted(c.line);
+        ++c.line;
+        return;
+    }
+    if (line) {
+        changedLines->AddRange(std::make_shared<ModifiedLineRange>(c.line, 1));
+        if (HighlightHost *host = owner())
+            host->InvalidateLine(c.line);
+        start();
+    }
+    m_carries.pop_front();
+}
+
+void LineHighlighter::HighlightingDone()
+{
+    auto m = std::make_shared<Message>(this, this);
+    m->addInfo(1, 0);
+    MessageCenter::queueMessage(m);
+}
+
+void LineHighlighter::LineHighlighted(int line)
+{
+    Message m(this, this);
+    m.addInfo(1, 1);
+    m.addInfo(2, line);
+    MessageCenter::sendMessage(m);
+}
+
+void LineHighlighter::DoneWithScreenLines()
+{
+    Message m(this, this);
+    m.addInfo(1, 2);
+    MessageCenter::sendMessage(m);
+}

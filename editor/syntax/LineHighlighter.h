@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <deque>
+#include <memory>
+#include <vector>
+
+class GapBuffer;
+class HighlightContext;
+class HighlightDefinition;
+class HighlightHost;
+class LineManager;
+class ModifiedLineRange;
+class ModifiedLineRangeManager;
+class TextLine;
+
+// Line indices finished in one pass of the highlighter.
+class LineSet {
+public:
+    bool contains(int line) const { return line >= 0 && size_t(line) < m_bits.size() && m_bits[size_t(line)]; }
+    void insert(int line)
+    {
+        if (line < 0)
+            return;
+        if (size_t(line) >= m_bits.size())
+            m_bits.resize(size_t(line) + 1 + m_bits.size() / 2);
+        m_bits[size_t(line)] = true;
+    }
+    void clear() { m_bits.clear(); }
+
+private:
+    std::vector<bool> m_bits;
+};
+
+// Re-colours an editor's changed lines in the background: an incremental job
+// on the event-loop thread that runs in slices (a zero-interval timer), each
+// ending at the first yield point after the slice budget is spent. It takes
+// the waiting line ranges last first, colours the lines on screen before each
+// line of a range, and carries a change of what is left open at a line's end
+// on to the following lines.
+//
+// Messages, with this object as type and sender: kind 1 "line highlighted"
+// (key 2 = line) and kind 2 "screen lines done" are sent at once; kind 0
+// "done" is queued when a run finds no range left.
+//
+// A carry-forward hands the rest of the work back as a one-line range and
+// starts a run for it if none is going on, so no line is left stale.
+//
+// The owning control is held weakly: once it is destroyed, a run ends at its
+// next step without further messages. Nothing here is locked; every step runs
+// between two event-loop turns.
+class LineHighlighter : public QObject {
+    Q_OBJECT
+
+public:
+    // Starts a run at once (the control's getter makes the highlighter on first use).
+    LineHighlighter(HighlightHost *owner, std::shared_ptr<HighlightDefinition> definition,
+                    std::shared_ptr<ModifiedLineRangeManager> changedLines, std::shared_ptr<GapBuffer> buffer,
+                    std::shared_ptr<LineManager> lines);
+    ~LineHighlighter() override;
+
+    // The definition in use; may be null (lines are then split plainly). The
+    // control's definition setter writes it directly.
+    std::shared_ptr<HighlightDefinition> definition;
+
+    // Begins a run unless one is going on.
+    void start();
+    // Stops the job where it stands: the popped range, its done set and any
+    // carry-forward in progress are dropped; no kind 0 is sent; waiting ranges stay.
+    void kill();
+    // A run is going on (or a carry-forward of a direct call is still pending).
+    bool isRunning() const;
+
+    // Re-colours one line and whatever follows from it. `doneLines` is the
+    // current pass's set of finished lines; null when the control calls it for
+    // the caret line. A carry-forward that follows continues in the job's slices.
+    void HighlightLine(int lineIndex, LineSet *doneLines);
+
+    // One slice of work; false when the job has nothing left. The timer calls
+    // it; tests drive it directly.
+    bool runSlice();
+    // The longest a slice may run before it ends at its next yield point.
+    void setSliceBudget(qint64 nanoseconds) { m_budgetNs = nanoseconds; }
+    qint64 longestSliceNanoseconds() const { return m_longestSliceNs; }
+
+private:
+    // The rest of one HighlightLine call, one line per step.
+    struct Carry {
+        bool forward;                 // the open context travels on; else lines inside a closed one
+        int line;                     // the next line to look at
+        HighlightContext *open;
+        HighlightContext *oldEnd;
+        bool recordDone;
+    };
+
+    HighlightHost *owner() const;
+    bool step();
+    void stepCarry();
+    HighlightContext *colourLine(TextLine &line, HighlightContext *start);
+    void markDone(int line, bool recordDone);
+    void armTimer();
+
+    void HighlightingDone();
+    void LineHighlighted(int line);
+    void DoneWithScreenLines();
+
+    std::shared_ptr<GapBuffer> buffer;
+    std::shared_ptr<LineManager> lines;
+    std::shared_ptr<ModifiedLineRangeManager> changedLines;
+    HighlightHost *m_owner = nullptr;
+    QPointer<QObject> m_ownerObject;
+    bool m_ownerIsObject = false;
+
+    bool m_running = false;
+    std::shared_ptr<ModifiedLineRange> m_range;  // the popped range, null between ranges
+    LineSet m_done;
+    bool m_screenBatch = false;
+    std::deque<Carry> m_carries;
+
+    QTimer m_timer;
+    qint64 m_budgetNs = 2'000'000;
+    qint64 m_longestSliceNs = 0;
+};

@@ -1,0 +1,278 @@
+#include "editor/syntax/HighlightDefinition.h"
+#include "editor/syntax/HighlightHost.h"
+#include "editor/syntax/LineHighlighter.h"
+
+#include "editor/text/GapBuffer.h"
+#include "editor/text/LineManager.h"
+#include "editor/text/MessageCenter.h"
+#include "editor/text/MessageQueue.h"
+#include "editor/text/MessageReceiver.h"
+#include "editor/text/ModifiedLineRange.h"
+#include "editor/text/ModifiedLineRangeManager.h"
+#include "editor/text/TextLine.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr QRgb kComment = 0x3A7D2C;
+constexpr QRgb kDeclaration = 0x1A3FB5;
+
+std::shared_ptr<HighlightDefinition> bracketdef()
+{
+    auto def = std::make_shared<HighlightDefinition>();
+    EXPECT_TRUE(def->loadFromXml(QFileInfo(ORVANE_RESOURCES_DIR "/Definitions/Bracketdef.xml")));
+    return def;
+}
+
+// The least of an editor control the highlighter needs: its text, line table,
+// waiting ranges and visible lines, turning the line table's change notices
+// into waiting ranges and recording what the highlighter reports.
+class StandInControl : public QObject, public HighlightHost, public MessageReceiver {
+public:
+    explicit StandInControl(const QString &text, std::shared_ptr<HighlightDefinition> def = bracketdef())
+    {
+        lines = std::make_shared<LineManager>(buffer.get(), 4);
+        MessageCenter::registerForMessage(this, lines.get());
+        visible.CurrentIndex();  // the first paint has not happened: nothing on screen
+        highlighter = std::make_unique<LineHighlighter>(this, def, modified, buffer, lines);
+        highlighter->setSliceBudget(0);  // one yield point per slice: fully deterministic
+        MessageCenter::registerForMessage(this, highlighter.get());
+        buffer->setText(text);
+        lines->setText(buffer->Length());
+        drain();
+        reset();
+    }
+    ~StandInControl() override { MessageCenter::unregisterReceiver(this); }
+
+    ModifiedLineRange *VisibleLineRange() override { return &visible; }
+    bool EnableLineFoldings() const override { return folding; }
+    void InvalidateLine(int line) override { invalidated.insert(line); }
+
+    void receiveMessage(Message &m) override
+    {
+        if (m.Sender() == lines.get() && m.kind() == LineManager::LinesChanged)
+            modified->AddRange(std::make_shared<ModifiedLineRange>(m.Info(2).toInt(), m.Info(3).toInt()));
+        if (m.Sender() == highlighter.get()) {
+            if (m.kind() == 1)
+                highlighted.append(m.Info(2).toInt());
+            else if (m.kind() == 2)
+                ++screenBatches;
+            else if (m.kind() == 0)
+                ++doneMessages;
+        }
+    }
+
+    void edit(int offset, int length, const QString &text)
+    {
+        buffer->replace(offset, length, text);
+        lines->replace(offset, length, text);
+        highlighter->start();
+    }
+    int lineStart(int line) const { return lines->getLine(line)->offset(); }
+    int slices = 0;
+    void drain()
+    {
+        while (highlighter->runSlice())
+            ++slices;
+    }
+    void reset()
+    {
+        highlighted.clear();
+        invalidated.clear();
+        screenBatches = 0;
+    }
+    // Colour of the run under the line's first character.
+    QRgb colourAt(int line, int column = 0) const
+    {
+        for (const auto &s : lines->getLine(line)->segments())
+            if (column >= s->offset() && column < s->offset() + s->length())
+                return s->getTextColor();
+        return 0xFFFFFFFF;
+    }
+
+    std::shared_ptr<GapBuffer> buffer = std::make_shared<GapBuffer>();
+    std::shared_ptr<LineManager> lines;
+    std::shared_ptr<ModifiedLineRangeManager> modified = std::make_shared<ModifiedLineRangeManager>();
+    ModifiedLineRange visible;
+    std::unique_ptr<LineHighlighter> highlighter;
+    bool folding = false;
+    QList<int> highlighted;
+    QSet<int> invalidated;
+    int screenBatches = 0;
+    int doneMessages = 0;
+};
+
+QString hundredLines()
+{
+    QStringList l;
+    for (int i = 0; i < 100; ++i)
+        l << QString("Name (N%1, 0x01)").arg(i, 3, 10, QLatin1Char('0'));
+    return l.join('\n');
+}
+
+QList<int> span(int from, int to)
+{
+    QList<int> out;
+    for (int i = from; i <= to; ++i)
+        out << i;
+    return out;
+}
+
+} // namespace
+
+TEST(LineHighlighter, BlockCommentTypedAndRemovedRecoloursTheRightLines)
+{
+    StandInControl c(hundredLines());
+    ASSERT_EQ(c.lines->Count(), 100);
+    EXPECT_EQ(c.colourAt(99), kDeclaration);
+
+    // Typing "/*" at the start of line 10 turns lines 10 and after into comment.
+    c.edit(c.lineStart(10), 0, "/*");
+    c.drain();
+    EXPECT_EQ(c.highlighted, span(10, 99));
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(c.colourAt(i), i < 10 ? kDeclaration : kComment) << "line " << i;
+    EXPECT_EQ(c.lines->getLine(99)->Context, c.lines->getLine(10)->Context);
+    EXPECT_NE(c.lines->getLine(10)->Context, nullptr);
+    EXPECT_EQ(c.modified->RangeCount(), 0);  // nothing follows line 99
+
+    // "*/" typed at the end of line 50 gives lines 51 and after back.
+    c.edit(c.lineStart(51) - 1, 0, "*");
+    c.drain();
+    c.reset();
+    c.edit(c.lineStart(51) - 1, 0, "/");
+    c.drain();
+    EXPECT_EQ(c.highlighted, span(50, 99));
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(c.colourAt(i), i >= 10 && i <= 50 ? kComment : kDeclaration) << "line " << i;
+    EXPECT_EQ(c.lines->getLine(99)->Context, nullptr);
+
+    // Deleting the "/*" recolours 11 to 49, then line 50 through a queued range.
+    c.reset();
+    c.edit(c.lineStart(10), 2, "");
+    c.drain();
+    EXPECT_EQ(c.highlighted, span(10, 50));
+    EXPECT_TRUE(c.invalidated.contains(50));
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(c.colourAt(i), kDeclaration) << "line " << i;
+        EXPECT_EQ(c.lines->getLine(i)->Context, nullptr) << "line " << i;
+    }
+    EXPECT_FALSE(c.highlighter->isRunning());
+}
+
+TEST(LineHighlighter, CarryForwardThroughTheDocumentRunsInSlices)
+{
+    StandInControl c(hundredLines());
+    c.edit(c.lineStart(0), 0, "/*");
+    c.slices = 0;
+    c.drain();
+    EXPECT_GE(c.slices, 99);  // one line per slice with a zero budget
+    EXPECT_EQ(c.colourAt(99), kComment);
+
+    // The control's direct call for the caret line continues in the job too.
+    c.reset();
+    c.buffer->replace(0, 2, "");
+    c.lines->replace(0, 2, "");
+    c.modified->Clear();
+    c.highlighter->HighlightLine(0, nullptr);
+    EXPECT_EQ(c.highlighted, QList<int>{0});
+    EXPECT_TRUE(c.highlighter->isRunning());
+    c.drain();
+    EXPECT_EQ(c.highlighted, span(0, 99));
+    EXPECT_EQ(c.colourAt(99), kDeclaration);
+}
+
+TEST(LineHighlighter, ScreenLinesComeFirst)
+{
+    StandInControl c(hundredLines());
+    c.modified->AddRange(std::make_shared<ModifiedLineRange>(0, 100));
+    c.visible = ModifiedLineRange(40, 3);  // a paint showed lines 40 to 42
+    c.highlighter->start();
+    c.drain();
+    EXPECT_EQ(c.highlighted.mid(0, 4), (QList<int>{40, 41, 42, 0}));
+    EXPECT_EQ(c.highlighted.size(), 100);  // screen lines are not done twice
+    EXPECT_EQ(c.screenBatches, 1);
+
+    // Two waiting ranges: the one added last goes first; no paint, no batch.
+    c.reset();
+    c.modified->AddRange(std::make_shared<ModifiedLineRange>(10, 2));
+    c.modified->AddRange(std::make_shared<ModifiedLineRange>(60, 2));
+    c.highlighter->start();
+    c.drain();
+    EXPECT_EQ(c.highlighted, (QList<int>{60, 61, 10, 11}));
+    EXPECT_EQ(c.screenBatches, 0);
+}
+
+TEST(LineHighlighter, MessagesKillAndOwnerGone)
+{
+    StandInControl c(hundredLines());
+    // Kind 0 goes through the bus's queue, one message per tick.
+    const auto queueDrained = [] { return !MessageCenter::queue() || !MessageCenter::queue()->isActive(); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return c.doneMessages >= 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(queueDrained, 10000));
+    const int doneBefore = c.doneMessages;
+
+    // Killed in the middle of a carry-forward: lines so far keep their colour, no kind 0.
+    c.edit(c.lineStart(10), 0, "/*");
+    for (int i = 0; i < 20; ++i)
+        c.highlighter->runSlice();
+    c.highlighter->kill();
+    EXPECT_FALSE(c.highlighter->isRunning());
+    EXPECT_FALSE(c.highlighter->runSlice());
+    EXPECT_EQ(c.colourAt(12), kComment);
+    EXPECT_EQ(c.colourAt(99), kDeclaration);
+    ASSERT_TRUE(QTest::qWaitFor(queueDrained, 10000));
+    EXPECT_EQ(c.doneMessages, doneBefore);
+
+    // Unknown lines are skipped without effect.
+    c.reset();
+    c.highlighter->HighlightLine(500, nullptr);
+    EXPECT_TRUE(c.highlighted.isEmpty());
+}
+
+TEST(LineHighlighter, EndsQuietlyWhenTheControlIsGone)
+{
+    auto buffer = std::make_shared<GapBuffer>();
+    auto lines = std::make_shared<LineManager>(buffer.get(), 4);
+    buffer->setText("Name (A, 1)\nName (B, 2)");
+    lines->setText(buffer->Length());
+    auto modified = std::make_shared<ModifiedLineRangeManager>();
+    modified->AddRange(std::make_shared<ModifiedLineRange>(0, 2));
+    auto host = std::make_unique<StandInControl>("x");
+    LineHighlighter h(host.get(), bracketdef(), modified, buffer, lines);
+    host.reset();
+    EXPECT_FALSE(h.runSlice());
+    EXPECT_FALSE(h.isRunning());
+    EXPECT_FALSE(lines->getLine(0)->isHighlighted());
+    h.HighlightLine(0, nullptr);
+    EXPECT_FALSE(lines->getLine(0)->isHighlighted());
+}
+
+TEST(LineHighlighter, RepairsFoldsThatNoLongerMatchTheirBlocks)
+{
+    StandInControl c("Device (A)\n{\n    Name (X, 1)\n}\nName (Y, 2)");
+    c.folding = true;
+    ASSERT_TRUE(c.lines->getLine(1)->isBlockStart);
+    ASSERT_TRUE(c.lines->getLine(3)->isBlockEnd);
+    c.lines->toggleLineFolding(1);
+    ASSERT_TRUE(c.lines->getLine(1)->folded);
+    ASSERT_FALSE(c.lines->getLine(2)->visible);
+
+    // The folded line stops opening a block (its brace is deleted): it is unfolded.
+    c.edit(c.lineStart(1), 1, "");
+    c.drain();
+    EXPECT_FALSE(c.lines->getLine(1)->folded);
+    EXPECT_TRUE(c.lines->getLine(2)->visible);
+
+    // Without folding the fold state is never touched.
+    c.edit(c.lineStart(1), 0, "{");
+    c.drain();
+    c.lines->toggleLineFolding(1);
+    ASSERT_TRUE(c.lines->getLine(1)->folded);
+    c.folding = false;
+    c.edit(c.lineStart(1), 1, "");
+    c.drain();
+    EXPECT_TRUE(c.lines->getLine(1)->folded);
+}
