@@ -14,3 +14,9 @@ public:
     // The part of Prefix after its last "." (all of it when it holds none).
     QString CurrentPathComponent;
 };
+
+#include <QMetaType>
+#include <memory>
+
+// How an answer travels in a message entry (the popup's options request, key 3).
+Q_DECLARE_METATYPE(std::shared_ptr<AutocompleteOptions>)
