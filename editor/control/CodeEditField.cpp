@@ -28,7 +28,8 @@ CodeEditField::~CodeEditField()
     // The bus does not own its receivers: never leave it a dangling one, even
     // when the control is destroyed without its close handling.
     MessageCenter::unregisterReceiver(this);
-    stopHighlighter();
+    if (mHighlighter)
+        stopHighlighter();
 }
 
 CodeEditField* CodeEditField::CurrentFocusedField()
