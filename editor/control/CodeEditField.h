@@ -26,6 +26,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include "editor/syntax/HighlightHost.h"
 #include "editor/text/MessageReceiver.h"
 
 #include <functional>
@@ -59,7 +60,7 @@ class QPaintEvent;
 class QPainter;
 class QScrollBar;
 
-class CodeEditField : public QWidget, public MessageReceiver
+class CodeEditField : public QWidget, public MessageReceiver, public HighlightHost
 {
     Q_OBJECT
 
@@ -175,7 +176,7 @@ public:
     virtual void setTabWidth(int value);
     virtual bool ThickInsertionPoint() const { return mThickInsertionPoint; }
     virtual void setThickInsertionPoint(bool value);
-    virtual bool EnableLineFoldings() const { return mEnablelinefoldings; }
+    bool EnableLineFoldings() const override { return mEnablelinefoldings; }
     virtual void setEnableLineFoldings(bool value);
     virtual int RightMarginAtPixel();
     virtual void setRightMarginAtPixel(int value);
@@ -203,7 +204,7 @@ public:
     QFont lineNumbersQFont() const;
 
     // --- Companions -------------------------------------------------------
-    virtual ModifiedLineRange* VisibleLineRange();
+    ModifiedLineRange* VisibleLineRange() override;
     virtual void setVisibleLineRange(std::shared_ptr<ModifiedLineRange> value);
     static CodeEditField* CurrentFocusedField();
 
@@ -269,8 +270,8 @@ protected:
     virtual void setLines(std::shared_ptr<LineManager> value);
     virtual QSet<int>& invalidLines();
     virtual ModifiedLineRangeManager* modifiedLines();
-    LineHighlighter* highlighter();
-    void setHighlighter(std::shared_ptr<LineHighlighter> value);
+    virtual LineHighlighter* highlighter();
+    virtual void setHighlighter(std::shared_ptr<LineHighlighter> value);
     virtual UndoManager* UndoMgr();
     virtual CharSelectionManager* HighlightedRanges();
     virtual std::set<int>& BookmarkTable();

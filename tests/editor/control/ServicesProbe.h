@@ -17,6 +17,7 @@ public:
     using CodeEditField::caretBlinker;
     using CodeEditField::CurrentDocumentSymbols;
     using CodeEditField::fullRefresh;
+    using CodeEditField::highlighter;
     using CodeEditField::HighlightedRanges;
     using CodeEditField::invalidLines;
     using CodeEditField::LineHighlighted;
