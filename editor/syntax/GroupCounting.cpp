@@ -36,3 +36,13 @@ int countCapturingGroups(const QString &pattern)
     }
     return count;
 }
+
+void appendAlternative(QString &alternation, int &groupCount, QList<int> &index, const QString &pattern)
+{
+    ++groupCount;
+    index.append(groupCount);
+    if (!alternation.isEmpty())
+        alternation += QLatin1Char('|');
+    alternation += QLatin1Char('(') + pattern + QLatin1Char(')');
+    groupCount += countCapturingGroups(pattern);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // Counts the capturing groups that `pattern` opens, by the one character-wise
@@ -10,3 +11,8 @@
 // engine's numbering, later alternatives get wrong group numbers; the shipped
 // definitions avoid those forms.
 int countCapturingGroups(const QString &pattern);
+
+// Adds one alternative to an alternation in which every alternative has a
+// wrapping group of its own: appends "(" pattern ")" (after a "|"), records
+// the wrapping group's number in `index` and counts the groups inside.
+void appendAlternative(QString &alternation, int &groupCount, QList<int> &index, const QString &pattern);

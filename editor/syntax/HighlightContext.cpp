@@ -87,13 +87,7 @@ void HighlightContext::addSubContext(const Ptr &context)
     if (!context)
         return;
     m_subContexts.append(context);
-    ++m_subExpressionCount;
-    m_subExpressionIndex.append(m_subExpressionCount);
-    const QString pattern = context->contextRegEx();
-    if (!m_searchPattern.isEmpty())
-        m_searchPattern += QLatin1Char('|');
-    m_searchPattern += QLatin1Char('(') + pattern + QLatin1Char(')');
-    m_subExpressionCount += countCapturingGroups(pattern);
+    appendAlternative(m_searchPattern, m_subExpressionCount, m_subExpressionIndex, context->contextRegEx());
 }
 
 void HighlightContext::addKeyword(const QString &keyword)
@@ -164,13 +158,10 @@ bool HighlightContext::highlight(const QString &sourceText, const QString &match
     if (m_searchPattern.isEmpty()) {
         if (span.isEmpty())
             return open;
-        if (span == QLatin1String(" "))
-            sink.addRun(charStart, 1, HighlightSink::Space, m_color, m_backgroundColor, false, false, false);
-        else if (span == QLatin1String("\t"))
-            sink.addRun(charStart, 1, HighlightSink::Tab, m_color, m_backgroundColor, false, false, false);
-        else if (span == QLatin1String("\n") || span == QLatin1String("\r") || span == QLatin1String("\r\n"))
-            sink.addRun(charStart, int(span.size()), HighlightSink::EndOfLine, m_color, m_backgroundColor,
-                        false, false, false);
+        int length = 0;
+        const int type = whitespaceRunAt(span, 0, length);
+        if (type >= 0 && length == span.size())
+            sink.addRun(charStart, length, type, m_color, m_backgroundColor, false, false, false);
         else
             sink.addRun(charStart, int(charCount(span, span.size())), HighlightSink::Word, m_color,
                         m_backgroundColor, m_bold, m_italic, m_underline);
@@ -196,17 +187,10 @@ bool HighlightContext::highlight(const QString &sourceText, const QString &match
                         m_italic, m_underline);
         p = ms;
         const Ptr &sub = m_subContexts[k];
-        const QString match = m_scanner.matchText();
-        if (!sub->isPlaceholder) {
-            sub->highlight(span, match, charStart + ms, msUnit, m_scanner, sink);
-        } else {
-            const int last = m_scanner.groupCount() - 1;
-            const QString label = m_scanner.groupText(last);
-            const int labelStart = int(m_scanner.charOffset(m_scanner.groupStart(last)));
-            sink.addPlaceholder(charStart + ms, int(charCount(match, match.size())), charStart + labelStart,
-                                int(charCount(label, label.size())), sub->HighlightColor(),
-                                sub->BackgroundColor(), sub->Bold(), sub->Italic(), sub->Underline());
-        }
+        if (!sub->isPlaceholder)
+            sub->highlight(span, m_scanner.matchText(), charStart + ms, msUnit, m_scanner, sink);
+        else
+            sub->emitPlaceholder(m_scanner, charStart + ms, charStart, sink);
         p = int(m_scanner.charOffset(m_scanner.startPosition()));
         m_scanner.setPattern(m_searchPattern);
         found = m_scanner.search();
@@ -229,13 +213,12 @@ void HighlightContext::splitAtWhitespace(const QString &span, int charStart, Hig
     int p = 0;        // characters emitted so far
     int chars = 0;    // characters before unit i
     for (qsizetype i = 0; i < n;) {
-        const char16_t u = d[i].unicode();
-        if (u == ' ' || u == '\t' || u == '\n' || u == '\r') {
+        int len = 0;
+        const int type = whitespaceRunAt(span, i, len);
+        if (type >= 0) {
             if (chars > p)
                 sink.addRun(charStart + p, chars - p, HighlightSink::Word, m_color, m_backgroundColor, m_bold,
                             m_italic, m_underline);
-            const int len = (u == '\r' && i + 1 < n && d[i + 1] == u'\n') ? 2 : 1;
-            const int type = u == ' ' ? HighlightSink::Space : u == '\t' ? HighlightSink::Tab : HighlightSink::EndOfLine;
             sink.addRun(charStart + chars, len, type, ws.m_color, ws.m_backgroundColor, false, false, false);
             i += len;
             chars += len;
@@ -248,6 +231,33 @@ void HighlightContext::splitAtWhitespace(const QString &span, int charStart, Hig
     if (chars > p)
         sink.addRun(charStart + p, chars - p, HighlightSink::Word, m_color, m_backgroundColor, m_bold, m_italic,
                     m_underline);
+}
+
+int HighlightContext::whitespaceRunAt(const QString &text, qsizetype at, int &length)
+{
+    if (at >= text.size())
+        return -1;
+    length = 1;
+    switch (text.at(at).unicode()) {
+    case ' ': return HighlightSink::Space;
+    case '\t': return HighlightSink::Tab;
+    case '\n': return HighlightSink::EndOfLine;
+    case '\r':
+        if (at + 1 < text.size() && text.at(at + 1) == u'\n')
+            length = 2;
+        return HighlightSink::EndOfLine;
+    default: return -1;
+    }
+}
+
+void HighlightContext::emitPlaceholder(const RegexScanner &scanner, int position, int base, HighlightSink &sink) const
+{
+    const QString match = scanner.matchText();
+    const int last = scanner.groupCount() - 1;
+    const QString label = scanner.groupText(last);
+    const int labelStart = base + int(scanner.charOffset(scanner.groupStart(last)));
+    sink.addPlaceholder(position, int(charCount(match, match.size())), labelStart, int(charCount(label, label.size())),
+                        m_color, m_backgroundColor, m_bold, m_italic, m_underline);
 }
 
 QList<HighlightContext::Ptr> HighlightContext::Contexts() const

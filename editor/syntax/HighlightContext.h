@@ -88,6 +88,14 @@ public:
     void loadFromXmlNode(const XmlNode &node);
     void appendToXMLNode(XmlNode &parent, int level) const;
 
+    // The run a blank, tab or line end at `at` makes through a whitespace
+    // context: its kind, with `length` set (2 for CR LF); -1 for other characters.
+    static int whitespaceRunAt(const QString &text, qsizetype at, int &length);
+    // Emits the scanner's current match of this placeholder context at the
+    // line position `position`; the label is the highest group that took part.
+    // `base` is the line position of the scanner's target.
+    void emitPlaceholder(const RegexScanner &scanner, int position, int base, HighlightSink &sink) const;
+
 private:
     QString subContextRegEx();
     void splitAtWhitespace(const QString &span, int charStart, HighlightSink &sink) const;

@@ -69,13 +69,7 @@ void HighlightDefinition::addContext(const ContextPtr &context)
     m_subContexts.append(context);
     if (context != m_placeholderContextDef)
         context->setPlaceholderContextDef(m_placeholderContextDef);
-    ++m_subExpressionCount;
-    m_subExpressionIndex.append(m_subExpressionCount);
-    const QString pattern = context->contextRegEx();
-    if (!m_searchPattern.isEmpty())
-        m_searchPattern += QLatin1Char('|');
-    m_searchPattern += QLatin1Char('(') + pattern + QLatin1Char(')');
-    m_subExpressionCount += countCapturingGroups(pattern);
+    appendAlternative(m_searchPattern, m_subExpressionCount, m_subExpressionIndex, context->contextRegEx());
 }
 
 void HighlightDefinition::addSymbol(const SymbolKind &kind)
@@ -83,12 +77,7 @@ void HighlightDefinition::addSymbol(const SymbolKind &kind)
     if (!kind)
         return;
     m_symbols.append(kind);
-    ++m_symbolCount;
-    m_symbolIndex.append(m_symbolCount);
-    if (!m_symbolPattern.isEmpty())
-        m_symbolPattern += QLatin1Char('|');
-    m_symbolPattern += QLatin1Char('(') + kind->EntryRegex() + QLatin1Char(')');
-    m_symbolCount += countCapturingGroups(kind->EntryRegex());
+    appendAlternative(m_symbolPattern, m_symbolCount, m_symbolIndex, kind->EntryRegex());
 }
 
 HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &text, HighlightSink &sink,
@@ -100,7 +89,6 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
     m_scanner.setPattern(m_searchPattern);
     m_scanner.setTarget(text);
     const HighlightContext &whitespace = *m_subContexts.first();
-    const QChar *d = text.constData();
     const qsizetype size = text.size();
 
     while (true) {
@@ -117,21 +105,17 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
             // alternative and nothing can match earlier. Coloured directly, it
             // saves a search for every blank of the indentation.
             const qsizetype at = m_scanner.startPosition();
-            if (at < size && !m_scanner.lastMatchWasEmpty()) {
-                const char16_t u = d[at].unicode();
-                if (u == ' ' || u == '\t' || u == '\n' || u == '\r') {
-                    const int startChar = int(m_scanner.charOffset(at));
-                    if (startChar > pos)
-                        sink.addRun(pos, startChar - pos, HighlightSink::Word, m_defaultColor, 0, false, false, false);
-                    const int len = (u == '\r' && at + 1 < size && d[at + 1] == u'\n') ? 2 : 1;
-                    const int type = u == ' ' ? HighlightSink::Space
-                                   : u == '\t' ? HighlightSink::Tab : HighlightSink::EndOfLine;
-                    sink.addRun(startChar, len, type, whitespace.HighlightColor(), whitespace.BackgroundColor(),
-                                false, false, false);
-                    pos = startChar + len;
-                    m_scanner.setStartPosition(at + len);
-                    continue;
-                }
+            int len = 0;
+            const int type = m_scanner.lastMatchWasEmpty() ? -1 : HighlightContext::whitespaceRunAt(text, at, len);
+            if (type >= 0) {
+                const int startChar = int(m_scanner.charOffset(at));
+                if (startChar > pos)
+                    sink.addRun(pos, startChar - pos, HighlightSink::Word, m_defaultColor, 0, false, false, false);
+                sink.addRun(startChar, len, type, whitespace.HighlightColor(), whitespace.BackgroundColor(), false,
+                            false, false);
+                pos = startChar + len;
+                m_scanner.setStartPosition(at + len);
+                continue;
             }
             if (!m_scanner.search())
                 break;
@@ -150,13 +134,7 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
             if (context->highlight(text, matchText, pos, startUnit, m_scanner, sink))
                 result = context;
         } else {
-            const int last = m_scanner.groupCount() - 1;
-            const QString label = m_scanner.groupText(last);
-            const int labelStart = int(m_scanner.charOffset(m_scanner.groupStart(last)));
-            sink.addPlaceholder(pos, int(charCount(matchText, matchText.size())), labelStart,
-                                int(charCount(label, label.size())), context->HighlightColor(),
-                                context->BackgroundColor(), context->Bold(), context->Italic(),
-                                context->Underline());
+            context->emitPlaceholder(m_scanner, pos, 0, sink);
         }
         pos = int(m_scanner.charOffset(m_scanner.startPosition()));
         m_scanner.setPattern(m_searchPattern);

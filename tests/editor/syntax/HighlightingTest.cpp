@@ -277,3 +277,43 @@ TEST(LineHighlighting, PlaceholderHandedDownOnceToEveryNestedContext)
     ctx.setBackgroundColor(0);
     EXPECT_FALSE(ctx.HasBackgroundColor());
 }
+
+TEST(LineHighlighting, WhitespaceShortcutMatchesTheSearchingSplit)
+{
+    // The same context twice: alone with its whitespace subcontext (split
+    // without searching), and with one more subcontext that never matches
+    // (split by the regular-expression search). Their runs must agree.
+    auto plain = std::make_shared<HighlightContext>(false, true);
+    auto searched = std::make_shared<HighlightContext>(false, true);
+    for (const auto &c : {plain, searched}) {
+        c->setStartRegEx("<");
+        c->setEndRegEx(">");
+        c->setHighlightColor(0x123456);
+        c->setItalic(true);
+    }
+    auto never = std::make_shared<HighlightContext>(false, false);
+    never->setEntryRegEx("(?!)");
+    searched->addSubContext(never);
+
+    const QString alphabet = QString::fromUtf8("ab é\t\r\n\xF0\x9F\x98\x80<>x");
+    quint32 seed = 7;
+    for (int round = 0; round < 300; ++round) {
+        QString line;
+        seed = seed * 1103515245 + 12345;
+        const int length = int(seed >> 16) % 24;
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245 + 12345;
+            const qsizetype pick = (seed >> 16) % 12;
+            line += pick == 7 ? alphabet.mid(7, 2) : alphabet.mid(pick < 7 ? pick : pick + 1, 1);
+        }
+        RecordingSink a, b;
+        RegexScanner sa, sb;
+        sa.setPattern("<");
+        sb.setPattern("<");
+        const bool openA = plain->highlight(line, "", 0, 0, sa, a);
+        const bool openB = searched->highlight(line, "", 0, 0, sb, b);
+        EXPECT_EQ(openA, openB) << line.toStdString();
+        EXPECT_EQ(a.shape(), b.shape()) << line.toStdString();
+        EXPECT_EQ(sa.startPosition(), sb.startPosition()) << line.toStdString();
+    }
+}
