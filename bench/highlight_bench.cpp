@@ -4,7 +4,9 @@
 // on a QTextDocument (no view) with the same patterns: each top-level
 // context's pattern as one rule, start/end contexts through block states.
 // Prints lines per second, the longest slice and, last,
-// "speedup highlight <QSyntaxHighlighter time / ours>".
+// "speedup highlight <QSyntaxHighlighter time / ours>". The speedup compares
+// the event-loop thread's CPU time, so that other load on the machine does
+// not decide it; the wall-clock ratio is printed just before it.
 #include "editor/syntax/HighlightDefinition.h"
 #include "editor/syntax/HighlightHost.h"
 #include "editor/syntax/LineHighlighter.h"
@@ -25,16 +27,26 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 QString g_text;
 std::shared_ptr<HighlightDefinition> g_definition;
 double g_oursSeconds = 0;
 double g_qtSeconds = 0;
+double g_oursCpu = 0;
+double g_qtCpu = 0;
 qint64 g_longestSliceNs = 0;
 int g_lines = 0;
 
@@ -86,10 +98,12 @@ void BM_LineHighlighter(benchmark::State &state)
         changed->AddRange(std::make_shared<ModifiedLineRange>(0, lines->Count()));
 
         const auto start = Clock::now();
+        const double cpuStart = threadCpuSeconds();
         LineHighlighter highlighter(&host, g_definition, changed, buffer, lines);
         QEventLoop loop;
         while (highlighter.isRunning())
             loop.processEvents(QEventLoop::AllEvents);
+        g_oursCpu = threadCpuSeconds() - cpuStart;
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         g_oursSeconds = seconds;
@@ -180,7 +194,9 @@ void BM_QSyntaxHighlighter(benchmark::State &state)
         RuleHighlighter highlighter(nullptr, *g_definition);
         highlighter.setDocument(&doc);  // highlights once, as a document is attached
         const auto start = Clock::now();
+        const double cpuStart = threadCpuSeconds();
         highlighter.rehighlight();
+        g_qtCpu = threadCpuSeconds() - cpuStart;
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         g_qtSeconds = seconds;
@@ -204,6 +220,8 @@ int main(int argc, char **argv)
         std::printf("highlight longest slice %.3f ms\n", g_longestSliceNs / 1e6);
     }
     if (g_oursSeconds > 0 && g_qtSeconds > 0)
-        std::printf("speedup highlight %.2f\n", g_qtSeconds / g_oursSeconds);
+        std::printf("wall-clock ratio highlight %.2f\n", g_qtSeconds / g_oursSeconds);
+    if (g_oursCpu > 0 && g_qtCpu > 0)
+        std::printf("speedup highlight %.2f\n", g_qtCpu / g_oursCpu);
     return 0;
 }

@@ -132,11 +132,12 @@ QString HighlightContext::subContextRegEx()
     return m_subContextRegExCache;
 }
 
-bool HighlightContext::highlight(const QString &sourceText, const QString &matchText, int charStart,
+bool HighlightContext::highlight(const QString &sourceText, QStringView matchText, int charStart,
                                  qsizetype unitStart, RegexScanner &searcher, HighlightSink &sink)
 {
     bool open = false;
-    QString span;
+    QString spanText;
+    QStringView span;
     if (!m_startRegex.trimmed().isEmpty() && !m_endRegex.isEmpty()) {
         qsizetype end;
         {
@@ -150,7 +151,8 @@ bool HighlightContext::highlight(const QString &sourceText, const QString &match
                 open = true;
             }
         }
-        span = sourceText.mid(unitStart, end - unitStart);
+        spanText = sourceText.mid(unitStart, end - unitStart);
+        span = spanText;
     } else {
         span = matchText;
     }
@@ -173,9 +175,11 @@ bool HighlightContext::highlight(const QString &sourceText, const QString &match
         return open;
     }
 
+    if (spanText.isNull())
+        spanText = span.toString();
     m_scanner.setPattern(m_searchPattern);
     int p = 0;
-    bool found = m_scanner.search(span);
+    bool found = m_scanner.search(spanText);
     while (found) {
         const int k = alternativeForMatch(m_scanner, m_subExpressionIndex);
         if (k < 0)
@@ -188,7 +192,8 @@ bool HighlightContext::highlight(const QString &sourceText, const QString &match
         p = ms;
         const Ptr &sub = m_subContexts[k];
         if (!sub->isPlaceholder)
-            sub->highlight(span, m_scanner.matchText(), charStart + ms, msUnit, m_scanner, sink);
+            sub->highlight(spanText, QStringView(spanText).mid(msUnit, m_scanner.matchLength()), charStart + ms, msUnit,
+                           m_scanner, sink);
         else
             sub->emitPlaceholder(m_scanner, charStart + ms, charStart, sink);
         p = int(m_scanner.charOffset(m_scanner.startPosition()));
@@ -205,7 +210,7 @@ bool HighlightContext::highlight(const QString &sourceText, const QString &match
 // What the regular-expression split gives when the built-in whitespace context
 // is the only subcontext: blanks, tabs and line ends through it, the rest as
 // gaps in this context's style. It saves one search per word of the line.
-void HighlightContext::splitAtWhitespace(const QString &span, int charStart, HighlightSink &sink) const
+void HighlightContext::splitAtWhitespace(QStringView span, int charStart, HighlightSink &sink) const
 {
     const HighlightContext &ws = *m_subContexts.first();
     const qsizetype n = span.size();
@@ -233,7 +238,7 @@ void HighlightContext::splitAtWhitespace(const QString &span, int charStart, Hig
                     m_underline);
 }
 
-int HighlightContext::whitespaceRunAt(const QString &text, qsizetype at, int &length)
+int HighlightContext::whitespaceRunAt(QStringView text, qsizetype at, int &length)
 {
     if (at >= text.size())
         return -1;

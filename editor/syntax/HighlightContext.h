@@ -70,7 +70,7 @@ public:
     // position in the line. On return the searcher's start position is where
     // the colouring ended. True when the context is still open at the end of
     // sourceText.
-    bool highlight(const QString &sourceText, const QString &matchText, int charStart,
+    bool highlight(const QString &sourceText, QStringView matchText, int charStart,
                    qsizetype unitStart, RegexScanner &searcher, HighlightSink &sink);
 
     // Subcontexts in order, without the whitespace ones.
@@ -90,7 +90,7 @@ public:
 
     // The run a blank, tab or line end at `at` makes through a whitespace
     // context: its kind, with `length` set (2 for CR LF); -1 for other characters.
-    static int whitespaceRunAt(const QString &text, qsizetype at, int &length);
+    static int whitespaceRunAt(QStringView text, qsizetype at, int &length);
     // Emits the scanner's current match of this placeholder context at the
     // line position `position`; the label is the highest group that took part.
     // `base` is the line position of the scanner's target.
@@ -98,7 +98,7 @@ public:
 
 private:
     QString subContextRegEx();
-    void splitAtWhitespace(const QString &span, int charStart, HighlightSink &sink) const;
+    void splitAtWhitespace(QStringView span, int charStart, HighlightSink &sink) const;
 
     QString m_name;
     QRgb m_color = 0;

@@ -92,7 +92,7 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
     const qsizetype size = text.size();
 
     while (true) {
-        QString matchText;
+        QStringView matchText;
         ContextPtr context;
         int start = 0;
         qsizetype startUnit = 0;
@@ -123,8 +123,8 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
             if (k < 0)
                 break;
             context = m_subContexts[k];
-            matchText = m_scanner.matchText();
             startUnit = m_scanner.matchStart();
+            matchText = QStringView(text).mid(startUnit, m_scanner.matchLength());
             start = int(m_scanner.charOffset(startUnit));
         }
         if (start > pos)

@@ -34,7 +34,7 @@ RegexError::RegexError(const QString &p, const QString &message)
 {
 }
 
-qsizetype charCount(const QString &text, qsizetype unit)
+qsizetype charCount(QStringView text, qsizetype unit)
 {
     unit = qBound<qsizetype>(0, unit, text.size());
     qsizetype n = unit;

@@ -95,4 +95,4 @@ private:
 };
 
 // Characters in `text` before the UTF-16 offset `unit`.
-qsizetype charCount(const QString &text, qsizetype unit);
+qsizetype charCount(QStringView text, qsizetype unit);

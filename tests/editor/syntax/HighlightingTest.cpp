@@ -125,13 +125,13 @@ TEST(LineHighlighting, StartEndContextCalledDirectly)
     searcher.setPattern("/[*]");
     ASSERT_TRUE(searcher.search(text));
     RecordingSink sink;
-    EXPECT_FALSE(ctx->highlight(text, "/*", 2, 2, searcher, sink));
+    EXPECT_FALSE(ctx->highlight(text, u"/*", 2, 2, searcher, sink));
     EXPECT_EQ(sink.shape(), (Shape{{2, 2, 0}, {4, 1, 1}, {5, 1, 0}, {6, 1, 1}, {7, 2, 0}}));
     EXPECT_EQ(searcher.startPosition(), 9);
     EXPECT_EQ(searcher.pattern(), "/[*]");
 
     RecordingSink cont;
-    EXPECT_TRUE(ctx->highlight("no end", "", 0, 0, searcher, cont));
+    EXPECT_TRUE(ctx->highlight("no end", u"", 0, 0, searcher, cont));
     EXPECT_EQ(searcher.startPosition(), 6);
     EXPECT_EQ(cont.shape(), (Shape{{0, 2, 0}, {2, 1, 1}, {3, 3, 0}}));
 }
@@ -156,7 +156,7 @@ TEST(LineHighlighting, ContextWithoutSubcontextsClassifiesItsSpan)
     HighlightContext ctx(false, false);
     RegexScanner searcher;
     RecordingSink sink;
-    EXPECT_FALSE(ctx.highlight("", "", 0, 0, searcher, sink));
+    EXPECT_FALSE(ctx.highlight("", u"", 0, 0, searcher, sink));
     EXPECT_TRUE(sink.runs.isEmpty());
 }
 
@@ -310,8 +310,8 @@ TEST(LineHighlighting, WhitespaceShortcutMatchesTheSearchingSplit)
         RegexScanner sa, sb;
         sa.setPattern("<");
         sb.setPattern("<");
-        const bool openA = plain->highlight(line, "", 0, 0, sa, a);
-        const bool openB = searched->highlight(line, "", 0, 0, sb, b);
+        const bool openA = plain->highlight(line, u"", 0, 0, sa, a);
+        const bool openB = searched->highlight(line, u"", 0, 0, sb, b);
         EXPECT_EQ(openA, openB) << line.toStdString();
         EXPECT_EQ(a.shape(), b.shape()) << line.toStdString();
         EXPECT_EQ(sa.startPosition(), sb.startPosition()) << line.toStdString();
