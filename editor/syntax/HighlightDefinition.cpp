@@ -15,12 +15,13 @@ namespace {
 class SegmentSink : public HighlightSink {
 public:
     SegmentSink(std::vector<std::shared_ptr<TextSegment>> &words,
-                std::vector<std::shared_ptr<TextPlaceholder>> &placeholders, qsizetype textLength)
+                std::vector<std::shared_ptr<TextPlaceholder>> &placeholders, const QString &text)
         : m_words(words), m_placeholders(placeholders)
     {
-        // Indented lines give about one run per two characters; growing from
-        // empty would reallocate several times per line.
-        const size_t expected = size_t(qMin<qsizetype>(textLength / 2 + 4, 64));
+        // About one run per blank plus a few for the words between; growing
+        // from empty would reallocate several times per line.
+        const qsizetype blanks = text.count(QLatin1Char(' ')) + text.count(QLatin1Char('\t'));
+        const size_t expected = size_t(qMin<qsizetype>(blanks + blanks / 4 + 6, text.size()));
         if (m_words.capacity() < expected)
             m_words.reserve(expected);
     }
@@ -149,7 +150,7 @@ HighlightContext *HighlightDefinition::highlight(const QString &text, std::vecto
                                                 std::vector<std::shared_ptr<TextPlaceholder>> &placeholders,
                                                 HighlightContext *context)
 {
-    SegmentSink sink(words, placeholders, text.size());
+    SegmentSink sink(words, placeholders, text);
     return highlight(text, sink, ownContext(context)).get();
 }
 
