@@ -50,6 +50,8 @@ private:
 
 HighlightDefinition::HighlightDefinition()
 {
+    // Until CaseSensitive is assigned the search keeps the engine's default.
+    m_scanner.setCaseSensitive(true);
     m_scanner.setDotMatchesLineEnds(true);
     auto ws = std::make_shared<HighlightContext>(false, false);
     ws->setEntryRegEx(HighlightContext::WhitespacePattern);

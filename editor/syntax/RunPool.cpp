@@ -35,12 +35,26 @@ std::size_t rounded(std::size_t size)
     return (size + kAlign - 1) / kAlign * kAlign;
 }
 
+// Under AddressSanitizer every run comes from the general heap, so that a use
+// of a freed run is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
 } // namespace
 
 void *RunPool::allocate(std::size_t size)
 {
     size = rounded(size);
-    if (size > kMaxBlock)
+    if (!kPooled || size > kMaxBlock)
         return ::operator new(size);
     SizeClass &c = pool().classes[size / kAlign];
     if (c.free) {
@@ -64,7 +78,7 @@ void *RunPool::allocate(std::size_t size)
 void RunPool::deallocate(void *p, std::size_t size)
 {
     size = rounded(size);
-    if (size > kMaxBlock) {
+    if (!kPooled || size > kMaxBlock) {
         ::operator delete(p);
         return;
     }
