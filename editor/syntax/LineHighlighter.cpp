@@ -159,6 +159,15 @@ void LineHighlighter::HighlightLine(int lineIndex, LineSet *doneLines)
     HighlightContext *open = colourLine(*line, start);
     if (doneLines)
         doneLines->insert(lineIndex);
+    if (!open && !oldEnd && start) {
+        // A line rebuilt by an edit comes back without the context it used to
+        // leave open. When the next line still continues the context this one
+        // starts in, treat that as the old end: re-colouring lines that turn
+        // out unchanged costs a little, leaving them stale would show wrong colours.
+        const std::shared_ptr<TextLine> next = lines->getLine(lineIndex + 1);
+        if (next && next->Context == start)
+            oldEnd = start;
+    }
 
     if (folding && (line->isBlockStart || line->folded)) {
         const std::shared_ptr<TextLine> end = lines->getLine(lines->nextBlockEndLine(lineIndex, true));

@@ -162,6 +162,19 @@ TEST(LineHighlighter, BlockCommentTypedAndRemovedRecoloursTheRightLines)
     EXPECT_FALSE(c.highlighter->isRunning());
 }
 
+TEST(LineHighlighter, PastedCommentEndRestoresTheLinesAfterIt)
+{
+    // Pasting "*/" rebuilds the line, which loses the context it left open;
+    // the lines after it must still come back.
+    StandInControl c(hundredLines());
+    c.edit(c.lineStart(10), 0, "/*");
+    c.drain();
+    c.edit(c.lineStart(51) - 1, 0, "*/");
+    c.drain();
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(c.colourAt(i), i >= 10 && i <= 50 ? kComment : kDeclaration) << "line " << i;
+}
+
 TEST(LineHighlighter, CarryForwardThroughTheDocumentRunsInSlices)
 {
     StandInControl c(hundredLines());

@@ -80,6 +80,16 @@ TEST(SyntaxXmlReader, ReadsAttributesAsTheFileFormatSays)
     EXPECT_EQ(notYes.DefaultColor(), 0x888888u);
 }
 
+TEST(SyntaxXmlReader, CommentsBetweenContextsAndSymbolsAreSkipped)
+{
+    HighlightDefinition def;
+    ASSERT_TRUE(def.loadFromXml(doc("", R"(
+        <symbols><!-- kinds --><symbol type="T"><entryRegEx>t</entryRegEx></symbol></symbols>
+        <contexts><!-- contexts --><highlightContext name="A"><entryRegEx>a</entryRegEx></highlightContext></contexts>)")));
+    EXPECT_EQ(def.Contexts().size(), 1);
+    EXPECT_EQ(def.symbolKinds().size(), 1u);
+}
+
 TEST(SyntaxXmlReader, PlaceholdersAfterContextsReachNoEarlierContext)
 {
     HighlightDefinition def;
