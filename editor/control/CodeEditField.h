@@ -20,6 +20,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPointer>
+#include <QStaticText>
 #include <QSet>
 #include <QString>
 #include <QStringConverter>
@@ -443,6 +444,17 @@ private:
         double ascent = 0;
         double x0 = 0;         // x of the first character of every line
     };
+    // What every gutter cell of one pass draws with, worked out once per pass.
+    struct GutterStyle {
+        int width = 0;          // LineNumOffset
+        int foldColumn = 0;     // FoldingOffset
+        QColor background, caretBackground, foldBackground;
+        QFont font[2];          // plain, bold (the caret line)
+        double ascent[2] = {0, 0};
+        double digitAdvance[2][10] = {};
+        QStaticText digits[2][10];
+    };
+    GutterStyle gutterStyle;
     QImage& prepareGutter();
     void paintGutterCell(QPainter& gg, int line, TextLine* textLine, const RowGeometry& row);
     void paintTextRow(QPainter& bg, int line, TextLine* textLine, const RowGeometry& row,

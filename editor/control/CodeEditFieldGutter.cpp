@@ -12,24 +12,52 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <cmath>
 #include <set>
 
 QImage &CodeEditField::prepareGutter()
 {
-    const int gutterWidth = LineNumOffset();
+    GutterStyle &style = gutterStyle;
+    style.width = LineNumOffset();
+    style.foldColumn = FoldingOffset();
+    style.background = GutterBackgroundColor();
+    style.caretBackground = EditFieldGlobals::DarkerColor(style.background, 20);
+    style.foldBackground = EditFieldGlobals::LighterColor(style.background, 10);
+    // Numbers are drawn digit by digit from pre-shaped texts: shaping each
+    // number anew would cost more than the rest of the cell. They are made
+    // again only when the line-number font changed.
+    const QFont numbers = lineNumbersQFont();
+    QFont plain = numbers;
+    plain.setBold(false);
+    const bool prepared = plain == style.font[0] && style.ascent[0] > 0;
+    for (int bold = 0; bold < 2 && !prepared; ++bold) {
+        QFont font = numbers;
+        font.setBold(bold == 1);
+        style.font[bold] = font;
+        const QFontMetricsF metrics(font);
+        style.ascent[bold] = metrics.ascent();
+        for (int d = 0; d < 10; ++d) {
+            const QString digit(QChar(u'0' + d));
+            style.digitAdvance[bold][d] = metrics.horizontalAdvance(digit);
+            style.digits[bold][d] = QStaticText(digit);
+            style.digits[bold][d].setTextFormat(Qt::PlainText);
+            style.digits[bold][d].prepare(QTransform(), font);
+        }
+    }
+
+    const int gutterWidth = style.width;
     if (Gutter.isNull() || Gutter.height() != mBackBuffer.height() || Gutter.width() != gutterWidth) {
-        Gutter = QImage(std::max(gutterWidth, 1), mBackBuffer.height(), QImage::Format_ARGB32_Premultiplied);
-        Gutter.fill(GutterBackgroundColor());
+        Gutter = QImage(std::max(gutterWidth, 1), mBackBuffer.height(), QImage::Format_RGB32);
+        Gutter.fill(style.background);
         // A new picture keeps nothing of the old one: its background and every
         // cell are painted again by this pass.
         fullRefresh = true;
     }
     if (fullRefresh || ScrollPosition() != lastDrawnTopLine) {
-        const int f = FoldingOffset();
+        const int f = style.foldColumn;
         QPainter gg(&Gutter);
-        gg.fillRect(QRect(gutterWidth - f, 0, f, Gutter.height()),
-                    EditFieldGlobals::LighterColor(GutterBackgroundColor(), 10));
-        gg.fillRect(QRect(0, 0, Gutter.width() - f, Gutter.height()), GutterBackgroundColor());
+        gg.fillRect(QRect(gutterWidth - f, 0, f, Gutter.height()), style.foldBackground);
+        gg.fillRect(QRect(0, 0, Gutter.width() - f, Gutter.height()), style.background);
         gg.setPen(GutterSeparationLineColor());
         gg.drawLine(gutterWidth - 1, 0, gutterWidth - 1, Gutter.height());
         lastDrawnTopLine = ScrollPosition();
@@ -39,22 +67,18 @@ QImage &CodeEditField::prepareGutter()
 
 void CodeEditField::paintGutterCell(QPainter &gg, int e, TextLine *line, const RowGeometry &row)
 {
-    const int gutterWidth = LineNumOffset();
-    const int f = FoldingOffset();
+    const GutterStyle &style = gutterStyle;
+    const int gutterWidth = style.width;
+    const int f = style.foldColumn;
     const double y = row.y;
     const int rowTop = row.rowTop;
 
     if (EnableLineFoldings())
-        gg.fillRect(QRect(gutterWidth - f, rowTop, f - 1, row.rowHeight),
-                    EditFieldGlobals::LighterColor(GutterBackgroundColor(), 10));
+        gg.fillRect(QRect(gutterWidth - f, rowTop, f - 1, row.rowHeight), style.foldBackground);
 
-    QFont font = lineNumbersQFont();
-    const bool caretLine = e == CaretLine();
-    font.setBold(caretLine);
-    gg.setFont(font);
+    const int bold = e == CaretLine() ? 1 : 0;
     gg.fillRect(QRect(0, rowTop, gutterWidth - 1 - f, row.rowHeight),
-                caretLine ? EditFieldGlobals::DarkerColor(GutterBackgroundColor(), 20)
-                          : GutterBackgroundColor());
+                bold ? style.caretBackground : style.background);
 
     if (DisplayDirtyLines() && line->isDirty)
         gg.fillRect(QRect(gutterWidth - 4, rowTop, 3, row.rowHeight), DirtyLinesColor());
@@ -73,12 +97,23 @@ void CodeEditField::paintGutterCell(QPainter &gg, int e, TextLine *line, const R
                              std::floor((y - row.fontHeight) + (row.fontHeight - icon.height()) / 2.0)),
                      icon);
     } else {
-        const QFontMetricsF metrics(font);
-        const QString number = QString::number(e + 1);
+        // Right-aligned to end at LineNumOffset - 2 - f, centred on the ascent.
+        char digits[12];
+        int count = 0;
+        for (unsigned n = unsigned(e) + 1; n > 0 && count < 12; n /= 10)
+            digits[count++] = char(n % 10);
+        double textWidth = 0;
+        for (int i = 0; i < count; ++i)
+            textWidth += style.digitAdvance[bold][int(digits[i])];
+        double x = int(gutterWidth - 2 - textWidth - f);
+        const double baseline = int(y - (row.rowHeight - style.ascent[bold]) / 2);
         gg.setPen(LineNumbersColor());
-        gg.drawText(QPointF(int(gutterWidth - 2 - metrics.horizontalAdvance(number) - f),
-                            int(y - (row.rowHeight - metrics.ascent()) / 2)),
-                    number);
+        gg.setFont(style.font[bold]);
+        for (int i = count - 1; i >= 0; --i) {
+            const int d = int(digits[i]);
+            gg.drawStaticText(QPointF(x, baseline - style.ascent[bold]), style.digits[bold][d]);
+            x += style.digitAdvance[bold][d];
+        }
     }
 
     if (EnableLineFoldings()) {

@@ -144,6 +144,11 @@ TEST(EditorScreenshot, RealDisassemblyLooksLikeACodeEditor)
     ASSERT_GE(lastBlock, 0) << "the definition marks blocks";
     code->ToggleLineFold(lastBlock);
     code->setSelStart(code->CharPosAtLineNum(device) + 4);
+    // Show the code, not the disassembler's header comment.
+    int top = 0;
+    while (top < code->LineCount() && !code->GetLine(top).startsWith(QStringLiteral("DefinitionBlock")))
+        ++top;
+    code->setScrollPosition(std::max(top - 1, 0));
 
     QImage shot = saveShot(window, *code);
     ASSERT_FALSE(shot.isNull());
@@ -169,6 +174,6 @@ TEST(EditorScreenshot, RealDisassemblyLooksLikeACodeEditor)
                                       code->TextHeight()),
                           EditFieldGlobals::LighterColor(QColor(DrawnField::kGutter), 10).rgb());
     EXPECT_GE(markers, 4) << "fold markers";
-    const int caretRow = code->CaretLine(); // nothing above it is folded
+    const int caretRow = code->CaretLine() - code->ScrollPosition(); // nothing above it is folded
     EXPECT_EQ(rgbAt(shot, shot.width() - 3, code->rowTop(caretRow) + 3), 0xFFFEE4u);
 }
