@@ -48,6 +48,7 @@ public:
     using CodeEditField::ViewToCharPos;
     using CodeEditField::XYAtCharPos;
     using CodeEditField::Dragging;
+    using CodeEditField::TextStorage;
 
     static constexpr QRgb kBack = 0xFFFFFF;
     static constexpr QRgb kGutter = 0xE0E0E0;

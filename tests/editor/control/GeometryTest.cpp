@@ -1,5 +1,7 @@
 #include "DrawnField.h"
 
+#include "editor/syntax/HighlightDefinition.h"
+
 #include <gtest/gtest.h>
 
 // Every character of a line mixing tabs, wide characters and characters
@@ -86,4 +88,34 @@ TEST(HitTesting, ScrolledSidewaysTheGutterHidesText)
     const int underGutter = field.CharPosAtXY(1, field.rowMiddle(0));
     EXPECT_GT(underGutter, 0);
     EXPECT_LT(underGutter, 20);
+}
+
+// A click on a placeholder's box gives an offset inside it, which selecting
+// widens to the whole placeholder; while dragging, the nearer end of the box.
+TEST(HitTesting, Placeholders)
+{
+    auto definition = std::make_shared<HighlightDefinition>();
+    ASSERT_TRUE(definition->loadFromXml(QStringLiteral(R"(<?xml version="1.0"?>
+<highlightDefinition version="1.2">
+  <name>Placeholders</name>
+  <placeholders highlightColor="888888">[$][$](\w+)[$][$]</placeholders>
+  <contexts defaultColor="111111" caseSensitive="no"></contexts>
+</highlightDefinition>)")));
+    DrawnField field(500, 100);
+    field.setText(QStringLiteral("x $$name$$ y"));
+    field.line(0)->Highlight(definition.get(), *field.TextStorage(), nullptr, 0);
+    ASSERT_TRUE(field.line(0)->HasPlaceholders());
+    field.pass(); // lays the line out
+
+    const int left = field.xAt(2);
+    const int right = field.xAt(10);
+    const int y = field.rowMiddle(0);
+    ASSERT_GT(right - left, 8);
+    EXPECT_EQ(field.CharPosAtXY(left + 2, y), 6);
+    EXPECT_EQ(field.CharPosAtXY(right - 2, y), 6);
+    field.Dragging = true;
+    EXPECT_EQ(field.CharPosAtXY(left + 2, y), 2);
+    EXPECT_EQ(field.CharPosAtXY(right - 2, y), 10);
+    field.Dragging = false;
+    EXPECT_EQ(field.CharPosAtXY(right + 20, y), 12) << "after the box, the text goes on";
 }
