@@ -1,5 +1,6 @@
 #include "editor/control/CodeEditField.h"
 
+#include "editor/control/CaretBlinker.h"
 #include "editor/control/UndoManager.h"
 #include "editor/text/CharSelectionManager.h"
 #include "editor/text/GapBuffer.h"
@@ -43,6 +44,7 @@ GapBuffer* CodeEditField::TextStorage()
 {
     if (!mTextstorage) {
         mTextstorage = std::make_shared<GapBuffer>();
+        caretBlinker = std::make_shared<CaretBlinker>(this);
     }
     return mTextstorage.get();
 }

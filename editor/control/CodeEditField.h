@@ -27,6 +27,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include "editor/control/KeyTable.h"
+#include "editor/control/WordScanner.h"
 #include "editor/syntax/HighlightHost.h"
 #include "editor/text/MessageReceiver.h"
 
@@ -56,8 +58,10 @@ class TextPlaceholder;
 class TextSegment;
 class UndoManager;
 
+class QAction;
 class QMenu;
 class QPaintEvent;
+class QTimer;
 class QPainter;
 class QScrollBar;
 
@@ -296,6 +300,7 @@ private:
     // The highlighter as the document services drive it.
     bool highlighterRunning();
     void stopHighlighter();
+    void startHighlighter();
     void setHighlighterDefinition(const std::shared_ptr<HighlightDefinition>& definition);
     bool isHighlighterSender(const void* sender);
     void highlightLineNow(int line);
@@ -516,7 +521,7 @@ protected:
     int nextCharInSet(int offset, const QString& set);
     int previousAlpha(int offset);
     int nextAlpha(int offset);
-    bool matchesRegex(const QString& text, const QString& pattern);
+    bool matchesRegex(const QString& pattern, const QString& text);
     bool IsWhitespace(const QString& c);
     int previousNonWhitespace(int offset);
     int nextNonWhitespace(int offset, int limit);
@@ -548,6 +553,83 @@ protected:
     bool Dragging = false;
     static QPointer<CodeEditField> DragSource;
 
+public:
+    // Set-up when the window first shows the editor, and release at the window's close.
+    void HandleOpen();
+    void HandleClose();
+
+    // The application's Edit menu items, set once by the menu bar's owner; the editor
+    // enables them for its selection and lists them in its contextual menu.
+    struct EditMenuItems {
+        QPointer<QAction> cut, copy, paste, clear, selectAll;
+    };
+    static EditMenuItems& editMenuItems();
+    void EnableMenuItems();
+    // True: show `base` as filled.
+    bool ConstructContextualMenu(QMenu* base, int x, int y);
+    bool _EditSelectAll_Action();
+    bool _EditCopy_Action();
+    bool _EditClear_Action();
+    bool _EditCut_Action();
+    bool _EditPaste_Action();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+    // Pointer notifications in control coordinates. MousePress answers whether the
+    // editor takes the press; a contextual click is left to the contextual menu.
+    bool MousePress(int x, int y, bool contextualClick);
+    void MouseRelease(int x, int y);
+    void MouseDrag(int x, int y);
+    void MouseMoveOver(int x, int y);
+    bool MouseWheel(int deltaX, int deltaY);
+    // The key-down road from the widget: the KeyDown event first, then HandleKeyDown.
+    bool keyDown(const QString& key);
+    void DropText(const QString& text);
+
+    void beep();
+    // Beeps sounded by this editor, for callers that must tell a refusal from a change.
+    int beepCount = 0;
+
+    // Shift, Option (Alt), Command (Ctrl) and Control (Meta) as the current key or
+    // mouse event carries them, else as the keyboard holds them now.
+    KeyTable::Modifiers currentModifiers() const;
+    std::optional<Qt::KeyboardModifiers> eventModifiers;
+
 private:
     bool checkDoubleClick(int x, int y);
+    void matchBracketAtCaret();
+    void moveCaretVertically(bool down);
+    WordScanner wordScanner();
+    void undoOrRedo(bool undo);
+    bool startsNewUndoGroup(bool typingKey) const;
+    bool handleKey(const QString& key, bool refreshOverlay);
+    void typeKey(const QString& key, int code);
+    int firstNonBlankOffset(const TextLine& line);
+    QString leadingWhitespace(const TextLine& line);
+    QString lineText(const TextLine& line);
+    int blockIndentOf(const TextLine& line);
+    void updateAutoscroll();
+    void endTextDrag();
+    void releaseSuggestionWindow();
+    // A new popup every time, registered for its messages, shown at (x, y) global.
+    void openSuggestionWindow(int x, int y);
+
+    QPoint lastDragPoint;
+    QTimer* autoscrollTimer = nullptr;
+    bool opened = false;
+    bool closed = false;
 };

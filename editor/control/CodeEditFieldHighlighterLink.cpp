@@ -51,3 +51,8 @@ void CodeEditField::highlightLineNow(int line)
 {
     mHighlighter->HighlightLine(line, nullptr);
 }
+
+void CodeEditField::startHighlighter()
+{
+    highlighter()->start();
+}

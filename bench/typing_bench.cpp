@@ -1,0 +1,173 @@
+// Typing into a large disassembly: 1,000 characters and 100 Returns at line
+// 300,000 of a 600,000-line document, each keystroke timed until it is painted,
+// against QPlainTextEdit with a QSyntaxHighlighter doing the same in this binary.
+// Prints each 99th percentile and, last, "speedup typing <QPlainTextEdit p99 / ours>".
+
+#include "editor/control/CodeEditField.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSyntaxHighlighter>
+#include <QTextBlock>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kLines = 600000;
+constexpr int kTargetLine = 300000;
+constexpr int kCharacters = 1000;
+constexpr int kReturns = 100;
+
+const QString &document()
+{
+    static const QString text = [] {
+        for (const char *name : {"ORVANE_BENCH_DSL_600K", "ORVANE_BENCH_DSL"}) {
+            if (const char *path = std::getenv(name)) {
+                QFile file(QString::fromLocal8Bit(path));
+                if (file.open(QIODevice::ReadOnly))
+                    return QString::fromUtf8(file.readAll());
+            }
+        }
+        QString generated;
+        generated.reserve(kLines * 40);
+        int line = 0;
+        for (int device = 0; line < kLines; ++device) {
+            const QString id = QStringLiteral("D%1").arg(device % 1000, 3, 10, QLatin1Char('0'));
+            generated += QStringLiteral("    Device (%1)\n    {\n").arg(id);
+            generated += QStringLiteral("        Name (_ADR, 0x%1)  // _ADR: Address\n").arg(device, 8, 16, QLatin1Char('0'));
+            generated += QStringLiteral("        Method (_STA, 0, NotSerialized)  // _STA: Status\n        {\n");
+            generated += QStringLiteral("            If ((OSYS >= 0x07D9))\n            {\n");
+            generated += QStringLiteral("                Return (0x0F)\n            }\n\n");
+            generated += QStringLiteral("            Return (Zero)\n        }\n    }\n\n");
+            line += 15;
+        }
+        return generated;
+    }();
+    return text;
+}
+
+// The keystrokes: words of ASL with a Return after every tenth character.
+std::vector<QKeyEvent> keystrokes()
+{
+    std::vector<QKeyEvent> keys;
+    const QString word = QStringLiteral("Store (Zero, Local0) ");
+    int typed = 0;
+    for (int i = 0; typed < kCharacters; ++i) {
+        const QChar c = word.at(i % word.size());
+        keys.emplace_back(QEvent::KeyPress, c == QChar(' ') ? Qt::Key_Space : Qt::Key_A, Qt::NoModifier, QString(c));
+        ++typed;
+        if (typed % (kCharacters / kReturns) == 0)
+            keys.emplace_back(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    }
+    return keys;
+}
+
+double percentile99(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples[size_t(double(samples.size() - 1) * 0.99)];
+}
+
+class AslHighlighter : public QSyntaxHighlighter
+{
+public:
+    using QSyntaxHighlighter::QSyntaxHighlighter;
+
+protected:
+    void highlightBlock(const QString &text) override
+    {
+        static const QRegularExpression keyword(QStringLiteral("\\b(Device|Method|Name|If|Return|Store|Zero|One)\\b"));
+        static const QRegularExpression comment(QStringLiteral("//.*$"));
+        QTextCharFormat kw;
+        kw.setForeground(QColor(0x00, 0x00, 0xC0));
+        QTextCharFormat cm;
+        cm.setForeground(QColor(0x00, 0x80, 0x00));
+        for (auto it = keyword.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            setFormat(int(m.capturedStart()), int(m.capturedLength()), kw);
+        }
+        const auto m = comment.match(text);
+        if (m.hasMatch())
+            setFormat(int(m.capturedStart()), int(m.capturedLength()), cm);
+    }
+};
+
+double gOursP99 = 0;
+double gPlainP99 = 0;
+
+void BM_CodeEditFieldTyping(benchmark::State &state)
+{
+    CodeEditField field;
+    field.setTextFont(QStringLiteral("Monospace"));
+    field.setDisplayLineNumbers(true);
+    field.resize(800, 900);
+    field.show();
+    field.setText(document());
+    QApplication::processEvents();
+    std::vector<double> samples;
+    for (auto _ : state) {
+        field.setSelStart(field.CharPosAtLineNum(kTargetLine));
+        field.setScrollPosition(kTargetLine - 20);
+        for (QKeyEvent &key : keystrokes()) {
+            const auto start = std::chrono::steady_clock::now();
+            QApplication::sendEvent(&field, &key); // a handled key paints once before it returns
+            samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    gOursP99 = percentile99(samples);
+    state.counters["p99_ms"] = gOursP99;
+}
+
+void BM_QPlainTextEditTyping(benchmark::State &state)
+{
+    QPlainTextEdit edit;
+    edit.setFont(QFont(QStringLiteral("Monospace")));
+    AslHighlighter highlighter(edit.document());
+    edit.resize(800, 900);
+    edit.show();
+    edit.setPlainText(document());
+    QApplication::processEvents();
+    std::vector<double> samples;
+    for (auto _ : state) {
+        QTextCursor cursor(edit.document()->findBlockByNumber(kTargetLine));
+        edit.setTextCursor(cursor);
+        edit.centerCursor();
+        for (QKeyEvent &key : keystrokes()) {
+            const auto start = std::chrono::steady_clock::now();
+            QApplication::sendEvent(&edit, &key);
+            edit.viewport()->repaint();
+            samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    gPlainP99 = percentile99(samples);
+    state.counters["p99_ms"] = gPlainP99;
+}
+
+BENCHMARK(BM_CodeEditFieldTyping)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_QPlainTextEditTyping)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("typing p99 ours %.3f ms, QPlainTextEdit %.3f ms\n", gOursP99, gPlainP99);
+    if (gOursP99 > 0 && gPlainP99 > 0)
+        std::printf("speedup typing %.2f\n", gPlainP99 / gOursP99);
+    return 0;
+}

@@ -1,0 +1,227 @@
+// Caret movement by the arrow keys and deletion by Backspace and forward Delete.
+// S = SelStart, L = SelLength, K = CaretPos, E = S + L; the caret is the anchor
+// of an extended selection, its other end moves.
+#include "editor/control/CodeEditField.h"
+
+#include "editor/text/GapBuffer.h"
+#include "editor/text/LineManager.h"
+#include "editor/text/TextLine.h"
+#include "editor/text/TextPlaceholder.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+int lineStart(LineManager *lm, int line)
+{
+    auto l = lm->getLine(line);
+    return l ? l->offset() : 0;
+}
+
+int lineTextEnd(LineManager *lm, int line)
+{
+    auto l = lm->getLine(line);
+    return l ? l->offset() + l->length() - l->delimiterLength : 0;
+}
+
+int lineEnd(LineManager *lm, int line)
+{
+    auto l = lm->getLine(line);
+    return l ? l->offset() + l->length() : 0;
+}
+} // namespace
+
+KeyTable::Modifiers CodeEditField::currentModifiers() const
+{
+    return KeyTable::modifiers(eventModifiers ? *eventModifiers : QGuiApplication::queryKeyboardModifiers());
+}
+
+// The bracket the caret has just passed is matched at its own offset.
+void CodeEditField::matchBracketAtCaret()
+{
+    const QString ch = TextStorage()->getCharAt(CaretPos());
+    if (!IsBlockChar(ch))
+        return;
+    if (QStringLiteral(")]}").contains(ch))
+        HighlightOpeningBlock(ch, CaretPos());
+    else
+        HighlightClosingBlock(ch, CaretPos());
+}
+
+void CodeEditField::moveCaretLeft()
+{
+    const KeyTable::Modifiers m = currentModifiers();
+    LineManager *lm = lines();
+    const int S = SelStart(), L = SelLength(), K = CaretPos(), E = S + L;
+    if (m.shift && K < E) {
+        if (m.command) {
+            const int line = lm->getLineNumberForOffset(E, 0);
+            const int s = lineStart(lm, line);
+            if (s < E)
+                changeSelection(s, K - s, false);
+            ViewToCharPos(line, SelStart() + SelLength());
+        } else if (m.option) {
+            const int p = previousNonAlpha(E);
+            changeSelection(p, K - p, false);
+            ViewToCharPos(p);
+        } else {
+            changeSelection(S, L - 1, false);
+            ViewToCharPos(SelStart() + SelLength());
+        }
+    } else if (m.shift) {
+        if (m.command) {
+            const int line = lm->getLineNumberForOffset(std::max(S, 0), 0);
+            const int s = lineStart(lm, line);
+            if (s < S)
+                changeSelection(s, K - s, false);
+            ViewToCharPos(line, SelStart());
+        } else if (m.option) {
+            const int p = previousNonAlpha(S);
+            changeSelection(p, K - p, false);
+            ViewToCharPos(SelStart());
+        } else {
+            changeSelection(S - 1, L + 1, false);
+            ViewToCharPos(SelStart());
+        }
+    } else if (L < 1) {
+        int d = 1;
+        if (m.command)
+            d = S - lineStart(lm, lm->getLineNumberForOffset(S, 0));
+        else if (m.option)
+            d = S - previousNonAlpha(S);
+        changeSelection(S - d, 0, false);
+        ViewToCharPos(CaretLine(), CaretPos());
+        matchBracketAtCaret();
+    } else {
+        changeSelection(S, 0, false);
+    }
+    updateDesiredColumn(CaretPos());
+}
+
+void CodeEditField::moveCaretRight()
+{
+    const KeyTable::Modifiers m = currentModifiers();
+    LineManager *lm = lines();
+    const int S = SelStart(), L = SelLength(), K = CaretPos(), E = S + L;
+    if (m.shift && S < K) {
+        if (m.command) {
+            const int line = lm->getLineNumberForOffset(S, 0);
+            const int t = lineTextEnd(lm, line);
+            if (S < lineEnd(lm, line))
+                changeSelection(t, K - t, false);
+            ViewToCharPos(line, SelStart());
+        } else if (m.option) {
+            const int p = nextNonAlpha(S);
+            changeSelection(p, K - p, false);
+            ViewToCharPos(p);
+        } else {
+            changeSelection(S + 1, L - 1, false);
+            ViewToCharPos(SelStart());
+        }
+    } else if (m.shift) {
+        if (m.command) {
+            const int line = lm->getLineNumberForOffset(E, 0);
+            const int t = lineTextEnd(lm, line);
+            if (E < lineEnd(lm, line))
+                changeSelection(S, t - S, false);
+            ViewToCharPos(line, SelStart() + SelLength());
+        } else if (m.option) {
+            const int p = nextNonAlpha(E);
+            changeSelection(p, K - p, false);
+            ViewToCharPos(p);
+        } else {
+            changeSelection(S, L + 1, false);
+            ViewToCharPos(SelStart() + SelLength());
+        }
+    } else if (L < 1) {
+        int d = 1;
+        if (m.command)
+            d = lineTextEnd(lm, lm->getLineNumberForOffset(S, 0)) - S;
+        else if (m.option)
+            d = nextNonAlpha(S) - S;
+        matchBracketAtCaret();
+        changeSelection(S + d, 0, false);
+        ViewToCharPos(CaretLine(), CaretPos());
+    } else {
+        changeSelection(E, 0, false);
+    }
+    updateDesiredColumn(CaretPos());
+}
+
+void CodeEditField::moveCaretUp()
+{
+    moveCaretVertically(false);
+}
+
+void CodeEditField::moveCaretDown()
+{
+    moveCaretVertically(true);
+}
+
+// One line, a page (Option) or far enough to reach the first or last line from
+// any line on screen (Command), aiming at the remembered column. Vertical moves
+// never update that column, so a run of them returns to it past shorter lines.
+void CodeEditField::moveCaretVertically(bool down)
+{
+    const KeyTable::Modifiers m = currentModifiers();
+    LineManager *lm = lines();
+    const int S = SelStart(), L = SelLength(), K = CaretPos(), E = S + L;
+    if (!m.shift && L > 0) {
+        changeSelection(down ? E : S, 0, false);
+        return;
+    }
+    int g = lm->getLineNumberForOffset(S < K ? S : E, 0);
+    int step = 1;
+    if (m.command)
+        step = down ? lm->Count() - 1 - ScrollPosition() : ScrollPosition() + MaxVisibleLines();
+    else if (m.option)
+        step = MaxVisibleLines() - 1;
+    g += down ? step : -step;
+    int t = 0;
+    if (!down && g < 0) {
+        g = 0;
+    } else if (down && g >= lm->Count()) {
+        g = lm->Count() - 1;
+        t = lineTextEnd(lm, g);
+    } else {
+        t = offsetForXPos(lm->getLine(g).get(), caretDesiredColumn());
+    }
+    if (m.shift)
+        changeSelection(std::min(K, t), std::abs(t - K), false);
+    else
+        changeSelection(t, 0, false);
+    if (!down && g < ScrollPosition())
+        changeScrollValues(ScrollPositionX(), g);
+    else if (down && g > ScrollPosition() + MaxVisibleLines() - 1)
+        changeScrollValues(ScrollPositionX(), g - MaxVisibleLines() + 1);
+}
+
+void CodeEditField::DeleteChars(bool forward)
+{
+    const KeyTable::Modifiers m = currentModifiers();
+    LineManager *lm = lines();
+    const int K = CaretPos();
+    if (auto R = lm->getLine(CaretLine()); R && R->HasPlaceholders()) {
+        if (auto P = R->PlaceholderForOffset(forward ? K + 1 : K - 1))
+            changeSelection(R->offset() + P->offset(), P->length(), false);
+    }
+    if (SelLength() >= 1) {
+        Replace(SelStart(), SelLength(), QString(), -1);
+        return;
+    }
+    if (forward) {
+        if (CaretPos() < TextLength()) {
+            const int n = m.option ? nextNonAlpha(CaretPos()) - CaretPos() : 1;
+            Remove(SelStart(), n, false);
+        }
+        return;
+    }
+    if (m.option) {
+        const int d = CaretPos() - previousNonAlpha(CaretPos());
+        Remove(SelStart() - d, d, true);
+    } else {
+        Remove(SelStart() - 1, 1, true);
+    }
+}

@@ -1,0 +1,103 @@
+// Text changes: every edit of the document passes through Replace or Remove,
+// which keep the gap buffer, the line table, the undo history and the caret in step.
+#include "editor/control/CodeEditField.h"
+
+#include "editor/control/CharClasses.h"
+#include "editor/control/UndoManager.h"
+#include "editor/control/UndoableDelete.h"
+#include "editor/control/UndoableReplace.h"
+#include "editor/text/GapBuffer.h"
+#include "editor/text/LineManager.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <stdexcept>
+
+void CodeEditField::Insert(int offset, const QString &text)
+{
+    Replace(offset, 0, text, -1);
+}
+
+void CodeEditField::Replace(int offset, int length, const QString &text, int eventID)
+{
+    if (ReadOnly()) {
+        beep();
+        return;
+    }
+    // A lone Return or Enter typed by the user becomes the document's line end.
+    QString newText = text;
+    if (text == QStringLiteral("\r") || text == QString(QChar(3)))
+        newText = lines()->lineEnding;
+    if (eventID < 0)
+        eventID = CurrentEventID;
+
+    // Checked before the undo step is recorded, so a refused edit leaves no step behind.
+    const int textLength = TextLength();
+    if (offset < 0 || offset > textLength || length < 0 || length > textLength - offset)
+        throw std::out_of_range(QStringLiteral("Tried to access the buffer at invalid index.\nLogic length = %1, index = %2")
+                                    .arg(textLength)
+                                    .arg(offset)
+                                    .toStdString());
+
+    const QString replaced = length > 0 ? TextStorage()->getText(offset, length) : QString();
+    UndoMgr()->Push(std::make_unique<UndoableReplace>(this, offset, replaced, newText, CaretPos(), eventID));
+    TextStorage()->replace(offset, length, newText);
+    lines()->replace(offset, length, newText);
+    Highlight();
+    changeSelection(offset + CharClasses::charCount(newText), 0, false);
+
+    if (UndoMgr()->isUndoing())
+        return;
+    HandleTextChanged();
+    raise(onTextInserted, offset, newText);
+    if (newText.size() <= 1 && HighlightMatchingBrackets && IsBlockChar(newText)) {
+        if (QStringLiteral(")]}").contains(newText))
+            HighlightOpeningBlock(newText, offset);
+        else
+            HighlightClosingBlock(newText, offset);
+    }
+}
+
+void CodeEditField::Remove(int offset, int length, bool moveCaret)
+{
+    if (ReadOnly()) {
+        beep();
+        return;
+    }
+    if (length == 0)
+        return;
+    if (offset < 0 || TextLength() == 0)
+        return;
+    const QString removed = TextStorage()->getText(std::max(offset, 0), length);
+    if (!TextStorage()->remove(offset, length))
+        return;
+    const int removedLength = CharClasses::charCount(removed);
+    raise(onTextRemoved, offset, removed);
+    UndoMgr()->Push(std::make_unique<UndoableDelete>(this, offset, removed, CaretPos(), CurrentEventID));
+    lines()->remove(offset, removedLength);
+    Highlight();
+    if (moveCaret)
+        changeSelection(SelStart() - removedLength, 0, false);
+    HandleTextChanged();
+}
+
+void CodeEditField::HandleTextChanged()
+{
+    if (ClearHighlightedRangesOnTextChange)
+        ClearHighlightedCharacterRanges();
+    raise(onTextChanged);
+}
+
+// A running highlighter takes up newly queued lines by itself.
+void CodeEditField::Highlight()
+{
+    if (!highlighterRunning())
+        startHighlighter();
+}
+
+void CodeEditField::beep()
+{
+    ++beepCount;
+    QApplication::beep();
+}

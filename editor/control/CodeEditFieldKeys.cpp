@@ -1,0 +1,148 @@
+// Key handling: dispatch of one key, undo grouping by time, auto-closed brackets
+// and the triggers of automatic indentation. One handled key paints once.
+#include "editor/control/CodeEditField.h"
+
+#include "editor/control/CaretBlinker.h"
+#include "editor/control/KeyTable.h"
+#include "editor/control/Ticks.h"
+#include "editor/text/LineManager.h"
+#include "editor/text/TextLine.h"
+
+#include <QKeyEvent>
+
+namespace {
+// Keystrokes within this many ticks of a group's first key join that group.
+constexpr int kUndoGroupTicks = 180;
+
+const QString kOpeners = QStringLiteral("([{");
+const QString kClosers = QStringLiteral(")]}");
+} // namespace
+
+void CodeEditField::keyPressEvent(QKeyEvent *event)
+{
+    const QString key = KeyTable::keyText(*event);
+    if (key.isEmpty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    eventModifiers = event->modifiers();
+    const bool handled = keyDown(key);
+    eventModifiers.reset();
+    event->setAccepted(handled);
+    if (!handled)
+        QWidget::keyPressEvent(event);
+}
+
+// The editor takes Tab and Shift+Tab as keys instead of moving the focus.
+bool CodeEditField::focusNextPrevChild(bool)
+{
+    return false;
+}
+
+bool CodeEditField::keyDown(const QString &key)
+{
+    if (raise(onKeyDown, key)) {
+        Redraw(false);
+        return true;
+    }
+    if (caretBlinker)
+        caretBlinker->resetCountdown();
+    return HandleKeyDown(key);
+}
+
+bool CodeEditField::startsNewUndoGroup(bool wantTyping) const
+{
+    return typing != wantTyping || CurrentEventID == 0 || CurrentEventID + kUndoGroupTicks < Ticks::now();
+}
+
+bool CodeEditField::HandleKeyDown(const QString &key)
+{
+    return handleKey(key, true);
+}
+
+// Qt offers no query of whether a physical key is down, so this variant reads
+// the key text like HandleKeyDown and differs only in leaving the hover overlay alone.
+bool CodeEditField::HandleKeyDownOriginal(const QString &key)
+{
+    return handleKey(key, false);
+}
+
+bool CodeEditField::handleKey(const QString &key, bool refreshOverlay)
+{
+    setIgnoreRepaint(true);
+    const int code = KeyTable::code(key);
+    const KeyTable::Modifiers m = currentModifiers();
+
+    if (code == KeyTable::Backspace || code == KeyTable::ForwardDelete) {
+        if (startsNewUndoGroup(false))
+            CurrentEventID = Ticks::now();
+        typing = false;
+        DeleteChars(code == KeyTable::ForwardDelete);
+        updateDesiredColumn(-1);
+    } else if (code == KeyTable::Left || code == KeyTable::Right || code == KeyTable::Up
+               || code == KeyTable::Down) {
+        CurrentEventID = 0;
+        if (code == KeyTable::Left)
+            moveCaretLeft();
+        else if (code == KeyTable::Right)
+            moveCaretRight();
+        else if (code == KeyTable::Up)
+            moveCaretUp();
+        else
+            moveCaretDown();
+    } else if (code == KeyTable::PageUp) {
+        PageUp();
+    } else if (code == KeyTable::PageDown) {
+        PageDown();
+    } else if (code == KeyTable::Home) {
+        ScrollHome();
+    } else if (code == KeyTable::End) {
+        ScrollEnd();
+    } else if (EnableAutocomplete && onShouldTriggerAutocomplete
+               && raise(onShouldTriggerAutocomplete, key, fetchAutocompleteOptions())) {
+        AutocompleteManual();
+    } else {
+        if (m.control || m.command || code == KeyTable::FunctionKey || code == KeyTable::Escape) {
+            setIgnoreRepaint(false);
+            return false;
+        }
+        if (startsNewUndoGroup(true))
+            CurrentEventID = Ticks::now();
+        typing = true;
+        typeKey(key, code);
+        updateDesiredColumn(-1);
+    }
+
+    if (refreshOverlay && MouseOverBlock)
+        CreateMouseOverBlockHighlight(CaretLine());
+    setIgnoreRepaint(false);
+    Redraw(false);
+    return true;
+}
+
+void CodeEditField::typeKey(const QString &key, int code)
+{
+    if (SelLength() > 0) {
+        Replace(SelStart(), SelLength(), key, -1);
+    } else {
+        QString text = key;
+        const qsizetype opener = AutoCloseBrackets && key.size() == 1 ? kOpeners.indexOf(key) : -1;
+        if (opener >= 0)
+            text += kClosers.at(opener);
+        Insert(SelStart(), text);
+        if (opener >= 0 && !ReadOnly())
+            setCaretPos(CaretPos() - 1);
+    }
+    // A refused insertion leaves nothing to indent.
+    if (ReadOnly() || !AutoIndentNewLines)
+        return;
+    LineManager *lm = lines();
+    if (code == KeyTable::Return || code == KeyTable::Enter) {
+        const int line = lm->getLineNumberForOffset(CaretPos(), 0);
+        if (IndentNewLine(line, lm->getLine(line).get(), true) > 0)
+            InvalidateLine(line);
+    } else if (auto caretLine = lm->getLine(CaretLine()); caretLine && caretLine->isBlockEnd) {
+        if (IndentBlockEndLine(CaretLine(), true) > 0)
+            InvalidateLine(CaretLine());
+    }
+}

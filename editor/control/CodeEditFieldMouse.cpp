@@ -1,0 +1,284 @@
+// Mouse handling: presses place the caret or arm a text drag, drags select text or
+// whole lines with autoscroll, a quick second click selects by the double-click rules.
+#include "editor/control/CodeEditField.h"
+
+#include "editor/control/KeyTable.h"
+#include "editor/control/Ticks.h"
+#include "editor/text/GapBuffer.h"
+#include "editor/text/LineManager.h"
+#include "editor/text/TextLine.h"
+#include "editor/text/TextPlaceholder.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+// Autoscroll steps while the pointer rests outside the editor with the button down.
+constexpr int kAutoscrollRepeatMs = 50;
+} // namespace
+
+void CodeEditField::mousePressEvent(QMouseEvent *event)
+{
+    eventModifiers = event->modifiers();
+    const bool contextual = event->button() == Qt::RightButton;
+    const bool taken = MousePress(event->position().toPoint().x(), event->position().toPoint().y(), contextual);
+    eventModifiers.reset();
+    event->setAccepted(taken);
+}
+
+// Qt turns the second press of a double click into its own event; for the editor
+// it is a press like any other, the release decides about the double click.
+void CodeEditField::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    mousePressEvent(event);
+}
+
+void CodeEditField::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    if (event->buttons() & Qt::LeftButton) {
+        lastDragPoint = p;
+        MouseDrag(p.x(), p.y());
+        updateAutoscroll();
+    } else {
+        MouseMoveOver(p.x(), p.y());
+    }
+}
+
+void CodeEditField::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (autoscrollTimer)
+        autoscrollTimer->stop();
+    MouseRelease(event->position().toPoint().x(), event->position().toPoint().y());
+}
+
+void CodeEditField::wheelEvent(QWheelEvent *event)
+{
+    // One notch is 120 units; turning away from the user scrolls up.
+    const QPoint notches = event->angleDelta() / 120;
+    MouseWheel(-notches.x(), -notches.y());
+    event->accept();
+}
+
+void CodeEditField::updateAutoscroll()
+{
+    const bool outside = lastDragPoint.y() < 0 || lastDragPoint.y() > height() || lastDragPoint.x() < LineNumOffset()
+        || lastDragPoint.x() > width();
+    if (!outside || DragTextOnDrag) {
+        if (autoscrollTimer)
+            autoscrollTimer->stop();
+        return;
+    }
+    if (!autoscrollTimer) {
+        autoscrollTimer = new QTimer(this);
+        autoscrollTimer->setInterval(kAutoscrollRepeatMs);
+        connect(autoscrollTimer, &QTimer::timeout, this, [this] {
+            if (!(QApplication::mouseButtons() & Qt::LeftButton)) {
+                autoscrollTimer->stop();
+                return;
+            }
+            MouseDrag(lastDragPoint.x(), lastDragPoint.y());
+        });
+    }
+    if (!autoscrollTimer->isActive())
+        autoscrollTimer->start();
+}
+
+bool CodeEditField::MousePress(int x, int y, bool contextualClick)
+{
+    CurrentEventID = 0;
+    Dragging = false;
+    if (!hasFocus)
+        setFocus(Qt::MouseFocusReason);
+    DragTextOnDrag = false;
+    if (raise(onMouseDown, x, y))
+        return true;
+    if (contextualClick)
+        return false;
+
+    setIgnoreRepaint(true);
+    const int pos = CharPosAtXY(x, y);
+    LineManager *lm = lines();
+    if (currentModifiers().shift) {
+        changeSelection(std::min(pos, CaretPos()), std::abs(pos - CaretPos()), false);
+    } else if (x < LineNumOffset()) {
+        selectedLine = lm->getLineNumberForOffset(pos, 0);
+        if (EnableLineFoldings() && x >= LineNumOffset() - BlockStartImage().width() - 2) {
+            ToggleLineFold(selectedLine);
+            CreateMouseOverBlockHighlight(selectedLine);
+        } else {
+            SelectLine(selectedLine, false);
+            raise(onGutterClicked, selectedLine, x, y);
+        }
+    } else if (SelLength() > 0 && SelStart() <= pos && pos <= SelStart() + SelLength()) {
+        DragTextOnDrag = true;
+    } else {
+        selectedLine = -1;
+        changeSelection(pos, 0, false);
+    }
+    updateDesiredColumn(-1);
+    lastMouseDownX = x;
+    lastMouseDownY = y;
+    setIgnoreRepaint(false);
+    Redraw(false);
+    return true;
+}
+
+void CodeEditField::MouseRelease(int x, int y)
+{
+    Dragging = false;
+    if (x <= LineNumOffset() || checkDoubleClick(x, y))
+        return;
+    raise(onMouseUp, x, y);
+    if (DragTextOnDrag) {
+        DragTextOnDrag = false;
+        if (!DragTextSelection)
+            changeSelection(CharPosAtXY(x, y), 0, false);
+        DragSource = nullptr;
+        DragTextSelection.reset();
+        InvalidateAllLines();
+        Redraw(false);
+    }
+}
+
+bool CodeEditField::checkDoubleClick(int x, int y)
+{
+    const int interval = Ticks::fromMilliseconds(QApplication::doubleClickInterval());
+    const int now = Ticks::now();
+    const bool isDouble = now - lastClickTicks <= interval && std::abs(x - lastMouseUpX) <= 4
+        && std::abs(y - lastMouseUpY) <= 4;
+    if (isDouble)
+        handleDoubleClick();
+    lastClickTicks = now;
+    lastMouseUpX = x;
+    lastMouseUpY = y;
+    return isDouble;
+}
+
+void CodeEditField::handleDoubleClick()
+{
+    const int caret = CaretPos();
+    QString ch = TextStorage()->getCharAt(caret);
+    if (IsWhitespace(ch))
+        ch = TextStorage()->getCharAt(std::max(caret - 1, 0));
+
+    int start = caret;
+    int length = 0;
+    auto line = lines()->getLine(CaretLine());
+    if (line && line->PlaceholderForOffset(caret + 1)) {
+        start = caret + 1;
+        length = 0;
+    } else if (IsBlockChar(ch)) {
+        QString partner;
+        if (QStringLiteral("([{").contains(ch)) {
+            const int close = NextBlockChar(ch, caret, partner);
+            // An unmatched bracket selects nothing rather than a range reaching the text's start.
+            start = close < 0 ? caret : caret + 1;
+            length = close < 0 ? 0 : close - caret - 1;
+        } else {
+            const int open = PreviousBlockChar(ch, caret, partner);
+            start = open < 0 ? caret : open + 1;
+            length = open < 0 ? 0 : caret - start;
+        }
+    } else if (IsWhitespace(ch)) {
+        start = previousNonWhitespace(caret);
+        length = nextNonWhitespace(caret, -1) - start;
+    } else if (IsAlpha(ch)) {
+        start = previousNonAlpha(caret);
+        length = nextNonAlpha(caret) - start;
+    } else {
+        start = previousAlpha(caret);
+        length = nextAlpha(caret) - start;
+    }
+    changeSelection(start, std::max(length, 0), true);
+    Redraw(false);
+}
+
+void CodeEditField::MouseDrag(int x, int y)
+{
+    if (std::abs(lastMouseDownX - x) < 4 && std::abs(lastMouseDownY - y) < 4)
+        return;
+    Dragging = true;
+    if (DragTextOnDrag) {
+        HandleTextDrag(x, y);
+        return;
+    }
+    setIgnoreRepaint(true);
+    HandleDragOnGutter(x, y);
+    HandleVerticalMouseDrag(x, y);
+    HandleHorizontalMouseDrag(x, y);
+    setIgnoreRepaint(false);
+    Redraw(false);
+}
+
+void CodeEditField::HandleDragOnGutter(int x, int y)
+{
+    const int pos = CharPosAtXY(x, y);
+    LineManager *lm = lines();
+    if (selectedLine >= 0 && x < LineNumOffset()) {
+        const int line = lm->getLineNumberForOffset(pos, 0);
+        auto first = lm->getLine(std::min(selectedLine, line));
+        auto last = lm->getLine(std::max(selectedLine, line));
+        if (first && last)
+            changeSelection(first->offset(),
+                            last->offset() + last->length() - first->offset() - last->delimiterLength, false);
+        return;
+    }
+    changeSelection(std::min(pos, CaretPos()), std::abs(pos - CaretPos()), false);
+}
+
+void CodeEditField::HandleVerticalMouseDrag(int, int y)
+{
+    if (y >= 0 && y <= height())
+        return;
+    const int rows = int((y < 0 ? double(y) : double(y - height())) / TextHeight());
+    if (lastDragTicks + 5 < Ticks::now()) {
+        changeScrollValues(ScrollPositionX(), ScrollPosition() + rows);
+        lastDragTicks = Ticks::now();
+    }
+}
+
+void CodeEditField::HandleHorizontalMouseDrag(int x, int)
+{
+    if (x < LineNumOffset())
+        changeScrollValues(ScrollPositionX() + x - LineNumOffset(), ScrollPosition());
+    else if (x > width())
+        changeScrollValues(ScrollPositionX() + x - width(), ScrollPosition());
+}
+
+void CodeEditField::MouseMoveOver(int x, int y)
+{
+    raise(onMouseMove, x, y);
+    if (x > LineNumOffset()) {
+        if (!cursorIsIbeam) {
+            setCursor(Qt::IBeamCursor);
+            cursorIsIbeam = true;
+            if (MouseOverBlock) {
+                MouseOverBlock.reset();
+                Redraw(false);
+            }
+        }
+        return;
+    }
+    setCursor(Qt::ArrowCursor);
+    cursorIsIbeam = false;
+    if (EnableLineFoldings() && HighlightBlocksOnMouseOverGutter
+        && x >= LineNumOffset() - BlockStartImage().width() - 2) {
+        CreateMouseOverBlockHighlight(lines()->getLineNumberForOffset(CharPosAtXY(x, y), 0));
+    } else if (MouseOverBlock) {
+        MouseOverBlock.reset();
+        Redraw(false);
+    }
+}
+
+bool CodeEditField::MouseWheel(int deltaX, int deltaY)
+{
+    MouseOverBlock.reset();
+    changeScrollValues(ScrollPositionX() + 5 * deltaX, ScrollPosition() + deltaY);
+    return false;
+}

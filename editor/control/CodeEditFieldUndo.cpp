@@ -1,0 +1,64 @@
+// The editor's side of the undo history.
+#include "editor/control/CodeEditField.h"
+
+#include "editor/control/UndoManager.h"
+#include "editor/text/LineManager.h"
+#include "editor/text/TextLine.h"
+
+void CodeEditField::Undo()
+{
+    undoOrRedo(true);
+}
+
+void CodeEditField::Redo()
+{
+    undoOrRedo(false);
+}
+
+// A read-only editor refuses undo and redo before any record moves: the records'
+// edits would be refused while the history and the dirty count still changed.
+void CodeEditField::undoOrRedo(bool undo)
+{
+    if (ReadOnly()) {
+        beep();
+        return;
+    }
+    setIgnoreRepaint(true);
+    if (undo)
+        UndoMgr()->Undo();
+    else
+        UndoMgr()->Redo();
+    if (auto line = lines()->getLine(CaretLine()))
+        raise(onSelChanged, CaretLine() + 1, SelStart() - line->offset(), SelLength());
+    HandleTextChanged();
+    if (!UndoMgr()->isDirty())
+        ClearDirtyLines();
+    setIgnoreRepaint(false);
+    Redraw(false);
+}
+
+bool CodeEditField::CanUndo()
+{
+    return UndoMgr()->CanUndo();
+}
+
+bool CodeEditField::CanRedo()
+{
+    return UndoMgr()->CanRedo();
+}
+
+bool CodeEditField::IsDirty()
+{
+    return UndoMgr()->isDirty();
+}
+
+void CodeEditField::ResetUndo()
+{
+    UndoMgr()->Reset();
+    ClearDirtyLines();
+}
+
+void CodeEditField::ResetUndoDirtyFlag()
+{
+    UndoMgr()->ResetDirtyFlag();
+}

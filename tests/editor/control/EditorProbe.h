@@ -1,0 +1,91 @@
+#pragma once
+
+#include "editor/control/CodeEditField.h"
+#include "editor/control/Ticks.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStringList>
+
+// An editor with its protected editing members opened up for tests, shown
+// offscreen at a fixed size. Events the editor raises are logged in order.
+class EditorProbe : public CodeEditField
+{
+public:
+    using CodeEditField::changeSelection;
+    using CodeEditField::CurrentEventID;
+    using CodeEditField::DeleteChars;
+    using CodeEditField::DragSource;
+    using CodeEditField::DragTextPos;
+    using CodeEditField::DragTextSelection;
+    using CodeEditField::DropText;
+    using CodeEditField::HandleKeyDown;
+    using CodeEditField::IndentBlockEndLine;
+    using CodeEditField::indentStr;
+    using CodeEditField::LineNumOffset;
+    using CodeEditField::MouseDrag;
+    using CodeEditField::MousePress;
+    using CodeEditField::MouseRelease;
+    using CodeEditField::MouseWheel;
+    using CodeEditField::ReindentLine;
+    using CodeEditField::TextHeight;
+    using CodeEditField::UndoMgr;
+    using CodeEditField::XYAtCharPos;
+    using CodeEditField::beepCount;
+    using CodeEditField::caretBlinker;
+    using CodeEditField::trailingSuggestion;
+    using CodeEditField::currentSuggestionWindow;
+    using CodeEditField::lines;
+    using CodeEditField::CharPosAtXY;
+
+    QStringList events;
+
+    explicit EditorProbe(QWidget *parent = nullptr) : CodeEditField(parent)
+    {
+        onSelChanged = [this](int line, int column, int length) {
+            events << QStringLiteral("SelChanged %1 %2 %3").arg(line).arg(column).arg(length);
+        };
+        onTextChanged = [this] { events << QStringLiteral("TextChanged"); };
+        onTextInserted = [this](int offset, const QString &text) {
+            events << QStringLiteral("TextInserted %1 %2").arg(offset).arg(text);
+        };
+        onTextRemoved = [this](int offset, const QString &text) {
+            events << QStringLiteral("TextRemoved %1 %2").arg(offset).arg(text);
+        };
+        setDisplayLineNumbers(true);
+        resize(640, 400);
+    }
+
+    // The point in the middle of the cell of the character at `offset`.
+    QPoint pointAt(int offset)
+    {
+        int x = 0, y = 0;
+        CodeEditField::XYAtCharPos(offset, x, y);
+        return QPoint(x + 1, y - TextHeight() / 2);
+    }
+};
+
+// A manual clock for undo grouping and double clicks.
+struct ManualTicks {
+    int now = 1000;
+    ManualTicks() { Ticks::setSource([this] { return now; }); }
+    ~ManualTicks() { Ticks::setSource(nullptr); }
+};
+
+struct EditorFixture : ::testing::Test {
+    EditorProbe editor;
+    ManualTicks clock;
+
+    void load(const QString &text)
+    {
+        editor.setText(text);
+        if (!editor.isVisible()) {
+            editor.show();
+            editor.activateWindow();
+            QApplication::processEvents();
+        }
+        editor.setFocus();
+        editor.events.clear();
+    }
+};

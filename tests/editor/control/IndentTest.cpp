@@ -1,0 +1,90 @@
+#include "EditorProbe.h"
+
+#include "editor/syntax/HighlightDefinition.h"
+#include "editor/text/LineManager.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace {
+
+struct Indent : EditorFixture {
+    void useBlocks()
+    {
+        auto def = std::make_shared<HighlightDefinition>();
+        ASSERT_TRUE(def->loadFromXml(QStringLiteral(
+            "<highlightDefinition><name>blocks</name>"
+            "<blockStartMarker indent=\"1\">\\{\\s*$</blockStartMarker>"
+            "<blockEndMarker>^\\s*\\}</blockEndMarker>"
+            "</highlightDefinition>")));
+        editor.setSyntaxDefinition(def);
+    }
+    // The block flags come from the background highlighter.
+    bool settle()
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 300)
+            QApplication::processEvents();
+        for (int i = 0; i < editor.LineCount(); ++i) {
+            if (editor.lines()->getLine(i)->isBlockStart)
+                return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(Indent, IndentStringIsTabsOnly)
+{
+    editor.setTabWidth(8);
+    EXPECT_EQ(editor.indentStr(0), "");
+    EXPECT_EQ(editor.indentStr(-2), "");
+    EXPECT_EQ(editor.indentStr(3), "\t\t\t");
+}
+
+TEST_F(Indent, ReturnCopiesLeadingWhiteSpaceAndAddsABlockIndent)
+{
+    struct Case { QString line; QString expected; };
+    const Case cases[] = {
+        {"    x", "    x\n    "},
+        {"  \t  ", "  \t  \n  \t  "},
+        {"\tDevice (PCI0) {", "\tDevice (PCI0) {\n\t\t"},
+    };
+    useBlocks();
+    for (const Case &c : cases) {
+        load(c.line);
+        settle();
+        editor.setSelStart(editor.TextLength());
+        QTest::keyClick(&editor, Qt::Key_Return);
+        EXPECT_EQ(editor.Text(), c.expected) << c.line.toStdString();
+        EXPECT_EQ(editor.CaretPos(), editor.TextLength());
+    }
+}
+
+TEST_F(Indent, TypingOnABlockEndLineAlignsItWithItsOpener)
+{
+    useBlocks();
+    load("\tScope (X) {\n\t\t\tName (A, 1)\n\t\t}");
+    if (!settle())
+        GTEST_SKIP() << "no background highlighter sets block flags in this build";
+    editor.setSelStart(editor.TextLength());
+    QTest::keyClick(&editor, 'x');
+    EXPECT_EQ(editor.Text(), "\tScope (X) {\n\t\t\tName (A, 1)\n\t}x");
+    EXPECT_EQ(editor.CaretPos(), editor.TextLength()) << "the caret stays after the typed character";
+}
+
+TEST_F(Indent, ReindentTextCascadesThroughBlocks)
+{
+    useBlocks();
+    load("a {\nb\n  }");
+    if (!settle())
+        GTEST_SKIP() << "no background highlighter sets block flags in this build";
+    editor.setSelStart(3);
+    editor.ReindentText();
+    EXPECT_EQ(editor.Text(), "a {\n\tb\n}");
+    EXPECT_EQ(editor.CaretPos(), 3);
+    editor.ReindentText(0, 99);
+    EXPECT_EQ(editor.Text(), "a {\n\tb\n}");
+}

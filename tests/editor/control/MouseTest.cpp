@@ -1,0 +1,134 @@
+#include "EditorProbe.h"
+
+#include <QTest>
+
+namespace {
+
+struct Mouse : EditorFixture {
+    void click(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::mousePress(&editor, Qt::LeftButton, m, p);
+        QTest::mouseRelease(&editor, Qt::LeftButton, m, p);
+    }
+};
+
+} // namespace
+
+TEST_F(Mouse, ClickPlacesTheCaretAndShiftClickExtendsFromIt)
+{
+    load("0123456789012345678901234567890123456789");
+    click(editor.pointAt(20));
+    EXPECT_EQ(editor.CaretPos(), 20);
+    clock.now += 100; // no double click
+    click(editor.pointAt(10), Qt::ShiftModifier);
+    EXPECT_EQ(editor.SelStart(), 10);
+    EXPECT_EQ(editor.SelLength(), 10);
+    EXPECT_EQ(editor.CaretPos(), 20);
+    clock.now += 100;
+    click(editor.pointAt(30), Qt::ShiftModifier);
+    EXPECT_EQ(editor.SelStart(), 20);
+    EXPECT_EQ(editor.SelLength(), 10);
+}
+
+TEST_F(Mouse, DoubleAndTripleClickSelectTheWordUnderThePointer)
+{
+    load("Name (ABCD, 0x10)");
+    const QPoint p = editor.pointAt(8); // between "B" and "C"... inside ABCD
+    click(p);
+    click(p);
+    EXPECT_EQ(editor.SelText(), "ABCD");
+    click(p);
+    EXPECT_EQ(editor.SelText(), "ABCD") << "a third quick click selects by the same rules";
+    clock.now += 100;
+    click(editor.pointAt(5)); // on "(": the bracket's contents
+    click(editor.pointAt(5));
+    EXPECT_EQ(editor.SelText(), "ABCD, 0x10");
+}
+
+TEST_F(Mouse, DoubleClickOnAnUnmatchedBracketSelectsNothing)
+{
+    load("ab (cd");
+    click(editor.pointAt(3));
+    click(editor.pointAt(3));
+    EXPECT_EQ(editor.SelLength(), 0);
+    EXPECT_GE(editor.SelStart(), 0);
+}
+
+TEST_F(Mouse, ReleasesFarApartAreNoDoubleClick)
+{
+    load("alpha beta gamma");
+    const QPoint p = editor.pointAt(2);
+    EXPECT_FALSE(editor.SelLength());
+    editor.MousePress(p.x(), p.y(), false);
+    editor.MouseRelease(p.x(), p.y());
+    editor.MousePress(p.x() + 5, p.y(), false);
+    editor.MouseRelease(p.x() + 5, p.y());
+    EXPECT_EQ(editor.SelLength(), 0);
+    editor.MousePress(p.x() + 5, p.y(), false);
+    editor.MouseRelease(p.x() + 9, p.y() + 4);
+    EXPECT_EQ(editor.SelText(), "alpha");
+}
+
+TEST_F(Mouse, GutterDragSelectsWholeLinesWithoutTheLastLineEnd)
+{
+    load("l0\nl1\nl2\nl3\nl4\nl5\nl6");
+    ASSERT_GT(editor.LineNumOffset(), 4);
+    const int x = 2;
+    const QPoint line5 = editor.pointAt(15);
+    const QPoint line2 = editor.pointAt(6);
+    editor.MousePress(x, line5.y(), false);
+    EXPECT_EQ(editor.SelText(), "l5");
+    editor.MouseDrag(x, line2.y());
+    EXPECT_EQ(editor.SelText(), "l2\nl3\nl4\nl5");
+}
+
+TEST_F(Mouse, DragSelectsFromThePressAfterTheDeadZone)
+{
+    load("0123456789012345678901234567890123456789");
+    const QPoint a = editor.pointAt(5);
+    editor.MousePress(a.x(), a.y(), false);
+    editor.MouseDrag(a.x() + 3, a.y() + 3);
+    EXPECT_EQ(editor.SelLength(), 0) << "within the dead zone";
+    const QPoint b = editor.pointAt(15);
+    editor.MouseDrag(b.x(), b.y());
+    EXPECT_EQ(editor.SelStart(), 5);
+    EXPECT_EQ(editor.SelLength(), 10);
+    EXPECT_EQ(editor.CaretPos(), 5);
+}
+
+TEST_F(Mouse, AClickInsideTheSelectionPlacesTheCaretAtRelease)
+{
+    load("0123456789");
+    editor.changeSelection(2, 6, false);
+    const QPoint p = editor.pointAt(4);
+    editor.MousePress(p.x(), p.y(), false);
+    EXPECT_EQ(editor.SelLength(), 6);
+    editor.MouseRelease(p.x(), p.y());
+    EXPECT_EQ(editor.CaretPos(), 4);
+    EXPECT_EQ(editor.SelLength(), 0);
+}
+
+TEST_F(Mouse, MouseDownHandlerTakesThePressButTheGroupStillEnds)
+{
+    load("abc");
+    editor.CurrentEventID = 77;
+    editor.onMouseDown = [](int, int) { return true; };
+    const QPoint p = editor.pointAt(2);
+    EXPECT_TRUE(editor.MousePress(p.x(), p.y(), false));
+    EXPECT_EQ(editor.CaretPos(), 0);
+    EXPECT_EQ(editor.CurrentEventID, 0);
+}
+
+TEST_F(Mouse, WheelScrollsRowsAndFivePixelColumns)
+{
+    QString text;
+    for (int i = 0; i < 100; ++i)
+        text += QString(300, QChar('x')) + "\n";
+    load(text);
+    editor.MouseWheel(0, 3);
+    EXPECT_EQ(editor.ScrollPosition(), 3);
+    editor.MouseWheel(4, 0);
+    EXPECT_EQ(editor.ScrollPositionX(), 20);
+    editor.MouseWheel(-2, 0);
+    EXPECT_EQ(editor.ScrollPositionX(), 10);
+}

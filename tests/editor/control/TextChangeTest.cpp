@@ -1,0 +1,136 @@
+#include "EditorProbe.h"
+
+#include "editor/control/UndoManager.h"
+
+#include <stdexcept>
+
+using TextChanges = EditorFixture;
+
+TEST_F(TextChanges, LoneReturnBecomesTheLineEndOtherTextsStayAsTheyAre)
+{
+    struct Case { QString typed; QString stored; };
+    const Case cases[] = {
+        {"\r", "\n"},
+        {QString(QChar(3)), "\n"},
+        {"\r\n", "\r\n"},
+        {QString("a") + QChar(3), QString("a") + QChar(3)},
+    };
+    for (const Case &c : cases) {
+        load("ab");
+        editor.Replace(1, 0, c.typed, -1);
+        EXPECT_EQ(editor.Text(), "a" + c.stored + "b") << c.typed.toUtf8().toHex().constData();
+    }
+}
+
+TEST_F(TextChanges, ReplacePlacesTheCaretAfterTheNewTextAndReportsInOrder)
+{
+    load("0123456789");
+    editor.Replace(5, 3, "xy", -1);
+    EXPECT_EQ(editor.Text(), "01234xy89");
+    EXPECT_EQ(editor.CaretPos(), 7);
+    EXPECT_EQ(editor.SelLength(), 0);
+    EXPECT_EQ(editor.events, (QStringList{"SelChanged 1 7 0", "TextChanged", "TextInserted 5 xy"}));
+
+    editor.events.clear();
+    editor.setSelStart(9);
+    editor.events.clear();
+    editor.Remove(8, 1, true);
+    EXPECT_EQ(editor.CaretPos(), 8);
+    EXPECT_EQ(editor.events.first(), "TextRemoved 8 9");
+    EXPECT_EQ(editor.events.last(), "TextChanged");
+}
+
+TEST_F(TextChanges, UndoAndRedoRaiseRemovalsButNoInsertions)
+{
+    load("abc");
+    editor.Remove(0, 1, false);
+    editor.events.clear();
+    editor.Undo(); // an insertion
+    EXPECT_EQ(editor.Text(), "abc");
+    EXPECT_FALSE(editor.events.join(",").contains("TextInserted"));
+    editor.events.clear();
+    editor.Redo(); // a removal
+    EXPECT_EQ(editor.Text(), "bc");
+    EXPECT_TRUE(editor.events.contains("TextRemoved 0 a")) << editor.events.join(",").toStdString();
+}
+
+TEST_F(TextChanges, OutOfRangeEditsChangeNothingAndLeaveNoUndoStep)
+{
+    load("abc");
+    EXPECT_THROW(editor.Replace(4, 0, "x", -1), std::out_of_range);
+    EXPECT_THROW(editor.Replace(1, 5, "x", -1), std::out_of_range);
+    EXPECT_EQ(editor.Text(), "abc");
+    EXPECT_FALSE(editor.CanUndo());
+    editor.Remove(-1, 1, true);
+    editor.Remove(1, 0, true);
+    EXPECT_EQ(editor.Text(), "abc");
+    EXPECT_TRUE(editor.events.isEmpty());
+    load("");
+    editor.Remove(0, 1, false);
+    EXPECT_TRUE(editor.events.isEmpty());
+}
+
+TEST_F(TextChanges, ReadOnlyRefusesEditsUndoAndRedo)
+{
+    load("abc");
+    editor.Insert(3, "d");
+    editor.setReadOnly(true);
+    const int beeps = editor.beepCount;
+    editor.Insert(0, "x");
+    editor.Remove(0, 0, false);
+    editor.Undo();
+    EXPECT_EQ(editor.beepCount, beeps + 3);
+    EXPECT_EQ(editor.Text(), "abcd");
+    EXPECT_TRUE(editor.CanUndo()) << "the refused undo keeps its step";
+    EXPECT_TRUE(editor.IsDirty());
+}
+
+TEST_F(TextChanges, GroupedStepsUndoTogetherAndTheCaretReturns)
+{
+    load("");
+    editor.CurrentEventID = 500;
+    editor.Insert(0, "a");
+    editor.Insert(1, "b");
+    editor.Insert(2, "c");
+    EXPECT_EQ(editor.UndoMgr()->undoCount(), 3);
+    editor.Undo();
+    EXPECT_EQ(editor.Text(), "");
+    EXPECT_EQ(editor.CaretPos(), 0);
+    EXPECT_FALSE(editor.IsDirty());
+    editor.Redo();
+    EXPECT_EQ(editor.Text(), "abc");
+    EXPECT_EQ(editor.CaretPos(), 3);
+    EXPECT_TRUE(editor.IsDirty());
+
+    editor.CurrentEventID = 0;
+    editor.setSelText("1");
+    editor.setSelText("2");
+    editor.Undo();
+    EXPECT_EQ(editor.Text(), "abc1") << "each SelText assignment is a step of its own";
+}
+
+TEST_F(TextChanges, RedoOfADeletionLeavesTheCaretWhereTheTextWas)
+{
+    load("abcdef");
+    editor.setSelStart(2);
+    editor.DeleteChars(true); // forward: removes "c", caret stays at 2
+    editor.setSelStart(5);
+    editor.DeleteChars(false); // backward: removes "f", caret to 4
+    EXPECT_EQ(editor.Text(), "abde");
+    editor.Undo();
+    editor.Undo();
+    EXPECT_EQ(editor.Text(), "abcdef");
+    editor.Redo();
+    EXPECT_EQ(editor.Text(), "abdef");
+    EXPECT_EQ(editor.CaretPos(), 2);
+    editor.Redo();
+    EXPECT_EQ(editor.Text(), "abde");
+    EXPECT_EQ(editor.CaretPos(), 4);
+}
+
+TEST_F(TextChanges, UndoOnAnEmptyHistoryStillReports)
+{
+    load("abc");
+    editor.Undo();
+    EXPECT_EQ(editor.events, (QStringList{"SelChanged 1 0 0", "TextChanged"}));
+}
