@@ -31,7 +31,7 @@ constexpr int kReturns = 100;
 const QString &document()
 {
     static const QString text = [] {
-        for (const char *name : {"ORVANE_BENCH_DSL_600K", "ORVANE_BENCH_DSL"}) {
+        for (const char *name : {"ORVANE_BENCH_DSDT_600K", "ORVANE_BENCH_DSDT"}) {
             if (const char *path = std::getenv(name)) {
                 QFile file(QString::fromLocal8Bit(path));
                 if (file.open(QIODevice::ReadOnly))

@@ -6,6 +6,7 @@
 #include "editor/control/CharClasses.h"
 #include "editor/control/EditFieldGlobals.h"
 #include "editor/syntax/AutocompleteOptions.h"
+#include "editor/syntax/SuggestionWindow.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/MessageCenter.h"
 #include "editor/text/TextLine.h"
@@ -138,4 +139,14 @@ void CodeEditField::releaseSuggestionWindow()
     if (currentSuggestionWindow)
         MessageCenter::unregisterForMessage(this, currentSuggestionWindow.get());
     currentSuggestionWindow.reset();
+}
+
+void CodeEditField::openSuggestionWindow(int x, int y)
+{
+    // The popup sends its last message from inside its own handler; it must
+    // outlive that call, so it goes away on the next turn of the event loop.
+    currentSuggestionWindow = std::shared_ptr<SuggestionWindow>(new SuggestionWindow,
+                                                                [](SuggestionWindow *w) { w->deleteLater(); });
+    MessageCenter::registerForMessage(this, currentSuggestionWindow.get());
+    currentSuggestionWindow->show(x, y);
 }

@@ -1,9 +1,11 @@
 #include "EditorProbe.h"
 
 #include "editor/syntax/AutocompleteOptions.h"
+#include "editor/syntax/SuggestionWindow.h"
 #include "editor/text/Message.h"
 #include "editor/text/MessageCenter.h"
 
+#include <QListWidget>
 #include <QTest>
 
 namespace {
@@ -74,15 +76,17 @@ TEST_F(Autocomplete, TabOpensThePopupAndAChosenOptionReplacesTheTypedComponent)
     EXPECT_EQ(asked.last(), "Scope.devi");
     editor.trailingSuggestion.clear(); // "ce…" would be accepted at once; ask for the list
     QTest::keyClick(&editor, Qt::Key_Tab);
-    if (!editor.currentSuggestionWindow)
-        GTEST_SKIP() << "no suggestion popup in this build";
+    ASSERT_TRUE(editor.currentSuggestionWindow);
     SuggestionWindow *popup = editor.currentSuggestionWindow.get();
-    Message chosen(popup, popup);
-    chosen.addInfo(1, 4);
-    chosen.addInfo(2, QStringLiteral("DeviceName"));
-    MessageCenter::sendMessage(chosen);
+    ASSERT_EQ(popup->optionList->count(), 2);
+    // A letter typed in the popup goes to the text, the list follows it.
+    QTest::keyClick(popup->optionList, 'c');
+    EXPECT_EQ(editor.Text(), "Scope.devic");
+    popup->optionList->setCurrentRow(1);
+    QTest::keyClick(popup->optionList, Qt::Key_Return);
     EXPECT_EQ(editor.Text(), "Scope.DeviceName");
     EXPECT_FALSE(editor.currentSuggestionWindow);
+    QApplication::processEvents();
     editor.Undo();
     EXPECT_EQ(editor.Text(), "") << "the completion joins the typing group";
 }
@@ -106,8 +110,7 @@ TEST_F(Autocomplete, ChoosingNearTheTextStartNeverReachesBeforeIt)
     load("Dev");
     editor.setSelStart(1); // the word around the caret is longer than what precedes it
     QTest::keyClick(&editor, Qt::Key_Tab);
-    if (!editor.currentSuggestionWindow)
-        GTEST_SKIP() << "no suggestion popup in this build";
+    ASSERT_TRUE(editor.currentSuggestionWindow);
     SuggestionWindow *popup = editor.currentSuggestionWindow.get();
     Message chosen(popup, popup);
     chosen.addInfo(1, 4);
