@@ -565,13 +565,16 @@ public:
     };
     static EditMenuItems& editMenuItems();
     void EnableMenuItems();
+    // The menu bar's enabling pass and its command dispatch reach the focused
+    // editor through these, by name.
+    Q_INVOKABLE void Event_EnableMenuItems() { EnableMenuItems(); }
     // True: show `base` as filled.
     bool ConstructContextualMenu(QMenu* base, int x, int y);
-    bool _EditSelectAll_Action();
-    bool _EditCopy_Action();
-    bool _EditClear_Action();
-    bool _EditCut_Action();
-    bool _EditPaste_Action();
+    Q_INVOKABLE bool _EditSelectAll_Action();
+    Q_INVOKABLE bool _EditCopy_Action();
+    Q_INVOKABLE bool _EditClear_Action();
+    Q_INVOKABLE bool _EditCut_Action();
+    Q_INVOKABLE bool _EditPaste_Action();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

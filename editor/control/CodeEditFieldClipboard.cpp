@@ -22,11 +22,40 @@ bool clipboardHasText()
     const QMimeData *data = QApplication::clipboard()->mimeData();
     return data && data->hasText();
 }
+
+// An item set through editMenuItems(), else the menu item of that object name
+// in the application's menus.
+QAction *editItem(const QPointer<QAction> &set, const QString &name)
+{
+    if (set)
+        return set.data();
+    for (QWidget *w : QApplication::allWidgets()) {
+        if (auto *menu = qobject_cast<QMenu *>(w)) {
+            for (QAction *a : menu->actions()) {
+                if (a->objectName() == name)
+                    return a;
+            }
+        }
+    }
+    return nullptr;
+}
+
+struct ResolvedItems {
+    QAction *cut, *copy, *paste, *clear, *selectAll;
+};
+
+ResolvedItems resolvedItems()
+{
+    const CodeEditField::EditMenuItems &items = CodeEditField::editMenuItems();
+    return {editItem(items.cut, QStringLiteral("EditCut")), editItem(items.copy, QStringLiteral("EditCopy")),
+            editItem(items.paste, QStringLiteral("EditPaste")), editItem(items.clear, QStringLiteral("EditClear")),
+            editItem(items.selectAll, QStringLiteral("EditSelectAll"))};
+}
 } // namespace
 
 void CodeEditField::EnableMenuItems()
 {
-    EditMenuItems &items = editMenuItems();
+    const ResolvedItems items = resolvedItems();
     const bool hasSelection = SelLength() > 0;
     if (items.copy)
         items.copy->setEnabled(hasSelection);
@@ -45,14 +74,14 @@ bool CodeEditField::ConstructContextualMenu(QMenu *base, int x, int y)
         return true;
     if (!base->actions().isEmpty())
         base->addSeparator();
-    const EditMenuItems &items = editMenuItems();
-    for (QAction *a : {items.cut.data(), items.copy.data(), items.paste.data(), items.clear.data()}) {
+    const ResolvedItems items = resolvedItems();
+    for (QAction *a : {items.cut, items.copy, items.paste, items.clear}) {
         if (a)
             base->addAction(a);
     }
     base->addSeparator();
     if (items.selectAll)
-        base->addAction(items.selectAll.data());
+        base->addAction(items.selectAll);
     return true;
 }
 

@@ -75,3 +75,22 @@ TEST_F(Clipboard, EditItemsFollowTheSelectionAndTheContextMenuListsThem)
     EXPECT_TRUE(taken.actions().isEmpty());
     CodeEditField::editMenuItems() = {};
 }
+
+TEST_F(Clipboard, TheMenuBarReachesTheEditorByName)
+{
+    // The application's menus name their items; the editor finds them by that name
+    // and answers the enabling pass and the commands through its meta-object.
+    QMenu edit;
+    QAction *copy = edit.addAction("Copy");
+    copy->setObjectName("EditCopy");
+    load("abcdef");
+    editor.changeSelection(1, 2, false);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&editor, "Event_EnableMenuItems"));
+    EXPECT_TRUE(copy->isEnabled());
+    bool handled = false;
+    ASSERT_TRUE(QMetaObject::invokeMethod(&editor, "_EditCut_Action", Q_RETURN_ARG(bool, handled)));
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(editor.Text(), "adef");
+    editor.EnableMenuItems();
+    EXPECT_FALSE(copy->isEnabled());
+}
