@@ -21,6 +21,7 @@ public:
     using CodeEditField::DragTextSelection;
     using CodeEditField::DropText;
     using CodeEditField::HandleKeyDown;
+    using CodeEditField::handleDoubleClick;
     using CodeEditField::IndentBlockEndLine;
     using CodeEditField::indentStr;
     using CodeEditField::LineNumOffset;
