@@ -192,10 +192,13 @@ void CodeEditField::moveCaretVertically(bool down)
         changeSelection(std::min(K, t), std::abs(t - K), false);
     else
         changeSelection(t, 0, false);
-    if (!down && g < ScrollPosition())
-        changeScrollValues(ScrollPositionX(), g);
-    else if (down && g > ScrollPosition() + MaxVisibleLines() - 1)
-        changeScrollValues(ScrollPositionX(), g - MaxVisibleLines() + 1);
+    // The scroll targets are rows: with folds a line index is not the row it
+    // shows in (a hidden line shows in its fold's row).
+    const int row = EnableLineFoldings() ? lm->getNumberOfVisibleLinesUpToLine(g) : g;
+    if (!down && row < ScrollPosition())
+        changeScrollValues(ScrollPositionX(), row);
+    else if (down && row > ScrollPosition() + MaxVisibleLines() - 1)
+        changeScrollValues(ScrollPositionX(), row - MaxVisibleLines() + 1);
 }
 
 void CodeEditField::DeleteChars(bool forward)

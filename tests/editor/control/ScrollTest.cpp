@@ -1,6 +1,7 @@
 #include "DrawnField.h"
 
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,4 +114,27 @@ TEST(Scrolling, ViewToCharPosCountsRowsWithFolds)
     const int lastRowLine = field.painted.back();
     field.ViewToCharPos(lastRowLine, field.CharPosAtLineNum(lastRowLine));
     EXPECT_EQ(field.ScrollPosition(), 3 + 1) << walkedRows;
+}
+
+// The caret keys scroll in rows too: below a large fold, stepping down off
+// the last row scrolls by one row, not to the line's index.
+TEST(Scrolling, CaretKeysBelowAFoldScrollByRows)
+{
+    DrawnField field;
+    field.setText(DrawnField::numberedLines(300));
+    showRows(field, 20);
+    field.setEnableLineFoldings(true);
+    field.line(5)->isBlockStart = true;
+    field.line(105)->isBlockEnd = true;
+    field.ToggleLineFold(5);
+    field.setSelStart(field.CharPosAtLineNum(120)); // row 20
+    field.pass();
+    const int top = field.ScrollPosition();
+    ASSERT_LT(top, 5);
+
+    QTest::keyClick(&field, Qt::Key_Down);
+    EXPECT_EQ(field.CaretLine(), 121);
+    EXPECT_EQ(field.ScrollPosition(), 21 - 19) << "row 21 ends up in the last whole row";
+    QTest::keyClick(&field, Qt::Key_Up);
+    EXPECT_EQ(field.ScrollPosition(), 21 - 19) << "a visible target does not scroll";
 }
