@@ -132,3 +132,26 @@ TEST_F(Mouse, WheelScrollsRowsAndFivePixelColumns)
     editor.MouseWheel(-2, 0);
     EXPECT_EQ(editor.ScrollPositionX(), 10);
 }
+
+TEST_F(Mouse, DraggingBelowTheEditorScrollsAtMostEverySixTicks)
+{
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += QStringLiteral("line %1\n").arg(i);
+    load(text);
+    const QPoint start = editor.pointAt(2);
+    editor.MousePress(start.x(), start.y(), false);
+    const int below = editor.height() + 2 * editor.TextHeight();
+    editor.MouseDrag(start.x(), below);
+    EXPECT_EQ(editor.ScrollPosition(), 2);
+    editor.MouseDrag(start.x(), below);
+    EXPECT_EQ(editor.ScrollPosition(), 2) << "within the pace";
+    clock.now += 6;
+    editor.MouseDrag(start.x(), below);
+    EXPECT_EQ(editor.ScrollPosition(), 4);
+    clock.now += 6;
+    editor.MouseDrag(start.x(), editor.height() + editor.TextHeight() - 1);
+    EXPECT_EQ(editor.ScrollPosition(), 4) << "less than a row beyond the edge scrolls nothing";
+    EXPECT_GT(editor.SelLength(), 0);
+    editor.MouseRelease(start.x(), below);
+}

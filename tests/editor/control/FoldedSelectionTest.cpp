@@ -1,0 +1,57 @@
+#include "EditorProbe.h"
+
+#include "editor/syntax/HighlightDefinition.h"
+#include "editor/text/LineManager.h"
+#include "editor/text/TextLine.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace {
+
+// Lines: 0 "a {", 1 "  b", 2 "  c", 3 "}", 4 "d"; the block 0..3 folded hides 1..3.
+struct FoldedSelection : EditorFixture {
+    void SetUp() override
+    {
+        auto def = std::make_shared<HighlightDefinition>();
+        ASSERT_TRUE(def->loadFromXml(QStringLiteral(
+            "<highlightDefinition><name>blocks</name>"
+            "<blockStartMarker indent=\"1\">\\{\\s*$</blockStartMarker>"
+            "<blockEndMarker>^\\s*\\}</blockEndMarker>"
+            "</highlightDefinition>")));
+        editor.setSyntaxDefinition(def);
+        editor.setEnableLineFoldings(true);
+        load("a {\n  b\n  c\n}\nd");
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 300 && !editor.lines()->getLine(0)->isBlockStart)
+            QApplication::processEvents();
+        ASSERT_TRUE(editor.lines()->getLine(0)->isBlockStart);
+        editor.ToggleLineFold(0);
+        ASSERT_FALSE(editor.lines()->getLine(2)->visible);
+    }
+    int lineOfCaret() { return editor.CaretLine(); }
+};
+
+} // namespace
+
+TEST_F(FoldedSelection, VerticalStepsSkipAFoldedBlock)
+{
+    editor.setSelStart(0);
+    QTest::keyClick(&editor, Qt::Key_Down);
+    EXPECT_EQ(lineOfCaret(), 4) << "down into the fold lands on the next visible line";
+    QTest::keyClick(&editor, Qt::Key_Up);
+    EXPECT_EQ(lineOfCaret(), 0) << "up into it lands on the fold's first line";
+    EXPECT_FALSE(editor.lines()->getLine(2)->visible) << "the fold stays closed";
+}
+
+TEST_F(FoldedSelection, SelectLineAndFindOpenWhatHidesTheirLine)
+{
+    editor.SelectLine(2, false);
+    EXPECT_EQ(editor.SelText(), "  c");
+    EXPECT_TRUE(editor.lines()->getLine(2)->visible);
+    editor.ToggleLineFold(0);
+    ASSERT_FALSE(editor.lines()->getLine(1)->visible);
+    EXPECT_EQ(editor.Find("b", false, false, false, 0), 6);
+    EXPECT_TRUE(editor.lines()->getLine(1)->visible);
+}
