@@ -57,17 +57,22 @@ const QString &document()
 }
 
 // The keystrokes: words of ASL with a Return after every tenth character.
-std::vector<QKeyEvent> keystrokes()
+struct Keystroke {
+    int key;
+    QString text;
+};
+
+std::vector<Keystroke> keystrokes()
 {
-    std::vector<QKeyEvent> keys;
+    std::vector<Keystroke> keys;
     const QString word = QStringLiteral("Store (Zero, Local0) ");
     int typed = 0;
     for (int i = 0; typed < kCharacters; ++i) {
         const QChar c = word.at(i % word.size());
-        keys.emplace_back(QEvent::KeyPress, c == QChar(' ') ? Qt::Key_Space : Qt::Key_A, Qt::NoModifier, QString(c));
+        keys.push_back({c == QChar(' ') ? int(Qt::Key_Space) : int(Qt::Key_A), QString(c)});
         ++typed;
         if (typed % (kCharacters / kReturns) == 0)
-            keys.emplace_back(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            keys.push_back({int(Qt::Key_Return), QStringLiteral("\r")});
     }
     return keys;
 }
@@ -118,7 +123,8 @@ void BM_CodeEditFieldTyping(benchmark::State &state)
     for (auto _ : state) {
         field.setSelStart(field.CharPosAtLineNum(kTargetLine));
         field.setScrollPosition(kTargetLine - 20);
-        for (QKeyEvent &key : keystrokes()) {
+        for (const Keystroke &k : keystrokes()) {
+            QKeyEvent key(QEvent::KeyPress, k.key, Qt::NoModifier, k.text);
             const auto start = std::chrono::steady_clock::now();
             QApplication::sendEvent(&field, &key); // a handled key paints once before it returns
             samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -142,7 +148,8 @@ void BM_QPlainTextEditTyping(benchmark::State &state)
         QTextCursor cursor(edit.document()->findBlockByNumber(kTargetLine));
         edit.setTextCursor(cursor);
         edit.centerCursor();
-        for (QKeyEvent &key : keystrokes()) {
+        for (const Keystroke &k : keystrokes()) {
+            QKeyEvent key(QEvent::KeyPress, k.key, Qt::NoModifier, k.text);
             const auto start = std::chrono::steady_clock::now();
             QApplication::sendEvent(&edit, &key);
             edit.viewport()->repaint();

@@ -2,6 +2,7 @@
 
 #include "editor/control/CodeEditField.h"
 #include "editor/control/Ticks.h"
+#include "editor/syntax/LineHighlighter.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,9 @@ public:
         setDisplayLineNumbers(true);
         resize(640, 400);
     }
+
+    // Whether the background highlighter still has lines to colour.
+    bool highlighterRunning() { return highlighter()->isRunning(); }
 
     // The point in the middle of the cell of the character at `offset`.
     QPoint pointAt(int offset)

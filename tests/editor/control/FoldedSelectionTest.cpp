@@ -24,7 +24,7 @@ struct FoldedSelection : EditorFixture {
         load("a {\n  b\n  c\n}\nd");
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 300 && !editor.lines()->getLine(0)->isBlockStart)
+        while (t.elapsed() < 10000 && !editor.lines()->getLine(0)->isBlockStart)
             QApplication::processEvents();
         ASSERT_TRUE(editor.lines()->getLine(0)->isBlockStart);
         editor.ToggleLineFold(0);

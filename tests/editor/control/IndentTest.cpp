@@ -20,17 +20,13 @@ struct Indent : EditorFixture {
         editor.setSyntaxDefinition(def);
     }
     // The block flags come from the background highlighter.
-    bool settle()
+    void settle()
     {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 300)
+        do
             QApplication::processEvents();
-        for (int i = 0; i < editor.LineCount(); ++i) {
-            if (editor.lines()->getLine(i)->isBlockStart)
-                return true;
-        }
-        return false;
+        while (editor.highlighterRunning() && t.elapsed() < 10000);
     }
 };
 
@@ -67,8 +63,8 @@ TEST_F(Indent, TypingOnABlockEndLineAlignsItWithItsOpener)
 {
     useBlocks();
     load("\tScope (X) {\n\t\t\tName (A, 1)\n\t\t}");
-    if (!settle())
-        GTEST_SKIP() << "no background highlighter sets block flags in this build";
+    settle();
+    ASSERT_TRUE(editor.lines()->getLine(0)->isBlockStart);
     editor.setSelStart(editor.TextLength());
     QTest::keyClick(&editor, 'x');
     EXPECT_EQ(editor.Text(), "\tScope (X) {\n\t\t\tName (A, 1)\n\t}x");
@@ -79,8 +75,8 @@ TEST_F(Indent, ReindentTextCascadesThroughBlocks)
 {
     useBlocks();
     load("a {\nb\n  }");
-    if (!settle())
-        GTEST_SKIP() << "no background highlighter sets block flags in this build";
+    settle();
+    ASSERT_TRUE(editor.lines()->getLine(0)->isBlockStart);
     editor.setSelStart(3);
     editor.ReindentText();
     EXPECT_EQ(editor.Text(), "a {\n\tb\n}");

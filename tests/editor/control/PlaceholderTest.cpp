@@ -27,7 +27,7 @@ struct Placeholders : EditorFixture {
         load("ab $$name$$ cd\nx $$two$$");
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 300 && !editor.lines()->getLine(1)->HasPlaceholders())
+        while (t.elapsed() < 10000 && !editor.lines()->getLine(1)->HasPlaceholders())
             QApplication::processEvents();
         ASSERT_TRUE(editor.lines()->getLine(0)->HasPlaceholders());
         ASSERT_TRUE(editor.lines()->getLine(1)->HasPlaceholders());
