@@ -4,10 +4,14 @@
 // Prints, last: speedup repaint <QPlainTextEdit time / ours>.
 #include "editor/control/CodeEditField.h"
 #include "editor/control/EditFieldGlobals.h"
+#include "editor/syntax/HighlightDefinition.h"
+#include "editor/text/LineManager.h"
+#include "editor/text/TextLine.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -62,6 +66,7 @@ class BenchField : public CodeEditField
 {
 public:
     using CodeEditField::DrawContents;
+    using CodeEditField::lines;
 };
 
 struct Ours {
@@ -76,10 +81,26 @@ struct Ours {
         field.setGutterBackgroundColor(QColor(0xEEEEEE));
         field.setLineNumbersColor(QColor(0x666666));
         field.setDisplayLineNumbers(true);
+        // Coloured like the editor window shows ASL.
+        auto definition = std::make_shared<HighlightDefinition>();
+        if (definition->loadFromXml(QFileInfo(EditFieldGlobals::resourcesFolder()
+                                              + QStringLiteral("/Definitions/Bracketdef.xml")))) {
+            field.setSyntaxDefinition(definition);
+            field.setEnableLineFoldings(definition->SupportsCodeBlocks());
+        }
         field.setText(theDocument());
         field.resize(kWidth, kRows * field.TextHeight());
         field.setScrollPosition(kTopLine);
         target = QImage(field.size(), QImage::Format_RGB32);
+        pass();
+        // The highlighter takes the lines on screen first.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000
+               && !(field.lines()->getLine(kTopLine)->isHighlighted()
+                    && field.lines()->getLine(kTopLine + kRows)->isHighlighted()))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        field.InvalidateAllLines();
         pass();
     }
     void pass()
