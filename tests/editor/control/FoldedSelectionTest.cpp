@@ -24,8 +24,9 @@ struct FoldedSelection : EditorFixture {
         load("a {\n  b\n  c\n}\nd");
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 10000 && !editor.lines()->getLine(0)->isBlockStart)
+        do
             QApplication::processEvents();
+        while (editor.highlighterRunning() && t.elapsed() < 10000);
         ASSERT_TRUE(editor.lines()->getLine(0)->isBlockStart);
         editor.ToggleLineFold(0);
         ASSERT_FALSE(editor.lines()->getLine(2)->visible);

@@ -27,8 +27,9 @@ struct Placeholders : EditorFixture {
         load("ab $$name$$ cd\nx $$two$$");
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 10000 && !editor.lines()->getLine(1)->HasPlaceholders())
+        do
             QApplication::processEvents();
+        while (editor.highlighterRunning() && t.elapsed() < 10000);
         ASSERT_TRUE(editor.lines()->getLine(0)->HasPlaceholders());
         ASSERT_TRUE(editor.lines()->getLine(1)->HasPlaceholders());
         editor.events.clear();
