@@ -138,3 +138,26 @@ TEST(Scrolling, CaretKeysBelowAFoldScrollByRows)
     QTest::keyClick(&field, Qt::Key_Up);
     EXPECT_EQ(field.ScrollPosition(), 21 - 19) << "a visible target does not scroll";
 }
+
+// The longest line bounds horizontal scrolling; it is measured again only once
+// it changed by two characters or more.
+TEST(Scrolling, LongestLineAndLineCountBookkeeping)
+{
+    DrawnField field;
+    field.setText(QStringLiteral("short\nthe longest line of all"));
+    std::vector<float> widths;
+    std::vector<int> counts;
+    field.onMaxLineLengthChanged = [&](float w) { widths.push_back(w); };
+    field.onLineCountChanged = [&](int count) { counts.push_back(count); };
+
+    const int end = field.TextLength();
+    for (int i = 0; i < 4; ++i)
+        field.Insert(end + i, QStringLiteral("x"));
+    EXPECT_EQ(widths.size(), 2u) << "every second character";
+    ASSERT_FALSE(widths.empty());
+    EXPECT_LT(widths.front(), widths.back());
+
+    field.Insert(0, QStringLiteral("\n"));
+    ASSERT_FALSE(counts.empty());
+    EXPECT_EQ(counts.back(), 3) << "the line table's count";
+}
