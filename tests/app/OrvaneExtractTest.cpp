@@ -2,7 +2,7 @@
 
 #include "app/Menubar1.h"
 #include "app/WindowRegistry.h"
-#include "windows/editor/PlainCodeField.h"
+#include "editor/control/CodeEditField.h"
 #include "windows/editor/Window1.h"
 
 #include <QApplication>
@@ -23,7 +23,7 @@ TEST_F(PipelineTest, EachExtractionOpensANumberedEditorWithTheDisassembly)
     for (QWidget *window : extracted) {
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(textOf(window).contains(QStringLiteral("Name (AAAA, One)")));
-        const PlainCodeField *code = qobject_cast<Window1 *>(window)->code;
+        CodeEditField *code = qobject_cast<Window1 *>(window)->code;
         EXPECT_EQ(code->SelStart(), 0);
         EXPECT_FALSE(code->CanUndo());
     }

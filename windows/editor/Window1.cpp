@@ -3,26 +3,75 @@
 #include "app/Menubar1.h"
 #include "app/Orvane.h"
 #include "app/WindowPlacement.h"
-#include "windows/editor/PlainCodeField.h"
+#include "editor/control/CodeEditField.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+
+namespace {
+
+// The editor's saved control properties, applied in their order before the
+// control opens; the last one lets it paint.
+void applyInitialValues(CodeEditField *code)
+{
+    const QColor grey(0x88, 0x88, 0x88);
+    code->setTextFont(QStringLiteral("smallSystem"));
+    code->setTextSize(0);
+    code->setText(QString());
+    code->setTextColor(QColor(0, 0, 0));
+    code->setTextSelectionColor(QColor(0, 0, 0));
+    code->setLeftMarginOffset(4);
+    code->setDisplayRightMarginMarker(true);
+    code->setRightMarginAtPixel(0);
+    code->setBackColor(QColor(0xFF, 0xFF, 0xFF));
+    code->setBorder(true);
+    code->setBorderColor(grey);
+    code->setDisplayLineNumbers(true);
+    code->setLineNumbersColor(grey);
+    code->setLineNumbersTextFont(QStringLiteral("System"));
+    code->setLineNumbersTextSize(9);
+    code->setCaretColor(QColor(0, 0, 0));
+    code->setThickInsertionPoint(true);
+    code->setGutterBackgroundColor(QColor(0xEE, 0xEE, 0xEE));
+    code->setGutterSeparationLineColor(grey);
+    code->setDisplayDirtyLines(true);
+    code->setDirtyLinesColor(QColor(0xFF, 0x99, 0x99));
+    code->RightScrollMargin = 150;
+    code->EnableAutocomplete = true;
+    code->AutocompleteAppliesStandardCase = true;
+    code->AutoCloseBrackets = false;
+    code->HighlightMatchingBrackets = true;
+    code->HighlightMatchingBracketsMode = 0;
+    code->BracketHighlightColor = QColor(0xFF, 0xFF, 0x00);
+    code->AutoIndentNewLines = true;
+    code->setDisplayInvisibleCharacters(false);
+    code->setEnableLineFoldings(false);
+    code->ClearHighlightedRangesOnTextChange = true;
+    code->HighlightBlocksOnMouseOverGutter = true;
+    code->setReadOnly(false);
+    code->setIgnoreRepaint(false);
+}
+
+} // namespace
 
 Window1::Window1(QWidget *parent)
     : QMainWindow(parent)
 {
     Menubar1::instance()->attachTo(this);
     setWindowTitle(QStringLiteral("Editor"));
-    code = new PlainCodeField(this);
+    code = new CodeEditField(this);
     code->setObjectName(QStringLiteral("code"));
+    applyInitialValues(code);
     setCentralWidget(code);
     tmPoller = new QTimer(this);
     tmPoller->setObjectName(QStringLiteral("tmPoller"));
     tmPoller->setInterval(10);
     WindowPlacement::setClientSize(this, 800, 600);
     WindowPlacement::centreOnScreen(this);
-    connect(code, &PlainCodeField::TextChanged, Menubar1::instance(), &Menubar1::updateMenus);
+    code->onTextChanged = [] { Menubar1::instance()->updateMenus(); };
 }
 
 QString Window1::codeText() const
@@ -85,6 +134,12 @@ void Window1::Event_EnableMenuItems()
             a->setEnabled(on);
     };
     set("FileSavedsl", true);
+    // The Edit items follow the editor's selection and the clipboard.
+    const bool selection = code->SelLength() > 0;
+    set("EditCopy", selection);
+    set("EditCut", selection);
+    set("EditClear", selection);
+    set("EditPaste", !QApplication::clipboard()->text().isEmpty());
     set("EditUndo", code->CanUndo());
     set("EditReDo", code->CanRedo());
     if (!code->Text().isEmpty()) {

@@ -5,7 +5,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
-class PlainCodeField;
+class CodeEditField;
 
 // The editor window: one code field `code` under the shared menu bar. Several
 // may be open at once, each independent. It comes up visible, titled "Editor",
@@ -16,7 +16,7 @@ class Window1 : public QMainWindow, public EditorWindow
 public:
     explicit Window1(QWidget *parent = nullptr);
 
-    PlainCodeField *code = nullptr;
+    CodeEditField *code = nullptr;
     // Polls a running privileged command; made off, 10 ms period.
     QTimer *tmPoller = nullptr;
 

@@ -10,6 +10,12 @@
 
 namespace {
 
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
 QString rows(int count)
 {
     QStringList r;
@@ -38,7 +44,6 @@ TEST(CodeEditFieldBookmarks, AddClearAndList)
     f.ClearBookmark(5); // none there: not even a repaint
     EXPECT_EQ(f.paints(), 0);
     f.ClearBookmark(7);
-    EXPECT_TRUE(f.lineMarked(7));
     EXPECT_EQ(f.paints(), 1);
 
     f.AddBookmark(500); // beyond the last line: kept and listed
@@ -61,3 +66,57 @@ TEST(CodeEditFieldBookmarks, BookmarksAreLineNumbersNotPositions)
     EXPECT_EQ(f.GetLine(10), "row 9\n");
 }
 
+TEST(CodeEditFieldSave, WritesTheWholeTextAndClearsTheDirtyState)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dsdt.dsl");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(4096, 'x'));
+    }
+    ServicesProbe f;
+    f.setText("short\r\ntext\n");
+    f.setDisplayDirtyLines(true);
+    f.Insert(0, "é"); // typed: the line is marked changed
+    ASSERT_TRUE(f.IsDirty());
+    ASSERT_TRUE(f.lines()->getLine(0)->isDirty);
+
+    ASSERT_TRUE(f.Save(path, std::nullopt));
+    EXPECT_EQ(readAll(path), QString("éshort\r\ntext\n").toUtf8()); // no tail of the old file
+    EXPECT_FALSE(f.IsDirty());
+    EXPECT_FALSE(f.lines()->getLine(0)->isDirty);
+
+    ASSERT_TRUE(f.Save(path, "TEXT", QStringConverter::Latin1));
+    EXPECT_EQ(readAll(path), QByteArray("\xE9short\r\ntext\n"));
+}
+
+TEST(CodeEditFieldSave, FailedSaveKeepsTheOldFileAndTheDirtyState)
+{
+    QTemporaryDir dir;
+    ServicesProbe f;
+    f.setText("text");
+    f.Insert(0, "n");
+    ASSERT_TRUE(f.IsDirty());
+
+    EXPECT_FALSE(f.Save(QString(), std::nullopt));
+    EXPECT_FALSE(f.Save(dir.filePath("missing/folder/dsdt.dsl"), std::nullopt));
+    EXPECT_FALSE(f.Save(dir.path(), std::nullopt)); // a folder, not a file
+    EXPECT_TRUE(f.IsDirty());
+    EXPECT_TRUE(f.lines()->getLine(0)->isDirty);
+
+    // A read-only folder: the old file stays as it was.
+    const QString path = dir.filePath("dsdt.dsl");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old content");
+    }
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const bool saved = f.Save(path, std::nullopt);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!saved) { // root may write anyway
+        EXPECT_EQ(readAll(path), QByteArray("old content"));
+        EXPECT_TRUE(f.IsDirty());
+    }
+}

@@ -103,6 +103,31 @@ TEST(CodeEditFieldDefaults, WindowInitialValuesReadBack)
     EXPECT_GT(f.GutterWidth(), 10);
 }
 
+// First read of the highlighter brings the companions into being in order:
+// pending ranges, buffer (with its caret blinker), line table, highlighter,
+// and registers the control once per sender.
+TEST(CodeEditFieldDefaults, CompanionsAreMadeOnFirstUse)
+{
+    ServicesProbe f;
+    EXPECT_EQ(f.caretBlinker, nullptr);
+    auto* hl = f.highlighter();
+    ASSERT_NE(hl, nullptr);
+    EXPECT_NE(f.caretBlinker, nullptr);
+    EXPECT_TRUE(MessageCenter::hasReceivers(f.lines()));
+    EXPECT_TRUE(MessageCenter::hasReceivers(hl));
+    EXPECT_EQ(f.lines()->TabWidth(), 4);
+    EXPECT_EQ(f.highlighter(), hl);
+
+    // Another buffer comes without a blinker; a dropped one is made anew with one.
+    auto blinker = f.caretBlinker;
+    f.setTextStorage(std::make_shared<GapBuffer>());
+    f.TextStorage();
+    EXPECT_EQ(f.caretBlinker, blinker);
+    f.setTextStorage(nullptr);
+    EXPECT_NE(f.TextStorage(), nullptr);
+    EXPECT_NE(f.caretBlinker, blinker);
+}
+
 TEST(CodeEditFieldDefaults, LineTableTakesTheTabWidthOfItsMaking)
 {
     ServicesProbe f;

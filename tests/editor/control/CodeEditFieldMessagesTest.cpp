@@ -2,6 +2,7 @@
 
 #include "editor/syntax/AutocompleteOptions.h"
 #include "editor/syntax/LineHighlighter.h"
+#include "editor/syntax/SuggestionWindow.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/Message.h"
 #include "editor/text/MessageCenter.h"
@@ -124,6 +125,13 @@ TEST(CodeEditFieldMessages, PopupMessagesCountOnlyFromTheCurrentPopup)
     Message unknown = from(&stale, 1, 4);
     f.receiveMessage(unknown);
     EXPECT_EQ(f.Text(), "abc");
+
+    // The current popup asking with no options on offer gets an empty answer.
+    f.currentSuggestionWindow = std::make_shared<SuggestionWindow>();
+    Message asked = from(f.currentSuggestionWindow.get(), 2);
+    f.receiveMessage(asked);
+    ASSERT_TRUE(asked.hasInfo(3));
+    EXPECT_EQ(asked.Info(3).value<std::shared_ptr<AutocompleteOptions>>(), nullptr);
 }
 
 TEST(CodeEditFieldMessages, LineCountAndLongestLineReports)

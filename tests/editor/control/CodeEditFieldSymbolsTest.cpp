@@ -125,6 +125,22 @@ TEST_F(SymbolsFixture, DocumentSymbolsUseCurrentDocumentOffsets)
     EXPECT_TRUE(found);
 }
 
+// Removing many lines queues their removal notice; the listing leaves them out
+// at once, and once the notice arrives the count follows.
+TEST_F(SymbolsFixture, RemovedLinesLeaveTheListingAtOnce)
+{
+    giveSymbols(2, {{"PCI0", 11}});
+    giveSymbols(5, {{"_STA", 15}});
+    const int from = f.CharPosAtLineNum(2);
+    f.Remove(from, f.CharPosAtLineNum(10) - from, true);
+    auto all = f.DocumentSymbols();
+    ASSERT_TRUE(all.has_value());
+    EXPECT_TRUE(all->empty());
+    QTRY_COMPARE(f.SymbolCount(), 0);
+    ASSERT_TRUE(f.DocumentSymbols().has_value());
+    EXPECT_TRUE(f.DocumentSymbols()->empty());
+}
+
 TEST_F(SymbolsFixture, NewSyntaxDefinitionEmptiesTheSymbolSet)
 {
     giveSymbols(2, {{"PCI0", 11}});

@@ -1,5 +1,5 @@
 #include "app/EditorWindow.h"
-#include "windows/editor/PlainCodeField.h"
+#include "editor/control/CodeEditField.h"
 #include "windows/editor/Window1.h"
 
 #include <QApplication>
