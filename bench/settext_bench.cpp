@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +50,14 @@ const QString& document()
     return text;
 }
 
+// Shown and exposed, so that a repaint really paints.
+void showExposed(QWidget& w)
+{
+    w.show();
+    for (int i = 0; i < 100 && !(w.windowHandle() && w.windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 double gOursSeconds = 0;
 double gPlainSeconds = 0;
 
@@ -59,7 +68,7 @@ void BM_CodeEditFieldSetText(benchmark::State& state)
     field.setDisplayLineNumbers(true);
     field.setIgnoreRepaint(false);
     field.resize(800, 900);
-    field.show();
+    showExposed(field);
     const QString& text = document();
     double total = 0;
     for (auto _ : state) {
@@ -75,7 +84,7 @@ void BM_QPlainTextEditSetPlainText(benchmark::State& state)
     QPlainTextEdit edit;
     edit.setFont(QFont(QStringLiteral("Monospace")));
     edit.resize(800, 900);
-    edit.show();
+    showExposed(edit);
     const QString& text = document();
     double total = 0;
     for (auto _ : state) {
