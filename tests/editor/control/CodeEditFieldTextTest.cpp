@@ -1,10 +1,12 @@
 #include "ServicesProbe.h"
 
 #include "editor/control/UndoManager.h"
+#include "editor/syntax/HighlightDefinition.h"
 #include "editor/syntax/LineHighlighter.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/ModifiedLineRangeManager.h"
 
+#include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -166,3 +168,34 @@ TEST_P(CodeEditFieldLineAccess, LinesAndOffsets)
 }
 
 INSTANTIATE_TEST_SUITE_P(EndOfLineForms, CodeEditFieldLineAccess, ::testing::Values("\r", "\n", "\r\n"));
+
+// A new definition unfolds, empties the symbol set and queues every line once;
+// only "no definition" reports highlighting complete from the setter itself.
+TEST(CodeEditFieldText, SettingTheSyntaxDefinitionRestartsHighlighting)
+{
+    auto def = std::make_shared<HighlightDefinition>();
+    ASSERT_TRUE(def->loadFromXml(QFileInfo(QStringLiteral(ORVANE_RESOURCES_DIR "/Definitions/Bracketdef.xml"))));
+    ServicesProbe f;
+    f.setText("Scope (_SB)\n{\n    Name (AAAA, One)\n}\n");
+    int completed = 0;
+    f.onHighlightingComplete = [&] { ++completed; };
+
+    f.setSyntaxDefinition(def);
+    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(f.SyntaxDefinition(), def);
+    EXPECT_EQ(f.highlighter()->definition, def);
+    EXPECT_TRUE(f.highlighter()->isRunning());
+    ASSERT_EQ(f.modifiedLines()->RangeCount(), 1);
+    EXPECT_EQ(f.modifiedLines()->ranges().front()->length(), f.LineCount());
+    EXPECT_EQ(f.VisibleLineRange()->length(), -1);
+
+    // Loading with a definition queues all lines once as well.
+    f.highlighter()->kill();
+    f.setText("a\nb\nc");
+    ASSERT_EQ(f.modifiedLines()->RangeCount(), 1);
+    EXPECT_EQ(f.modifiedLines()->ranges().front()->length(), 3);
+
+    f.setSyntaxDefinition(nullptr);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(f.highlighter()->definition, nullptr);
+}
