@@ -2,6 +2,7 @@
 // painting the first screen, against QPlainTextEdit doing the same in this
 // binary. Prints, last, "speedup settext <QPlainTextEdit time / ours>".
 
+#include "bench/BenchDocument.h"
 #include "editor/control/CodeEditField.h"
 
 #include <QApplication>
@@ -17,37 +18,10 @@
 
 namespace {
 
-constexpr int kLines = 600000;
 
-// The cached 600,000-line document when bench/run provides one, else one
-// generated here with the same shape: nested Device/Method blocks with
-// trailing comments, as a disassembler writes them.
-const QString& document()
+const QString &document()
 {
-    static const QString text = [] {
-        for (const char* name : {"ORVANE_BENCH_DSDT_600K", "ORVANE_BENCH_DSDT"}) {
-            if (const char* path = std::getenv(name)) {
-                QFile file(QString::fromLocal8Bit(path));
-                if (file.open(QIODevice::ReadOnly))
-                    return QString::fromUtf8(file.readAll());
-            }
-        }
-        QString generated;
-        generated.reserve(kLines * 40);
-        int line = 0;
-        for (int device = 0; line < kLines; ++device) {
-            const QString id = QStringLiteral("D%1").arg(device % 1000, 3, 10, QLatin1Char('0'));
-            generated += QStringLiteral("    Device (%1)\n    {\n").arg(id);
-            generated += QStringLiteral("        Name (_ADR, 0x%1)  // _ADR: Address\n").arg(device, 8, 16, QLatin1Char('0'));
-            generated += QStringLiteral("        Method (_STA, 0, NotSerialized)  // _STA: Status\n        {\n");
-            generated += QStringLiteral("            If ((OSYS >= 0x07D9))\n            {\n");
-            generated += QStringLiteral("                Return (0x0F)\n            }\n\n");
-            generated += QStringLiteral("            Return (Zero)\n        }\n    }\n\n");
-            line += 15;
-        }
-        return generated;
-    }();
-    return text;
+    return benchDocument600k();
 }
 
 // Shown and exposed, so that a repaint really paints.

@@ -3,6 +3,7 @@
 // against QPlainTextEdit with a QSyntaxHighlighter doing the same in this binary.
 // Prints each 99th percentile and, last, "speedup typing <QPlainTextEdit p99 / ours>".
 
+#include "bench/BenchDocument.h"
 #include "editor/control/CodeEditField.h"
 
 #include <QApplication>
@@ -23,37 +24,13 @@
 
 namespace {
 
-constexpr int kLines = 600000;
 constexpr int kTargetLine = 300000;
 constexpr int kCharacters = 1000;
 constexpr int kReturns = 100;
 
 const QString &document()
 {
-    static const QString text = [] {
-        for (const char *name : {"ORVANE_BENCH_DSDT_600K", "ORVANE_BENCH_DSDT"}) {
-            if (const char *path = std::getenv(name)) {
-                QFile file(QString::fromLocal8Bit(path));
-                if (file.open(QIODevice::ReadOnly))
-                    return QString::fromUtf8(file.readAll());
-            }
-        }
-        QString generated;
-        generated.reserve(kLines * 40);
-        int line = 0;
-        for (int device = 0; line < kLines; ++device) {
-            const QString id = QStringLiteral("D%1").arg(device % 1000, 3, 10, QLatin1Char('0'));
-            generated += QStringLiteral("    Device (%1)\n    {\n").arg(id);
-            generated += QStringLiteral("        Name (_ADR, 0x%1)  // _ADR: Address\n").arg(device, 8, 16, QLatin1Char('0'));
-            generated += QStringLiteral("        Method (_STA, 0, NotSerialized)  // _STA: Status\n        {\n");
-            generated += QStringLiteral("            If ((OSYS >= 0x07D9))\n            {\n");
-            generated += QStringLiteral("                Return (0x0F)\n            }\n\n");
-            generated += QStringLiteral("            Return (Zero)\n        }\n    }\n\n");
-            line += 15;
-        }
-        return generated;
-    }();
-    return text;
+    return benchDocument600k();
 }
 
 // The keystrokes: words of ASL with a Return after every tenth character.

@@ -2,6 +2,7 @@
 
 #include "editor/control/CodeEditField.h"
 #include "editor/control/Ticks.h"
+#include "editor/syntax/HighlightDefinition.h"
 #include "editor/syntax/LineHighlighter.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,18 @@ public:
         return QPoint(x + 1, y - TextHeight() / 2);
     }
 };
+
+// A syntax definition whose lines ending in "{" open a block of indent 1 and
+// whose lines starting with "}" close one.
+inline std::shared_ptr<HighlightDefinition> blockDefinition()
+{
+    auto def = std::make_shared<HighlightDefinition>();
+    def->loadFromXml(QStringLiteral("<highlightDefinition><name>blocks</name>"
+                                    "<blockStartMarker indent=\"1\">\\{\\s*$</blockStartMarker>"
+                                    "<blockEndMarker>^\\s*\\}</blockEndMarker>"
+                                    "</highlightDefinition>"));
+    return def;
+}
 
 // A manual clock for undo grouping and double clicks.
 struct ManualTicks {

@@ -13,13 +13,7 @@ namespace {
 struct FoldedSelection : EditorFixture {
     void SetUp() override
     {
-        auto def = std::make_shared<HighlightDefinition>();
-        ASSERT_TRUE(def->loadFromXml(QStringLiteral(
-            "<highlightDefinition><name>blocks</name>"
-            "<blockStartMarker indent=\"1\">\\{\\s*$</blockStartMarker>"
-            "<blockEndMarker>^\\s*\\}</blockEndMarker>"
-            "</highlightDefinition>")));
-        editor.setSyntaxDefinition(def);
+        editor.setSyntaxDefinition(blockDefinition());
         editor.setEnableLineFoldings(true);
         load("a {\n  b\n  c\n}\nd");
         QElapsedTimer t;

@@ -11,13 +11,7 @@ namespace {
 struct Indent : EditorFixture {
     void useBlocks()
     {
-        auto def = std::make_shared<HighlightDefinition>();
-        ASSERT_TRUE(def->loadFromXml(QStringLiteral(
-            "<highlightDefinition><name>blocks</name>"
-            "<blockStartMarker indent=\"1\">\\{\\s*$</blockStartMarker>"
-            "<blockEndMarker>^\\s*\\}</blockEndMarker>"
-            "</highlightDefinition>")));
-        editor.setSyntaxDefinition(def);
+        editor.setSyntaxDefinition(blockDefinition());
     }
     // The block flags come from the background highlighter.
     void settle()
