@@ -5,12 +5,12 @@
 #include "app/Translations.h"
 #include "app/WindowRegistry.h"
 
+#include "platform/DesktopServices.h"
+#include "platform/DialogService.h"
+#include "platform/WorkingFolder.h"
+
 #include <QApplication>
-#include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QUrl>
 
 bool Orvane::_AppleAbout_Action()
 {
@@ -21,7 +21,7 @@ bool Orvane::_AppleAbout_Action()
 bool Orvane::_toolsFilesFolder_Action()
 {
     // The working folder itself, not its DSDTFiles; not tested for existence.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(workingFolder()));
+    DesktopServices::instance().revealFolder(WorkingFolder::path());
     return true;
 }
 
@@ -43,20 +43,20 @@ bool Orvane::_EditEraseFiles_Action()
 
 bool Orvane::_ToolsDSDTInstall_Action()
 {
-    const QString aml = QDir(workingFolder()).filePath(QStringLiteral("DSDTFiles/dsdt.aml"));
-    if (QFileInfo::exists(aml)) {
+    if (QFileInfo::exists(WorkingFolder::file(QStringLiteral("DSDTFiles/dsdt.aml")))) {
         if (QWidget *installer = WindowRegistry::shared(QStringLiteral("Installdsdt"))) {
             installer->show();
             installer->raise();
             installer->activateWindow();
         }
     } else {
-        QMessageBox box(QMessageBox::Warning, QString(),
-                        QStringLiteral("Can´t find a dsdt.aml file to install."));
-        box.setInformativeText(QStringLiteral(
-            "You have to compile first a DSDT file, check the help to get more information. "));
-        box.addButton(Translations::kOk(), QMessageBox::AcceptRole);
-        box.exec();
+        MessageDialogSpec caution;
+        caution.icon = MessageDialogSpec::Icon::Caution;
+        caution.message = QStringLiteral("Can´t find a dsdt.aml file to install.");
+        caution.explanation = QStringLiteral(
+            "You have to compile first a DSDT file, check the help to get more information. ");
+        caution.actionCaption = Translations::kOk();
+        DialogService::instance().messageDialog(caution);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "app/WindowPlacement.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
@@ -44,6 +45,17 @@ void centreOnParent(QWidget *window)
     QRect frame = window->frameGeometry();
     frame.moveCenter(parent->frameGeometry().center());
     window->move(frame.topLeft());
+}
+
+void setBackdrop(QWidget *widget, const QImage *picture)
+{
+    if (!picture)
+        return;
+    QPalette palette = widget->palette();
+    QBrush brush(*picture);
+    palette.setBrush(QPalette::Window, brush);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
 }
 
 } // namespace WindowPlacement

@@ -1,5 +1,6 @@
 #pragma once
 
+class QImage;
 class QMainWindow;
 class QWidget;
 
@@ -15,5 +16,8 @@ void fixClientSize(QMainWindow *window, int width, int height);
 void centreOnScreen(QWidget *window);
 // Centres the window over the active window, or on the screen without one.
 void centreOnParent(QWidget *window);
+// Paints the picture, at its own size from the top-left corner, behind the
+// widget's children; nothing when there is no picture.
+void setBackdrop(QWidget *widget, const QImage *picture);
 
 } // namespace WindowPlacement

@@ -5,9 +5,6 @@
 
 void registerEditorWindows()
 {
-    WindowRegistry::registerClass(QStringLiteral("Window1"), [] {
-        auto *window = new Window1;
-        window->show();
-        return window;
-    }, WindowRegistry::SharedPolicy::AnyOpenInstance);
+    WindowRegistry::registerShown<Window1>(QStringLiteral("Window1"),
+                                           WindowRegistry::SharedPolicy::AnyOpenInstance);
 }

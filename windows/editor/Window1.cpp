@@ -1,14 +1,20 @@
 #include "windows/editor/Window1.h"
 
+#include "app/FileTypes1.h"
 #include "app/Menubar1.h"
 #include "app/Orvane.h"
 #include "app/WindowPlacement.h"
+#include "app/WorkingFilesEraser.h"
 #include "editor/control/CodeEditField.h"
+#include "platform/AuthorizationShell.h"
+#include "platform/DialogService.h"
+#include "platform/DocumentText.h"
+#include "platform/WorkingFolder.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
+#include <QCloseEvent>
 #include <QFileInfo>
 
 namespace {
@@ -69,6 +75,9 @@ Window1::Window1(QWidget *parent)
     tmPoller = new QTimer(this);
     tmPoller->setObjectName(QStringLiteral("tmPoller"));
     tmPoller->setInterval(10);
+    authSh = new AuthorizationShell(this);
+    authSh->setObjectName(QStringLiteral("authSh"));
+    m_eraser = new WorkingFilesEraser(authSh, tmPoller, this);
     WindowPlacement::setClientSize(this, 800, 600);
     WindowPlacement::centreOnScreen(this);
     code->onTextChanged = [] { Menubar1::instance()->updateMenus(); };
@@ -84,6 +93,48 @@ void Window1::setCodeText(const QString &text)
     code->setText(text);
 }
 
+void Window1::closeEvent(QCloseEvent *event)
+{
+    MessageDialogSpec ask;
+    ask.message = QStringLiteral("Do you want to save the file?.");
+    ask.actionCaption = QStringLiteral("Save");
+    ask.alternateCaption = QStringLiteral("Don´t save");
+    ask.cancelCaption = QStringLiteral("Cancel");
+    switch (DialogService::instance().messageDialog(ask)) {
+    case DialogService::Button::Action:
+        if (saveThroughDialog())
+            event->accept();
+        else
+            event->ignore();
+        return;
+    case DialogService::Button::Alternate:
+        event->accept();
+        return;
+    case DialogService::Button::Cancel:
+        event->ignore();
+        return;
+    }
+}
+
+bool Window1::saveThroughDialog()
+{
+    FileDialogSpec spec;
+    spec.title = QStringLiteral("Save dsdt");
+    spec.prompt = QStringLiteral("Save the dsdt file");
+    spec.folder = WorkingFolder::file(QStringLiteral("DSDTFiles"));
+    spec.suggestedName = QStringLiteral("dsdt.dsl");
+    if (const auto type = FileTypes1::Acpicodedsl())
+        spec.nameFilters << type->dialogFilter();
+    const QString path = DialogService::instance().saveFile(spec);
+    if (path.isEmpty())
+        return false;
+    if (!DocumentText::write(path, code->Text(), DocumentText::Encoding::MacRoman)) {
+        DialogService::instance().messageBox(QStringLiteral("The file could not be saved."));
+        return false;
+    }
+    return true;
+}
+
 bool Window1::_FileClose_Action()
 {
     close();
@@ -92,6 +143,7 @@ bool Window1::_FileClose_Action()
 
 bool Window1::_FileSavedsl_Action()
 {
+    saveThroughDialog();
     return false;
 }
 
@@ -123,6 +175,7 @@ bool Window1::_EditUndo_Action()
 
 bool Window1::_EditEraseFiles_Action()
 {
+    m_eraser->Eraseall();
     return false;
 }
 
@@ -152,7 +205,5 @@ void Window1::Event_EnableMenuItems()
         set("EditCut", true);
         set("EditPaste", true);
     }
-    const QString aml = App() ? QDir(App()->workingFolder()).filePath(QStringLiteral("DSDTFiles/dsdt.aml"))
-                              : QString();
-    set("ToolsDSDTInstall", !aml.isEmpty() && QFileInfo::exists(aml));
+    set("ToolsDSDTInstall", QFileInfo::exists(WorkingFolder::file(QStringLiteral("DSDTFiles/dsdt.aml"))));
 }

@@ -5,11 +5,13 @@
 #include <QMainWindow>
 #include <QTimer>
 
+class AuthorizationShell;
 class CodeEditField;
+class WorkingFilesEraser;
 
 // The editor window: one code field `code` under the shared menu bar. Several
 // may be open at once, each independent. It comes up visible, titled "Editor",
-// with an empty `code`.
+// with an empty `code`. Closing it asks whether to save the text first.
 class Window1 : public QMainWindow, public EditorWindow
 {
     Q_OBJECT
@@ -17,8 +19,9 @@ public:
     explicit Window1(QWidget *parent = nullptr);
 
     CodeEditField *code = nullptr;
-    // Polls a running privileged command; made off, 10 ms period.
+    // Polls the privileged runner; made off, 10 ms period.
     QTimer *tmPoller = nullptr;
+    AuthorizationShell *authSh = nullptr;
 
     QString codeText() const override;
     void setCodeText(const QString &text) override;
@@ -31,4 +34,13 @@ public:
     Q_INVOKABLE bool _EditUndo_Action();
     Q_INVOKABLE bool _EditEraseFiles_Action();
     Q_INVOKABLE void Event_EnableMenuItems();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Writes the text where the user chooses; false when cancelled or failed.
+    bool saveThroughDialog();
+
+    WorkingFilesEraser *m_eraser = nullptr;
 };

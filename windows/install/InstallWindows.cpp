@@ -2,12 +2,12 @@
 
 #include "app/WindowRegistry.h"
 #include "windows/install/Installdsdt.h"
+#include "windows/install/backupamldialog.h"
+#include "windows/install/backupdsldialog.h"
 
 void registerInstallWindows()
 {
-    WindowRegistry::registerClass(QStringLiteral("Installdsdt"), [] {
-        auto *window = new Installdsdt;
-        window->show();
-        return window;
-    });
+    WindowRegistry::registerShown<Installdsdt>(QStringLiteral("Installdsdt"));
+    WindowRegistry::registerShown<backupamldialog>(QStringLiteral("backupamldialog"));
+    WindowRegistry::registerShown<backupdsldialog>(QStringLiteral("backupdsldialog"));
 }

@@ -4,16 +4,19 @@
 #include "app/Orvane.h"
 #include "app/Translations.h"
 #include "app/WindowPlacement.h"
+#include "app/WorkingFilesEraser.h"
+#include "platform/AuthorizationShell.h"
+#include "platform/WorkingFolder.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 Floatingleft::Floatingleft(QWidget *parent)
     : QMainWindow(parent)
@@ -32,11 +35,24 @@ Floatingleft::Floatingleft(QWidget *parent)
             app->extract();
     });
 
+    tmPoller = new QTimer(this);
+    tmPoller->setObjectName(QStringLiteral("tmPoller"));
+    tmPoller->setInterval(10);
+    authSh = new AuthorizationShell(this);
+    authSh->setObjectName(QStringLiteral("authSh"));
+    m_eraser = new WorkingFilesEraser(authSh, tmPoller, this);
+
     WindowPlacement::fixClientSize(this, 182, 463);
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.left(), area.top() + (area.height() - frameGeometry().height()) / 2);
     }
+}
+
+bool Floatingleft::_EditEraseFiles_Action()
+{
+    m_eraser->Eraseall();
+    return false;
 }
 
 void Floatingleft::Event_EnableMenuItems()
@@ -45,11 +61,8 @@ void Floatingleft::Event_EnableMenuItems()
         erase->setEnabled(true);
     if (QAction *all = EditSelectAll())
         all->setEnabled(false);
-    if (QAction *install = ToolsDSDTInstall()) {
-        const bool compiled = App()
-            && QFileInfo::exists(QDir(App()->workingFolder()).filePath(QStringLiteral("DSDTFiles/dsdt.aml")));
-        install->setEnabled(compiled);
-    }
+    if (QAction *install = ToolsDSDTInstall())
+        install->setEnabled(QFileInfo::exists(WorkingFolder::file(QStringLiteral("DSDTFiles/dsdt.aml"))));
 }
 
 void Floatingleft::dragEnterEvent(QDragEnterEvent *event)
