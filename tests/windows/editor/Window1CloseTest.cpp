@@ -1,0 +1,88 @@
+#include "app/FileTypes1.h"
+#include "app/Menubar1.h"
+#include "platform/MacRoman.h"
+#include "support/IsolatedHome.h"
+#include "support/ScriptedDialogs.h"
+#include "windows/editor/PlainCodeField.h"
+#include "windows/editor/Window1.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using Button = DialogService::Button;
+
+// Closing asks first: Don´t save closes, Cancel keeps the window, Save writes
+// the text where the user chooses and closes, a cancelled save keeps it.
+TEST(Window1Close, AsksToSaveBeforeClosing)
+{
+    orvane::test::IsolatedHome home;
+    orvane::test::ScriptedDialogs dialogs;
+    FileTypes1::_Initialize();
+    const QString target = QDir(home.path()).filePath(QStringLiteral("saved.dsl"));
+    const QString text = QString::fromUtf8("Name (A\xc2\xb4B, One)\r");
+
+    struct Case {
+        QList<Button> buttons;
+        QStringList files;
+        bool closes;
+    };
+    const QList<Case> cases = {
+        {{Button::Cancel}, {}, false},
+        {{Button::Action}, {}, false},
+        {{Button::Action}, {target}, true},
+        {{Button::Alternate}, {}, true},
+    };
+    for (const Case &c : cases) {
+        auto *window = new Window1;
+        QPointer<Window1> guard(window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        window->code->setText(text);
+        dialogs.shown.clear();
+        dialogs.buttons = c.buttons;
+        dialogs.files = c.files;
+        window->close();
+        ASSERT_FALSE(dialogs.shown.isEmpty());
+        EXPECT_EQ(dialogs.shown[0].message.message, QStringLiteral("Do you want to save the file?."));
+        EXPECT_EQ(dialogs.shown[0].message.alternateCaption, QStringLiteral("Don´t save"));
+        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(guard.isNull(), c.closes);
+        delete guard.data();
+    }
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), MacRoman::encode(text));
+    FileTypes1::release();
+}
+
+// The window's enabling: Save always, Compile only with text, the backups off
+// and the clipboard items on while the editor is empty.
+TEST(Window1Menus, EnablingFollowsTheEditorsText)
+{
+    orvane::test::IsolatedHome home;
+    Window1 window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Menubar1 *bar = Menubar1::instance();
+    const auto on = [bar](const char *name) { return bar->item(QLatin1String(name))->isEnabled(); };
+
+    window.Event_EnableMenuItems();
+    EXPECT_TRUE(on("FileSavedsl"));
+    EXPECT_FALSE(on("ToolsDSDTCompile"));
+    EXPECT_FALSE(on("BackupBackupdsl"));
+    EXPECT_TRUE(on("EditPaste"));
+    EXPECT_FALSE(on("ToolsDSDTInstall"));
+
+    bar->updateMenus();
+    window.code->setText(QStringLiteral("DefinitionBlock"));
+    bar->updateMenus();
+    EXPECT_TRUE(on("ToolsDSDTCompile"));
+    EXPECT_TRUE(on("BackupBackupdsl"));
+    EXPECT_FALSE(on("EditUndo"));
+}
