@@ -1,8 +1,12 @@
 #include "PipelineFixture.h"
 
 #include "app/Translations.h"
+#include "app/WindowRegistry.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -24,7 +28,15 @@ TEST_F(PipelineTest, BackupDslCopiesTheSourceOnceUnderItsOwnName)
     EXPECT_TRUE(app._BackupBackupdsl_Action());
     EXPECT_EQ(readFile(w(QStringLiteral("DSDTFiles/DSLBackup/dsdt.dsl"))), QByteArray("// source\n"));
     writeFile(w(QStringLiteral("DSDTFiles/dsdt.dsl")), "// changed\n");
+    // The name dialog comes up modally; the user names the second copy.
+    QTimer::singleShot(0, [] {
+        const QList<QWidget *> open = WindowRegistry::openWindows(QStringLiteral("backupdsldialog"));
+        ASSERT_EQ(open.size(), 1);
+        open[0]->findChild<QLineEdit *>(QStringLiteral("Savetext3"))->setText(QStringLiteral("second"));
+        open[0]->findChild<QPushButton *>(QStringLiteral("BevelButton1"))->click();
+    });
     app._BackupBackupdsl_Action();
+    EXPECT_EQ(readFile(w(QStringLiteral("DSDTFiles/DSLBackup/second.dsl"))), QByteArray("// changed\n"));
 
     EXPECT_EQ(dialogs.texts(), (QStringList{Translations::kDsdtdslFileDoesntExists(), Translations::kFileSavedAsBackupCopy(),
                                             Translations::kDsdtdslAlreadyExists()}));
