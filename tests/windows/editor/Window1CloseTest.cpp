@@ -3,7 +3,7 @@
 #include "platform/MacRoman.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedDialogs.h"
-#include "windows/editor/PlainCodeField.h"
+#include "editor/control/CodeEditField.h"
 #include "windows/editor/Window1.h"
 
 #include <QAction>
