@@ -16,14 +16,8 @@
 
 #include "editor/control/CodeEditField.h"
 #include "editor/syntax/HighlightDefinition.h"
-#include "editor/syntax/HighlightHost.h"
 #include "editor/syntax/LineHighlighter.h"
-#include "editor/text/GapBuffer.h"
-#include "editor/text/LineManager.h"
 #include "editor/text/Message.h"
-#include "editor/text/MessageCenter.h"
-#include "editor/text/ModifiedLineRange.h"
-#include "editor/text/ModifiedLineRangeManager.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <Qsci/qscilexercpp.h>
@@ -127,17 +121,14 @@ std::vector<QChar> keystrokes()
 }
 
 // ---------------------------------------------------------------------------
-// Ours. The control's link to its background highlighter and its key handling
-// have not landed: the highlighter is made and driven here as the control will
-// (screen lines first, the caret line at once), and typing goes through the
-// control's Insert.
-class OurField : public CodeEditField, public HighlightHost {
+// Ours. The control's key handling and the Highlight() that restarts its
+// highlighter after a change have not landed: typing goes through the
+// control's Insert, and the benchmark starts the control's own highlighter
+// where Highlight() will, colouring the caret line at once as the control does.
+class OurField : public CodeEditField {
 public:
     OurField()
     {
-        setTextStorage(buffer);
-        setLines(lineTable);
-        MessageCenter::registerForMessage(this, lineTable.get());
         setTextFont(QString::fromLatin1(kFont));
         setTextSize(kFontSize);
         setBackColor(Qt::white);
@@ -146,64 +137,39 @@ public:
         setLineNumbersColor(QColor(0x666666));
         setDisplayLineNumbers(true);
         setSyntaxDefinition(bracketdef());
+        onHighlightingComplete = [this] { done = true; };
         resize(kWidth, kHeight);
         show();
     }
-    ~OurField() override
-    {
-        if (job)
-            MessageCenter::unregisterForMessage(this, job.get());
-        MessageCenter::unregisterForMessage(this, lineTable.get());
-    }
-
-    ModifiedLineRange *VisibleLineRange() override { return CodeEditField::VisibleLineRange(); }
-    bool EnableLineFoldings() const override { return CodeEditField::EnableLineFoldings(); }
-    void InvalidateLine(int line) override { CodeEditField::InvalidateLine(line); }
 
     void open(const QString &text)
     {
-        if (job)
-            MessageCenter::unregisterForMessage(this, job.get());
-        job.reset();
-        setText(text);  // paints the first screen, not yet coloured
-        changed->Clear();
-        changed->AddRange(std::make_shared<ModifiedLineRange>(0, LineCount()));
         screenDone = done = false;
-        job = std::make_shared<LineHighlighter>(this, bracketdef(), changed, buffer, lineTable);
-        MessageCenter::registerForMessage(this, job.get());
+        linesColoured = 0;
+        setText(text);  // paints the first screen, not yet coloured
+        highlighter()->start();
     }
     void runUntil(const bool &flag)
     {
-        while (!flag && job->isRunning())
+        while (!flag && highlighter()->isRunning())
             QCoreApplication::processEvents();
     }
-    void pageDown()
-    {
-        PageDown();
-        Redraw(false);
-    }
+    // Without host scroll bars a scroll paints at once.
+    void pageDown() { PageDown(); }
     void type(QChar key)
     {
         const int line = CaretLine();
-        const bool newLine = key == QLatin1Char('\n');
         Insert(CaretPos(), QString(key));
-        changed->AddRange(std::make_shared<ModifiedLineRange>(line, newLine ? 2 : 1));
-        job->HighlightLine(line, nullptr);
-        job->start();
-        if (newLine)
-            InvalidateAllLines();
-        else
-            CodeEditField::InvalidateLine(line);
+        highlighter()->HighlightLine(line, nullptr);
+        highlighter()->start();
+        InvalidateLine(line);
         Redraw(false);
     }
     QImage picture() { return grab().toImage(); }
-    void scrollTo(int line) { setScrollPosition(line); Redraw(false); }
+    void scrollTo(int line) { setScrollPosition(line); }
+    long longestSliceNs() { return long(highlighter()->longestSliceNanoseconds()); }
     using CodeEditField::setCaretPos;
 
-    std::shared_ptr<GapBuffer> buffer = std::make_shared<GapBuffer>();
-    std::shared_ptr<LineManager> lineTable = std::make_shared<LineManager>(buffer.get(), 4);
-    std::shared_ptr<ModifiedLineRangeManager> changed = std::make_shared<ModifiedLineRangeManager>();
-    std::shared_ptr<LineHighlighter> job;
     bool screenDone = false;
     bool done = false;
     int linesColoured = 0;
@@ -211,27 +177,12 @@ public:
 protected:
     void receiveMessage(Message &m) override
     {
-        if (!job || m.Sender() != job.get()) {
-            CodeEditField::receiveMessage(m);
-            return;
+        if (m.Sender() == highlighter()) {
+            const int kind = m.Info(1).toInt();
+            linesColoured += kind == 1;
+            screenDone = screenDone || kind == 2;
         }
-        switch (m.Info(1).toInt()) {
-        case 0:
-            done = true;
-            break;
-        case 1: {
-            ++linesColoured;
-            const int line = m.Info(2).toInt();
-            const int top = ScrollPosition();
-            if (line >= top && line <= top + MaxVisibleLines())
-                CodeEditField::InvalidateLine(line);
-            break;
-        }
-        case 2:
-            screenDone = true;
-            Redraw(false);
-            break;
-        }
+        CodeEditField::receiveMessage(m);
     }
 };
 
@@ -250,7 +201,7 @@ Result runOurs(const QString &text, bool timed)
         r.notes << QStringLiteral("ours: first screen not coloured (%1 px)").arg(coloured);
     field.runUntil(field.done);
     r.highlightMs = msSince(t);
-    r.longestSliceMs = double(field.job->longestSliceNanoseconds()) / 1e6;
+    r.longestSliceMs = double(field.longestSliceNs()) / 1e6;
     if (field.linesColoured < field.LineCount())
         r.notes << QStringLiteral("ours: %1 of %2 lines coloured").arg(field.linesColoured).arg(field.LineCount());
     if (!timed)
