@@ -31,16 +31,16 @@ float TextLine::TextWidth(const GapBuffer &storage, QPainter &g, bool displayInv
 {
     if (count == 0)
         return 0;
-    const QString fontName = g.font().family();
+    const int32_t fontId = TextSegment::fontId(g.font().family());
     const int32_t fontSize = TextLineGraphics::fontSize(g);
     if (count < 0) {
         count = length();
-        if (lastFont.compare(fontName, Qt::CaseInsensitive) != 0 || lastSize != fontSize)
+        if (!measuredWith(fontId, fontSize))
             width = 0;
         if (TotalWidth() > 0)
             return float(TotalWidth());
     }
-    setLastFont(fontName, fontSize);
+    setMeasuredWith(fontId, fontSize);
 
     if (words.empty())
         ParseLine(storage, 0);
@@ -57,15 +57,15 @@ float TextLine::TextWidth(const GapBuffer &storage, QPainter &g, bool displayInv
         } else {
             text = measuringText(storage, *w, displayInvisible, false);
         }
-        if (w->getLastFont().compare(fontName, Qt::CaseInsensitive) != 0 || w->getLastSize() != fontSize)
+        if (!w->measuredWith(fontId, fontSize))
             w->width = -1;
         if (w->width < 0 || used < w->length()) {
             TextLineGraphics::setStyle(g, w->bold, w->italic, w->underline);
-            sum += float(QFontMetricsF(g.font()).horizontalAdvance(text));
+            sum += float(TextLineGraphics::advance(g.font(), text));
         } else {
             sum += float(w->width);
         }
-        w->setLastFont(fontName, fontSize);
+        w->setMeasuredWith(fontId, fontSize);
         if (w->EndOffset() >= count)
             break;
     }

@@ -57,7 +57,7 @@ void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
     bool seenWord = false;
     const LinePaintServices &services = LinePaintServices::instance();
     const QRgb glyphColor = services.DarkerColor(systemHighlightColor(), 50);
-    const QString fontName = g.font().family();
+    const int32_t fontId = TextSegment::fontId(g.font().family());
     const int32_t fontSize = TextLineGraphics::fontSize(g);
 
     for (size_t i = 0; i < words.size(); ++i) {
@@ -75,13 +75,13 @@ void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
         QString text = measuringText(storage, w, displayInvisible, true);
 
         TextLineGraphics::setStyle(g, w.bold || bold, w.italic || italic, w.underline || underline);
-        if (w.getLastFont().compare(fontName, Qt::CaseInsensitive) != 0 || w.getLastSize() != fontSize ||
+        if (!w.measuredWith(fontId, fontSize) ||
             displayInvisible != showInvisible)
             w.width = -1;
         if (w.width < 0)
-            w.width = QFontMetricsF(g.font()).horizontalAdvance(text);
+            w.width = TextLineGraphics::advance(g.font(), text);
 
-        const double textHeight = QFontMetricsF(g.font()).height();
+        const double textHeight = TextLineGraphics::height(g.font());
         if (showsOnDevice(g, w, displayInvisible, x, y, textHeight)) {
             if (w.Type == Tab)
                 text = QStringLiteral("\u279D");
@@ -97,11 +97,11 @@ void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
                                    services.DarkerColor(services.DarkerColor(bg, 30), k));
                 g.setPen(colorOf(selected ? services.InvertColor(textColor) : textColor));
             }
-            g.drawText(QPointF(std::trunc(x), std::trunc(y)), text);
+            TextLineGraphics::drawText(g, QPointF(std::trunc(x), std::trunc(y)), text);
         }
         x += w.width;
         width += w.width;
-        w.setLastFont(fontName, fontSize);
+        w.setMeasuredWith(fontId, fontSize);
     }
 
     if (folded) {
@@ -130,7 +130,7 @@ int32_t TextLine::PrinterPaint(const GapBuffer &storage, QPainter &g, double x, 
 
     const LinePaintServices &services = LinePaintServices::instance();
     const QRgb glyphColor = services.DarkerColor(systemHighlightColor(), 50);
-    const QString fontName = g.font().family();
+    const int32_t fontId = TextSegment::fontId(g.font().family());
     const int32_t fontSize = TextLineGraphics::fontSize(g);
 
     for (size_t i = 0; i < work.size(); ++i) {
@@ -140,7 +140,7 @@ int32_t TextLine::PrinterPaint(const GapBuffer &storage, QPainter &g, double x, 
         QString text = measuringText(storage, w, displayInvisible, true);
         TextLineGraphics::setStyle(g, w.bold || bold, w.italic || italic, w.underline || underline);
         const QFontMetricsF fm(g.font());
-        if (w.getLastFont().compare(fontName, Qt::CaseInsensitive) != 0 || w.getLastSize() != fontSize ||
+        if (!w.measuredWith(fontId, fontSize) ||
             displayInvisible != showInvisible)
             w.width = -1;
         if (w.width < 0)
@@ -187,7 +187,7 @@ int32_t TextLine::PrinterPaint(const GapBuffer &storage, QPainter &g, double x, 
             g.drawText(QPointF(std::trunc(x), std::trunc(y)), text);
         }
         width += w.width;
-        w.setLastFont(fontName, fontSize);
+        w.setMeasuredWith(fontId, fontSize);
         x += w.width;
     }
     showInvisible = displayInvisible;

@@ -28,26 +28,44 @@ public:
     QRgb getTextColor() const { return textColor; }
     QRgb getBackgroundColor() const { return backgroundColor; }
     bool getHasBackgroundColor() const { return hasBackgroundColor; }
-    const QString &getLastFont() const { return lastFont; }
+    QString getLastFont() const { return fontName(lastFont); }
     int32_t getLastSize() const { return lastSize; }
-    void setLastFont(const QString &font, int32_t size)
+    void setLastFont(const QString &font, int32_t size) { setMeasuredWith(fontId(font), size); }
+    // The font of the last measure as a fontId(): one integer compare per run
+    // where a name compare would cost a string walk.
+    bool measuredWith(int32_t font, int32_t size) const { return lastFont == font && lastSize == size; }
+    void setMeasuredWith(int32_t font, int32_t size)
     {
         lastFont = font;
         lastSize = size;
     }
+    // A small number per font family, equal for names that differ only in case;
+    // 0 is the empty name.
+    static int32_t fontId(const QString &family);
+    static QString fontName(int32_t id);
 
+    // Fields are declared in this order, across access blocks, so that a run
+    // packs into 48 bytes: a large document holds tens of millions of runs.
     int32_t Type = 0;
+
+protected:
+    int32_t lastSize = 0;
+
+public:
     double width = 0; // pixels as last measured; -1 = not measured
+
+protected:
+    void copyFieldsFrom(const TextSegment &other);
+
+    QRgb textColor = 0;
+    QRgb backgroundColor = 0;
+    int32_t lastFont = 0;
+
+public:
     bool bold = false;
     bool italic = false;
     bool underline = false;
 
 protected:
-    void copyFieldsFrom(const TextSegment &other);
-
-    QString lastFont;
-    int32_t lastSize = 0;
-    QRgb textColor = 0;
-    QRgb backgroundColor = 0;
     bool hasBackgroundColor = false;
 };

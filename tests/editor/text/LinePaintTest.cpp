@@ -166,3 +166,41 @@ TEST_F(LinePaint, PrintingWrapsOrCutsOverWideWords)
 }
 
 } // namespace
+
+// Words are drawn from remembered glyphs: the pixels must be those of a plain
+// drawText at the same places, with antialiasing, in every style, on the first
+// paint and on a repaint from the remembered glyphs.
+TEST_F(LinePaint, RememberedGlyphsDrawAsDrawTextDoes)
+{
+    g.setRenderHint(QPainter::TextAntialiasing, true);
+    QFont f = g.font();
+    f.setStyleStrategy(QFont::PreferDefault);
+    f.setPointSize(11);
+    g.setFont(f);
+    TextLine l = line(QStringLiteral("  Store (Zero, Local0) // x\u00E9"));
+    l.ParseLine(buffer, 0x1A3FB5);
+    for (const auto &w : l.segments())
+        w->bold = w->offset() % 3 == 0;
+    QImage expected(image.size(), QImage::Format_RGB32);
+    for (int pass = 0; pass < 2; ++pass) {
+        image.fill(white);
+        l.Paint(buffer, g, 3, baseline, 0x1A3FB5, false, 0, 0, true);
+
+        expected.fill(white);
+        QPainter e(&expected);
+        e.setRenderHints(g.renderHints());
+        e.setFont(f);
+        e.setPen(QColor(0x1A3FB5));
+        double x = 3;
+        for (const auto &w : l.segments()) {
+            QFont styled = f;
+            styled.setBold(w->bold);
+            e.setFont(styled);
+            if (w->Type == TextSegment::Word)
+                e.drawText(QPointF(std::trunc(x), std::trunc(baseline)), buffer.getText(w->offset(), w->length()));
+            x += w->width;
+        }
+        e.end();
+        EXPECT_EQ(image, expected) << "pass " << pass;
+    }
+}
