@@ -48,7 +48,16 @@ void CodeEditField::Redraw(bool onlyIfCaretOnScreen)
 void CodeEditField::InvalidateLine(int index)
 {
     fullRefresh = fullRefresh || index < 0;
-    invalidLines().insert(index);
+    // Far more lines than a screen holds: the next pass repaints every row
+    // instead. Colouring a whole document marks each of its lines, and the set
+    // would otherwise grow to all of them before the next pass clears it.
+    constexpr qsizetype kMaxInvalidLines = 1024;
+    QSet<int> &invalid = invalidLines();
+    if (invalid.size() >= kMaxInvalidLines) {
+        fullRefresh = true;
+        return;
+    }
+    invalid.insert(index);
 }
 
 void CodeEditField::InvalidateAllLines() { InvalidateLine(-1); }

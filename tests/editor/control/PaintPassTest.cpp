@@ -51,6 +51,16 @@ TEST(PaintPass, RepaintsOnlyTheRowsThatChanged)
     field.InvalidateLine(-5);
     field.pass();
     EXPECT_EQ(field.painted, range(0, rows));
+
+    // Marking every line of a large document (as colouring it does) keeps the
+    // record small; the next pass repaints every row, the last marked too.
+    field.setText(DrawnField::numberedLines(5000));
+    field.pass();
+    for (int line = 4999; line >= 0; --line)
+        field.InvalidateLine(line);
+    EXPECT_LE(field.invalidLines().size(), 1024);
+    field.pass();
+    EXPECT_EQ(field.painted, range(0, rows));
 }
 
 TEST(PaintPass, BufferFollowsTheControlSize)
