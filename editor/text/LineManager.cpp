@@ -282,6 +282,10 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
 
     const int32_t k = int32_t(built.size());
     if (atEnd) {
+        if (lines.empty()) {  // a whole text: size both tables once
+            lines.reserve(built.size());
+            starts.reserve(built.size());
+        }
         for (auto &line : built)
             appendLine(std::move(line));
     } else if (k > 0) {

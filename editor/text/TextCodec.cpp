@@ -7,10 +7,27 @@ std::u32string TextCodec::toUtf32(const QString &text)
     return out;
 }
 
+namespace {
+
+// Whether any UTF-16 unit is a surrogate. A branch-free pass the compiler
+// vectorizes: a disassembly is plain ASCII, and then a cell is a unit.
+bool hasSurrogates(const QChar *p, qsizetype n)
+{
+    const char16_t *u = reinterpret_cast<const char16_t *>(p);
+    bool any = false;
+    for (qsizetype i = 0; i < n; ++i)
+        any |= (u[i] & 0xF800) == 0xD800;
+    return any;
+}
+
+} // namespace
+
 int32_t TextCodec::cellCount(const QString &text)
 {
     const QChar *p = text.constData();
     const qsizetype n = text.size();
+    if (!hasSurrogates(p, n))
+        return int32_t(n);
     int32_t count = 0;
     for (qsizetype i = 0; i < n; ++i, ++count) {
         if (p[i].isHighSurrogate() && i + 1 < n && p[i + 1].isLowSurrogate())
@@ -23,6 +40,12 @@ void TextCodec::writeCells(const QString &text, char32_t *out)
 {
     const QChar *p = text.constData();
     const qsizetype n = text.size();
+    if (!hasSurrogates(p, n)) {
+        const char16_t *u = reinterpret_cast<const char16_t *>(p);
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = u[i];
+        return;
+    }
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = p[i].unicode();
         if (QChar::isHighSurrogate(u) && i + 1 < n && p[i + 1].isLowSurrogate()) {
