@@ -98,6 +98,14 @@ int colouredPixels(const QImage &image)
     return count;
 }
 
+// One keystroke as the window system delivers it: a Return, or a character.
+std::unique_ptr<QKeyEvent> keyEvent(QChar key)
+{
+    const bool ret = key == QLatin1Char('\n');
+    return std::make_unique<QKeyEvent>(QEvent::KeyPress, ret ? Qt::Key_Return : 0, Qt::NoModifier,
+                                       ret ? QStringLiteral("\r") : QString(key));
+}
+
 double percentile(std::vector<double> v, double p)
 {
     std::sort(v.begin(), v.end());
@@ -121,10 +129,8 @@ std::vector<QChar> keystrokes()
 }
 
 // ---------------------------------------------------------------------------
-// Ours. The control's key handling and the Highlight() that restarts its
-// highlighter after a change have not landed: typing goes through the
-// control's Insert, and the benchmark starts the control's own highlighter
-// where Highlight() will, colouring the caret line at once as the control does.
+// Ours, through its public paths: setText (which starts the highlighter) and
+// real key events.
 class OurField : public CodeEditField {
 public:
     OurField()
@@ -146,25 +152,16 @@ public:
     {
         screenDone = done = false;
         linesColoured = 0;
-        setText(text);  // paints the first screen, not yet coloured
-        highlighter()->start();
+        setText(text);  // paints the first screen, then colours it, screen lines first
     }
     void runUntil(const bool &flag)
     {
         while (!flag && highlighter()->isRunning())
             QCoreApplication::processEvents();
     }
+    bool highlighterBusy() { return highlighter()->isRunning(); }
     // Without host scroll bars a scroll paints at once.
     void pageDown() { PageDown(); }
-    void type(QChar key)
-    {
-        const int line = CaretLine();
-        Insert(CaretPos(), QString(key));
-        highlighter()->HighlightLine(line, nullptr);
-        highlighter()->start();
-        InvalidateLine(line);
-        Redraw(false);
-    }
     QImage picture() { return grab().toImage(); }
     void scrollTo(int line) { setScrollPosition(line); }
     long longestSliceNs() { return long(highlighter()->longestSliceNanoseconds()); }
@@ -199,7 +196,9 @@ Result runOurs(const QString &text, bool timed)
     const int coloured = colouredPixels(field.picture());
     if (!field.screenDone || coloured == 0)
         r.notes << QStringLiteral("ours: first screen not coloured (%1 px)").arg(coloured);
-    field.runUntil(field.done);
+    // A run's "done" can be one queued before this text was set: wait for the job.
+    while (field.highlighterBusy())
+        QCoreApplication::processEvents();
     r.highlightMs = msSince(t);
     r.longestSliceMs = double(field.longestSliceNs()) / 1e6;
     if (field.linesColoured < field.LineCount())
@@ -218,17 +217,24 @@ Result runOurs(const QString &text, bool timed)
 
     field.scrollTo(middle - 10);
     field.setCaretPos(field.CharPosAtLineNum(middle));
-    const int before = field.TextLength();
+    // Return re-indents the line it splits, so the check counts what is not blank.
+    const auto nonBlank = [](const QString &text) {
+        return std::count_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
+    };
+    const auto before = nonBlank(field.Text());
     std::vector<double> times;
     for (QChar key : keystrokes()) {
+        const auto press = keyEvent(key);
         t.start();
-        field.type(key);
+        QCoreApplication::sendEvent(&field, press.get());
         times.push_back(msSince(t));
         QCoreApplication::processEvents();  // the highlighter's slices between keys
     }
     r.typingP99Ms = percentile(times, 0.99);
     r.typingMaxMs = percentile(times, 1.0);
-    if (field.TextLength() != before + int(times.size()))
+    const std::vector<QChar> keys = keystrokes();
+    const auto typed = std::count_if(keys.cbegin(), keys.cend(), [](QChar c) { return !c.isSpace(); });
+    if (nonBlank(field.Text()) != before + typed)
         r.notes << QStringLiteral("ours: typing lost characters");
     return r;
 }
@@ -288,16 +294,13 @@ Result runScintilla(const QString &text, bool timed)
     editor.setFocus();
     const long before = editor.SendScintilla(QsciScintilla::SCI_GETTEXTLENGTH);
     std::vector<double> times;
-    int keys = 0;
     for (QChar key : keystrokes()) {
-        const bool ret = key == QLatin1Char('\n');
-        QKeyEvent press(QEvent::KeyPress, ret ? Qt::Key_Return : 0, Qt::NoModifier, ret ? QStringLiteral("\r") : QString(key));
+        const auto press = keyEvent(key);
         t.start();
-        QCoreApplication::sendEvent(&editor, &press);
+        QCoreApplication::sendEvent(&editor, press.get());
         editor.viewport()->repaint();
         times.push_back(msSince(t));
         QCoreApplication::processEvents();
-        ++keys;
     }
     r.typingP99Ms = percentile(times, 0.99);
     r.typingMaxMs = percentile(times, 1.0);
@@ -363,10 +366,9 @@ Result runPlain(const QString &text, bool timed)
     const int before = editor.document()->characterCount();
     std::vector<double> times;
     for (QChar key : keystrokes()) {
-        const bool ret = key == QLatin1Char('\n');
-        QKeyEvent press(QEvent::KeyPress, ret ? Qt::Key_Return : 0, Qt::NoModifier, ret ? QStringLiteral("\r") : QString(key));
+        const auto press = keyEvent(key);
         t.start();
-        QCoreApplication::sendEvent(&editor, &press);
+        QCoreApplication::sendEvent(&editor, press.get());
         editor.viewport()->repaint();
         times.push_back(msSince(t));
         QCoreApplication::processEvents();
