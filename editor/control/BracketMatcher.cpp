@@ -69,3 +69,30 @@ int BracketMatcher::NextBlockChar(const CharAt &charAt, int textLength, const QS
     }
     return -1;
 }
+
+int BracketMatcher::NextBlockChar(std::u32string_view first, std::u32string_view second, const QString &opening,
+                                  int offset, QString &closing)
+{
+    closing.clear();
+    const qsizetype pair = opening.size() == 1 ? openingChars().indexOf(opening) : -1;
+    if (pair < 0)
+        return -1;
+    closing = closingChars().at(pair);
+    const char32_t open = opening.at(0).unicode();
+    const char32_t close = closing.at(0).unicode();
+    int depth = 0;
+    int at = std::max(offset + 1, 0);
+    for (const std::u32string_view run : {first, second}) {
+        for (const char32_t c : run) {
+            if (c == close) {
+                if (depth == 0)
+                    return at;
+                --depth;
+            } else if (c == open) {
+                ++depth;
+            }
+            ++at;
+        }
+    }
+    return -1;
+}

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <string_view>
 
 // The partner search of bracket matching. Pairs are taken by position from
 // "([{" and ")]}"; a search counts only the two characters of its own pair,
@@ -25,5 +26,10 @@ public:
                                  QString &opening);
     // The partner of the opening bracket at `offset`, searched up to `textLength`, or -1.
     static int NextBlockChar(const CharAt &charAt, int textLength, const QString &opening,
+                             int offset, QString &closing);
+    // The same search over the text after `offset`, handed over as the runs it is
+    // stored in (`first` starts at offset + 1): a search through a large document
+    // makes no call per character.
+    static int NextBlockChar(std::u32string_view first, std::u32string_view second, const QString &opening,
                              int offset, QString &closing);
 };

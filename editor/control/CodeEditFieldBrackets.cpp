@@ -27,7 +27,9 @@ int CodeEditField::PreviousBlockChar(const QString &closing, int offset, QString
 
 int CodeEditField::NextBlockChar(const QString &opening, int offset, QString &closing)
 {
-    return BracketMatcher::NextBlockChar(reader(TextStorage()), TextLength(), opening, offset, closing);
+    const int from = std::max(offset + 1, 0);
+    const auto [first, second] = TextStorage()->chunks(from, TextLength() - from);
+    return BracketMatcher::NextBlockChar(first, second, opening, offset, closing);
 }
 
 void CodeEditField::HighlightOpeningBlock(const QString &closing, int offset)

@@ -50,6 +50,15 @@ TEST(BracketMatcher, FindsTheClosingPartnerForward)
         EXPECT_EQ(BracketMatcher::NextBlockChar(over(text), int(text.size()),
                                                 QString::fromLatin1(c.opening), c.offset, closing),
                   c.expected) << c.text;
+        // The same search over the text after the bracket in two runs, split
+        // anywhere (as a gap buffer's gap splits it).
+        const std::u32string after = text.mid(c.offset + 1).toStdU32String();
+        for (size_t split = 0; split <= after.size(); ++split) {
+            const std::u32string_view all(after);
+            EXPECT_EQ(BracketMatcher::NextBlockChar(all.substr(0, split), all.substr(split),
+                                                    QString::fromLatin1(c.opening), c.offset, closing),
+                      c.expected) << c.text << " split " << split;
+        }
     }
 }
 
