@@ -6,6 +6,7 @@
 #include "app/WindowPlacement.h"
 #include "app/WorkingFilesEraser.h"
 #include "editor/control/CodeEditField.h"
+#include "editor/syntax/HighlightDefinition.h"
 #include "platform/AuthorizationShell.h"
 #include "platform/DialogService.h"
 #include "platform/DocumentText.h"
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -81,6 +84,47 @@ Window1::Window1(QWidget *parent)
     WindowPlacement::setClientSize(this, 800, 600);
     WindowPlacement::centreOnScreen(this);
     code->onTextChanged = [] { Menubar1::instance()->updateMenus(); };
+    syntax = new QComboBox(this);
+    syntax->setObjectName(QStringLiteral("syntax"));
+    syntax->hide();
+    connect(syntax, &QComboBox::currentIndexChanged, this, [this] { syntax_Change(); });
+    syntax_Open();
+}
+
+void Window1::syntax_Open()
+{
+    syntax->addItem(QStringLiteral("None"));
+    const QDir definitions(WorkingFolder::bundleResources() + QStringLiteral("/Definitions"));
+    if (!definitions.exists())
+        return;
+    int sel = 0;
+    // Hidden files are skipped unread; a file that does not load gets no row.
+    const QFileInfoList items = definitions.entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo &item : items) {
+        auto definition = std::make_shared<HighlightDefinition>();
+        if (!definition->loadFromXml(item))
+            continue;
+        if (definition->Name().compare(QStringLiteral("Bracketdef"), Qt::CaseInsensitive) == 0)
+            sel = syntax->count();
+        syntax->addItem(definition->Name(), QVariant::fromValue(definition));
+    }
+    if (syntax->currentIndex() == sel)
+        syntax_Change();
+    else
+        syntax->setCurrentIndex(sel);
+}
+
+void Window1::syntax_Change()
+{
+    const int row = syntax->currentIndex();
+    if (row < 0)
+        return;
+    const auto definition = syntax->itemData(row).value<std::shared_ptr<HighlightDefinition>>();
+    if (definition == code->SyntaxDefinition())
+        return;
+    code->setSyntaxDefinition(definition);
+    code->setEnableLineFoldings(definition && definition->SupportsCodeBlocks());
+    code->setFocus();
 }
 
 QString Window1::codeText() const

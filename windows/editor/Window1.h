@@ -7,6 +7,7 @@
 
 class AuthorizationShell;
 class CodeEditField;
+class QComboBox;
 class WorkingFilesEraser;
 
 // The editor window: one code field `code` under the shared menu bar. Several
@@ -22,6 +23,9 @@ public:
     // Polls the privileged runner; made off, 10 ms period.
     QTimer *tmPoller = nullptr;
     AuthorizationShell *authSh = nullptr;
+    // The syntax definitions of the bundle, "None" first. It lies outside the
+    // visible form: every window settles on "Bracketdef" when it opens.
+    QComboBox *syntax = nullptr;
 
     QString codeText() const override;
     void setCodeText(const QString &text) override;
@@ -34,6 +38,11 @@ public:
     Q_INVOKABLE bool _EditUndo_Action();
     Q_INVOKABLE bool _EditEraseFiles_Action();
     Q_INVOKABLE void Event_EnableMenuItems();
+
+    // Fills `syntax` from the bundle's Definitions folder and selects "Bracketdef".
+    void syntax_Open();
+    // Hands the selected row's definition to `code`.
+    void syntax_Change();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
