@@ -60,17 +60,27 @@ void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
     const int32_t fontId = TextSegment::fontId(g.font().family());
     const int32_t fontSize = TextLineGraphics::fontSize(g);
 
+    // The pen changes only when a segment needs another colour.
+    QRgb penColor = 0;
+    bool penSet = false;
+    const auto usePen = [&](QRgb color) {
+        if (!penSet || color != penColor) {
+            g.setPen(colorOf(color));
+            penColor = color;
+            penSet = true;
+        }
+    };
+
     for (size_t i = 0; i < words.size(); ++i) {
         TextSegment &w = *words[i];
-        g.setPen(colorOf(glyphColor));
         const QRgb textColor = highlighted ? w.getTextColor() : defaultColor;
         const bool invisibleKind = w.Type == Space || w.Type == Tab || w.Type == EndOfLine;
+        usePen(invisibleKind ? glyphColor : textColor);
         if (invisibleKind) {
             if (!withLeadingWhitespace && !seenWord)
                 continue;
         } else {
             seenWord = true;
-            g.setPen(colorOf(textColor));
         }
         QString text = measuringText(storage, w, displayInvisible, true);
 
@@ -95,7 +105,7 @@ void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
                 const QRgb bg = p.placeholderBackgroundColor;
                 drawPlaceholderBox(g, x, y, w.width, services.DarkerColor(bg, k),
                                    services.DarkerColor(services.DarkerColor(bg, 30), k));
-                g.setPen(colorOf(selected ? services.InvertColor(textColor) : textColor));
+                usePen(selected ? services.InvertColor(textColor) : textColor);
             }
             TextLineGraphics::drawText(g, QPointF(std::trunc(x), std::trunc(y)), text);
         }

@@ -132,6 +132,56 @@ TEST_F(LinePaint, LeadingWhitespaceCanBeLeftOut)
     EXPECT_DOUBLE_EQ(l.width, w(QStringLiteral("{")));
 }
 
+// Painted glyphs are shaped once and reused; whatever the line shows must still
+// be what drawing its text afresh shows, after an edit of the same length, a new
+// font, a new colour or a new style.
+TEST_F(LinePaint, ReusedGlyphsFollowEditsFontsColoursAndStyles)
+{
+    const double x = 5;
+    TextLine l = line(QStringLiteral("ABCD"));
+    const auto paint = [&](QRgb colour) {
+        g.fillRect(image.rect(), Qt::white);
+        l.Paint(buffer, g, x, baseline, colour, false, 0, 0, true);
+        return image.copy();
+    };
+    // The same text drawn directly, with the painter's current font.
+    const auto fresh = [&](const QString &text, QRgb colour, bool styled) {
+        QImage out(image.size(), QImage::Format_RGB32);
+        out.fill(white);
+        QPainter p(&out);
+        p.setRenderHints(g.renderHints());
+        QFont f = g.font();
+        f.setItalic(styled);
+        f.setUnderline(styled);
+        p.setFont(f);
+        p.setPen(QColor::fromRgb(colour | 0xFF000000u));
+        p.drawText(QPointF(std::trunc(x), std::trunc(baseline)), text);
+        return out;
+    };
+
+    const QImage first = paint(0x000000);
+    EXPECT_EQ(first, fresh(QStringLiteral("ABCD"), 0x000000, false));
+
+    buffer.setText(QStringLiteral("WXYZ"));
+    l.ParseLine(buffer, 0x000000);
+    const QImage edited = paint(0x000000);
+    EXPECT_NE(edited, first);
+    EXPECT_EQ(edited, fresh(QStringLiteral("WXYZ"), 0x000000, false));
+
+    QFont bigger = g.font();
+    bigger.setPixelSize(18);
+    g.setFont(bigger);
+    EXPECT_EQ(paint(0x000000), fresh(QStringLiteral("WXYZ"), 0x000000, false));
+
+    const QImage red = paint(0xC00000);
+    EXPECT_TRUE(hasColour(0, image.width(), 0xC00000));
+    EXPECT_EQ(red, fresh(QStringLiteral("WXYZ"), 0xC00000, false));
+
+    l.italic = true;
+    l.underline = true;
+    EXPECT_EQ(paint(0xC00000), fresh(QStringLiteral("WXYZ"), 0xC00000, true));
+}
+
 TEST_F(LinePaint, AFoldedLineGetsItsTrailMarkAfterTheText)
 {
     QImage mark(4, 4, QImage::Format_RGB32);
