@@ -5,6 +5,7 @@
 #include "editor/text/TextCodec.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -263,8 +264,14 @@ void LineManager::RemoveLineSlice(int32_t from, int32_t to)
     eraseStarts(from, to);
 }
 
-int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t length)
+int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t length, int32_t replacing)
 {
+    replacing = std::clamp(replacing, 0, std::max(Count() - startLine, 0));
+    if (replacing > 0 && startLine + replacing >= Count()) {
+        // The table's last line is rebuilt by appending.
+        RemoveLineSlice(startLine, startLine + replacing);
+        replacing = 0;
+    }
     const auto [a, b] = TextStorage->chunks(startOffset, length);
     const std::vector<LineSplit> splits = FindLineLengths(a, b);
     // The final part becomes a line only at the end of the table; a range rebuilt
@@ -288,22 +295,50 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
         }
         for (auto &line : built)
             appendLine(std::move(line));
-    } else if (k > 0) {
-        // One bulk insert: a paste of many lines into a big table must not move the tail per line.
-        std::vector<int32_t> newStarts(static_cast<size_t>(k));
-        for (int32_t i = 0; i < k; ++i)
-            newStarts[size_t(i)] = built[size_t(i)]->offset();
-        lines.insert(lines.begin() + startLine, built.begin(), built.end());
-        if (stepDelta != 0 && startLine > stepLine) {
-            for (auto &s : newStarts)
-                s -= stepDelta;
-        } else {
-            stepLine += k;
+    } else if (k > 0 || replacing > 0) {
+        // Lines that are replaced take the new ones in place, so that an edit
+        // inside a big table moves its tail at most once (a Return: by one line;
+        // an edit within one line: not at all).
+        const int32_t kept = std::min(k, replacing);
+        if (replacing > 0) {
+            RemoveLineSymbols(startLine, startLine + replacing - 1);
+            if (longestLineIndex >= startLine && longestLineIndex < startLine + replacing)
+                needsLongestRescan = true;
         }
-        starts.insert(starts.begin() + startLine, newStarts.begin(), newStarts.end());
-        startsChanged();
-        if (longestLineIndex >= startLine)
-            longestLineIndex += k;
+        for (int32_t i = 0; i < kept; ++i) {
+            const int32_t at = startLine + i;
+            const int32_t start = built[size_t(i)]->offset();
+            lines[size_t(at)] = std::move(built[size_t(i)]);
+            starts[size_t(at)] = stepDelta != 0 && at >= stepLine ? start - stepDelta : start;
+        }
+        if (kept > 0)
+            startsChanged();
+        const int32_t tail = startLine + kept;
+        if (replacing > kept) {
+            const int32_t to = startLine + replacing;
+            if (longestLineIndex >= to)
+                longestLineIndex -= to - tail;
+            lines.erase(lines.begin() + tail, lines.begin() + to);
+            eraseStarts(tail, to);
+        } else if (k > kept) {
+            // One bulk insert: a paste of many lines into a big table must not move the tail per line.
+            const int32_t added = k - kept;
+            std::vector<int32_t> newStarts(static_cast<size_t>(added));
+            for (int32_t i = 0; i < added; ++i)
+                newStarts[size_t(i)] = built[size_t(kept + i)]->offset();
+            lines.insert(lines.begin() + tail, std::make_move_iterator(built.begin() + kept),
+                         std::make_move_iterator(built.end()));
+            if (stepDelta != 0 && tail > stepLine) {
+                for (auto &s : newStarts)
+                    s -= stepDelta;
+            } else {
+                stepLine += added;
+            }
+            starts.insert(starts.begin() + tail, newStarts.begin(), newStarts.end());
+            startsChanged();
+            if (longestLineIndex >= tail)
+                longestLineIndex += added;
+        }
         for (int32_t i = 0; i < k; ++i)
             noteInsertedLine(startLine + i);
     }
@@ -509,8 +544,7 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
             fromOffset = startOf(from);
             newLength += lines[size_t(from)]->length();
         }
-        RemoveLineSlice(from, g + 1);
-        const int32_t made = createLines(from, fromOffset, newLength);
+        const int32_t made = createLines(from, fromOffset, newLength, g + 1 - from);
         fixOffsets(from + made, fromOffset + newLength);
         if (keptContext) {
             lines[size_t(from)]->Context = keptContext;
