@@ -1,6 +1,45 @@
 #include "BracketMatcher.h"
 
+#include "editor/text/GapBuffer.h"
+
 #include <algorithm>
+#include <string_view>
+
+namespace {
+
+// Depth-counting scan of one run of cells; `depth` carries over between runs.
+// Returns the index in the run of the partner, or npos.
+size_t scanForward(std::u32string_view run, char32_t self, char32_t partner, int &depth)
+{
+    for (size_t i = 0; i < run.size(); ++i) {
+        const char32_t c = run[i];
+        if (c == partner) {
+            if (depth == 0)
+                return i;
+            --depth;
+        } else if (c == self) {
+            ++depth;
+        }
+    }
+    return std::u32string_view::npos;
+}
+
+size_t scanBackward(std::u32string_view run, char32_t self, char32_t partner, int &depth)
+{
+    for (size_t i = run.size(); i-- > 0;) {
+        const char32_t c = run[i];
+        if (c == partner) {
+            if (depth == 0)
+                return i;
+            --depth;
+        } else if (c == self) {
+            ++depth;
+        }
+    }
+    return std::u32string_view::npos;
+}
+
+} // namespace
 
 const QString &BracketMatcher::openingChars()
 {
@@ -22,7 +61,7 @@ bool BracketMatcher::IsBlockChar(const QString &text)
     return false;
 }
 
-int BracketMatcher::PreviousBlockChar(const CharAt &charAt, const QString &closing, int offset,
+int BracketMatcher::PreviousBlockChar(const GapBuffer &text, const QString &closing, int offset,
                                       QString &opening)
 {
     opening.clear();
@@ -30,69 +69,38 @@ int BracketMatcher::PreviousBlockChar(const CharAt &charAt, const QString &closi
     if (pair < 0)
         return -1;
     opening = openingChars().at(pair);
-    const char32_t open = opening.at(0).unicode();
-    const char32_t close = closing.at(0).unicode();
+    offset = std::clamp(offset, 0, int(text.Length()));
+    const auto [first, second] = text.chunks(0, offset);
+    const char32_t self = closing.at(0).unicode();
+    const char32_t partner = opening.at(0).unicode();
     int depth = 0;
-    for (int i = offset - 1; i >= 0; --i) {
-        const char32_t c = charAt(i);
-        if (c == open) {
-            if (depth == 0)
-                return i;
-            --depth;
-        } else if (c == close) {
-            ++depth;
-        }
-    }
+    if (const size_t i = scanBackward(second, self, partner, depth); i != std::u32string_view::npos)
+        return int(first.size() + i);
+    if (const size_t i = scanBackward(first, self, partner, depth); i != std::u32string_view::npos)
+        return int(i);
     return -1;
 }
 
-int BracketMatcher::NextBlockChar(const CharAt &charAt, int textLength, const QString &opening,
-                                  int offset, QString &closing)
+int BracketMatcher::NextBlockChar(const GapBuffer &text, const QString &opening, int offset,
+                                  QString &closing, int end)
 {
     closing.clear();
     const qsizetype pair = opening.size() == 1 ? openingChars().indexOf(opening) : -1;
     if (pair < 0)
         return -1;
     closing = closingChars().at(pair);
-    const char32_t open = opening.at(0).unicode();
-    const char32_t close = closing.at(0).unicode();
-    int depth = 0;
-    for (int i = std::max(offset + 1, 0); i < textLength; ++i) {
-        const char32_t c = charAt(i);
-        if (c == close) {
-            if (depth == 0)
-                return i;
-            --depth;
-        } else if (c == open) {
-            ++depth;
-        }
-    }
-    return -1;
-}
-
-int BracketMatcher::NextBlockChar(std::u32string_view first, std::u32string_view second, const QString &opening,
-                                  int offset, QString &closing)
-{
-    closing.clear();
-    const qsizetype pair = opening.size() == 1 ? openingChars().indexOf(opening) : -1;
-    if (pair < 0)
+    const int length = int(text.Length());
+    end = end < 0 ? length : std::min(end, length);
+    const int from = std::clamp(offset + 1, 0, length);
+    if (from >= end)
         return -1;
-    closing = closingChars().at(pair);
-    const char32_t open = opening.at(0).unicode();
-    const char32_t close = closing.at(0).unicode();
+    const auto [first, second] = text.chunks(from, end - from);
+    const char32_t self = opening.at(0).unicode();
+    const char32_t partner = closing.at(0).unicode();
     int depth = 0;
-    int at = std::max(offset + 1, 0);
-    for (const std::u32string_view run : {first, second}) {
-        for (const char32_t c : run) {
-            if (c == close) {
-                if (depth == 0)
-                    return at;
-                --depth;
-            } else if (c == open) {
-                ++depth;
-            }
-            ++at;
-        }
-    }
+    if (const size_t i = scanForward(first, self, partner, depth); i != std::u32string_view::npos)
+        return from + int(i);
+    if (const size_t i = scanForward(second, self, partner, depth); i != std::u32string_view::npos)
+        return from + int(first.size() + i);
     return -1;
 }

@@ -468,6 +468,10 @@ private:
     void paintBlockHover(QPainter& g);
     int maxTopRow();
     void markMatchingBracket(int partner);
+    // The last line on which a mark placed now can be painted at the next pass:
+    // the rows on screen, or a screenful below `line` once the view has scrolled
+    // to keep the caret beside it in sight.
+    int lastLineAMarkCanShow(int line);
 
     // shared_ptr: its deleter is bound where the painter is made, so the
     // destructor needs no QPainter definition.

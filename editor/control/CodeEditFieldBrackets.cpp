@@ -5,31 +5,23 @@
 #include "editor/control/BracketMatcher.h"
 #include "editor/text/CharSelection.h"
 #include "editor/text/GapBuffer.h"
+#include "editor/text/LineManager.h"
 
 #include <QApplication>
+#include <QScreen>
 
-namespace {
-
-BracketMatcher::CharAt reader(GapBuffer *storage)
-{
-    return [storage](int offset) { return storage->codeAt(offset); };
-}
-
-} // namespace
+#include <algorithm>
 
 bool CodeEditField::IsBlockChar(const QString &text) { return BracketMatcher::IsBlockChar(text); }
 
 int CodeEditField::PreviousBlockChar(const QString &closing, int offset, QString &opening)
 {
-    return BracketMatcher::PreviousBlockChar(reader(TextStorage()), closing,
-                                             std::min(offset, TextLength()), opening);
+    return BracketMatcher::PreviousBlockChar(*TextStorage(), closing, offset, opening);
 }
 
 int CodeEditField::NextBlockChar(const QString &opening, int offset, QString &closing)
 {
-    const int from = std::max(offset + 1, 0);
-    const auto [first, second] = TextStorage()->chunks(from, TextLength() - from);
-    return BracketMatcher::NextBlockChar(first, second, opening, offset, closing);
+    return BracketMatcher::NextBlockChar(*TextStorage(), opening, offset, closing);
 }
 
 void CodeEditField::HighlightOpeningBlock(const QString &closing, int offset)
@@ -46,8 +38,18 @@ void CodeEditField::HighlightOpeningBlock(const QString &closing, int offset)
 
 void CodeEditField::HighlightClosingBlock(const QString &opening, int offset)
 {
+    // An opening bracket without partner is silent, so when no one listens for
+    // the match the search may stop where a mark could no longer be seen: on a
+    // balanced document an unmatched "(" would otherwise count brackets to the
+    // end of the text on every keystroke.
+    int end = -1;
+    if (!onBlockCharsMatched && isVisible()) {
+        const int last = lastLineAMarkCanShow(LineNumAtCharPos(offset));
+        if (last + 1 < LineCount())
+            end = CharPosAtLineNum(last + 1);
+    }
     QString closing;
-    const int partner = NextBlockChar(opening, offset, closing);
+    const int partner = BracketMatcher::NextBlockChar(*TextStorage(), opening, offset, closing, end);
     if (partner < 0)
         return;
     markMatchingBracket(partner);
@@ -64,4 +66,28 @@ void CodeEditField::markMatchingBracket(int partner)
     } else {
         XYAtCharPos(partner, blockBeginPosX, blockBeginPosY);
     }
+}
+
+int CodeEditField::lastLineAMarkCanShow(int line)
+{
+    LineManager *table = lines();
+    const int count = table->Count();
+    // Rows of the control or of its screen, whichever holds more, so that a
+    // resize before the next pass cannot bring a row into view unsearched.
+    int height = this->height();
+    if (QScreen *s = screen())
+        height = std::max(height, s->geometry().height());
+    const int rows = height / std::max(TextHeight(), 1) + 2;
+    // `rows` visible rows down from `from`, stepping over folded lines.
+    const auto below = [&](int from) {
+        if (table->invisibleLines() == 0)
+            return std::min(count - 1, from + rows);
+        int l = std::clamp(from, 0, count - 1);
+        for (int i = 0; i < rows && l < count - 1; ++i)
+            l = table->nextVisibleLine(l + 1);
+        return l;
+    };
+    const int top = EnableLineFoldings() ? table->getNumberOfLinesNeededToView(ScrollPosition())
+                                         : ScrollPosition();
+    return std::max(below(top), below(line));
 }

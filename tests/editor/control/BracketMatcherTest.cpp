@@ -1,12 +1,21 @@
 #include "editor/control/BracketMatcher.h"
+#include "editor/text/GapBuffer.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
-BracketMatcher::CharAt over(const QString &text)
+// A buffer holding `text` with its gap placed at `gapAt`, so that a search
+// crosses from the run before the gap to the run after it.
+std::unique_ptr<GapBuffer> over(const QString &text, int gapAt = 0)
 {
-    return [text](int i) { return char32_t(text.at(i).unicode()); };
+    auto buffer = std::make_unique<GapBuffer>();
+    buffer->setText(text);
+    buffer->insert(gapAt, QStringLiteral("#"));
+    buffer->remove(gapAt, 1);
+    return buffer;
 }
 
 } // namespace
@@ -23,41 +32,38 @@ TEST(BracketMatcher, FindsTheOpeningPartnerCountingOnlyItsPair)
         {"(a", "(", 2, -1},       // an opening bracket has no opening partner
     };
     for (const auto &c : cases) {
-        QString opening;
         const QString text = QString::fromLatin1(c.text);
-        EXPECT_EQ(BracketMatcher::PreviousBlockChar(over(text), QString::fromLatin1(c.closing),
-                                                    c.offset, opening),
-                  c.expected) << c.text;
+        for (int gap = 0; gap <= text.size(); ++gap) {
+            QString opening;
+            EXPECT_EQ(BracketMatcher::PreviousBlockChar(*over(text, gap), QString::fromLatin1(c.closing),
+                                                        c.offset, opening),
+                      c.expected) << c.text << " gap at " << gap;
+        }
     }
     QString opening = QStringLiteral("stale");
-    BracketMatcher::PreviousBlockChar(over(QStringLiteral("[]")), QStringLiteral("]"), 1, opening);
+    BracketMatcher::PreviousBlockChar(*over(QStringLiteral("[]")), QStringLiteral("]"), 1, opening);
     EXPECT_EQ(opening, QStringLiteral("["));
-    BracketMatcher::PreviousBlockChar(over(QStringLiteral("x")), QStringLiteral("x"), 1, opening);
+    BracketMatcher::PreviousBlockChar(*over(QStringLiteral("x")), QStringLiteral("x"), 1, opening);
     EXPECT_TRUE(opening.isEmpty());
 }
 
 TEST(BracketMatcher, FindsTheClosingPartnerForward)
 {
-    struct Case { const char *text; const char *opening; int offset; int expected; };
+    struct Case { const char *text; const char *opening; int offset; int end; int expected; };
     const Case cases[] = {
-        {"(a(b)c)", "(", 0, 6}, {"(a(b)c)", "(", 2, 4}, {"[(]", "[", 0, 2},
-        {"(", "(", 0, -1},       // typed at the end of the document
-        {"((x)", "(", 0, -1},
+        {"(a(b)c)", "(", 0, -1, 6}, {"(a(b)c)", "(", 2, -1, 4}, {"[(]", "[", 0, -1, 2},
+        {"(", "(", 0, -1, -1},       // typed at the end of the document
+        {"((x)", "(", 0, -1, -1},
+        // A bounded search sees nothing at or past its end.
+        {"(a(b)c)", "(", 0, 6, -1}, {"(a(b)c)", "(", 0, 7, 6}, {"(a)", "(", 0, 99, 2},
     };
     for (const auto &c : cases) {
-        QString closing;
         const QString text = QString::fromLatin1(c.text);
-        EXPECT_EQ(BracketMatcher::NextBlockChar(over(text), int(text.size()),
-                                                QString::fromLatin1(c.opening), c.offset, closing),
-                  c.expected) << c.text;
-        // The same search over the text after the bracket in two runs, split
-        // anywhere (as a gap buffer's gap splits it).
-        const std::u32string after = text.mid(c.offset + 1).toStdU32String();
-        for (size_t split = 0; split <= after.size(); ++split) {
-            const std::u32string_view all(after);
-            EXPECT_EQ(BracketMatcher::NextBlockChar(all.substr(0, split), all.substr(split),
-                                                    QString::fromLatin1(c.opening), c.offset, closing),
-                      c.expected) << c.text << " split " << split;
+        for (int gap = 0; gap <= text.size(); ++gap) {
+            QString closing;
+            EXPECT_EQ(BracketMatcher::NextBlockChar(*over(text, gap), QString::fromLatin1(c.opening),
+                                                    c.offset, closing, c.end),
+                      c.expected) << c.text << " end " << c.end << " gap at " << gap;
         }
     }
 }

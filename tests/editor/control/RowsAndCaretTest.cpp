@@ -131,3 +131,39 @@ TEST(BracketMarks, MatchBothWaysAndShowTheMarkOnce)
     EXPECT_EQ(rgbAt(field.pass(), x, field.rowTop(0) + 1), 0xFFFF00u);
     EXPECT_EQ(rgbAt(field.pass(), x, field.rowTop(0) + 1), DrawnField::kBack);
 }
+
+// A typed "(" marks its partner only where a mark can be seen: a screenful
+// around the caret or the rows on screen. Past that, with no one listening for
+// the match, nothing is marked (an unmatched opening bracket is silent anyway);
+// a listener still gets the partner wherever it stands.
+TEST(BracketMarks, TypedOpeningBracketMarksOnlyAPartnerThatCanBeSeen)
+{
+    struct Case { int caretLine; int partnerLine; bool listening; bool found; };
+    const Case cases[] = {
+        {0, 3, false, true},
+        {0, 5000, false, false},
+        {0, 5000, true, true},
+        {200, 230, false, true},   // below the rows on screen, but in view once the caret is
+        {4000, 5000, false, false},
+    };
+    for (const auto &c : cases) {
+        DrawnField field(400, 100);
+        field.HighlightMatchingBracketsMode = 1;
+        field.show();
+        QString text = QString(QLatin1Char('\n')).repeated(5000);
+        text.insert(c.partnerLine, QLatin1Char(')'));
+        field.setText(text);
+        int reported = -1;
+        if (c.listening)
+            field.onBlockCharsMatched = [&](const QString &, int, const QString &, int co) { reported = co; };
+        const int at = field.CharPosAtLineNum(c.caretLine);
+        field.Insert(at, QStringLiteral("("));
+        const int partner = field.CharPosAtLineNum(c.partnerLine);
+        const auto &mark = field.MatchingBlockHighlight;
+        EXPECT_EQ(mark != nullptr, c.found) << c.caretLine << " -> " << c.partnerLine;
+        if (mark && c.found)
+            EXPECT_EQ(mark->offset(), partner);
+        if (c.listening)
+            EXPECT_EQ(reported, partner);
+    }
+}
