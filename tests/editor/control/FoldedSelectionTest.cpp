@@ -21,9 +21,14 @@ struct FoldedSelection : EditorFixture {
         do
             QApplication::processEvents();
         while (editor.highlighterRunning() && t.elapsed() < 10000);
+        // The highlighter colours in time-bounded slices: a fold made before the
+        // last slice would not know where its block ends (line 3's mark).
+        ASSERT_FALSE(editor.highlighterRunning());
         ASSERT_TRUE(editor.lines()->getLine(0)->isBlockStart);
+        ASSERT_TRUE(editor.lines()->getLine(3)->isBlockEnd);
         editor.ToggleLineFold(0);
         ASSERT_FALSE(editor.lines()->getLine(2)->visible);
+        ASSERT_TRUE(editor.lines()->getLine(4)->visible);
     }
     int lineOfCaret() { return editor.CaretLine(); }
 };
