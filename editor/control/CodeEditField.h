@@ -458,7 +458,19 @@ private:
         double ascent[2] = {0, 0};
         double digitAdvance[2][10] = {};
         QStaticText digits[2][10];
+        bool cleared = false;   // this pass filled the whole picture's background
     };
+    // Per row of the back buffer, the x from which on its pixels are known to
+    // hold the base fill, so that repainting the row clears only up to there.
+    // Valid for one base colour, row height and gutter width; a row without an
+    // entry is cleared across the whole width.
+    struct RowInk {
+        QRgb base = 0;
+        int rowHeight = 0;
+        int gutter = -1;
+        std::vector<int> right;
+    };
+    RowInk rowInk;
     GutterStyle gutterStyle;
     QImage& prepareGutter();
     void paintGutterCell(QPainter& gg, int line, TextLine* textLine, const RowGeometry& row);

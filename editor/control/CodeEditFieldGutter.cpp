@@ -53,7 +53,8 @@ QImage &CodeEditField::prepareGutter()
         // cell are painted again by this pass.
         fullRefresh = true;
     }
-    if (fullRefresh || ScrollPosition() != lastDrawnTopLine) {
+    style.cleared = fullRefresh || ScrollPosition() != lastDrawnTopLine;
+    if (style.cleared) {
         const int f = style.foldColumn;
         QPainter gg(&Gutter);
         gg.fillRect(QRect(gutterWidth - f, 0, f, Gutter.height()), style.foldBackground);
@@ -73,12 +74,13 @@ void CodeEditField::paintGutterCell(QPainter &gg, int e, TextLine *line, const R
     const double y = row.y;
     const int rowTop = row.rowTop;
 
-    if (EnableLineFoldings())
-        gg.fillRect(QRect(gutterWidth - f, rowTop, f - 1, row.rowHeight), style.foldBackground);
-
+    // A picture cleared by this pass already holds the plain cell backgrounds.
     const int bold = e == CaretLine() ? 1 : 0;
-    gg.fillRect(QRect(0, rowTop, gutterWidth - 1 - f, row.rowHeight),
-                bold ? style.caretBackground : style.background);
+    if (!style.cleared && EnableLineFoldings())
+        gg.fillRect(QRect(gutterWidth - f, rowTop, f - 1, row.rowHeight), style.foldBackground);
+    if (!style.cleared || bold)
+        gg.fillRect(QRect(0, rowTop, gutterWidth - 1 - f, row.rowHeight),
+                    bold ? style.caretBackground : style.background);
 
     if (DisplayDirtyLines() && line->isDirty)
         gg.fillRect(QRect(gutterWidth - 4, rowTop, 3, row.rowHeight), DirtyLinesColor());

@@ -71,6 +71,7 @@ void CodeEditField::DrawContents(QPainter &g)
         || mBackBuffer.height() != std::max(height(), 1)) {
         mBackBuffer = QImage(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
         mBackBuffer.fill(BackColor());
+        rowInk.right.clear();
         CalculateMaxHorizontalSB();
         CalculateMaxVerticalSB();
         InvalidateAllLines();
@@ -100,6 +101,16 @@ void CodeEditField::DrawContents(QPainter &g)
     row.ascent = metrics.ascent();
     row.x0 = double(LeftMarginOffset() + LineNumOffset() - ScrollPositionX());
     double y = row.fontHeight;
+
+    // A border crosses every row's right end: while it shows, rows are cleared
+    // across the whole width.
+    if (rowInk.base != BackColor().rgb() || rowInk.rowHeight != row.rowHeight
+        || rowInk.gutter != LineNumOffset() || Border()) {
+        rowInk.base = BackColor().rgb();
+        rowInk.rowHeight = row.rowHeight;
+        rowInk.gutter = LineNumOffset();
+        rowInk.right.clear();
+    }
 
     int first;
     int last;
@@ -149,9 +160,13 @@ void CodeEditField::DrawContents(QPainter &g)
     visible->setLength(linesOnScreen);
 
     y -= row.fontHeight;
-    if (y < mBackBuffer.height())
+    if (y < mBackBuffer.height()) {
         bg.fillRect(QRect(0, int(y), mBackBuffer.width(), mBackBuffer.height() - int(y)),
                     BackColor());
+        if (!Border())
+            for (size_t slot = size_t(y) / size_t(row.rowHeight); slot < rowInk.right.size(); ++slot)
+                rowInk.right[slot] = rowInk.gutter;
+    }
 
     invalid.clear();
     fullRefresh = false;
@@ -199,7 +214,16 @@ void CodeEditField::paintTextRow(QPainter &bg, int e, TextLine *line, const RowG
     QColor colour = BackColor();
     if (!raise(onUseBackgroundColorForLine, e, colour))
         colour = BackColor();
-    bg.fillRect(QRect(gutter, row.rowTop, bufferWidth - gutter, row.rowHeight), colour);
+    const bool baseFill = colour == BackColor();
+    const size_t slot = size_t(row.rowTop / row.rowHeight);
+    // The row above may have drawn a few pixels down into this one.
+    const auto known = [&](size_t k) { return k < rowInk.right.size() ? rowInk.right[k] : bufferWidth; };
+    const int inkRight = !baseFill ? bufferWidth : std::max(known(slot), slot > 0 ? known(slot - 1) : gutter);
+    if (inkRight > gutter)
+        bg.fillRect(QRect(gutter, row.rowTop, inkRight - gutter, row.rowHeight), colour);
+    // Whether anything but the line's own text may end up right of its width.
+    bool wide = !baseFill || Border() || DisplayInvisibleCharacters() || onPaintBelowLine
+                || onPaintAboveLine || line->folded;
 
     // Later ranges cover earlier ones: syntax backgrounds and highlighted
     // ranges, then the selection, then the one-pass bracket range.
@@ -213,6 +237,7 @@ void CodeEditField::paintTextRow(QPainter &bg, int e, TextLine *line, const RowG
     for (const auto &r : ranges) {
         if (!r->IsLineIndexInRange(e))
             continue;
+        wide = true;
         const QColor fill = hasFocus || !r->LosesFocus
                                 ? QColor(r->SelectionColor)
                                 : EditFieldGlobals::DarkerColor(BackColor(), 30);
@@ -271,5 +296,13 @@ void CodeEditField::paintTextRow(QPainter &bg, int e, TextLine *line, const RowG
     if (SelLength() == 0 && CaretLine() == e && !trailingSuggestion.isEmpty()) {
         bg.setPen(QColor(0xAA, 0xAA, 0xAA));
         bg.drawText(QPointF(AutocompleteSuggestionInsertionX, baseline), trailingSuggestion);
+        wide = true;
     }
+
+    // Glyphs may reach past the laid-out width (italic overhang): a row height of slack.
+    if (rowInk.right.size() <= slot)
+        rowInk.right.resize(slot + 1, bufferWidth);
+    rowInk.right[slot] = wide ? bufferWidth
+                              : std::clamp(int(std::ceil(row.x0 + line->TotalWidth())) + row.rowHeight,
+                                           gutter, bufferWidth);
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 
 namespace {
@@ -142,4 +143,59 @@ TEST(PaintPass, RedrawRespectsIgnoreRepaintAndTheCaretGate)
     passes = 0;
     field.Redraw(true);
     EXPECT_EQ(passes, 0);
+}
+
+// Rows are cleared only as far as their last pass drew; whatever the change
+// between passes, the result matches a control painting its first pass.
+TEST(PaintPass, RepaintedRowsKeepNoPixelsOfTheirPreviousContent)
+{
+    const QString longLine = QStringLiteral("Name (_ADR, 0x0001FFFF)  // a line much longer than the rest");
+    const QString text = QStringLiteral("If (One)\n") + longLine + QStringLiteral("\n{\nx\n") + longLine
+                         + QStringLiteral("\nReturn (Zero)\nEnd\nA\nB\nC\nD\nE\nF");
+    const auto none = [](DrawnField &) {};
+    struct Case {
+        const char *name;
+        std::function<void(DrawnField &)> before, change;
+    };
+    const Case cases[] = {
+        {"scroll by a line", none, [](DrawnField &f) { f.setScrollPosition(1); }},
+        {"scroll right", none, [](DrawnField &f) { f.setScrollPositionX(40); }},
+        {"shorter text", none, [](DrawnField &f) { f.setText(QStringLiteral("a\nb\nc")); }},
+        {"selection removed",
+         [&](DrawnField &f) {
+             f.setSelStart(3);
+             f.setSelLength(int(longLine.size()) + 10);
+         },
+         [](DrawnField &f) { f.setSelLength(0); }},
+        {"line colour removed",
+         [](DrawnField &f) {
+             f.onUseBackgroundColorForLine = [](int line, QColor &colour) {
+                 colour = QColor(line % 2 ? 0xFFEEAA : 0xAAEEFF);
+                 return true;
+             };
+         },
+         [](DrawnField &f) {
+             f.onUseBackgroundColorForLine = nullptr;
+             f.InvalidateAllLines();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawnField field(600, 200);
+        field.onPaintBelowLine = nullptr;
+        field.setText(text);
+        c.before(field);
+        field.pass();
+        c.change(field);
+        const QImage repainted = field.pass();
+
+        DrawnField fresh(600, 200);
+        fresh.onPaintBelowLine = nullptr;
+        fresh.setText(field.Text());
+        fresh.setSelStart(field.SelStart());
+        fresh.setSelLength(field.SelLength());
+        fresh.setScrollPosition(field.ScrollPosition());
+        fresh.setScrollPositionX(field.ScrollPositionX());
+        EXPECT_TRUE(repainted == fresh.pass());
+    }
 }
