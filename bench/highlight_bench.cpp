@@ -7,6 +7,7 @@
 // "speedup highlight <QSyntaxHighlighter time / ours>". The speedup compares
 // the event-loop thread's CPU time, so that other load on the machine does
 // not decide it; the wall-clock ratio is printed just before it.
+#include "bench/BenchMain.h"
 #include "editor/syntax/HighlightDefinition.h"
 #include "editor/syntax/HighlightHost.h"
 #include "editor/syntax/LineHighlighter.h"
@@ -143,18 +144,15 @@ BENCHMARK(BM_QSyntaxHighlighter)->Iterations(1)->UseManualTime()->Unit(benchmark
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_oursSeconds > 0) {
-        std::printf("highlight lines %d in %.3f s: %.0f lines per second\n", g_lines, g_oursSeconds,
-                    g_lines / g_oursSeconds);
-        std::printf("highlight longest slice %.3f ms\n", g_longestSliceNs / 1e6);
-    }
-    if (g_oursSeconds > 0 && g_qtSeconds > 0)
-        std::printf("wall-clock ratio highlight %.2f\n", g_qtSeconds / g_oursSeconds);
-    if (g_oursCpu > 0 && g_qtCpu > 0)
-        std::printf("speedup highlight %.2f\n", g_qtCpu / g_oursCpu);
-    return 0;
+    return runEditorBenchmarks(argc, argv, [] {
+        if (g_oursSeconds > 0) {
+            std::printf("highlight lines %d in %.3f s: %.0f lines per second\n", g_lines, g_oursSeconds,
+                        g_lines / g_oursSeconds);
+            std::printf("highlight longest slice %.3f ms\n", g_longestSliceNs / 1e6);
+        }
+        if (g_oursSeconds > 0 && g_qtSeconds > 0)
+            std::printf("wall-clock ratio highlight %.2f\n", g_qtSeconds / g_oursSeconds);
+        if (g_oursCpu > 0 && g_qtCpu > 0)
+            std::printf("speedup highlight %.2f\n", g_qtCpu / g_oursCpu);
+    });
 }

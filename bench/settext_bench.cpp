@@ -3,6 +3,7 @@
 // binary. Prints, last, "speedup settext <QPlainTextEdit time / ours>".
 
 #include "bench/BenchDocument.h"
+#include "bench/BenchMain.h"
 #include "editor/control/CodeEditField.h"
 
 #include <QApplication>
@@ -75,15 +76,10 @@ BENCHMARK(BM_QPlainTextEditSetPlainText)->Unit(benchmark::kMillisecond)->Iterati
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (gOursSeconds > 0 && gPlainSeconds > 0)
-        std::printf("speedup settext %.2f\n", gPlainSeconds / gOursSeconds);
-    return 0;
+    return runEditorBenchmarks(argc, argv, [] {
+        if (gOursSeconds > 0 && gPlainSeconds > 0)
+            std::printf("speedup settext %.2f\n", gPlainSeconds / gOursSeconds);
+    });
 }

@@ -4,6 +4,7 @@
 // Prints each 99th percentile and, last, "speedup typing <QPlainTextEdit p99 / ours>".
 
 #include "bench/BenchDocument.h"
+#include "bench/BenchMain.h"
 #include "editor/control/CodeEditField.h"
 
 #include <QApplication>
@@ -144,14 +145,9 @@ BENCHMARK(BM_QPlainTextEditTyping)->Unit(benchmark::kMillisecond)->Iterations(1)
 
 int main(int argc, char **argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("typing p99 ours %.3f ms, QPlainTextEdit %.3f ms\n", gOursP99, gPlainP99);
-    if (gOursP99 > 0 && gPlainP99 > 0)
-        std::printf("speedup typing %.2f\n", gPlainP99 / gOursP99);
-    return 0;
+    return runEditorBenchmarks(argc, argv, [] {
+        std::printf("typing p99 ours %.3f ms, QPlainTextEdit %.3f ms\n", gOursP99, gPlainP99);
+        if (gOursP99 > 0 && gPlainP99 > 0)
+            std::printf("speedup typing %.2f\n", gPlainP99 / gOursP99);
+    });
 }

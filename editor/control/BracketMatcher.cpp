@@ -7,26 +7,14 @@
 
 namespace {
 
-// Depth-counting scan of one run of cells; `depth` carries over between runs.
-// Returns the index in the run of the partner, or npos.
-size_t scanForward(std::u32string_view run, char32_t self, char32_t partner, int &depth)
+// Depth-counting scan of one run of cells, from its start or from its end;
+// `depth` carries over between runs. Returns the index in the run of the
+// partner, or npos.
+template <bool Backward>
+size_t scanRun(std::u32string_view run, char32_t self, char32_t partner, int &depth)
 {
-    for (size_t i = 0; i < run.size(); ++i) {
-        const char32_t c = run[i];
-        if (c == partner) {
-            if (depth == 0)
-                return i;
-            --depth;
-        } else if (c == self) {
-            ++depth;
-        }
-    }
-    return std::u32string_view::npos;
-}
-
-size_t scanBackward(std::u32string_view run, char32_t self, char32_t partner, int &depth)
-{
-    for (size_t i = run.size(); i-- > 0;) {
+    for (size_t k = 0; k < run.size(); ++k) {
+        const size_t i = Backward ? run.size() - 1 - k : k;
         const char32_t c = run[i];
         if (c == partner) {
             if (depth == 0)
@@ -74,9 +62,9 @@ int BracketMatcher::PreviousBlockChar(const GapBuffer &text, const QString &clos
     const char32_t self = closing.at(0).unicode();
     const char32_t partner = opening.at(0).unicode();
     int depth = 0;
-    if (const size_t i = scanBackward(second, self, partner, depth); i != std::u32string_view::npos)
+    if (const size_t i = scanRun<true>(second, self, partner, depth); i != std::u32string_view::npos)
         return int(first.size() + i);
-    if (const size_t i = scanBackward(first, self, partner, depth); i != std::u32string_view::npos)
+    if (const size_t i = scanRun<true>(first, self, partner, depth); i != std::u32string_view::npos)
         return int(i);
     return -1;
 }
@@ -98,9 +86,9 @@ int BracketMatcher::NextBlockChar(const GapBuffer &text, const QString &opening,
     const char32_t self = opening.at(0).unicode();
     const char32_t partner = closing.at(0).unicode();
     int depth = 0;
-    if (const size_t i = scanForward(first, self, partner, depth); i != std::u32string_view::npos)
+    if (const size_t i = scanRun<false>(first, self, partner, depth); i != std::u32string_view::npos)
         return from + int(i);
-    if (const size_t i = scanForward(second, self, partner, depth); i != std::u32string_view::npos)
+    if (const size_t i = scanRun<false>(second, self, partner, depth); i != std::u32string_view::npos)
         return from + int(first.size() + i);
     return -1;
 }
