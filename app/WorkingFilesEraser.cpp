@@ -18,6 +18,17 @@ WorkingFilesEraser::WorkingFilesEraser(AuthorizationShell *authSh, QTimer *tmPol
     connect(m_authSh, &AuthorizationShell::Completed, this, &WorkingFilesEraser::authSh_Completed);
 }
 
+WorkingFilesEraser *WorkingFilesEraser::createFor(QObject *window, QTimer *&tmPoller,
+                                                  AuthorizationShell *&authSh)
+{
+    tmPoller = new QTimer(window);
+    tmPoller->setObjectName(QStringLiteral("tmPoller"));
+    tmPoller->setInterval(10);
+    authSh = new AuthorizationShell(window);
+    authSh->setObjectName(QStringLiteral("authSh"));
+    return new WorkingFilesEraser(authSh, tmPoller, window);
+}
+
 void WorkingFilesEraser::Eraseall()
 {
     DialogService &dialogs = DialogService::instance();

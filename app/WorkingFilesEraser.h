@@ -16,6 +16,10 @@ public:
     // Drives `authSh` from `tmPoller` (10 ms, off until a deletion starts).
     WorkingFilesEraser(AuthorizationShell *authSh, QTimer *tmPoller, QObject *parent);
 
+    // Gives `window` its named poller `tmPoller` (10 ms) and runner `authSh`,
+    // and an eraser driving them.
+    static WorkingFilesEraser *createFor(QObject *window, QTimer *&tmPoller, AuthorizationShell *&authSh);
+
     // Asks, then starts the deletion; returns at once.
     void Eraseall();
 

@@ -75,12 +75,7 @@ Window1::Window1(QWidget *parent)
     code->setObjectName(QStringLiteral("code"));
     applyInitialValues(code);
     setCentralWidget(code);
-    tmPoller = new QTimer(this);
-    tmPoller->setObjectName(QStringLiteral("tmPoller"));
-    tmPoller->setInterval(10);
-    authSh = new AuthorizationShell(this);
-    authSh->setObjectName(QStringLiteral("authSh"));
-    m_eraser = new WorkingFilesEraser(authSh, tmPoller, this);
+    m_eraser = WorkingFilesEraser::createFor(this, tmPoller, authSh);
     WindowPlacement::setClientSize(this, 800, 600);
     WindowPlacement::centreOnScreen(this);
     code->onTextChanged = [] { Menubar1::instance()->updateMenus(); };

@@ -35,12 +35,7 @@ Floatingleft::Floatingleft(QWidget *parent)
             app->extract();
     });
 
-    tmPoller = new QTimer(this);
-    tmPoller->setObjectName(QStringLiteral("tmPoller"));
-    tmPoller->setInterval(10);
-    authSh = new AuthorizationShell(this);
-    authSh->setObjectName(QStringLiteral("authSh"));
-    m_eraser = new WorkingFilesEraser(authSh, tmPoller, this);
+    m_eraser = WorkingFilesEraser::createFor(this, tmPoller, authSh);
 
     WindowPlacement::fixClientSize(this, 182, 463);
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
