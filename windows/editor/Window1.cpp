@@ -139,20 +139,25 @@ void Window1::closeEvent(QCloseEvent *event)
     ask.actionCaption = QStringLiteral("Save");
     ask.alternateCaption = QStringLiteral("Don´t save");
     ask.cancelCaption = QStringLiteral("Cancel");
+    bool closes = false;
     switch (DialogService::instance().messageDialog(ask)) {
     case DialogService::Button::Action:
-        if (saveThroughDialog())
-            event->accept();
-        else
-            event->ignore();
-        return;
+        closes = saveThroughDialog();
+        break;
     case DialogService::Button::Alternate:
-        event->accept();
-        return;
+        closes = true;
+        break;
     case DialogService::Button::Cancel:
+        break;
+    }
+    if (!closes) {
         event->ignore();
         return;
     }
+    // The control leaves the message bus, stops colouring and stops being the
+    // focused editor now, whether or not the window is deleted on close.
+    code->HandleClose();
+    event->accept();
 }
 
 bool Window1::saveThroughDialog()

@@ -7,6 +7,7 @@
 #include "windows/editor/Window1.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -62,6 +63,32 @@ TEST(Window1Close, AsksToSaveBeforeClosing)
 
 // The window's enabling: Save always, Compile only with text, the backups off
 // and the clipboard items on while the editor is empty.
+// A window that closes (even one kept for reuse rather than deleted) closes its
+// editor: it is no longer the focused editor; a cancelled close keeps it.
+TEST(Window1Close, ClosingReleasesTheEditor)
+{
+    orvane::test::IsolatedHome home;
+    orvane::test::ScriptedDialogs dialogs;
+    Window1 window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.code->setText(QStringLiteral("Scope (_SB) {}"));
+    window.code->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(CodeEditField::CurrentFocusedField(), window.code);
+
+    dialogs.buttons = {Button::Cancel};
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(CodeEditField::CurrentFocusedField(), window.code);
+
+    dialogs.buttons = {Button::Alternate};
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(CodeEditField::CurrentFocusedField(), nullptr);
+}
+
 TEST(Window1Menus, EnablingFollowsTheEditorsText)
 {
     orvane::test::IsolatedHome home;
