@@ -40,14 +40,14 @@ int CodeEditField::offsetForXPos(TextLine *L, int x)
 {
     const int t = std::max(0, x);
     int m = L->length();
-    auto S = L->LocalSegmentForXPos(t);
-    int i = S ? S->offset() : 0;
     QPainter &G = tmpPicture();
     const GapBuffer &storage = *TextStorage();
     const bool invisible = DisplayInvisibleCharacters();
-    // The segment comes from widths cached by the last paint; before a line was
-    // painted (or after a font change) they can be stale. A segment that starts
-    // right of the point cannot hold it: search from the line start then.
+    auto S = L->LocalSegmentForXPos(storage, G, invisible, t);
+    int i = S ? S->offset() : 0;
+    // The segment is laid out as painted (the line's own style included, the
+    // line end as a pilcrow), which TextWidth need not match. A segment that
+    // starts right of the point cannot hold it: search from the line start then.
     if (S && i > 0 && int(L->TextWidth(storage, G, invisible, i)) > t) {
         S = nullptr;
         i = 0;

@@ -2,48 +2,32 @@
 
 #include "GroupCounting.h"
 #include "HighlightSink.h"
-#include "RunPool.h"
 
 #include "editor/text/TextPlaceholder.h"
-#include "editor/text/TextSegment.h"
 
 #include <algorithm>
 
 namespace {
 
-// Puts a line's runs into the text model's segment lists.
+// Puts a line's runs into the text model's packed run list.
 class SegmentSink : public HighlightSink {
 public:
-    SegmentSink(std::vector<std::shared_ptr<TextSegment>> &words,
-                std::vector<std::shared_ptr<TextPlaceholder>> &placeholders, const QString &text)
-        : m_words(words), m_placeholders(placeholders)
-    {
-        // About one run per blank plus a few for the words between; growing
-        // from empty would reallocate several times per line.
-        const qsizetype blanks = text.count(QLatin1Char(' ')) + text.count(QLatin1Char('\t'));
-        const size_t expected = size_t(qMin<qsizetype>(blanks + blanks / 4 + 6, text.size()));
-        if (m_words.capacity() < expected)
-            m_words.reserve(expected);
-    }
+    explicit SegmentSink(LineRuns::Builder &runs) : m_runs(runs) {}
 
     void addRun(int offset, int length, int type, QRgb color, QRgb background, bool bold, bool italic,
                 bool underline) override
     {
-        m_words.push_back(std::allocate_shared<TextSegment>(RunPoolAllocator<TextSegment>(), offset, length, type,
-                                                            color, background, bold, italic, underline));
+        m_runs.addRun(offset, length, type, color, background, bold, italic, underline);
     }
     void addPlaceholder(int offset, int length, int labelOffset, int labelLength, QRgb color, QRgb background,
                         bool bold, bool italic, bool underline) override
     {
-        auto p = std::make_shared<TextPlaceholder>(offset, length, labelOffset, labelLength, color, background,
-                                                   bold, italic, underline);
-        m_words.push_back(p);
-        m_placeholders.push_back(p);
+        m_runs.addPlaceholder(std::make_shared<TextPlaceholder>(offset, length, labelOffset, labelLength, color,
+                                                                background, bold, italic, underline));
     }
 
 private:
-    std::vector<std::shared_ptr<TextSegment>> &m_words;
-    std::vector<std::shared_ptr<TextPlaceholder>> &m_placeholders;
+    LineRuns::Builder &m_runs;
 };
 
 } // namespace
@@ -148,11 +132,10 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
     return result;
 }
 
-HighlightContext *HighlightDefinition::highlight(const QString &text, std::vector<std::shared_ptr<TextSegment>> &words,
-                                                std::vector<std::shared_ptr<TextPlaceholder>> &placeholders,
+HighlightContext *HighlightDefinition::highlight(const QString &text, LineRuns::Builder &runs,
                                                 HighlightContext *context)
 {
-    SegmentSink sink(words, placeholders, text);
+    SegmentSink sink(runs);
     return highlight(text, sink, ownContext(context)).get();
 }
 

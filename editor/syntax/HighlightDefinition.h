@@ -57,10 +57,8 @@ public:
     // at the end of the text, or null. Throws RegexError for a pattern the
     // engine rejects; what was emitted before stays emitted.
     ContextPtr highlight(const QString &text, HighlightSink &sink, const ContextPtr &open);
-    // The same for a text line: runs into `words`, each placeholder into both lists.
-    HighlightContext *highlight(const QString &text, std::vector<std::shared_ptr<TextSegment>> &words,
-                                std::vector<std::shared_ptr<TextPlaceholder>> &placeholders,
-                                HighlightContext *context) override;
+    // The same for a text line, into its packed runs.
+    HighlightContext *highlight(const QString &text, LineRuns::Builder &runs, HighlightContext *context) override;
 
     // The indent of the block-start marker when `text` matches it, else 0.
     // Throw RegexError for a marker the engine rejects.

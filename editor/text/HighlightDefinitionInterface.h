@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/text/LineRuns.h"
+
 #include <QMap>
 #include <QString>
 #include <memory>
@@ -7,8 +9,6 @@
 
 class DocumentSymbol;
 class HighlightContext;
-class TextPlaceholder;
-class TextSegment;
 
 // A line's document symbols, by name.
 using LineSymbolTable = QMap<QString, std::shared_ptr<DocumentSymbol>>;
@@ -21,13 +21,11 @@ class HighlightDefinitionInterface
 public:
     virtual ~HighlightDefinitionInterface() = default;
 
-    // Appends, in text order, segments with line-relative offsets covering the
+    // Adds to `runs`, in text order, runs with line-relative offsets covering the
     // whole of `text` (the caller appends one CR to the line, and relies on the
-    // last appended segment being the one for that CR); each placeholder match is
-    // appended to both vectors. Returns the context still open at the end, or null.
-    virtual HighlightContext *highlight(const QString &text, std::vector<std::shared_ptr<TextSegment>> &words,
-                                        std::vector<std::shared_ptr<TextPlaceholder>> &placeholders,
-                                        HighlightContext *context) = 0;
+    // last run added being the one for that CR); each placeholder match is added
+    // as a placeholder. Returns the context still open at the end, or null.
+    virtual HighlightContext *highlight(const QString &text, LineRuns::Builder &runs, HighlightContext *context) = 0;
     // The block-start marker's indent value when its pattern matches the text, else 0.
     virtual int isBlockStart(const QString &text) = 0;
     virtual bool isBlockEnd(const QString &text) = 0;

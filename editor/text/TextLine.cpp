@@ -1,6 +1,7 @@
 #include "editor/text/TextLine.h"
 
 #include "editor/text/GapBuffer.h"
+#include "editor/text/RunStyle.h"
 #include "editor/text/TextCodec.h"
 
 TextLine::TextLine(int32_t offset, int32_t length, int32_t delimiterLength, int32_t tabWidth)
@@ -12,8 +13,6 @@ TextLine::TextLine(int32_t offset, int32_t length, int32_t delimiterLength, int3
 void TextLine::setTabWidth(int32_t tabWidth)
 {
     mTabWidth = tabWidth;
-    for (const auto &w : words)
-        w->width = -1;
 }
 
 QString TextLine::TABCHAR() const
@@ -21,18 +20,16 @@ QString TextLine::TABCHAR() const
     return mTabWidth > 0 ? QString(mTabWidth, QLatin1Char(' ')) : QString();
 }
 
-void TextLine::addWord(std::shared_ptr<TextSegment> segment)
-{
-    if (segment->length() != 0)
-        words.push_back(std::move(segment));
-}
-
 void TextLine::ParseLine(const GapBuffer &storage, QRgb defaultColor)
 {
-    words.clear();
     // Separators: one blank, one tab, one LF, or a CR with an optional LF after it.
     const std::u32string text = storage.getText32(offset(), length());
     const int32_t n = int32_t(text.size());
+    LineRuns::Builder runs;
+    const auto add = [&](int32_t at, int32_t len, int32_t type) {
+        if (len != 0)
+            runs.addRun(at, len, type, defaultColor, 0, false, false, false);
+    };
     int32_t kept = 0;
     for (int32_t i = 0; i < n; ++i) {
         const char32_t c = text[size_t(i)];
@@ -51,20 +48,20 @@ void TextLine::ParseLine(const GapBuffer &storage, QRgb defaultColor)
         }
         if (type < 0)
             continue;
-        addWord(std::make_shared<TextSegment>(kept, i - kept, Word, defaultColor, 0, false, false, false));
-        addWord(std::make_shared<TextSegment>(i, len, type, defaultColor, 0, false, false, false));
+        add(kept, i - kept, Word);
+        add(i, len, type);
         kept = i + len;
         i += len - 1;
     }
     if (kept < n)
-        addWord(std::make_shared<TextSegment>(kept, n - kept, Word, defaultColor, 0, false, false, false));
+        add(kept, n - kept, Word);
+    runs.finishInto(mRuns);
 }
 
 HighlightContext *TextLine::Highlight(HighlightDefinitionInterface *definition, const GapBuffer &storage,
                                       HighlightContext *context, QRgb defaultColor)
 {
-    words.clear();
-    placeholders.clear();
+    mRuns.clear();
     LineSymbols.reset();
     highlighted = false;
     if (length() == 0)
@@ -74,15 +71,32 @@ HighlightContext *TextLine::Highlight(HighlightDefinitionInterface *definition, 
         return nullptr;
     }
     const QString text = storage.getText(offset(), length());
-    Context = definition->highlight(text + QChar(u'\r'), words, placeholders, context);
+    LineRuns::Builder runs;
+    Context = definition->highlight(text + QChar(u'\r'), runs, context);
     // The definition ends with the segment of the CR added above.
-    if (!words.empty())
-        words.pop_back();
+    runs.dropLast();
+    runs.finishInto(mRuns);
     isBlockStart = definition->isBlockStart(text) != 0;
     isBlockEnd = definition->isBlockEnd(text);
     LineSymbols = definition->ScanSymbols(text);
     highlighted = true;
     return Context;
+}
+
+std::vector<std::shared_ptr<TextSegment>> TextLine::segments() const
+{
+    std::vector<std::shared_ptr<TextSegment>> out;
+    LineRuns::Run r;
+    for (LineRuns::Cursor c(mRuns); c.next(r);) {
+        if (r.placeholder >= 0) {
+            out.push_back(mRuns.placeholder(r.placeholder));
+            continue;
+        }
+        const RunStyle &s = RunStyle::at(r.style);
+        out.push_back(std::make_shared<TextSegment>(r.offset, r.length, r.type, s.textColor, s.backgroundColor,
+                                                    s.bold, s.italic, s.underline));
+    }
+    return out;
 }
 
 QString TextLine::CharToDisplayAt(const GapBuffer &storage, int32_t index, bool displayInvisible) const
@@ -99,10 +113,12 @@ QString TextLine::CharToDisplayAt(const GapBuffer &storage, int32_t index, bool 
 
 void TextLine::AppendHighlightedWords(std::vector<std::shared_ptr<CharSelection>> &ranges, int32_t lineIndex) const
 {
-    for (const auto &w : words) {
-        if (w->getHasBackgroundColor()) {
-            ranges.push_back(std::make_shared<CharSelection>(offset() + w->offset(), w->length(), lineIndex, lineIndex,
-                                                             w->getBackgroundColor()));
+    LineRuns::Run r;
+    for (LineRuns::Cursor c(mRuns); c.next(r);) {
+        const RunStyle &s = RunStyle::at(r.style);
+        if (s.hasBackgroundColor()) {
+            ranges.push_back(std::make_shared<CharSelection>(offset() + r.offset, r.length, lineIndex, lineIndex,
+                                                             s.backgroundColor));
         }
     }
 }
@@ -110,7 +126,7 @@ void TextLine::AppendHighlightedWords(std::vector<std::shared_ptr<CharSelection>
 std::shared_ptr<TextPlaceholder> TextLine::PlaceholderForOffset(int32_t documentOffset) const
 {
     const int32_t local = documentOffset - offset();
-    for (const auto &p : placeholders) {
+    for (const auto &p : mRuns.placeholders()) {
         if (p->inRange(local))
             return p;
     }
@@ -119,7 +135,7 @@ std::shared_ptr<TextPlaceholder> TextLine::PlaceholderForOffset(int32_t document
 
 std::shared_ptr<TextPlaceholder> TextLine::NextPlaceholderFromOffset(int32_t documentOffset) const
 {
-    for (const auto &p : placeholders) {
+    for (const auto &p : mRuns.placeholders()) {
         if (offset() + p->offset() > documentOffset)
             return p;
     }

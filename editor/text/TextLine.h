@@ -2,6 +2,7 @@
 
 #include "editor/text/CharSelection.h"
 #include "editor/text/HighlightDefinitionInterface.h"
+#include "editor/text/LineRuns.h"
 #include "editor/text/TextPlaceholder.h"
 #include "editor/text/TextSegment.h"
 
@@ -17,7 +18,8 @@ class QPainter;
 // One line of the document: [offset, offset + length) of the GapBuffer, its
 // end-of-line sequence included (delimiterLength 0, 1 or 2), cut into styled
 // segments with line-relative offsets. The line never copies its text: every
-// operation reads the buffer that the caller passes.
+// operation reads the buffer that the caller passes. Segments are kept packed
+// (LineRuns); widths are measured when needed, from TextLineGraphics's cache.
 //
 // The line table keeps `length` current at all times; `offset` is brought up to
 // date whenever the table hands the line out (LineManager::getLine), so read it
@@ -46,15 +48,17 @@ public:
     float TextWidth(const GapBuffer &storage, QPainter &g, bool displayInvisible, int32_t count);
     int32_t TotalWidth() const { return int32_t(width); }
     int32_t ScreenWidth() const { return int32_t(width); }
-    // The segment under x (pixels from the line's left edge), using cached widths;
-    // past the end the last segment, null for a line without segments.
-    std::shared_ptr<TextSegment> LocalSegmentForXPos(int32_t x) const;
+    // The segment under x (pixels from the line's left edge) as painted with the
+    // painter's font, its width filled in; past the end the last segment, null
+    // for a line without segments.
+    std::shared_ptr<TextSegment> LocalSegmentForXPos(const GapBuffer &storage, QPainter &g, bool displayInvisible,
+                                                     int32_t x) const;
 
     // Appends a mark for every background-coloured segment.
     void AppendHighlightedWords(std::vector<std::shared_ptr<CharSelection>> &ranges, int32_t lineIndex) const;
     // Document offsets; inRange of a placeholder is strict at both ends.
     std::shared_ptr<TextPlaceholder> PlaceholderForOffset(int32_t offset) const;
-    bool HasPlaceholders() const { return !placeholders.empty(); }
+    bool HasPlaceholders() const { return mRuns.hasPlaceholders(); }
     std::shared_ptr<TextPlaceholder> NextPlaceholderFromOffset(int32_t offset) const;
 
     // Draws the line's segments from x on the baseline y, laying out `width`.
@@ -64,8 +68,11 @@ public:
     int32_t PrinterPaint(const GapBuffer &storage, QPainter &g, double x, double y, int32_t availableWidth,
                          QRgb defaultColor, bool displayInvisible, bool wrap);
 
-    const std::vector<std::shared_ptr<TextSegment>> &segments() const { return words; }
-    const std::vector<std::shared_ptr<TextPlaceholder>> &placeholderList() const { return placeholders; }
+    // The segments as objects, made afresh on each call (widths unmeasured, -1);
+    // a placeholder's segment is the placeholder itself.
+    std::vector<std::shared_ptr<TextSegment>> segments() const;
+    const LineRuns &runs() const { return mRuns; }
+    const std::vector<std::shared_ptr<TextPlaceholder>> &placeholderList() const { return mRuns.placeholders(); }
     bool isHighlighted() const { return highlighted; }
     bool showsInvisible() const { return showInvisible; }
 
@@ -81,18 +88,18 @@ public:
 
 protected:
     void LengthChanged() override { isDirty = true; }
-    void addWord(std::shared_ptr<TextSegment> segment);
     // The text a segment is measured by: a blank, TABCHAR, the line end (a pilcrow
     // when painting, a blank when measuring, nothing with invisibles hidden), a
     // placeholder's label padded with two blanks each side, or a word's characters.
-    QString measuringText(const GapBuffer &storage, const TextSegment &segment, bool displayInvisible,
+    QString measuringText(const GapBuffer &storage, int32_t type, int32_t offset, int32_t length,
+                          const TextPlaceholder *placeholder, bool displayInvisible, bool forPaint) const;
+    QString measuringText(const GapBuffer &storage, const LineRuns::Run &run, bool displayInvisible,
                           bool forPaint) const;
 
-    std::vector<std::shared_ptr<TextSegment>> words;
     bool showInvisible = false;
     bool highlighted = false;
 
 private:
-    std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
+    LineRuns mRuns;
     int32_t mTabWidth = 0;
 };

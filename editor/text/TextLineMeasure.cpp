@@ -1,14 +1,15 @@
 #include "editor/text/GapBuffer.h"
+#include "editor/text/RunStyle.h"
 #include "editor/text/TextLine.h"
 #include "editor/text/TextLineGraphics.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 
-QString TextLine::measuringText(const GapBuffer &storage, const TextSegment &segment, bool displayInvisible,
-                                bool forPaint) const
+QString TextLine::measuringText(const GapBuffer &storage, int32_t type, int32_t runOffset, int32_t runLength,
+                                const TextPlaceholder *placeholder, bool displayInvisible, bool forPaint) const
 {
-    switch (segment.Type) {
+    switch (type) {
     case Space:
         return QStringLiteral(" ");
     case Tab:
@@ -17,14 +18,21 @@ QString TextLine::measuringText(const GapBuffer &storage, const TextSegment &seg
         if (!displayInvisible)
             return QString();
         return forPaint ? QStringLiteral("\u00B6") : QStringLiteral(" ");
-    case Placeholder: {
-        const auto &p = static_cast<const TextPlaceholder &>(segment);
-        return QStringLiteral("  ") + storage.getText(offset() + p.textRange.offset(), p.textRange.length()) +
-               QStringLiteral("  ");
-    }
     default:
-        return storage.getText(offset() + segment.offset(), segment.length());
+        if (placeholder) {
+            return QStringLiteral("  ") +
+                   storage.getText(offset() + placeholder->textRange.offset(), placeholder->textRange.length()) +
+                   QStringLiteral("  ");
+        }
+        return storage.getText(offset() + runOffset, runLength);
     }
+}
+
+QString TextLine::measuringText(const GapBuffer &storage, const LineRuns::Run &run, bool displayInvisible,
+                                bool forPaint) const
+{
+    const TextPlaceholder *p = run.placeholder >= 0 ? mRuns.placeholder(run.placeholder).get() : nullptr;
+    return measuringText(storage, run.type, run.offset, run.length, p, displayInvisible, forPaint);
 }
 
 float TextLine::TextWidth(const GapBuffer &storage, QPainter &g, bool displayInvisible, int32_t count)
@@ -42,45 +50,54 @@ float TextLine::TextWidth(const GapBuffer &storage, QPainter &g, bool displayInv
     }
     setMeasuredWith(fontId, fontSize);
 
-    if (words.empty())
+    if (mRuns.empty())
         ParseLine(storage, 0);
-    if (words.empty())
+    if (mRuns.empty())
         return float(QFontMetricsF(g.font()).horizontalAdvance(storage.getText(offset(), length())));
 
     float sum = 0;
-    for (const auto &w : words) {
-        int32_t used = w->length();
-        QString text;
-        if (w->Type == Word && w->EndOffset() > count) {
-            used = count - w->offset();
-            text = storage.getText(offset() + w->offset(), used);
-        } else {
-            text = measuringText(storage, *w, displayInvisible, false);
-        }
-        if (!w->measuredWith(fontId, fontSize))
-            w->width = -1;
-        if (w->width < 0 || used < w->length()) {
-            TextLineGraphics::setStyle(g, w->bold, w->italic, w->underline);
-            sum += float(TextLineGraphics::advance(g.font(), text));
-        } else {
-            sum += float(w->width);
-        }
-        w->setMeasuredWith(fontId, fontSize);
-        if (w->EndOffset() >= count)
+    LineRuns::Run r;
+    for (LineRuns::Cursor c(mRuns); c.next(r);) {
+        const QString text = r.type == Word && r.end() > count
+                                 ? storage.getText(offset() + r.offset, count - r.offset)
+                                 : measuringText(storage, r, displayInvisible, false);
+        const RunStyle &s = RunStyle::at(r.style);
+        TextLineGraphics::setStyle(g, s.bold, s.italic, s.underline);
+        sum += float(TextLineGraphics::advance(g.font(), text));
+        if (r.end() >= count)
             break;
     }
     return sum;
 }
 
-std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(int32_t x) const
+std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(const GapBuffer &storage, QPainter &g,
+                                                           bool displayInvisible, int32_t x) const
 {
+    if (mRuns.empty())
+        return nullptr;
+    const QFont font = g.font();
     float sum = 0;
-    std::shared_ptr<TextSegment> last;
-    for (const auto &w : words) {
-        last = w;
-        if (float(x) >= sum && float(x) <= sum + float(w->width))
-            return w;
-        sum += float(w->width);
+    LineRuns::Run r;
+    double runWidth = 0;
+    for (LineRuns::Cursor c(mRuns); c.next(r);) {
+        // As Paint lays the run out: its own style or the line's.
+        const RunStyle &s = RunStyle::at(r.style);
+        TextLineGraphics::setStyle(g, s.bold || bold, s.italic || italic, s.underline || underline);
+        runWidth = TextLineGraphics::advance(g.font(), measuringText(storage, r, displayInvisible, true));
+        if (float(x) >= sum && float(x) <= sum + float(runWidth))
+            break;
+        sum += float(runWidth);
     }
-    return last;
+    g.setFont(font);
+
+    std::shared_ptr<TextSegment> segment;
+    if (r.placeholder >= 0) {
+        segment = mRuns.placeholder(r.placeholder);
+    } else {
+        const RunStyle &s = RunStyle::at(r.style);
+        segment = std::make_shared<TextSegment>(r.offset, r.length, r.type, s.textColor, s.backgroundColor, s.bold,
+                                                s.italic, s.underline);
+    }
+    segment->width = runWidth;
+    return segment;
 }

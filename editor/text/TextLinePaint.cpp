@@ -1,5 +1,6 @@
 #include "editor/text/GapBuffer.h"
 #include "editor/text/LinePaintServices.h"
+#include "editor/text/RunStyle.h"
 #include "editor/text/TextLine.h"
 #include "editor/text/TextLineGraphics.h"
 
@@ -22,13 +23,13 @@ QRgb systemHighlightColor()
     return QGuiApplication::palette().color(QPalette::Highlight).rgb() & 0xFFFFFFu;
 }
 
-// Whether a segment laid out at x would show on the device at all.
-bool showsOnDevice(const QPainter &g, const TextSegment &w, bool displayInvisible, double x, double y,
+// Whether a segment of this kind and width laid out at x would show on the device at all.
+bool showsOnDevice(const QPainter &g, int32_t type, double width, bool displayInvisible, double x, double y,
                    double textHeight)
 {
-    const bool kindShown = w.Type == TextSegment::Word || w.Type == TextSegment::Placeholder || displayInvisible;
+    const bool kindShown = type == TextSegment::Word || type == TextSegment::Placeholder || displayInvisible;
     const QPaintDevice *device = g.device();
-    return kindShown && x + w.width >= 0 && x < device->width() && y >= 0 && y <= device->height() + textHeight;
+    return kindShown && x + width >= 0 && x < device->width() && y >= 0 && y <= device->height() + textHeight;
 }
 
 void drawPlaceholderBox(QPainter &g, double x, double y, double boxWidth, QRgb fill, QRgb outline)
@@ -51,14 +52,12 @@ void drawPlaceholderBox(QPainter &g, double x, double y, double boxWidth, QRgb f
 void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, QRgb defaultColor,
                      bool displayInvisible, int32_t selStart, int32_t selLength, bool withLeadingWhitespace)
 {
-    if (words.empty() && length() > 0)
+    if (mRuns.empty() && length() > 0)
         ParseLine(storage, defaultColor);
     width = 0;
     bool seenWord = false;
     const LinePaintServices &services = LinePaintServices::instance();
     const QRgb glyphColor = services.DarkerColor(systemHighlightColor(), 50);
-    const int32_t fontId = TextSegment::fontId(g.font().family());
-    const int32_t fontSize = TextLineGraphics::fontSize(g);
 
     // The pen changes only when a segment needs another colour.
     QRgb penColor = 0;
@@ -71,10 +70,11 @@ void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
         }
     };
 
-    for (size_t i = 0; i < words.size(); ++i) {
-        TextSegment &w = *words[i];
-        const QRgb textColor = highlighted ? w.getTextColor() : defaultColor;
-        const bool invisibleKind = w.Type == Space || w.Type == Tab || w.Type == EndOfLine;
+    LineRuns::Run r;
+    for (LineRuns::Cursor c(mRuns); c.next(r);) {
+        const RunStyle &style = RunStyle::at(r.style);
+        const QRgb textColor = highlighted ? style.textColor : defaultColor;
+        const bool invisibleKind = r.type == Space || r.type == Tab || r.type == EndOfLine;
         usePen(invisibleKind ? glyphColor : textColor);
         if (invisibleKind) {
             if (!withLeadingWhitespace && !seenWord)
@@ -82,36 +82,31 @@ void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
         } else {
             seenWord = true;
         }
-        QString text = measuringText(storage, w, displayInvisible, true);
+        QString text = measuringText(storage, r, displayInvisible, true);
 
-        TextLineGraphics::setStyle(g, w.bold || bold, w.italic || italic, w.underline || underline);
-        if (!w.measuredWith(fontId, fontSize) ||
-            displayInvisible != showInvisible)
-            w.width = -1;
-        if (w.width < 0)
-            w.width = TextLineGraphics::advance(g.font(), text);
+        TextLineGraphics::setStyle(g, style.bold || bold, style.italic || italic, style.underline || underline);
+        const double runWidth = TextLineGraphics::advance(g.font(), text);
 
         const double textHeight = TextLineGraphics::height(g.font());
-        if (showsOnDevice(g, w, displayInvisible, x, y, textHeight)) {
-            if (w.Type == Tab)
+        if (showsOnDevice(g, r.type, runWidth, displayInvisible, x, y, textHeight)) {
+            if (r.type == Tab)
                 text = QStringLiteral("\u279D");
-            else if (w.Type == Space)
+            else if (r.type == Space)
                 text = QStringLiteral("\u00B7");
-            else if (w.Type == Placeholder) {
-                const auto &p = static_cast<const TextPlaceholder &>(w);
+            else if (r.placeholder >= 0) {
+                const TextPlaceholder &p = *mRuns.placeholder(r.placeholder);
                 const int32_t start = offset() + p.offset();
                 const bool selected = selStart <= start && start + p.length() <= selStart + selLength;
                 const int k = selected ? 50 : 0;
                 const QRgb bg = p.placeholderBackgroundColor;
-                drawPlaceholderBox(g, x, y, w.width, services.DarkerColor(bg, k),
+                drawPlaceholderBox(g, x, y, runWidth, services.DarkerColor(bg, k),
                                    services.DarkerColor(services.DarkerColor(bg, 30), k));
                 usePen(selected ? services.InvertColor(textColor) : textColor);
             }
             TextLineGraphics::drawText(g, QPointF(std::trunc(x), std::trunc(y)), text);
         }
-        x += w.width;
-        width += w.width;
-        w.setMeasuredWith(fontId, fontSize);
+        x += runWidth;
+        width += runWidth;
     }
 
     if (folded) {
@@ -130,29 +125,27 @@ int32_t TextLine::PrinterPaint(const GapBuffer &storage, QPainter &g, double x, 
 {
     const double leftMargin = std::trunc(x);
     int32_t rows = 1;
-    if (words.empty() && length() > 0)
+    if (mRuns.empty() && length() > 0)
         ParseLine(storage, defaultColor);
-    std::vector<std::shared_ptr<TextSegment>> work;
-    work.reserve(words.size());
-    for (const auto &w : words)
-        work.push_back(w->Clone());
+    // Copies: splitting a word over rows must leave the line's own segments whole.
+    std::vector<std::shared_ptr<TextSegment>> work = segments();
+    for (auto &w : work) {
+        w = w->Clone();
+        w->width = -1;
+    }
     width = 0;
 
     const LinePaintServices &services = LinePaintServices::instance();
     const QRgb glyphColor = services.DarkerColor(systemHighlightColor(), 50);
-    const int32_t fontId = TextSegment::fontId(g.font().family());
-    const int32_t fontSize = TextLineGraphics::fontSize(g);
 
     for (size_t i = 0; i < work.size(); ++i) {
         TextSegment &w = *work[i];
         const QRgb textColor = highlighted ? w.getTextColor() : defaultColor;
         g.setPen(colorOf(w.Type == Word || w.Type == Placeholder ? textColor : glyphColor));
-        QString text = measuringText(storage, w, displayInvisible, true);
+        const auto *placeholder = dynamic_cast<const TextPlaceholder *>(&w);
+        QString text = measuringText(storage, w.Type, w.offset(), w.length(), placeholder, displayInvisible, true);
         TextLineGraphics::setStyle(g, w.bold || bold, w.italic || italic, w.underline || underline);
         const QFontMetricsF fm(g.font());
-        if (!w.measuredWith(fontId, fontSize) ||
-            displayInvisible != showInvisible)
-            w.width = -1;
         if (w.width < 0)
             w.width = fm.horizontalAdvance(text);
 
@@ -185,19 +178,18 @@ int32_t TextLine::PrinterPaint(const GapBuffer &storage, QPainter &g, double x, 
             g.fillRect(QRectF(std::ceil(x), y - fm.ascent(), std::ceil(w.width), fm.height() + 1),
                        colorOf(w.getBackgroundColor()));
         }
-        if (showsOnDevice(g, w, displayInvisible, x, y, fm.height())) {
+        if (showsOnDevice(g, w.Type, w.width, displayInvisible, x, y, fm.height())) {
             if (w.Type == Tab)
                 text = QStringLiteral("\u279D");
             else if (w.Type == Space)
                 text = QStringLiteral("\u00B7");
-            else if (w.Type == Placeholder) {
-                const QRgb bg = static_cast<const TextPlaceholder &>(w).placeholderBackgroundColor;
+            else if (placeholder) {
+                const QRgb bg = placeholder->placeholderBackgroundColor;
                 drawPlaceholderBox(g, x, y, w.width, bg, services.DarkerColor(bg, 30));
             }
             g.drawText(QPointF(std::trunc(x), std::trunc(y)), text);
         }
         width += w.width;
-        w.setMeasuredWith(fontId, fontSize);
         x += w.width;
     }
     showInvisible = displayInvisible;

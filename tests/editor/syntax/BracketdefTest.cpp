@@ -3,6 +3,8 @@
 
 #include "editor/syntax/GroupCounting.h"
 #include "editor/syntax/HighlightDefinition.h"
+#include "editor/text/GapBuffer.h"
+#include "editor/text/TextLine.h"
 
 #include <QDir>
 #include <QFile>
@@ -318,4 +320,53 @@ TEST(Bracketdef, ColoursThisMachinesOwnTable)
     ASSERT_TRUE(dsl.open(QIODevice::ReadOnly));
     auto def = bracketdef();
     expectWellColoured(*def, QString::fromUtf8(dsl.readAll()));
+}
+
+// Text lines keep their runs packed: read back, each line's segments must be
+// exactly the runs colouring emitted for it, field for field.
+TEST(Bracketdef, TextLinesKeepExactlyTheRunsColouringEmits)
+{
+    QTemporaryDir dir;
+    const QString text = disassembledFixture(dir.path());
+    ASSERT_FALSE(text.isEmpty());
+    auto def = bracketdef();
+    const ColouredDocument doc = colour(*def, text);
+    GapBuffer buffer;
+    buffer.setText(text);
+    HighlightContext *open = nullptr;
+    int32_t offset = 0;
+    for (qsizetype i = 0; i < doc.lines.size(); ++i) {
+        const QString &lineText = doc.lines[i];
+        const auto length = int32_t(lineText.toUcs4().size());
+        const int32_t delimiter = lineText.endsWith("\r\n") ? 2 : lineText.endsWith('\n') ? 1 : 0;
+        TextLine line(offset, length, delimiter, 4);
+        open = line.Highlight(def.get(), buffer, open, 0x123456);
+        offset += length;
+
+        QList<RecordedRun> got;
+        for (const auto &s : line.segments()) {
+            RecordedRun r{s->offset(), s->length(), s->Type, s->getTextColor(), s->getBackgroundColor(),
+                          s->bold, s->italic, s->underline};
+            if (const auto *p = dynamic_cast<const TextPlaceholder *>(s.get())) {
+                r.labelOffset = p->textRange.offset();
+                r.labelLength = p->textRange.length();
+                r.background = p->placeholderBackgroundColor;
+            }
+            got.append(r);
+        }
+        QList<RecordedRun> want = doc.runs[i];
+        for (RecordedRun &r : want)
+            if (r.labelOffset >= 0 && r.background == 0)
+                r.background = TextPlaceholder::kDefaultBackground; // a placeholder's box colour by default
+        ASSERT_EQ(got.size(), want.size()) << "line " << i + 1;
+        for (qsizetype k = 0; k < got.size(); ++k) {
+            const RecordedRun &a = got[k], &b = want[k];
+            EXPECT_EQ(std::tie(a.offset, a.length, a.type, a.color, a.background, a.bold, a.italic, a.underline,
+                               a.labelOffset, a.labelLength),
+                      std::tie(b.offset, b.length, b.type, b.color, b.background, b.bold, b.italic, b.underline,
+                               b.labelOffset, b.labelLength))
+                << "line " << i + 1 << " run " << k;
+        }
+    }
+    EXPECT_GT(offset, 0);
 }

@@ -18,14 +18,27 @@ constexpr QRgb white = 0xFFFFFF;
 // One placeholder "<#label#>" over the whole line, its label in `labelColor`.
 struct PlaceholderDefinition : HighlightDefinitionInterface {
     QRgb labelColor = 0x102030;
-    HighlightContext *highlight(const QString &text, std::vector<std::shared_ptr<TextSegment>> &words,
-                                std::vector<std::shared_ptr<TextPlaceholder>> &placeholders, HighlightContext *) override
+    HighlightContext *highlight(const QString &text, LineRuns::Builder &runs, HighlightContext *) override
     {
         const int32_t n = int32_t(text.size()) - 1;
-        auto p = std::make_shared<TextPlaceholder>(0, n, 2, n - 4, labelColor, 0, false, false, false);
-        words.push_back(p);
-        placeholders.push_back(p);
-        words.push_back(std::make_shared<TextSegment>(n, 1, TextSegment::EndOfLine, 0, 0, false, false, false));
+        runs.addPlaceholder(std::make_shared<TextPlaceholder>(0, n, 2, n - 4, labelColor, 0, false, false, false));
+        runs.addRun(n, 1, TextSegment::EndOfLine, 0, 0, false, false, false);
+        return nullptr;
+    }
+    int isBlockStart(const QString &) override { return 0; }
+    bool isBlockEnd(const QString &) override { return false; }
+    std::shared_ptr<LineSymbolTable> ScanSymbols(const QString &) override { return nullptr; }
+};
+
+// Hands back the given segments as a definition's runs, in their own styles.
+struct ReplayDefinition : HighlightDefinitionInterface {
+    std::vector<std::shared_ptr<TextSegment>> segments;
+    HighlightContext *highlight(const QString &text, LineRuns::Builder &runs, HighlightContext *) override
+    {
+        for (const auto &s : segments)
+            runs.addRun(s->offset(), s->length(), s->Type, s->getTextColor(), s->getBackgroundColor(), s->bold,
+                        s->italic, s->underline);
+        runs.addRun(int32_t(text.size()) - 1, 1, TextSegment::EndOfLine, 0, 0, false, false, false);
         return nullptr;
     }
     int isBlockStart(const QString &) override { return 0; }
@@ -94,10 +107,9 @@ TEST_F(LinePaint, TheLineEndIsAPilcrowOnlyWithInvisibles)
 {
     TextLine l = line(QStringLiteral("ab\n"), 1);
     l.Paint(buffer, g, 0, baseline, 0x000000, false, 0, 0, true);
-    EXPECT_DOUBLE_EQ(l.segments().back()->width, 0);
     EXPECT_DOUBLE_EQ(l.width, w(QStringLiteral("ab")));
     l.Paint(buffer, g, 0, baseline, 0x000000, true, 0, 0, true);
-    EXPECT_DOUBLE_EQ(l.segments().back()->width, w(QStringLiteral("\u00B6")));
+    EXPECT_DOUBLE_EQ(l.width, w(QStringLiteral("ab")) + w(QStringLiteral("\u00B6")));
     EXPECT_TRUE(hasColour(int(w(QStringLiteral("ab"))), 300, glyphColour()));
     EXPECT_TRUE(l.showsInvisible());
 }
@@ -229,8 +241,11 @@ TEST_F(LinePaint, RememberedGlyphsDrawAsDrawTextDoes)
     g.setFont(f);
     TextLine l = line(QStringLiteral("  Store (Zero, Local0) // x\u00E9"));
     l.ParseLine(buffer, 0x1A3FB5);
-    for (const auto &w : l.segments())
+    ReplayDefinition def;
+    def.segments = l.segments();
+    for (const auto &w : def.segments)
         w->bold = w->offset() % 3 == 0;
+    l.Highlight(&def, buffer, nullptr, 0x1A3FB5);
     QImage expected(image.size(), QImage::Format_RGB32);
     for (int pass = 0; pass < 2; ++pass) {
         image.fill(white);
@@ -246,9 +261,11 @@ TEST_F(LinePaint, RememberedGlyphsDrawAsDrawTextDoes)
             QFont styled = f;
             styled.setBold(w->bold);
             e.setFont(styled);
+            const QString text = w->Type == TextSegment::Word ? buffer.getText(w->offset(), w->length())
+                                                               : QStringLiteral(" ");
             if (w->Type == TextSegment::Word)
-                e.drawText(QPointF(std::trunc(x), std::trunc(baseline)), buffer.getText(w->offset(), w->length()));
-            x += w->width;
+                e.drawText(QPointF(std::trunc(x), std::trunc(baseline)), text);
+            x += QFontMetricsF(styled).horizontalAdvance(text);
         }
         e.end();
         EXPECT_EQ(image, expected) << "pass " << pass;

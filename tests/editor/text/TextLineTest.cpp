@@ -112,8 +112,7 @@ TEST(TextLine, ParseLineCutsWordsBlanksTabsAndTheLineEnd)
 struct StubDefinition : HighlightDefinitionInterface {
     HighlightContext *open = reinterpret_cast<HighlightContext *>(0x10);
     QString seen;
-    HighlightContext *highlight(const QString &text, std::vector<std::shared_ptr<TextSegment>> &words,
-                                std::vector<std::shared_ptr<TextPlaceholder>> &placeholders, HighlightContext *) override
+    HighlightContext *highlight(const QString &text, LineRuns::Builder &runs, HighlightContext *) override
     {
         seen = text;
         const int32_t n = int32_t(text.size());
@@ -121,19 +120,18 @@ struct StubDefinition : HighlightDefinitionInterface {
         const int32_t bg = int32_t(text.indexOf(QStringLiteral("BG")));
         int32_t at = 0;
         if (bg >= 0) {
-            words.push_back(std::make_shared<TextSegment>(0, bg, 0, 0x0000FF, 0, false, false, false));
-            words.push_back(std::make_shared<TextSegment>(bg, 2, 0, 0x0000FF, 0x00FF00, false, false, false));
+            runs.addRun(0, bg, 0, 0x0000FF, 0, false, false, false);
+            runs.addRun(bg, 2, 0, 0x0000FF, 0x00FF00, false, false, false);
             at = bg + 2;
         }
         if (ph >= 0) {
-            words.push_back(std::make_shared<TextSegment>(at, ph - at, 0, 0x0000FF, 0, false, false, false));
+            runs.addRun(at, ph - at, 0, 0x0000FF, 0, false, false, false);
             auto p = std::make_shared<TextPlaceholder>(ph, 5, ph + 2, 1, 0x0000FF, 0, false, false, false);
-            words.push_back(p);
-            placeholders.push_back(p);
+            runs.addPlaceholder(p);
             at = ph + 5;
         }
-        words.push_back(std::make_shared<TextSegment>(at, n - 1 - at, 0, 0x0000FF, 0, false, false, false));
-        words.push_back(std::make_shared<TextSegment>(n - 1, 1, 3, 0, 0, false, false, false));
+        runs.addRun(at, n - 1 - at, 0, 0x0000FF, 0, false, false, false);
+        runs.addRun(n - 1, 1, 3, 0, 0, false, false, false);
         return open;
     }
     int isBlockStart(const QString &text) override { return text.contains(QLatin1Char('{')) ? 4 : 0; }
@@ -261,18 +259,31 @@ TEST_F(Measure, WholeLineWidthComesFromTheLastPaintUntilTheFontChanges)
     EXPECT_FLOAT_EQ(l.line.TextWidth(l.buffer, g, false, -1), float(w(QStringLiteral("abc def"))));
 }
 
-TEST_F(Measure, SegmentUnderXUsesCachedWidths)
+TEST_F(Measure, SegmentUnderXIsLaidOutAsPainted)
 {
     Line l(QStringLiteral("ab cd"), 0);
-    EXPECT_EQ(l.line.LocalSegmentForXPos(3), nullptr);
+    EXPECT_EQ(l.line.LocalSegmentForXPos(l.buffer, g, false, 3), nullptr); // not cut into segments yet
     l.line.Paint(l.buffer, g, 0, 20, 0, false, 0, 0, true);
-    const auto &s = l.line.segments();
-    ASSERT_EQ(s.size(), 3u);
-    const int32_t boundary = int32_t(s[0]->width); // monospace widths are whole pixels here
-    EXPECT_EQ(l.line.LocalSegmentForXPos(0), s[0]);
-    EXPECT_EQ(l.line.LocalSegmentForXPos(boundary), s[0]);
-    EXPECT_EQ(l.line.LocalSegmentForXPos(boundary + 1), s[1]);
-    EXPECT_EQ(l.line.LocalSegmentForXPos(9999), s[2]);
+    const QFont font = g.font();
+    const int32_t boundary = int32_t(w(QStringLiteral("ab"))); // monospace widths are whole pixels here
+    const auto at = [&](int32_t x) {
+        const auto s = l.line.LocalSegmentForXPos(l.buffer, g, false, x);
+        return s ? std::make_tuple(s->offset(), s->length(), s->width) : std::make_tuple(-1, -1, -1.0);
+    };
+    EXPECT_EQ(at(0), std::make_tuple(0, 2, w(QStringLiteral("ab"))));
+    EXPECT_EQ(at(boundary), std::make_tuple(0, 2, w(QStringLiteral("ab"))));
+    EXPECT_EQ(at(boundary + 1), std::make_tuple(2, 1, w(QStringLiteral(" "))));
+    EXPECT_EQ(at(9999), std::make_tuple(3, 2, w(QStringLiteral("cd"))));
+    EXPECT_EQ(g.font(), font); // the painter is left as it was
+
+    // A placeholder's segment is the placeholder itself.
+    StubDefinition def;
+    Line p(QStringLiteral("a <#xy#>"), 0);
+    p.line.Highlight(&def, p.buffer, nullptr, 0);
+    const auto placeholder = p.line.LocalSegmentForXPos(p.buffer, g, false, int32_t(w(QStringLiteral("a    "))));
+    ASSERT_TRUE(p.line.HasPlaceholders());
+    EXPECT_EQ(placeholder, p.line.placeholderList()[0]);
+    EXPECT_DOUBLE_EQ(placeholder->width, w(QStringLiteral("  y  ")));
 }
 
 } // namespace

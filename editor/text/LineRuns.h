@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QRgb>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TextPlaceholder;
+
+// A line's coloured runs, packed: one heap block per line holds them as
+// variable-length integers (about two bytes a run), and placeholders sit in a
+// side list that exists only for a line that has any.
+//
+// Invariant: reading the runs back (Cursor) yields exactly the sequence that
+// was added, run for run: same offsets, lengths, kinds and styles, in order.
+// Storage only shortens what is implied: an offset equal to the previous run's
+// end is left out, and a stretch of one-character runs of one kind and style
+// (the blanks of an indentation) is kept as a count.
+class LineRuns
+{
+public:
+    // One run as read back. Offsets and lengths count characters from the start of the line.
+    struct Run {
+        int32_t offset = 0;
+        int32_t length = 0;
+        int32_t type = 0;         // TextSegment::Kind
+        uint32_t style = 0;       // RunStyle index
+        int32_t placeholder = -1; // index into placeholders() for a placeholder's run, else -1
+        int32_t end() const { return offset + length; }
+    };
+
+    // Collects a line's runs as colouring emits them, then packs them into a
+    // LineRuns in one go. Builders may nest; the outermost reuses one scratch
+    // list so that colouring a line allocates only the packed block.
+    class Builder
+    {
+    public:
+        Builder();
+        ~Builder();
+        Builder(const Builder &) = delete;
+        Builder &operator=(const Builder &) = delete;
+
+        void addRun(int32_t offset, int32_t length, int32_t type, QRgb textColor, QRgb backgroundColor, bool bold,
+                    bool italic, bool underline);
+        // A placeholder's run, styled as the placeholder is; it joins the placeholder list too.
+        void addPlaceholder(std::shared_ptr<TextPlaceholder> placeholder);
+        // Forgets the last run added; a placeholder stays in the placeholder list.
+        void dropLast();
+        bool empty() const { return mRuns->empty(); }
+        // Replaces the runs of `runs` with those added, appends the placeholders
+        // added to its list, and starts empty again.
+        void finishInto(LineRuns &runs);
+
+    private:
+        std::vector<Run> *mRuns;
+        std::vector<std::shared_ptr<TextPlaceholder>> mPlaceholders;
+        bool mOwnsScratch;
+    };
+
+    // Reads the runs in order: for (Cursor c(runs); c.next(run);) ...
+    class Cursor
+    {
+    public:
+        explicit Cursor(const LineRuns &runs);
+        bool next(Run &run);
+
+    private:
+        const uint8_t *mAt = nullptr;
+        const uint8_t *mEnd = nullptr;
+        Run mRun;
+        int32_t mRepeat = 0;
+        int32_t mNextPlaceholder = 0;
+    };
+
+    LineRuns() = default;
+    LineRuns(const LineRuns &other);
+    LineRuns &operator=(const LineRuns &other);
+    LineRuns(LineRuns &&other) noexcept;
+    LineRuns &operator=(LineRuns &&other) noexcept;
+    ~LineRuns();
+
+    bool empty() const { return mBlock == nullptr; }
+    void clear();
+    // Drops the placeholder list only.
+    void clearPlaceholders() { mPlaceholders.reset(); }
+
+    const std::vector<std::shared_ptr<TextPlaceholder>> &placeholders() const;
+    bool hasPlaceholders() const { return mPlaceholders && !mPlaceholders->empty(); }
+    const std::shared_ptr<TextPlaceholder> &placeholder(int32_t index) const { return (*mPlaceholders)[size_t(index)]; }
+
+    // Heap bytes of the packed block (0 when empty), for measuring.
+    size_t packedBytes() const;
+
+private:
+    void setBlock(uint8_t *block);
+
+    uint8_t *mBlock = nullptr; // a uint32 byte count, then the packed runs
+    std::unique_ptr<std::vector<std::shared_ptr<TextPlaceholder>>> mPlaceholders;
+};
