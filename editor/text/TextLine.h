@@ -99,6 +99,16 @@ protected:
     bool showInvisible = false;
     bool highlighted = false;
 
+    // The previous blank run measured in one pass over the runs: a blank of the
+    // same kind and style has the same text and font, so the same width.
+    struct LastBlank {
+        int32_t type = -1;
+        uint32_t style = 0;
+        double width = 0;
+    };
+    // The advance of a run's measuring text in the painter's current font.
+    static double runAdvance(const QPainter &g, const LineRuns::Run &run, const QString &text, LastBlank &last);
+
 private:
     LineRuns mRuns;
     int32_t mTabWidth = 0;

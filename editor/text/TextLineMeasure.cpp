@@ -35,6 +35,17 @@ QString TextLine::measuringText(const GapBuffer &storage, const LineRuns::Run &r
     return measuringText(storage, run.type, run.offset, run.length, p, displayInvisible, forPaint);
 }
 
+double TextLine::runAdvance(const QPainter &g, const LineRuns::Run &run, const QString &text, LastBlank &last)
+{
+    const bool blank = run.type == Space || run.type == Tab || run.type == EndOfLine;
+    if (blank && run.type == last.type && run.style == last.style)
+        return last.width;
+    const double width = TextLineGraphics::advance(g.font(), text);
+    if (blank)
+        last = {run.type, run.style, width};
+    return width;
+}
+
 float TextLine::TextWidth(const GapBuffer &storage, QPainter &g, bool displayInvisible, int32_t count)
 {
     if (count == 0)
@@ -57,13 +68,14 @@ float TextLine::TextWidth(const GapBuffer &storage, QPainter &g, bool displayInv
 
     float sum = 0;
     LineRuns::Run r;
+    LastBlank blank;
     for (LineRuns::Cursor c(mRuns); c.next(r);) {
         const QString text = r.type == Word && r.end() > count
                                  ? storage.getText(offset() + r.offset, count - r.offset)
                                  : measuringText(storage, r, displayInvisible, false);
         const RunStyle &s = RunStyle::at(r.style);
         TextLineGraphics::setStyle(g, s.bold, s.italic, s.underline);
-        sum += float(TextLineGraphics::advance(g.font(), text));
+        sum += float(runAdvance(g, r, text, blank));
         if (r.end() >= count)
             break;
     }
@@ -79,11 +91,12 @@ std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(const GapBuffer &stor
     float sum = 0;
     LineRuns::Run r;
     double runWidth = 0;
+    LastBlank blank;
     for (LineRuns::Cursor c(mRuns); c.next(r);) {
         // As Paint lays the run out: its own style or the line's.
         const RunStyle &s = RunStyle::at(r.style);
         TextLineGraphics::setStyle(g, s.bold || bold, s.italic || italic, s.underline || underline);
-        runWidth = TextLineGraphics::advance(g.font(), measuringText(storage, r, displayInvisible, true));
+        runWidth = runAdvance(g, r, measuringText(storage, r, displayInvisible, true), blank);
         if (float(x) >= sum && float(x) <= sum + float(runWidth))
             break;
         sum += float(runWidth);

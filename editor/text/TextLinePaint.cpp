@@ -71,6 +71,7 @@ void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
     };
 
     LineRuns::Run r;
+    LastBlank blank;
     for (LineRuns::Cursor c(mRuns); c.next(r);) {
         const RunStyle &style = RunStyle::at(r.style);
         const QRgb textColor = highlighted ? style.textColor : defaultColor;
@@ -85,7 +86,7 @@ void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
         QString text = measuringText(storage, r, displayInvisible, true);
 
         TextLineGraphics::setStyle(g, style.bold || bold, style.italic || italic, style.underline || underline);
-        const double runWidth = TextLineGraphics::advance(g.font(), text);
+        const double runWidth = runAdvance(g, r, text, blank);
 
         const double textHeight = TextLineGraphics::height(g.font());
         if (showsOnDevice(g, r.type, runWidth, displayInvisible, x, y, textHeight)) {
