@@ -87,6 +87,8 @@ protected:
 
 double gOursP99 = 0;
 double gPlainP99 = 0;
+double gOursReturnP99 = 0;
+double gOursCharacterP99 = 0;
 
 void BM_CodeEditFieldTyping(benchmark::State &state)
 {
@@ -98,6 +100,8 @@ void BM_CodeEditFieldTyping(benchmark::State &state)
     field.setText(document());
     QApplication::processEvents();
     std::vector<double> samples;
+    std::vector<double> returns;
+    std::vector<double> characters;
     for (auto _ : state) {
         field.setSelStart(field.CharPosAtLineNum(kTargetLine));
         field.setScrollPosition(kTargetLine - 20);
@@ -106,9 +110,12 @@ void BM_CodeEditFieldTyping(benchmark::State &state)
             const auto start = std::chrono::steady_clock::now();
             QApplication::sendEvent(&field, &key); // a handled key paints once before it returns
             samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            (k.key == Qt::Key_Return ? returns : characters).push_back(samples.back());
         }
     }
     gOursP99 = percentile99(samples);
+    gOursReturnP99 = percentile99(returns);
+    gOursCharacterP99 = percentile99(characters);
     state.counters["p99_ms"] = gOursP99;
 }
 
@@ -146,7 +153,8 @@ BENCHMARK(BM_QPlainTextEditTyping)->Unit(benchmark::kMillisecond)->Iterations(1)
 int main(int argc, char **argv)
 {
     return runEditorBenchmarks(argc, argv, [] {
-        std::printf("typing p99 ours %.3f ms, QPlainTextEdit %.3f ms\n", gOursP99, gPlainP99);
+        std::printf("typing p99 ours %.3f ms (Returns %.3f ms, characters %.3f ms), QPlainTextEdit %.3f ms\n", gOursP99,
+                    gOursReturnP99, gOursCharacterP99, gPlainP99);
         if (gOursP99 > 0 && gPlainP99 > 0)
             std::printf("speedup typing %.2f\n", gPlainP99 / gOursP99);
     });

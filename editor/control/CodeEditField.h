@@ -471,6 +471,40 @@ private:
         std::vector<int> right;
     };
     RowInk rowInk;
+    // What each row of the back buffer holds, by slot (0 = the top row), kept
+    // so that a pass can move rows instead of painting them again: after a
+    // scroll, or when lines were added or removed above them. `drawnLines` is
+    // the line whose pixels the slot holds (-1: none that can be reused); an edit
+    // that adds or removes lines renumbers it. `drawnGutter` is what the slot's
+    // gutter cell shows; a cell is repainted only when that differs.
+    struct GutterKey {
+        int line = -1;
+        const void* icon = nullptr;
+        bool caretLine = false, dirty = false, bookmark = false;
+        int marker = 0;         // 0 none, 1 block start, 2 folded, 3 block end
+        bool operator==(const GutterKey&) const = default;
+    };
+    struct ShownRow {
+        int line;
+        TextLine* text;
+    };
+    std::vector<int> drawnLines;
+    std::vector<GutterKey> drawnGutter;
+    std::vector<ShownRow> shownRows;
+    double drawnX0 = -1;
+    int drawnRowHeight = 0;
+    GutterKey gutterKeyFor(int line, TextLine* textLine);
+    // Per shown row: whether it is painted again and, for the others, the slot
+    // whose pixels it takes (itself when they stay).
+    void reuseDrawnRows(std::vector<char>& repaintText, std::vector<char>& repaintGutter, int rowHeight);
+    // Fills pixel rows [top, top + height) of the gutter picture as an empty gutter.
+    void clearGutterArea(QPainter& gg, int top, int height);
+    // Follows an edit of the line table: old lines [first, oldEnd) were replaced,
+    // later ones moved by delta.
+    void renumberDrawnRows(int first, int oldEnd, int delta);
+    // Whether a row's pixels depend on its line index, not only on its line:
+    // then a row that changed its index is painted again rather than moved.
+    bool rowsFollowLineIndexes();
     GutterStyle gutterStyle;
     QImage& prepareGutter();
     void paintGutterCell(QPainter& gg, int line, TextLine* textLine, const RowGeometry& row);
@@ -551,6 +585,8 @@ protected:
     void HandleHorizontalMouseDrag(int x, int y);
     void HandleTextDrag(int x, int y);
     void HandleTextChanged();
+    // Runs one edit of the line table and tells the drawn rows how its lines moved.
+    void editLineTable(const std::function<void()>& edit);
     int ReindentLine(int line);
     bool HandleKeyDownOriginal(const QString& key);
 
@@ -647,6 +683,15 @@ private:
     // A new popup every time, registered for its messages, shown at (x, y) global.
     void openSuggestionWindow(int x, int y);
 
+    // The line table edit in progress: the lines its notices reported changed,
+    // and whether it reported a new line count or new hidden lines.
+    struct LineTableEdit {
+        bool active = false;
+        bool countNoticed = false;
+        int first = 0;
+        int end = 0;
+    };
+    LineTableEdit lineTableEdit;
     QPoint lastDragPoint;
     QTimer* autoscrollTimer = nullptr;
     bool opened = false;

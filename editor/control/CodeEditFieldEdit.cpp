@@ -12,6 +12,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 void CodeEditField::Insert(int offset, const QString &text)
@@ -43,7 +44,7 @@ void CodeEditField::Replace(int offset, int length, const QString &text, int eve
     const QString replaced = length > 0 ? TextStorage()->getText(offset, length) : QString();
     UndoMgr()->Push(std::make_unique<UndoableReplace>(this, offset, replaced, newText, CaretPos(), eventID));
     TextStorage()->replace(offset, length, newText);
-    lines()->replace(offset, length, newText);
+    editLineTable([&] { lines()->replace(offset, length, newText); });
     Highlight();
     changeSelection(offset + CharClasses::charCount(newText), 0, false);
 
@@ -75,11 +76,35 @@ void CodeEditField::Remove(int offset, int length, bool moveCaret)
     const int removedLength = CharClasses::charCount(removed);
     raise(onTextRemoved, offset, removed);
     UndoMgr()->Push(std::make_unique<UndoableDelete>(this, offset, removed, CaretPos(), CurrentEventID));
-    lines()->remove(offset, removedLength);
+    editLineTable([&] { lines()->remove(offset, removedLength); });
     Highlight();
     if (moveCaret)
         changeSelection(SelStart() - removedLength, 0, false);
     HandleTextChanged();
+}
+
+// An edit that adds or removes lines leaves the rows above it as they are and
+// the rows below it showing the same lines under new indexes: the drawn rows
+// are renumbered so that the next pass moves them instead of painting them.
+// Whatever the edit's notices do not describe (hidden lines before or after
+// it, a line count without a changed range) repaints every row.
+void CodeEditField::editLineTable(const std::function<void()> &edit)
+{
+    LineManager *table = lines();
+    const int countBefore = table->Count();
+    const bool hiddenBefore = table->invisibleLines() > 0;
+    lineTableEdit = {true, false, std::numeric_limits<int>::max(), -1};
+    edit();
+    const LineTableEdit done = lineTableEdit;
+    lineTableEdit = {};
+    if (!done.countNoticed)
+        return;
+    const int delta = table->Count() - countBefore;
+    if (delta == 0 || done.end < done.first || done.end - delta < done.first || hiddenBefore
+        || table->invisibleLines() > 0)
+        InvalidateAllLines();
+    else
+        renumberDrawnRows(done.first, done.end - delta, delta);
 }
 
 void CodeEditField::HandleTextChanged()

@@ -53,14 +53,12 @@ QImage &CodeEditField::prepareGutter()
         // cell are painted again by this pass.
         fullRefresh = true;
     }
-    style.cleared = fullRefresh || ScrollPosition() != lastDrawnTopLine;
+    // Cells that scrolled keep their pixels (the pass moves them): only a full
+    // refresh starts from an empty picture.
+    style.cleared = fullRefresh;
     if (style.cleared) {
-        const int f = style.foldColumn;
         QPainter gg(&Gutter);
-        gg.fillRect(QRect(gutterWidth - f, 0, f, Gutter.height()), style.foldBackground);
-        gg.fillRect(QRect(0, 0, Gutter.width() - f, Gutter.height()), style.background);
-        gg.setPen(GutterSeparationLineColor());
-        gg.drawLine(gutterWidth - 1, 0, gutterWidth - 1, Gutter.height());
+        clearGutterArea(gg, 0, Gutter.height());
         lastDrawnTopLine = ScrollPosition();
     }
     return Gutter;

@@ -5,6 +5,8 @@
 #include "editor/text/ModifiedLineRange.h"
 #include "editor/text/ModifiedLineRangeManager.h"
 
+#include <algorithm>
+
 // Companions never call the control; they send messages with themselves as
 // sender. Senders are told apart by identity.
 void CodeEditField::receiveMessage(Message& m)
@@ -20,6 +22,10 @@ void CodeEditField::receiveMessage(Message& m)
         case 2: {
             const int first = m.Info(2).toInt();
             const int count = m.Info(3).toInt();
+            if (lineTableEdit.active) {
+                lineTableEdit.first = std::min(lineTableEdit.first, first);
+                lineTableEdit.end = std::max(lineTableEdit.end, first + count);
+            }
             // The caret line gets its colours at once instead of waiting its turn.
             if (first == CaretLine() && highlighterRunning())
                 highlightLineNow(first);

@@ -76,11 +76,6 @@ void CodeEditField::DrawContents(QPainter &g)
         CalculateMaxVerticalSB();
         InvalidateAllLines();
     }
-    QPainter bg(&mBackBuffer);
-
-    std::optional<QPainter> gg;
-    if (DisplayLineNumbers())
-        gg.emplace(&prepareGutter());
 
     // Selection snapshot; an empty selection spans no line at all.
     auto sel = std::make_shared<CharSelection>(-1, -1, -1, -1, TextSelectionColor().rgb() & 0xFFFFFF);
@@ -92,7 +87,6 @@ void CodeEditField::DrawContents(QPainter &g)
     }
 
     const QFont font = textQFont();
-    bg.setFont(font);
     g.setFont(font);
     const QFontMetricsF metrics(font);
     RowGeometry row;
@@ -100,7 +94,14 @@ void CodeEditField::DrawContents(QPainter &g)
     row.fontHeight = row.rowHeight - 1;
     row.ascent = metrics.ascent();
     row.x0 = double(LeftMarginOffset() + LineNumOffset() - ScrollPositionX());
-    double y = row.fontHeight;
+
+    // Rows drawn at another x or height hold nothing that can be reused.
+    if (row.x0 != drawnX0 || row.rowHeight != drawnRowHeight) {
+        drawnX0 = row.x0;
+        drawnRowHeight = row.rowHeight;
+        fullRefresh = true;
+    }
+    QImage *gutterPicture = DisplayLineNumbers() ? &prepareGutter() : nullptr;
 
     // A border crosses every row's right end: while it shows, rows are cleared
     // across the whole width.
@@ -121,35 +122,55 @@ void CodeEditField::DrawContents(QPainter &g)
         first = ScrollPosition();
         last = std::min(table->Count() - 1, ScrollPosition() + MaxVisibleLines());
     }
+    // The rows of this pass, top to bottom; the cut-off last row counts.
     linesOnScreen = 0;
-    rowsOnScreen = 0;
+    shownRows.clear();
+    for (int e = first; e <= last; ++e) {
+        ++linesOnScreen;
+        TextLine *line = table->getLine(e).get();
+        if (!line || !line->visible)
+            continue;
+        shownRows.push_back({e, line});
+        if (mBackBuffer.height() < int(shownRows.size()) * row.rowHeight)
+            break;
+    }
+    rowsOnScreen = int(shownRows.size());
+
     QSet<int> &invalid = invalidLines();
     // The caret's line has its own look (gutter cell, the host's tint): when
     // the caret changed lines since the last pass, both rows are repainted,
     // whoever moved it.
     const int caretLine = CaretLine();
     const bool caretMoved = caretLine != lastDrawnCaretLine;
-    for (int e = first; e <= last; ++e) {
-        ++linesOnScreen;
-        auto line = table->getLine(e);
-        if (!line || !line->visible)
-            continue;
-        ++rowsOnScreen;
-        const bool repaint = invalid.contains(e) || fullRefresh || sel->IsLineIndexInRange(e)
-                             || (previouslyDrawnSelection
-                                 && previouslyDrawnSelection->IsLineIndexInRange(e))
-                             || (caretMoved && (e == caretLine || e == lastDrawnCaretLine));
-        if (repaint) {
-            row.y = y;
-            row.rowTop = int(y - row.fontHeight);
-            if (gg)
-                paintGutterCell(*gg, e, std::to_address(line), row);
-            paintTextRow(bg, e, std::to_address(line), row, sel);
-        }
-        y += row.rowHeight;
-        if (mBackBuffer.height() < y - row.fontHeight)
-            break;
+    std::vector<char> repaintText(shownRows.size());
+    for (size_t slot = 0; slot < shownRows.size(); ++slot) {
+        const int e = shownRows[slot].line;
+        repaintText[slot] = invalid.contains(e) || fullRefresh || sel->IsLineIndexInRange(e)
+                            || (previouslyDrawnSelection && previouslyDrawnSelection->IsLineIndexInRange(e))
+                            || (caretMoved && (e == caretLine || e == lastDrawnCaretLine));
     }
+    std::vector<char> repaintGutter = repaintText;
+    reuseDrawnRows(repaintText, repaintGutter, row.rowHeight);
+
+    QPainter bg(&mBackBuffer);
+    bg.setFont(font);
+    std::optional<QPainter> gg;
+    if (gutterPicture)
+        gg.emplace(gutterPicture);
+    for (size_t slot = 0; slot < shownRows.size(); ++slot) {
+        const auto [e, line] = shownRows[slot];
+        row.y = row.fontHeight + double(slot) * row.rowHeight;
+        row.rowTop = int(slot) * row.rowHeight;
+        if (gg && repaintGutter[slot]) {
+            paintGutterCell(*gg, e, line, row);
+            drawnGutter[slot] = gutterKeyFor(e, line);
+        }
+        if (repaintText[slot]) {
+            paintTextRow(bg, e, line, row, sel);
+            drawnLines[slot] = e;
+        }
+    }
+    double y = row.fontHeight + double(shownRows.size()) * row.rowHeight;
 
     // The highlighter takes the visible lines first from this range.
     ModifiedLineRange *visible = VisibleLineRange();
@@ -160,6 +181,8 @@ void CodeEditField::DrawContents(QPainter &g)
     visible->setLength(linesOnScreen);
 
     y -= row.fontHeight;
+    if (!gg)
+        drawnGutter.clear();
     if (y < mBackBuffer.height()) {
         bg.fillRect(QRect(0, int(y), mBackBuffer.width(), mBackBuffer.height() - int(y)),
                     BackColor());

@@ -51,9 +51,8 @@ void CodeEditField::changeScrollValues(int x, int top)
         requested = true;
     }
     if (top != ScrollPosition()) {
+        // Rows that stay on screen are moved by the next pass, not repainted.
         top = std::max(std::min(top, maxTopRow()), 0);
-        if (top != ScrollPosition())
-            InvalidateAllLines();
         mscrollPosition = top;
         if (verticalSB)
             verticalSB->setValue(top);
@@ -99,7 +98,11 @@ void CodeEditField::LineCountChanged(int)
     setLineNumOffset(0);
     raise(onLineCountChanged, lines()->Count());
     CalculateMaxVerticalSB();
-    InvalidateAllLines();
+    // An edit in progress tells the drawn rows itself how its lines moved.
+    if (lineTableEdit.active)
+        lineTableEdit.countNoticed = true;
+    else
+        InvalidateAllLines();
 }
 
 void CodeEditField::MaxLineLengthChanged(int line)

@@ -264,7 +264,8 @@ void LineManager::RemoveLineSlice(int32_t from, int32_t to)
     eraseStarts(from, to);
 }
 
-int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t length, int32_t replacing)
+int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t length, int32_t replacing,
+                                 int32_t announced)
 {
     replacing = std::clamp(replacing, 0, std::max(Count() - startLine, 0));
     if (replacing > 0 && startLine + replacing >= Count()) {
@@ -301,7 +302,7 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
         // an edit within one line: not at all).
         const int32_t kept = std::min(k, replacing);
         if (replacing > 0) {
-            RemoveLineSymbols(startLine, startLine + replacing - 1);
+            RemoveLineSymbols(startLine, startLine + replacing - 1 - announced);
             if (longestLineIndex >= startLine && longestLineIndex < startLine + replacing)
                 needsLongestRescan = true;
         }
@@ -480,16 +481,24 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
     const bool onCrLf = first->delimiterLength == 2 && local >= first->length() - 2 && local < first->length();
 
     HighlightContext *keptContext = nullptr;
+    // Lines after g that the removal joined into g. They stay in the table until
+    // it is known whether the rebuilt lines can take their places (a Return's
+    // auto-indent replaces a line and its end: two lines by two, no tail moved).
+    int32_t joined = 0;
     if (length > 0) {
         const int32_t u = getNumberOfAffectedLines(g, offset, length);
         const TextLine &last = *lines[size_t(g + u - 1)];
         keptContext = last.Context;
         first->setLength(startOf(g + u - 1) + last.length() - firstStart);
         first->delimiterLength = last.delimiterLength;
-        RemoveLineSlice(g + 1, g + u);
+        joined = u - 1;
         if (u >= 2 && invisibleLines() > 0)
             currentInvisibleLines = -1;
     }
+    const auto removeJoined = [&] {
+        RemoveLineSlice(g + 1, g + 1 + joined);
+        joined = 0;
+    };
 
     const int32_t textLength = TextLength();
     auto code = [this, textLength](int32_t at) { return at >= 0 && at < textLength ? TextStorage->codeAt(at) : U'\0'; };
@@ -517,6 +526,7 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
             NotifyMaxLineLengthChanged(g);
         }
     } else if (deleted) {
+        removeJoined();
         RemoveLineSymbols(g, g);
         first->setLength(first->length() - 1);
         fixOffsets(g + 1, firstStart + first->length());
@@ -533,8 +543,10 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
         }
     } else {
         rebuilt = true;
-        if (first->folded && offset == firstStart + first->length() - first->delimiterLength)
+        if (first->folded && offset == firstStart + first->length() - first->delimiterLength) {
+            removeJoined();
             toggleLineFolding(g);
+        }
         int32_t from = g;
         int32_t fromOffset = firstStart;
         int32_t newLength = first->length() - length + n;
@@ -544,7 +556,12 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
             fromOffset = startOf(from);
             newLength += lines[size_t(from)]->length();
         }
-        const int32_t made = createLines(from, fromOffset, newLength, g + 1 - from);
+        // The joined lines' symbols are announced as when they left the table first.
+        if (joined > 0 && g + 1 + joined >= Count())
+            removeJoined();
+        else if (joined > 0)
+            RemoveLineSymbols(g + 1, g + joined);
+        const int32_t made = createLines(from, fromOffset, newLength, g + 1 + joined - from, joined);
         fixOffsets(from + made, fromOffset + newLength);
         if (keptContext) {
             lines[size_t(from)]->Context = keptContext;

@@ -102,8 +102,10 @@ protected:
     void RemoveLineSlice(int32_t from, int32_t to);
     void RemoveLineSymbols(int32_t first, int32_t last);
     // Makes the lines of [startOffset, startOffset + length) at `startLine`, in
-    // place of the `replacing` lines there; returns how many it made.
-    int32_t createLines(int32_t startLine, int32_t startOffset, int32_t length, int32_t replacing = 0);
+    // place of the `replacing` lines there; returns how many it made. The symbols
+    // of the last `announced` replaced lines were announced as removed already.
+    int32_t createLines(int32_t startLine, int32_t startOffset, int32_t length, int32_t replacing = 0,
+                        int32_t announced = 0);
     int32_t calcInvisibleLines();
 
     void NotifyLineCountChanged();

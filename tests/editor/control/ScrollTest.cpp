@@ -99,6 +99,7 @@ TEST(Scrolling, ViewToCharPosCountsRowsWithFolds)
     // Line 120 is shown in row 20 (lines 0-5, then 106 on): it comes to rest
     // in the last whole row, 19, so the top row is 1.
     field.ViewToCharPos(120, field.CharPosAtLineNum(120));
+    field.InvalidateAllLines(); // a scroll moves the rows it keeps: paint them all to see every row's line
     field.pass();
     EXPECT_EQ(field.ScrollPosition(), 1);
     EXPECT_EQ(field.painted.at(19), 120);
