@@ -3,6 +3,7 @@
 #include "editor/text/RunStyle.h"
 #include "editor/text/TextPlaceholder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -56,6 +57,114 @@ bool repeats(const LineRuns::Run &a, const LineRuns::Run &b)
     return b.length == 1 && b.offset == a.end() && b.type == a.type && b.style == a.style && b.placeholder < 0;
 }
 
+// A packed block: this header, then `size` bytes of runs. Blocks are shared:
+// equal runs on many lines (a disassembly repeats a few dozen line shapes)
+// are kept once, counted by `refs`, and found again through one table.
+struct BlockHeader {
+    uint32_t refs;
+    uint32_t size;
+    uint32_t hash;
+};
+
+const BlockHeader &header(const uint8_t *block)
+{
+    return *reinterpret_cast<const BlockHeader *>(block);
+}
+
+BlockHeader &header(uint8_t *block)
+{
+    return *reinterpret_cast<BlockHeader *>(block);
+}
+
+uint32_t hashOf(const uint8_t *bytes, size_t n)
+{
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ bytes[i]) * 16777619u;
+    return h;
+}
+
+// Every live block, by content: open addressing with linear probing, at most
+// half full. Event-loop thread only.
+class BlockTable
+{
+public:
+    // The block holding these bytes, shared or new, with one more reference.
+    uint8_t *acquire(const uint8_t *bytes, uint32_t size)
+    {
+        const uint32_t hash = hashOf(bytes, size);
+        if ((mCount + 1) * 2 > mSlots.size())
+            grow();
+        size_t i = hash & mask();
+        for (; mSlots[i]; i = (i + 1) & mask()) {
+            const BlockHeader &h = header(mSlots[i]);
+            if (h.hash == hash && h.size == size && std::memcmp(mSlots[i] + sizeof h, bytes, size) == 0) {
+                ++header(mSlots[i]).refs;
+                return mSlots[i];
+            }
+        }
+        auto *block = new uint8_t[sizeof(BlockHeader) + size];
+        header(block) = {1, size, hash};
+        std::memcpy(block + sizeof(BlockHeader), bytes, size);
+        mSlots[i] = block;
+        ++mCount;
+        return block;
+    }
+
+    // Drops one reference; the last one frees the block.
+    void release(uint8_t *block)
+    {
+        if (--header(block).refs != 0)
+            return;
+        size_t i = header(block).hash & mask();
+        while (mSlots[i] != block)
+            i = (i + 1) & mask();
+        // Backward shift: close the hole so that every later entry of the
+        // probe run stays reachable from its home slot.
+        size_t j = i;
+        while (true) {
+            j = (j + 1) & mask();
+            if (!mSlots[j])
+                break;
+            const size_t home = header(mSlots[j]).hash & mask();
+            const bool staysPut = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+            if (!staysPut) {
+                mSlots[i] = mSlots[j];
+                i = j;
+            }
+        }
+        mSlots[i] = nullptr;
+        --mCount;
+        delete[] block;
+    }
+
+private:
+    size_t mask() const { return mSlots.size() - 1; }
+
+    void grow()
+    {
+        std::vector<uint8_t *> old(std::max<size_t>(64, mSlots.size() * 2), nullptr);
+        old.swap(mSlots);
+        for (uint8_t *block : old) {
+            if (!block)
+                continue;
+            size_t i = header(block).hash & mask();
+            while (mSlots[i])
+                i = (i + 1) & mask();
+            mSlots[i] = block;
+        }
+    }
+
+    std::vector<uint8_t *> mSlots;
+    size_t mCount = 0;
+};
+
+BlockTable &blocks()
+{
+    static auto *table = new BlockTable;  // outlives every line
+    return *table;
+}
+
 // The outermost builder's run list, kept between lines for its capacity.
 std::vector<LineRuns::Run> &scratch()
 {
@@ -107,7 +216,7 @@ void LineRuns::Builder::dropLast()
 void LineRuns::Builder::finishInto(LineRuns &runs)
 {
     static std::vector<uint8_t> bytes;  // event-loop thread only; reused for its capacity
-    bytes.assign(sizeof(uint32_t), 0);
+    bytes.clear();
     int32_t end = 0;
     const std::vector<Run> &all = *mRuns;
     for (size_t i = 0; i < all.size(); ++i) {
@@ -142,13 +251,7 @@ void LineRuns::Builder::finishInto(LineRuns &runs)
             end = int32_t(uint32_t(r.offset) + uint32_t(r.length));
         }
     }
-    uint8_t *block = nullptr;
-    if (!all.empty()) {
-        const auto size = uint32_t(bytes.size() - sizeof(uint32_t));
-        std::memcpy(bytes.data(), &size, sizeof size);
-        block = new uint8_t[bytes.size()];
-        std::memcpy(block, bytes.data(), bytes.size());
-    }
+    uint8_t *block = all.empty() ? nullptr : blocks().acquire(bytes.data(), uint32_t(bytes.size()));
     mRuns->clear();
     runs.setBlock(block);
     if (!mPlaceholders.empty()) {
@@ -163,10 +266,8 @@ void LineRuns::Builder::finishInto(LineRuns &runs)
 LineRuns::Cursor::Cursor(const LineRuns &runs)
 {
     if (runs.mBlock) {
-        uint32_t size = 0;
-        std::memcpy(&size, runs.mBlock, sizeof size);
-        mAt = runs.mBlock + sizeof size;
-        mEnd = mAt + size;
+        mAt = runs.mBlock + sizeof(BlockHeader);
+        mEnd = mAt + header(runs.mBlock).size;
     }
 }
 
@@ -214,13 +315,9 @@ LineRuns &LineRuns::operator=(const LineRuns &other)
 {
     if (this == &other)
         return *this;
-    uint8_t *block = nullptr;
-    if (other.mBlock) {
-        const size_t n = other.packedBytes();
-        block = new uint8_t[n];
-        std::memcpy(block, other.mBlock, n);
-    }
-    setBlock(block);
+    if (other.mBlock)
+        ++header(other.mBlock).refs;
+    setBlock(other.mBlock);
     mPlaceholders = other.mPlaceholders
                         ? std::make_unique<std::vector<std::shared_ptr<TextPlaceholder>>>(*other.mPlaceholders)
                         : nullptr;
@@ -243,12 +340,13 @@ LineRuns &LineRuns::operator=(LineRuns &&other) noexcept
 
 LineRuns::~LineRuns()
 {
-    delete[] mBlock;
+    setBlock(nullptr);
 }
 
 void LineRuns::setBlock(uint8_t *block)
 {
-    delete[] mBlock;
+    if (mBlock)
+        blocks().release(mBlock);
     mBlock = block;
 }
 
@@ -266,9 +364,10 @@ const std::vector<std::shared_ptr<TextPlaceholder>> &LineRuns::placeholders() co
 
 size_t LineRuns::packedBytes() const
 {
-    if (!mBlock)
-        return 0;
-    uint32_t size = 0;
-    std::memcpy(&size, mBlock, sizeof size);
-    return sizeof size + size;
+    return mBlock ? sizeof(BlockHeader) + header(mBlock).size : 0;
+}
+
+bool LineRuns::sharesPackedBlockWith(const LineRuns &other) const
+{
+    return mBlock && mBlock == other.mBlock;
 }

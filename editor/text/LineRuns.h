@@ -7,9 +7,9 @@
 
 class TextPlaceholder;
 
-// A line's coloured runs, packed: one heap block per line holds them as
-// variable-length integers (about two bytes a run), and placeholders sit in a
-// side list that exists only for a line that has any.
+// A line's coloured runs, packed: one heap block holds them as variable-length
+// integers (about two bytes a run), shared by every line with the same runs,
+// and placeholders sit in a side list that exists only for a line that has any.
 //
 // Invariant: reading the runs back (Cursor) yields exactly the sequence that
 // was added, run for run: same offsets, lengths, kinds and styles, in order.
@@ -88,12 +88,14 @@ public:
     bool hasPlaceholders() const { return mPlaceholders && !mPlaceholders->empty(); }
     const std::shared_ptr<TextPlaceholder> &placeholder(int32_t index) const { return (*mPlaceholders)[size_t(index)]; }
 
-    // Heap bytes of the packed block (0 when empty), for measuring.
+    // Heap bytes of the packed block (0 when empty), for measuring; a block
+    // shared by many lines counts for each.
     size_t packedBytes() const;
+    bool sharesPackedBlockWith(const LineRuns &other) const;
 
 private:
     void setBlock(uint8_t *block);
 
-    uint8_t *mBlock = nullptr; // a uint32 byte count, then the packed runs
+    uint8_t *mBlock = nullptr; // shared, counted; see LineRuns.cpp
     std::unique_ptr<std::vector<std::shared_ptr<TextPlaceholder>>> mPlaceholders;
 };

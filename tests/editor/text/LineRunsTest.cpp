@@ -135,6 +135,47 @@ TEST(LineRuns, BuildersNestAndRebuildingReplacesTheRuns)
     EXPECT_EQ(outer.packedBytes(), 0u);
 }
 
+// Lines with the same runs share one packed block; each keeps reading its own
+// runs whatever the others do, through many lines made and dropped in any order.
+TEST(LineRuns, EqualRunsAreKeptOnceAndOutliveEachOther)
+{
+    LineRuns a = pack(indentedWord(12));
+    LineRuns b = pack(indentedWord(12));
+    const LineRuns other = pack(indentedWord(11));
+    EXPECT_TRUE(a.sharesPackedBlockWith(b));
+    EXPECT_FALSE(a.sharesPackedBlockWith(other));
+    LineRuns copy = a;
+    EXPECT_TRUE(copy.sharesPackedBlockWith(b));
+    a.clear();
+    b = pack(indentedWord(13));
+    EXPECT_EQ(readBack(copy), indentedWord(12));
+    EXPECT_EQ(readBack(b), indentedWord(13));
+
+    std::vector<std::vector<Added>> wanted;
+    std::vector<LineRuns> lines;
+    uint32_t seed = 12345;
+    const auto random = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 3000; ++i) {
+            wanted.push_back(indentedWord(int32_t(random(40)), int32_t(random(300))));
+            lines.push_back(pack(wanted.back()));
+        }
+        for (int i = 0; i < 2000; ++i) {
+            const size_t k = random(uint32_t(lines.size()));
+            lines.erase(lines.begin() + ptrdiff_t(k));
+            wanted.erase(wanted.begin() + ptrdiff_t(k));
+        }
+        for (size_t k = 0; k < lines.size(); ++k)
+            ASSERT_EQ(readBack(lines[k]), wanted[k]) << "round " << round << " line " << k;
+        // Packing the same runs again finds the block that is already there.
+        for (size_t k = 0; k < lines.size(); k += 97)
+            EXPECT_TRUE(pack(wanted[k]).sharesPackedBlockWith(lines[k]));
+    }
+}
+
 TEST(RunStyle, EqualStylesShareOneIndex)
 {
     const uint32_t a = RunStyle::intern(0x102030, 0, true, false, false);
