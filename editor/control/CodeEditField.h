@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QStaticText>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringConverter>
@@ -30,6 +31,7 @@
 #include "editor/control/KeyTable.h"
 #include "editor/control/WordScanner.h"
 #include "editor/syntax/HighlightHost.h"
+#include "editor/text/HighlightDefinitionInterface.h"
 #include "editor/text/MessageReceiver.h"
 
 #include <functional>
@@ -54,6 +56,7 @@ class ModifiedLineRange;
 class ModifiedLineRangeManager;
 class SuggestionWindow;
 class TextLine;
+struct RemovedLineSymbols;
 class TextPlaceholder;
 class TextSegment;
 class UndoManager;
@@ -260,7 +263,7 @@ protected:
 
     // Symbol bookkeeping, driven by message reception.
     virtual void LineHighlighted(int line);
-    virtual void LineSymbolsRemoved(const QList<std::shared_ptr<TextLine>>& removed);
+    virtual void LineSymbolsRemoved(const QList<RemovedLineSymbols>& removed);
     virtual QString Reverse(const QString& text);
 
     // The gutter width in pixels; any assignment drops the cached width.
@@ -290,10 +293,10 @@ protected:
     int desiredColumnCharPos = 0;
     int CurrentEventID = 0;
     std::shared_ptr<SuggestionWindow> currentSuggestionWindow;
-    // Lines known to hold symbols, by identity; nullopt until the first one is
-    // reported. Only compared, never dereferenced: a line leaves the table
-    // before its removal notice may arrive.
-    std::optional<QSet<const TextLine*>> CurrentDocumentSymbols;
+    // Lines known to hold symbols, by record, with the table each reported;
+    // nullopt until the first one is reported. Keys are only compared, never
+    // dereferenced: a line leaves the table before its removal notice may arrive.
+    std::optional<QHash<const TextLine*, std::shared_ptr<LineSymbolTable>>> CurrentDocumentSymbols;
 
 private:
     void repaintAll(); // InvalidateAllLines, then Redraw(false)

@@ -186,7 +186,7 @@ void CodeEditField::moveCaretVertically(bool down)
         g = lm->Count() - 1;
         t = lineTextEnd(lm, g);
     } else {
-        t = offsetForXPos(lm->getLine(g).get(), caretDesiredColumn());
+        t = offsetForXPos(lm->getLine(g), caretDesiredColumn());
     }
     if (m.shift)
         changeSelection(std::min(K, t), std::abs(t - K), false);

@@ -91,8 +91,8 @@ void CodeEditField::paintGutterCell(QPainter &gg, int e, TextLine *line, const R
             gg.drawImage(QPointF(0, std::floor((y - row.fontHeight) + (row.fontHeight - icon.height()) / 2.0)), icon);
     }
 
-    if (line->icon && !line->icon->isNull()) {
-        const QImage &icon = *line->icon;
+    if (line->icon() && !line->icon()->isNull()) {
+        const QImage &icon = *line->icon();
         gg.drawImage(QPointF(Gutter.width() - icon.width() - 2 - f,
                              std::floor((y - row.fontHeight) + (row.fontHeight - icon.height()) / 2.0)),
                      icon);

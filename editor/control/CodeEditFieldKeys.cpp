@@ -139,7 +139,7 @@ void CodeEditField::typeKey(const QString &key, int code)
     LineManager *lm = lines();
     if (code == KeyTable::Return || code == KeyTable::Enter) {
         const int line = lm->getLineNumberForOffset(CaretPos(), 0);
-        if (IndentNewLine(line, lm->getLine(line).get(), true) > 0)
+        if (IndentNewLine(line, lm->getLine(line), true) > 0)
             InvalidateLine(line);
     } else if (auto caretLine = lm->getLine(CaretLine()); caretLine && caretLine->isBlockEnd) {
         if (IndentBlockEndLine(CaretLine(), true) > 0)

@@ -10,7 +10,7 @@
 QImage CodeEditField::LineIcon(int line)
 {
     auto L = lines()->getLine(line);
-    return L && L->icon ? *L->icon : QImage();
+    return L && L->icon() ? *L->icon() : QImage();
 }
 
 void CodeEditField::setLineIcon(int line, const QImage &icon)
@@ -18,16 +18,14 @@ void CodeEditField::setLineIcon(int line, const QImage &icon)
     auto L = lines()->getLine(line);
     if (!L)
         return;
-    L->icon = icon.isNull() ? nullptr : std::make_shared<QImage>(icon);
+    L->setIcon(icon.isNull() ? nullptr : std::make_shared<QImage>(icon));
     InvalidateLine(line);
     Redraw(false);
 }
 
 void CodeEditField::ClearLineIcons()
 {
-    LineManager *table = lines();
-    for (int i = 0; i < table->Count(); ++i)
-        table->getLine(i)->icon.reset();
+    lines()->clearLineIcons();
     InvalidateAllLines();
 }
 

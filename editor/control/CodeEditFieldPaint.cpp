@@ -127,7 +127,7 @@ void CodeEditField::DrawContents(QPainter &g)
     shownRows.clear();
     for (int e = first; e <= last; ++e) {
         ++linesOnScreen;
-        TextLine *line = table->getLine(e).get();
+        TextLine *line = table->getLine(e);
         if (!line || !line->visible)
             continue;
         shownRows.push_back({e, line});

@@ -74,7 +74,7 @@ CodeEditField::GutterKey CodeEditField::gutterKeyFor(int line, TextLine *textLin
 {
     GutterKey key;
     key.line = line;
-    key.icon = textLine->icon && !textLine->icon->isNull() ? textLine->icon.get() : nullptr;
+    key.icon = textLine->icon() && !textLine->icon()->isNull() ? textLine->icon().get() : nullptr;
     key.caretLine = line == CaretLine();
     key.dirty = DisplayDirtyLines() && textLine->isDirty;
     key.bookmark = BookmarkTable().count(line) > 0;

@@ -54,7 +54,7 @@ void CodeEditField::changeSelection(int start, int length, bool doubleClick)
                     next = lm->previousVisibleLine(n);
                 moved = true;
                 if (auto NL = lm->getLine(next)) {
-                    start = offsetForXPos(NL.get(), caretDesiredColumn());
+                    start = offsetForXPos(NL, caretDesiredColumn());
                     n = next;
                     W = NL;
                     if (length > 0)
@@ -68,7 +68,7 @@ void CodeEditField::changeSelection(int start, int length, bool doubleClick)
             if (L && !L->visible) {
                 const int next = length > oldLength ? lm->nextVisibleLine(e) : lm->previousVisibleLine(e);
                 if (auto NL = lm->getLine(next))
-                    length = offsetForXPos(NL.get(), caretDesiredColumn()) - start;
+                    length = offsetForXPos(NL, caretDesiredColumn()) - start;
             }
         }
         // A selection end carried across a fold onto the caret's line can fall before
@@ -131,7 +131,7 @@ void CodeEditField::changeSelection(int start, int length, bool doubleClick)
         raise(onSelChanged, n + 1, start - (W ? W->offset() : 0), length);
         if (J && W) {
             const QString label = TextStorage()->getText(W->offset() + J->textRange.offset(), J->textRange.length());
-            raise(onPlaceholderSelected, label, n, lm->getLine(n).get(), J.get(), doubleClick);
+            raise(onPlaceholderSelected, label, n, lm->getLine(n), J.get(), doubleClick);
         }
     }
 

@@ -22,22 +22,27 @@ DocumentSymbol atDocumentOffset(const DocumentSymbol& stored, int lineOffset)
 void CodeEditField::LineHighlighted(int line)
 {
     InvalidateLine(line);
-    std::shared_ptr<TextLine> textLine = lines()->getLine(line);
+    TextLine *textLine = lines()->getLine(line);
     if (!textLine)
         return;
-    if (textLine->LineSymbols && !textLine->LineSymbols->isEmpty()) {
+    if (textLine->LineSymbols() && !textLine->LineSymbols()->isEmpty()) {
         if (!CurrentDocumentSymbols)
             CurrentDocumentSymbols.emplace();
-        CurrentDocumentSymbols->insert(textLine.get());
+        CurrentDocumentSymbols->insert(textLine, textLine->LineSymbols());
     }
 }
 
-void CodeEditField::LineSymbolsRemoved(const QList<std::shared_ptr<TextLine>>& removed)
+// A queued notice may arrive after the removed line's record went to a new
+// line: only an entry that still holds the removed table is dropped.
+void CodeEditField::LineSymbolsRemoved(const QList<RemovedLineSymbols>& removed)
 {
     if (!CurrentDocumentSymbols)
         return;
-    for (const std::shared_ptr<TextLine>& line : removed)
-        CurrentDocumentSymbols->remove(line.get());
+    for (const RemovedLineSymbols& entry : removed) {
+        const auto it = CurrentDocumentSymbols->constFind(entry.line);
+        if (it != CurrentDocumentSymbols->cend() && it.value() == entry.symbols)
+            CurrentDocumentSymbols->erase(it);
+    }
 }
 
 // A line's offset is only current when the line table hands the line out, so
@@ -53,10 +58,10 @@ std::optional<std::vector<DocumentSymbol>> CodeEditField::DocumentSymbols()
     LineManager* table = lines();
     const int count = table->Count();
     for (int i = 0; i < count; ++i) {
-        std::shared_ptr<TextLine> line = table->getLine(i);
-        if (!CurrentDocumentSymbols->contains(line.get()) || !line->LineSymbols)
+        TextLine *line = table->getLine(i);
+        if (!CurrentDocumentSymbols->contains(line) || !line->LineSymbols())
             continue;
-        for (const auto& entry : *line->LineSymbols)
+        for (const auto& entry : *line->LineSymbols())
             result.push_back(atDocumentOffset(symbolOf(entry), line->offset()));
     }
     return result;
@@ -69,10 +74,10 @@ int CodeEditField::SymbolCount()
 
 std::optional<DocumentSymbol> CodeEditField::firstSymbolOfLine(int line)
 {
-    std::shared_ptr<TextLine> textLine = lines()->getLine(line);
-    if (!textLine || !textLine->LineSymbols || textLine->LineSymbols->isEmpty())
+    TextLine *textLine = lines()->getLine(line);
+    if (!textLine || !textLine->LineSymbols() || textLine->LineSymbols()->isEmpty())
         return std::nullopt;
-    return atDocumentOffset(symbolOf(*textLine->LineSymbols->cbegin()), textLine->offset());
+    return atDocumentOffset(symbolOf(*textLine->LineSymbols()->cbegin()), textLine->offset());
 }
 
 // The symbol naming the block that holds the line, searching outwards. Steps

@@ -100,7 +100,7 @@ QString CodeEditField::Stats()
 
 QString CodeEditField::GetLine(int lineIndex)
 {
-    std::shared_ptr<TextLine> line = lines()->getLine(lineIndex);
+    TextLine *line = lines()->getLine(lineIndex);
     if (!line)
         return QString();
     return TextStorage()->getText(line->offset(), line->length());
@@ -108,7 +108,7 @@ QString CodeEditField::GetLine(int lineIndex)
 
 int CodeEditField::CharPosAtLineNum(int lineIndex)
 {
-    std::shared_ptr<TextLine> line = lines()->getLine(lineIndex);
+    TextLine *line = lines()->getLine(lineIndex);
     return line ? line->offset() : -1;
 }
 

@@ -148,12 +148,12 @@ void LineHighlighter::HighlightLine(int lineIndex, LineSet *doneLines)
     if (!host)
         return;
     const bool folding = host->EnableLineFoldings();
-    const std::shared_ptr<TextLine> line = lines->getLine(lineIndex);
+    TextLine *const line = lines->getLine(lineIndex);
     if (!line)
         return;
     if (doneLines && doneLines->contains(lineIndex))
         return;
-    const std::shared_ptr<TextLine> before = lines->getLine(lineIndex - 1);
+    TextLine *const before = lines->getLine(lineIndex - 1);
     HighlightContext *start = before ? before->Context : nullptr;
     HighlightContext *oldEnd = line->Context;
     HighlightContext *open = colourLine(*line, start);
@@ -164,13 +164,13 @@ void LineHighlighter::HighlightLine(int lineIndex, LineSet *doneLines)
         // leave open. When the next line still continues the context this one
         // starts in, treat that as the old end: re-colouring lines that turn
         // out unchanged costs a little, leaving them stale would show wrong colours.
-        const std::shared_ptr<TextLine> next = lines->getLine(lineIndex + 1);
+        TextLine *const next = lines->getLine(lineIndex + 1);
         if (next && next->Context == start)
             oldEnd = start;
     }
 
     if (folding && (line->isBlockStart || line->folded)) {
-        const std::shared_ptr<TextLine> end = lines->getLine(lines->nextBlockEndLine(lineIndex, true));
+        TextLine *const end = lines->getLine(lines->nextBlockEndLine(lineIndex, true));
         if (end && (line->folded == end->visible || (line->folded && !line->isBlockStart))) {
             line->isBlockStart = true;
             lines->toggleLineFolding(lineIndex);
@@ -197,7 +197,7 @@ void LineHighlighter::stepCarry()
         m_carries.clear();
         return;
     }
-    const std::shared_ptr<TextLine> line = lines->getLine(c.line);
+    TextLine *const line = lines->getLine(c.line);
     if (c.forward) {
         if (line) {
             if (line->Context != c.open) {

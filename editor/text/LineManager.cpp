@@ -96,6 +96,8 @@ void LineManager::applyStep()
 void LineManager::eraseStarts(int32_t from, int32_t to)
 {
     starts.erase(starts.begin() + from, starts.begin() + to);
+    geometry.erase(geometry.begin() + from, geometry.begin() + to);
+    recordSlots.erase(recordSlots.begin() + from, recordSlots.begin() + to);
     startsChanged();
     if (to <= stepLine)
         stepLine -= to - from;
@@ -137,9 +139,9 @@ void LineManager::RemoveLineSymbols(int32_t first, int32_t last)
 {
     TextLineList dropped;
     for (int32_t i = std::max(first, 0); i <= last && i < Count(); ++i) {
-        const auto &line = lines[size_t(i)];
-        if (line->LineSymbols && !line->LineSymbols->isEmpty())
-            dropped.append(line);
+        const TextLine *line = existingRecord(i);
+        if (line && line->LineSymbols() && !line->LineSymbols()->isEmpty())
+            dropped.append({line, line->LineSymbols()});
     }
     if (dropped.isEmpty())
         return;
@@ -157,8 +159,12 @@ void LineManager::RemoveLineSymbols(int32_t first, int32_t last)
 void LineManager::clear()
 {
     RemoveLineSymbols(0, Count() - 1);
-    lines.clear();
     starts.clear();
+    geometry.clear();
+    recordSlots.clear();
+    chunks.clear();
+    freeSlots.clear();
+    slotsUsed = 0;
     startsChanged();
     stepLine = 0;
     stepDelta = 0;
@@ -177,16 +183,46 @@ void LineManager::setText(int32_t length)
     NotifyMaxLineLengthChanged(longestLineIndex);
 }
 
-std::shared_ptr<TextLine> LineManager::getLine(int32_t index) const
+// ---- records ----
+
+TextLine &LineManager::record(int32_t index) const
+{
+    uint32_t &slot = recordSlots[size_t(index)];
+    if (slot == kNoRecord) {
+        if (!freeSlots.empty()) {
+            slot = freeSlots.back();
+            freeSlots.pop_back();
+        } else {
+            slot = slotsUsed++;
+            if ((slot >> kChunkShift) >= chunks.size())
+                chunks.push_back(std::make_unique<TextLine[]>(size_t(1) << kChunkShift));
+        }
+        // Released records were reset, fresh ones are new: only the tab width differs.
+        recordAt(slot).setTabWidth(mTabwidth);
+    }
+    return recordAt(slot);
+}
+
+void LineManager::releaseRecord(uint32_t slot)
+{
+    if (slot == kNoRecord)
+        return;
+    recordAt(slot).reset(0, 0, 0, 0);
+    freeSlots.push_back(slot);
+}
+
+TextLine *LineManager::getLine(int32_t index) const
 {
     if (index < 0 || index >= Count())
         return nullptr;
-    const std::shared_ptr<TextLine> &line = lines[size_t(index)];
-    line->setOffset(startOf(index));
-    return line;
+    TextLine &line = record(index);
+    line.mOffset = startOf(index);
+    line.mLength = lengthAt(index);
+    line.delimiterLength = uint8_t(delimiterAt(index));
+    return &line;
 }
 
-std::shared_ptr<TextLine> LineManager::getLongestLine() const
+TextLine *LineManager::getLongestLine() const
 {
     return getLine(longestLineIndex);
 }
@@ -194,19 +230,31 @@ std::shared_ptr<TextLine> LineManager::getLongestLine() const
 void LineManager::setTabWidth(int32_t value)
 {
     mTabwidth = value;
-    for (const auto &line : lines)
-        line->setTabWidth(value);
+    for (int32_t i = 0; i < Count(); ++i) {
+        if (TextLine *line = existingRecord(i))
+            line->setTabWidth(value);
+    }
 }
 
 void LineManager::clearDirtyLines()
 {
-    for (const auto &line : lines)
-        line->isDirty = false;
+    for (int32_t i = 0; i < Count(); ++i) {
+        if (TextLine *line = existingRecord(i))
+            line->isDirty = false;
+    }
+}
+
+void LineManager::clearLineIcons()
+{
+    for (int32_t i = 0; i < Count(); ++i) {
+        if (TextLine *line = existingRecord(i))
+            line->setIcon(nullptr);
+    }
 }
 
 void LineManager::noteInsertedLine(int32_t index)
 {
-    const int32_t len = lines[size_t(index)]->length();
+    const int32_t len = lengthAt(index);
     if (len > longestLineLength) {
         longestLineIndex = index;
         longestLineLength = len;
@@ -214,36 +262,22 @@ void LineManager::noteInsertedLine(int32_t index)
     }
 }
 
-void LineManager::appendLine(std::shared_ptr<TextLine> line)
+void LineManager::appendLine(int32_t start, int32_t length, int32_t delimiterLength)
 {
-    const int32_t start = line->offset();
-    lines.push_back(std::move(line));
     startsChanged();
-    starts.push_back(stepDelta != 0 && Count() - 1 >= stepLine ? start - stepDelta : start);
+    starts.push_back(stepDelta != 0 && Count() >= stepLine ? start - stepDelta : start);
+    geometry.push_back(packGeometry(length, delimiterLength));
+    recordSlots.push_back(kNoRecord);
     if (stepDelta == 0)
         stepLine = Count();
     noteInsertedLine(Count() - 1);
 }
 
-void LineManager::insertLine(int32_t index, std::shared_ptr<TextLine> line)
+void LineManager::eraseLines(int32_t from, int32_t to)
 {
-    const int32_t start = line->offset();
-    lines.insert(lines.begin() + index, std::move(line));
-    startsChanged();
-    if (stepDelta != 0 && index > stepLine) {
-        starts.insert(starts.begin() + index, start - stepDelta);
-    } else {
-        starts.insert(starts.begin() + index, start);
-        ++stepLine;
-    }
-    if (longestLineIndex >= index)
-        ++longestLineIndex;
-    noteInsertedLine(index);
-}
-
-void LineManager::removeLine(int32_t index)
-{
-    RemoveLineSlice(index, index + 1);
+    for (int32_t i = from; i < to; ++i)
+        releaseRecord(recordSlots[size_t(i)]);
+    eraseStarts(from, to);
 }
 
 void LineManager::RemoveLineSlice(int32_t from, int32_t to)
@@ -260,8 +294,7 @@ void LineManager::RemoveLineSlice(int32_t from, int32_t to)
         needsLongestRescan = true;
     else if (longestLineIndex >= to)
         longestLineIndex -= to - from;
-    lines.erase(lines.begin() + from, lines.begin() + to);
-    eraseStarts(from, to);
+    eraseLines(from, to);
 }
 
 int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t length, int32_t replacing,
@@ -280,22 +313,18 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
     const bool atEnd = startLine >= Count();
     const size_t made = splits.size() - (atEnd ? 0 : 1);
 
-    std::vector<std::shared_ptr<TextLine>> built;
-    built.reserve(made);
-    int32_t sum = 0;
-    for (size_t i = 0; i < made; ++i) {
-        built.push_back(std::make_shared<TextLine>(startOffset + sum, splits[i].length, splits[i].delimiter, mTabwidth));
-        sum += splits[i].length;
-    }
-
-    const int32_t k = int32_t(built.size());
+    const int32_t k = int32_t(made);
     if (atEnd) {
-        if (lines.empty()) {  // a whole text: size both tables once
-            lines.reserve(built.size());
-            starts.reserve(built.size());
+        if (starts.empty()) {  // a whole text: size the tables once
+            starts.reserve(made);
+            geometry.reserve(made);
+            recordSlots.reserve(made);
         }
-        for (auto &line : built)
-            appendLine(std::move(line));
+        int32_t at = startOffset;
+        for (size_t i = 0; i < made; ++i) {
+            appendLine(at, splits[i].length, splits[i].delimiter);
+            at += splits[i].length;
+        }
     } else if (k > 0 || replacing > 0) {
         // Lines that are replaced take the new ones in place, so that an edit
         // inside a big table moves its tail at most once (a Return: by one line;
@@ -306,11 +335,14 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
             if (longestLineIndex >= startLine && longestLineIndex < startLine + replacing)
                 needsLongestRescan = true;
         }
+        int32_t start = startOffset;
         for (int32_t i = 0; i < kept; ++i) {
             const int32_t at = startLine + i;
-            const int32_t start = built[size_t(i)]->offset();
-            lines[size_t(at)] = std::move(built[size_t(i)]);
             starts[size_t(at)] = stepDelta != 0 && at >= stepLine ? start - stepDelta : start;
+            geometry[size_t(at)] = packGeometry(splits[size_t(i)].length, splits[size_t(i)].delimiter);
+            releaseRecord(recordSlots[size_t(at)]);
+            recordSlots[size_t(at)] = kNoRecord;
+            start += splits[size_t(i)].length;
         }
         if (kept > 0)
             startsChanged();
@@ -319,16 +351,20 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
             const int32_t to = startLine + replacing;
             if (longestLineIndex >= to)
                 longestLineIndex -= to - tail;
-            lines.erase(lines.begin() + tail, lines.begin() + to);
-            eraseStarts(tail, to);
+            eraseLines(tail, to);
         } else if (k > kept) {
             // One bulk insert: a paste of many lines into a big table must not move the tail per line.
             const int32_t added = k - kept;
             std::vector<int32_t> newStarts(static_cast<size_t>(added));
-            for (int32_t i = 0; i < added; ++i)
-                newStarts[size_t(i)] = built[size_t(kept + i)]->offset();
-            lines.insert(lines.begin() + tail, std::make_move_iterator(built.begin() + kept),
-                         std::make_move_iterator(built.end()));
+            std::vector<uint32_t> newGeometry(static_cast<size_t>(added));
+            for (int32_t i = 0; i < added; ++i) {
+                const LineSplit &split = splits[size_t(kept + i)];
+                newStarts[size_t(i)] = start;
+                newGeometry[size_t(i)] = packGeometry(split.length, split.delimiter);
+                start += split.length;
+            }
+            geometry.insert(geometry.begin() + tail, newGeometry.begin(), newGeometry.end());
+            recordSlots.insert(recordSlots.begin() + tail, size_t(added), kNoRecord);
             if (stepDelta != 0 && tail > stepLine) {
                 for (auto &s : newStarts)
                     s -= stepDelta;
@@ -354,9 +390,9 @@ int32_t LineManager::getLineNumberForOffset(int32_t offset, int32_t extra) const
     if (offset == 0)
         return 0;
     if (offset == TextLength() + extra) {
-        if (lines.empty())
+        if (starts.empty())
             return 0;
-        return lines.back()->delimiterLength > 0 ? Count() : Count() - 1;
+        return delimiterAt(Count() - 1) > 0 ? Count() : Count() - 1;
     }
     return findLineNumberForOffset(offset);
 }
@@ -409,7 +445,7 @@ int32_t LineManager::searchStored(int32_t from, int32_t to, int32_t target) cons
 
 int32_t LineManager::findLineNumberForOffset(int32_t offset) const
 {
-    if (lines.empty())
+    if (starts.empty())
         return -1;
     // Starts below stepLine are stored as they are; from stepLine on they lack stepDelta.
     const int32_t split = stepDelta == 0 ? Count() : std::min(stepLine, Count());
@@ -420,11 +456,10 @@ int32_t LineManager::findLineNumberForOffset(int32_t offset) const
 
 int32_t LineManager::getNumberOfAffectedLines(int32_t line, int32_t offset, int32_t length) const
 {
-    const TextLine &l = *lines[size_t(line)];
-    if (length == 0 || l.delimiterLength == 0)
+    if (length == 0 || delimiterAt(line) == 0)
         return 1;
     const int32_t end = offset + length;
-    const int32_t lineEnd = startOf(line) + l.length();
+    const int32_t lineEnd = startOf(line) + lengthAt(line);
     if (end < lineEnd)
         return 1;
     if (end == lineEnd)
@@ -449,8 +484,7 @@ void LineManager::rescanLenghts()
     longestLineLength = -1;
     const int32_t n = Count();
     for (int32_t i = 0; i < n; ++i) {
-        const int32_t end = i + 1 < n ? starts[size_t(i + 1)] : starts[size_t(i)] + lines[size_t(i)]->length();
-        const int32_t len = end - starts[size_t(i)];
+        const int32_t len = lengthAt(i);
         if (len > longestLineLength) {
             longestLineIndex = i;
             longestLineLength = len;
@@ -463,22 +497,29 @@ void LineManager::rescanLenghts()
 
 // ---- edits ----
 
+void LineManager::setLineGeometry(int32_t index, int32_t length, int32_t delimiterLength)
+{
+    // A line whose length an edit changed is marked dirty, record or not yet.
+    if (length != lengthAt(index))
+        record(index).isDirty = true;
+    geometry[size_t(index)] = packGeometry(length, delimiterLength);
+}
+
 void LineManager::replace(int32_t offset, int32_t length, const QString &text)
 {
-    if (lines.empty())
+    if (starts.empty())
         throw std::out_of_range("LineManager: an edit was reported before the first setText");
     const int32_t n = TextCodec::cellCount(text);
     // The buffer cuts a removal at the end of the text; so does the table.
-    const int32_t oldTextLength = startOf(Count() - 1) + lines.back()->length();
+    const int32_t oldTextLength = startOf(Count() - 1) + lengthAt(Count() - 1);
     length = std::clamp(length, 0, std::max(oldTextLength - offset, 0));
     const int32_t g = std::min(getLineNumberForOffset(offset, length), Count() - 1);
     const int32_t oldCount = Count();
-    std::shared_ptr<TextLine> first = lines[size_t(g)];
     const int32_t firstStart = startOf(g);
     // Where the edit starts relative to the line's old end-of-line sequence.
     const int32_t local = offset - firstStart;
-    const bool betweenCrAndLf = first->delimiterLength == 2 && local == first->length() - 1;
-    const bool onCrLf = first->delimiterLength == 2 && local >= first->length() - 2 && local < first->length();
+    const bool betweenCrAndLf = delimiterAt(g) == 2 && local == lengthAt(g) - 1;
+    const bool onCrLf = delimiterAt(g) == 2 && local >= lengthAt(g) - 2 && local < lengthAt(g);
 
     HighlightContext *keptContext = nullptr;
     // Lines after g that the removal joined into g. They stay in the table until
@@ -487,10 +528,10 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
     int32_t joined = 0;
     if (length > 0) {
         const int32_t u = getNumberOfAffectedLines(g, offset, length);
-        const TextLine &last = *lines[size_t(g + u - 1)];
-        keptContext = last.Context;
-        first->setLength(startOf(g + u - 1) + last.length() - firstStart);
-        first->delimiterLength = last.delimiterLength;
+        const int32_t last = g + u - 1;
+        if (const TextLine *l = existingRecord(last))
+            keptContext = l->Context;
+        setLineGeometry(g, startOf(last) + lengthAt(last) - firstStart, delimiterAt(last));
         joined = u - 1;
         if (u >= 2 && invisibleLines() > 0)
             currentInvisibleLines = -1;
@@ -517,44 +558,47 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
     bool rebuilt = false;
     if (typed) {
         RemoveLineSymbols(g, g);
-        first->setLength(first->length() + 1);
-        fixOffsets(g + 1, firstStart + first->length());
+        const int32_t grown = lengthAt(g) + 1;
+        setLineGeometry(g, grown, delimiterAt(g));
+        fixOffsets(g + 1, firstStart + grown);
         NotifyLineChangedRange(g, 1);
-        if (first->length() > longestLineLength) {
+        if (grown > longestLineLength) {
             longestLineIndex = g;
-            longestLineLength = first->length();
+            longestLineLength = grown;
             NotifyMaxLineLengthChanged(g);
         }
     } else if (deleted) {
         removeJoined();
         RemoveLineSymbols(g, g);
-        first->setLength(first->length() - 1);
-        fixOffsets(g + 1, firstStart + first->length());
+        const int32_t shrunk = lengthAt(g) - 1;
+        setLineGeometry(g, shrunk, delimiterAt(g));
+        fixOffsets(g + 1, firstStart + shrunk);
         NotifyLineChangedRange(g, 1);
         if (g == longestLineIndex) {
-            if (first->length() >= longestLineLength)
-                longestLineLength = first->length();
+            if (shrunk >= longestLineLength)
+                longestLineLength = shrunk;
             else
                 needsLongestRescan = true;
-        } else if (first->length() > longestLineLength && !needsLongestRescan) {
+        } else if (shrunk > longestLineLength && !needsLongestRescan) {
             longestLineIndex = g;
-            longestLineLength = first->length();
+            longestLineLength = shrunk;
             NotifyMaxLineLengthChanged(g);
         }
     } else {
         rebuilt = true;
-        if (first->folded && offset == firstStart + first->length() - first->delimiterLength) {
+        const TextLine *first = existingRecord(g);
+        if (first && first->folded && offset == firstStart + lengthAt(g) - delimiterAt(g)) {
             removeJoined();
             toggleLineFolding(g);
         }
         int32_t from = g;
         int32_t fromOffset = firstStart;
-        int32_t newLength = first->length() - length + n;
+        int32_t newLength = lengthAt(g) - length + n;
         // A lone CR ending the previous line joins an LF that now starts this one.
-        if (g > 0 && lines[size_t(g - 1)]->delimiterLength == 1 && code(firstStart - 1) == CR && code(firstStart) == LF) {
+        if (g > 0 && delimiterAt(g - 1) == 1 && code(firstStart - 1) == CR && code(firstStart) == LF) {
             from = g - 1;
             fromOffset = startOf(from);
-            newLength += lines[size_t(from)]->length();
+            newLength += lengthAt(from);
         }
         // The joined lines' symbols are announced as when they left the table first.
         if (joined > 0 && g + 1 + joined >= Count())
@@ -564,7 +608,7 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
         const int32_t made = createLines(from, fromOffset, newLength, g + 1 + joined - from, joined);
         fixOffsets(from + made, fromOffset + newLength);
         if (keptContext) {
-            lines[size_t(from)]->Context = keptContext;
+            record(from).Context = keptContext;
             NotifyLineChangedRange(from, 1);
         }
     }

@@ -12,8 +12,15 @@
 
 class GapBuffer;
 
-// Lines whose symbol tables an edit dropped: key 2 of a kind-4 notice.
-using TextLineList = QList<std::shared_ptr<TextLine>>;
+// A line whose symbol table an edit dropped: the record it had (an identity
+// only: by the time a queued notice arrives the record may serve another line)
+// and the table it held.
+struct RemovedLineSymbols {
+    const TextLine *line = nullptr;
+    std::shared_ptr<LineSymbolTable> symbols;
+};
+// Key 2 of a kind-4 notice.
+using TextLineList = QList<RemovedLineSymbols>;
 Q_DECLARE_METATYPE(TextLineList)
 
 // The document split into lines. Invariants after setText and after every
@@ -26,6 +33,10 @@ Q_DECLARE_METATYPE(TextLineList)
 // Line starts live in one contiguous array with one pending shift ("from line
 // stepLine on, add stepDelta"), so an edit that keeps the line count costs O(1)
 // plus the distance the shift point moves, and lookups are a binary search.
+// Lengths and end-of-line lengths sit in a second flat array, so setText makes
+// no per-line objects: a line's record (TextLine: runs, flags, context) is made
+// the first time the line is asked for, in chunks that never move, and an
+// inserted or removed line moves three 32-bit cells per line after it.
 //
 // Owner's calling order: construct, setText for each new text, then replace /
 // remove / insert for each edit, each after the GapBuffer made the same edit.
@@ -47,8 +58,9 @@ public:
     // Rebuilds the table for the first `length` characters of the buffer.
     void setText(int32_t length);
     void clear();
-    // The line, or null outside [0, Count).
-    std::shared_ptr<TextLine> getLine(int32_t index) const;
+    // The line, or null outside [0, Count). The record stays where it is while
+    // its line exists; its geometry is current until the next edit.
+    TextLine *getLine(int32_t index) const;
     void insert(int32_t offset, const QString &text) { replace(offset, 0, text); }
     void remove(int32_t offset, int32_t length) { replace(offset, length, QString()); }
     // Follows the buffer having replaced `length` characters at `offset` by `text`.
@@ -58,17 +70,18 @@ public:
     // the last line; the editor passes extra 0.
     int32_t getLineNumberForOffset(int32_t offset, int32_t extra) const;
 
-    int32_t Count() const { return int32_t(lines.size()); }
+    int32_t Count() const { return int32_t(starts.size()); }
     // Line geometry without handing out the line object.
     int32_t lineOffset(int32_t index) const { return startOf(index); }
-    int32_t lineLength(int32_t index) const { return lines[size_t(index)]->length(); }
+    int32_t lineLength(int32_t index) const { return lengthAt(index); }
 
     void rescanLenghts();
     // The longest line, or null when none is known.
-    std::shared_ptr<TextLine> getLongestLine() const;
+    TextLine *getLongestLine() const;
     int32_t LongestLineIdx() const { return longestLineIndex; }
     void MarkAllLinesAsChanged() { NotifyLineChangedRange(0, Count()); }
     void clearDirtyLines();
+    void clearLineIcons();
 
     int32_t TabWidth() const { return mTabwidth; }
     void setTabWidth(int32_t value);
@@ -95,9 +108,7 @@ protected:
     int32_t getNumberOfAffectedLines(int32_t line, int32_t offset, int32_t length) const;
     // Lays lines from `firstLine` on out again starting at `offset` (lengths unchanged).
     void fixOffsets(int32_t firstLine, int32_t offset);
-    void appendLine(std::shared_ptr<TextLine> line);
-    void insertLine(int32_t index, std::shared_ptr<TextLine> line);
-    void removeLine(int32_t index);
+    void appendLine(int32_t start, int32_t length, int32_t delimiterLength);
     // Removes lines [from, to).
     void RemoveLineSlice(int32_t from, int32_t to);
     void RemoveLineSymbols(int32_t first, int32_t last);
@@ -112,7 +123,6 @@ protected:
     void NotifyLineChangedRange(int32_t first, int32_t count);
     void NotifyMaxLineLengthChanged(int32_t index);
 
-    std::vector<std::shared_ptr<TextLine>> lines;
     GapBuffer *TextStorage;
     int32_t longestLineIndex = -1;
     int32_t longestLineLength = 0;
@@ -122,10 +132,56 @@ protected:
     QHash<int32_t, int32_t> visibleCache;
 
 private:
+    static constexpr uint32_t kNoRecord = UINT32_MAX;
+    // A line's length is kept in the low 30 bits of its geometry cell, its
+    // end-of-line length in the top two.
+    static constexpr int kDelimiterShift = 30;
+    static constexpr uint32_t kLengthMask = (1u << kDelimiterShift) - 1;
+    static constexpr int kChunkShift = 12;
+
     int32_t startOf(int32_t index) const
     {
         return starts[size_t(index)] + (index >= stepLine ? stepDelta : 0);
     }
+    int32_t lengthAt(int32_t index) const { return int32_t(geometry[size_t(index)] & kLengthMask); }
+    int32_t delimiterAt(int32_t index) const { return int32_t(geometry[size_t(index)] >> kDelimiterShift); }
+    static uint32_t packGeometry(int32_t length, int32_t delimiterLength)
+    {
+        return uint32_t(length) | uint32_t(delimiterLength) << kDelimiterShift;
+    }
+    // The line's record when it has one, else null; its geometry may be stale.
+    TextLine *existingRecord(int32_t index) const
+    {
+        const uint32_t slot = recordSlots[size_t(index)];
+        return slot == kNoRecord ? nullptr : &recordAt(slot);
+    }
+    // The line's record, made when missing; its geometry may be stale.
+    TextLine &record(int32_t index) const;
+    TextLine &recordAt(uint32_t slot) const
+    {
+        return chunks[slot >> kChunkShift][slot & ((1u << kChunkShift) - 1)];
+    }
+    void releaseRecord(uint32_t slot);
+    // Sets a line's length and end-of-line length, marking it dirty when its length changed.
+    void setLineGeometry(int32_t index, int32_t length, int32_t delimiterLength);
+    // What the folding code reads of a line without a record.
+    bool isVisible(int32_t index) const
+    {
+        const TextLine *l = existingRecord(index);
+        return !l || l->visible;
+    }
+    bool isBlockStartAt(int32_t index) const
+    {
+        const TextLine *l = existingRecord(index);
+        return l && l->isBlockStart;
+    }
+    bool isBlockEndAt(int32_t index) const
+    {
+        const TextLine *l = existingRecord(index);
+        return l && l->isBlockEnd;
+    }
+    // Drops lines [from, to) from the three arrays, releasing their records.
+    void eraseLines(int32_t from, int32_t to);
     // Adds delta to the start of every line from `line` on.
     void shiftFrom(int32_t line, int32_t delta);
     void applyStep();
@@ -137,6 +193,14 @@ private:
     void startsChanged() { samplesValid = false; }
 
     std::vector<int32_t> starts;
+    // Per line, in step with `starts`: length and end-of-line length, and the
+    // slot of the line's record (kNoRecord until the line is asked for).
+    std::vector<uint32_t> geometry;
+    mutable std::vector<uint32_t> recordSlots;
+    // Records in chunks of 1 << kChunkShift; released slots are reused.
+    mutable std::vector<std::unique_ptr<TextLine[]>> chunks;
+    mutable std::vector<uint32_t> freeSlots;
+    mutable uint32_t slotsUsed = 0;
     // Every 64th stored start: a small array that stays in cache narrows a lookup
     // to one run of 64 starts. Rebuilt lazily after stored starts change.
     static constexpr int32_t kSampleShift = 6;

@@ -11,17 +11,19 @@ int32_t LineManager::nextBlockEndLine(int32_t line, bool fromInside) const
 {
     if (line < 0 || line >= Count())
         return -1;
-    if (!fromInside && !lines[size_t(line)]->isBlockStart)
+    if (!fromInside && !isBlockStartAt(line))
         return -1;
     int32_t depth = 0;
     const int32_t last = Count() - 1;
     for (int32_t i = line + 1; i <= last; ++i) {
-        const TextLine &l = *lines[size_t(i)];
-        if (depth == 0 && l.isBlockEnd)
+        const TextLine *l = existingRecord(i);
+        if (!l)
+            continue;
+        if (depth == 0 && l->isBlockEnd)
             return i;
-        if (l.isBlockStart && !l.isBlockEnd)
+        if (l->isBlockStart && !l->isBlockEnd)
             ++depth;
-        else if (l.isBlockEnd && !l.isBlockStart)
+        else if (l->isBlockEnd && !l->isBlockStart)
             --depth;
     }
     return -1;
@@ -31,16 +33,18 @@ int32_t LineManager::previousBlockStartLine(int32_t line, bool fromInside) const
 {
     if (line < 0 || line >= Count())
         return -1;
-    if (!fromInside && !lines[size_t(line)]->isBlockEnd)
+    if (!fromInside && !isBlockEndAt(line))
         return -1;
     int32_t depth = 0;
     for (int32_t i = line - 1; i >= 0; --i) {
-        const TextLine &l = *lines[size_t(i)];
-        if (depth == 0 && l.isBlockStart)
+        const TextLine *l = existingRecord(i);
+        if (!l)
+            continue;
+        if (depth == 0 && l->isBlockStart)
             return i;
-        if (l.isBlockEnd && !l.isBlockStart)
+        if (l->isBlockEnd && !l->isBlockStart)
             ++depth;
-        else if (l.isBlockStart && !l.isBlockEnd)
+        else if (l->isBlockStart && !l->isBlockEnd)
             --depth;
     }
     return -1;
@@ -50,9 +54,9 @@ int32_t LineManager::toggleLineFolding(int32_t line)
 {
     if (line < 0 || line >= Count())
         return -1;
-    TextLine &l = *lines[size_t(line)];
-    if (!l.isBlockStart && !l.isBlockEnd)
+    if (!isBlockStartAt(line) && !isBlockEndAt(line))
         return -1;
+    TextLine &l = record(line);
     int32_t start = line;
     int32_t end = -1;
     if (l.isBlockStart) {
@@ -70,16 +74,16 @@ int32_t LineManager::toggleLineFolding(int32_t line)
         end = line;
     }
 
-    TextLine &startLine = *lines[size_t(start)];
+    TextLine &startLine = record(start);
     startLine.folded = !startLine.folded;
     if (startLine.folded) {
         for (int32_t i = start + 1; i <= end; ++i)
-            lines[size_t(i)]->visible = false;
+            record(i).visible = false;
     } else {
         // Lines inside a nested block that is still folded stay hidden, its end line included.
         std::vector<bool> shown{true};
         for (int32_t i = start + 1; i <= end; ++i) {
-            TextLine &inner = *lines[size_t(i)];
+            TextLine &inner = record(i);
             inner.visible = shown.back();
             if (inner.isBlockStart && !inner.isBlockEnd)
                 shown.push_back(!inner.folded && shown.back());
@@ -95,8 +99,8 @@ int32_t LineManager::toggleLineFolding(int32_t line)
 void LineManager::foldAll()
 {
     for (int32_t i = 0; i < Count(); ++i) {
-        const TextLine &l = *lines[size_t(i)];
-        if (l.isBlockStart && !l.folded)
+        const TextLine *l = existingRecord(i);
+        if (l && l->isBlockStart && !l->folded)
             toggleLineFolding(i);
     }
 }
@@ -104,9 +108,11 @@ void LineManager::foldAll()
 void LineManager::unfoldAll()
 {
     const int32_t hiddenBefore = invisibleLines();
-    for (const auto &line : lines) {
-        line->folded = false;
-        line->visible = true;
+    for (int32_t i = 0; i < Count(); ++i) {
+        if (TextLine *line = existingRecord(i)) {
+            line->folded = false;
+            line->visible = true;
+        }
     }
     currentInvisibleLines = -1;
     if (hiddenBefore != invisibleLines())
@@ -116,9 +122,10 @@ void LineManager::unfoldAll()
 void LineManager::revealLine(int32_t line)
 {
     for (int32_t i = std::min(line, Count() - 1); i >= 0; --i) {
-        if (lines[size_t(i)]->folded)
+        const TextLine *l = existingRecord(i);
+        if (l && l->folded)
             toggleLineFolding(i);
-        if (lines[size_t(i)]->visible)
+        if (isVisible(i))
             break;
     }
 }
@@ -135,8 +142,8 @@ int32_t LineManager::calcInvisibleLines()
     neededCache.clear();
     visibleCache.clear();
     int32_t hidden = 0;
-    for (const auto &line : lines)
-        hidden += line->visible ? 0 : 1;
+    for (int32_t i = 0; i < Count(); ++i)
+        hidden += isVisible(i) ? 0 : 1;
     return hidden;
 }
 
@@ -149,11 +156,11 @@ int32_t LineManager::getNumberOfVisibleLinesUpToLine(int32_t line)
     int32_t row;
     // A painter asks for consecutive lines: build on the answer for the line above.
     if (auto above = visibleCache.constFind(line - 1); above != visibleCache.cend() && line < Count()) {
-        row = above.value() + (lines[size_t(line)]->visible ? 1 : 0);
+        row = above.value() + (isVisible(line) ? 1 : 0);
     } else {
         int32_t hidden = 0;
         for (int32_t i = 0; i <= line && i < Count(); ++i)
-            hidden += lines[size_t(i)]->visible ? 0 : 1;
+            hidden += isVisible(i) ? 0 : 1;
         row = line - hidden;
     }
     visibleCache.insert(line, row);
@@ -170,7 +177,7 @@ int32_t LineManager::getNumberOfLinesNeededToView(int32_t row)
     if (auto above = neededCache.constFind(row - 1); above != neededCache.cend()) {
         // The next row shows the next visible line after the one above.
         for (int32_t i = above.value() + 1; i < Count(); ++i) {
-            if (lines[size_t(i)]->visible) {
+            if (isVisible(i)) {
                 answer = i;
                 break;
             }
@@ -178,7 +185,7 @@ int32_t LineManager::getNumberOfLinesNeededToView(int32_t row)
     } else {
         int32_t shown = 0;
         for (int32_t i = 0; i < Count(); ++i) {
-            shown += lines[size_t(i)]->visible ? 1 : 0;
+            shown += isVisible(i) ? 1 : 0;
             if (shown > row) {
                 answer = i;
                 break;
@@ -194,7 +201,7 @@ int32_t LineManager::nextVisibleLine(int32_t line)
     if (invisibleLines() == 0)
         return line;
     for (int32_t i = std::max(line, 0); i < Count(); ++i) {
-        if (lines[size_t(i)]->visible)
+        if (isVisible(i))
             return i;
     }
     return previousVisibleLine(line);
@@ -205,7 +212,7 @@ int32_t LineManager::previousVisibleLine(int32_t line)
     if (invisibleLines() == 0)
         return line;
     for (int32_t i = std::min(line, Count() - 1); i >= 0; --i) {
-        if (lines[size_t(i)]->visible)
+        if (isVisible(i))
             return i;
     }
     return -1;

@@ -4,15 +4,72 @@
 #include "editor/text/RunStyle.h"
 #include "editor/text/TextCodec.h"
 
+// A document holds one record per line (runs, extras, context, geometry,
+// measure key and bits): keep it well within a cache line.
+static_assert(sizeof(TextLine) <= 56);
+
 TextLine::TextLine(int32_t offset, int32_t length, int32_t delimiterLength, int32_t tabWidth)
-    : TextSegment(offset, length), delimiterLength(delimiterLength)
+    : mOffset(offset), mLength(length), mTabWidth(int16_t(tabWidth)), delimiterLength(uint8_t(delimiterLength))
 {
-    setTabWidth(tabWidth);
+}
+
+void TextLine::reset(int32_t offset, int32_t length, int32_t delimiterLength, int32_t tabWidth)
+{
+    *this = TextLine(offset, length, delimiterLength, tabWidth);
+}
+
+void TextLine::setLength(int32_t value)
+{
+    if (value == mLength)
+        return;
+    mLength = value;
+    isDirty = true;
 }
 
 void TextLine::setTabWidth(int32_t tabWidth)
 {
-    mTabWidth = tabWidth;
+    mTabWidth = int16_t(tabWidth);
+}
+
+TextLineExtras &TextLine::extrasForWrite()
+{
+    if (!extras)
+        extras = std::make_unique<TextLineExtras>();
+    return *extras;
+}
+
+void TextLine::dropEmptyExtras()
+{
+    if (extras && !extras->icon && !extras->symbols)
+        extras.reset();
+}
+
+const std::shared_ptr<QImage> &TextLine::icon() const
+{
+    static const std::shared_ptr<QImage> none;
+    return extras ? extras->icon : none;
+}
+
+void TextLine::setIcon(std::shared_ptr<QImage> image)
+{
+    if (!image && !extras)
+        return;
+    extrasForWrite().icon = std::move(image);
+    dropEmptyExtras();
+}
+
+const std::shared_ptr<LineSymbolTable> &TextLine::LineSymbols() const
+{
+    static const std::shared_ptr<LineSymbolTable> none;
+    return extras ? extras->symbols : none;
+}
+
+void TextLine::setLineSymbols(std::shared_ptr<LineSymbolTable> table)
+{
+    if (!table && !extras)
+        return;
+    extrasForWrite().symbols = std::move(table);
+    dropEmptyExtras();
 }
 
 QString TextLine::TABCHAR() const
@@ -62,7 +119,7 @@ HighlightContext *TextLine::Highlight(HighlightDefinitionInterface *definition, 
                                       HighlightContext *context, QRgb defaultColor)
 {
     mRuns.clear();
-    LineSymbols.reset();
+    setLineSymbols(nullptr);
     highlighted = false;
     if (length() == 0)
         return nullptr;
@@ -78,7 +135,7 @@ HighlightContext *TextLine::Highlight(HighlightDefinitionInterface *definition, 
     runs.finishInto(mRuns);
     isBlockStart = definition->isBlockStart(text) != 0;
     isBlockEnd = definition->isBlockEnd(text);
-    LineSymbols = definition->ScanSymbols(text);
+    setLineSymbols(definition->ScanSymbols(text));
     highlighted = true;
     return Context;
 }

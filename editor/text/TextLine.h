@@ -15,19 +15,46 @@
 class GapBuffer;
 class QPainter;
 
+// What few lines carry: a gutter icon, a symbol table.
+struct TextLineExtras {
+    std::shared_ptr<QImage> icon;
+    std::shared_ptr<LineSymbolTable> symbols;
+};
+
 // One line of the document: [offset, offset + length) of the GapBuffer, its
 // end-of-line sequence included (delimiterLength 0, 1 or 2), cut into styled
 // segments with line-relative offsets. The line never copies its text: every
 // operation reads the buffer that the caller passes. Segments are kept packed
 // (LineRuns); widths are measured when needed, from TextLineGraphics's cache.
 //
-// The line table keeps `length` current at all times; `offset` is brought up to
-// date whenever the table hands the line out (LineManager::getLine), so read it
-// from a line you just obtained, not from one kept across an edit.
-class TextLine : public TextSegment
+// A document holds one such record per line, so it is kept small: flags are
+// bits, and what few lines have (icon, symbols) sits behind one pointer that
+// stays null for the others.
+//
+// The line table owns the geometry: `offset`, `length` and `delimiterLength`
+// are brought up to date whenever the table hands the line out
+// (LineManager::getLine), so read them from a line you just obtained, not from
+// one kept across an edit.
+class TextLine
 {
 public:
+    TextLine() = default;
     TextLine(int32_t offset, int32_t length, int32_t delimiterLength, int32_t tabWidth);
+    TextLine(TextLine &&) noexcept = default;
+    TextLine &operator=(TextLine &&) noexcept = default;
+
+    // Run kinds, as the line's own code names them.
+    static constexpr TextSegment::Kind Word = TextSegment::Word;
+    static constexpr TextSegment::Kind Space = TextSegment::Space;
+    static constexpr TextSegment::Kind Tab = TextSegment::Tab;
+    static constexpr TextSegment::Kind EndOfLine = TextSegment::EndOfLine;
+    static constexpr TextSegment::Kind Placeholder = TextSegment::Placeholder;
+
+    int32_t offset() const { return mOffset; }
+    int32_t length() const { return mLength; }
+    int32_t EndOffset() const { return mOffset + mLength; }
+    // A changed length marks the line dirty.
+    void setLength(int32_t value);
 
     void setTabWidth(int32_t tabWidth);
     int32_t tabWidth() const { return mTabWidth; }
@@ -76,18 +103,27 @@ public:
     bool isHighlighted() const { return highlighted; }
     bool showsInvisible() const { return showInvisible; }
 
-    int32_t delimiterLength = 0;
+    // The gutter icon, or null.
+    const std::shared_ptr<QImage> &icon() const;
+    void setIcon(std::shared_ptr<QImage> image);
+    // The symbols the definition found on the line, or null.
+    const std::shared_ptr<LineSymbolTable> &LineSymbols() const;
+    void setLineSymbols(std::shared_ptr<LineSymbolTable> table);
+
+    // The font (TextSegment::fontId) and size `width` was measured with.
+    bool measuredWith(int32_t font, int32_t size) const { return lastFont == font && lastSize == size; }
+    void setMeasuredWith(int32_t font, int32_t size)
+    {
+        lastFont = int16_t(font);
+        lastSize = int16_t(size);
+    }
+
+    // Back to a fresh line of the given geometry: no runs, flags, context or extras.
+    void reset(int32_t offset, int32_t length, int32_t delimiterLength, int32_t tabWidth);
+
     HighlightContext *Context = nullptr;
-    std::shared_ptr<QImage> icon;
-    bool isBlockStart = false;
-    bool isBlockEnd = false;
-    bool folded = false;
-    bool visible = true;
-    std::shared_ptr<LineSymbolTable> LineSymbols;
-    bool isDirty = false;
 
 protected:
-    void LengthChanged() override { isDirty = true; }
     // The text a segment is measured by: a blank, TABCHAR, the line end (a pilcrow
     // when painting, a blank when measuring, nothing with invisibles hidden), a
     // placeholder's label padded with two blanks each side, or a word's characters.
@@ -96,8 +132,21 @@ protected:
     QString measuringText(const GapBuffer &storage, const LineRuns::Run &run, bool displayInvisible,
                           bool forPaint) const;
 
-    bool showInvisible = false;
-    bool highlighted = false;
+private:
+    TextLineExtras &extrasForWrite();
+    // Drops the extras once they hold nothing.
+    void dropEmptyExtras();
+
+    // Fields are declared in this order, across access blocks, so that the
+    // record packs: a document holds one per line.
+    LineRuns mRuns;
+    std::unique_ptr<TextLineExtras> extras;
+    int32_t mOffset = 0;
+    int32_t mLength = 0;
+
+public:
+    // Pixels as last laid out or measured; 0 = not yet.
+    float width = 0;
 
     // The previous blank run measured in one pass over the runs: a blank of the
     // same kind and style has the same text and font, so the same width.
@@ -110,6 +159,25 @@ protected:
     static double runAdvance(const QPainter &g, const LineRuns::Run &run, const QString &text, LastBlank &last);
 
 private:
-    LineRuns mRuns;
-    int32_t mTabWidth = 0;
+    int16_t lastFont = 0;
+    int16_t lastSize = 0;
+    int16_t mTabWidth = 0;
+
+public:
+    uint8_t delimiterLength : 2 = 0;
+    bool isBlockStart : 1 = false;
+    bool isBlockEnd : 1 = false;
+    bool folded : 1 = false;
+    bool visible : 1 = true;
+    bool isDirty : 1 = false;
+    // Styles laid over every run (a folded block's closing line is drawn in italics).
+    bool bold : 1 = false;
+    bool italic : 1 = false;
+    bool underline : 1 = false;
+
+protected:
+    bool showInvisible : 1 = false;
+    bool highlighted : 1 = false;
+
+    friend class LineManager;
 };

@@ -44,7 +44,7 @@ protected:
             DocumentSymbol s(name, offset, QStringLiteral("Device"));
             table->insert(name, std::make_shared<DocumentSymbol>(s));
         }
-        f.lines()->getLine(line)->LineSymbols = table;
+        f.lines()->getLine(line)->setLineSymbols(table);
         f.LineHighlighted(line);
     }
 

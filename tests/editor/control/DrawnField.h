@@ -90,7 +90,7 @@ public:
         return target;
     }
 
-    TextLine *line(int index) { return lines()->getLine(index).get(); }
+    TextLine *line(int index) { return lines()->getLine(index); }
     int rowTop(int row) { return row * TextHeight(); }
     int rowMiddle(int row) { return rowTop(row) + TextHeight() / 2; }
     int xAt(int offset)

@@ -66,7 +66,7 @@ struct Doc : MessageReceiver {
     {
         auto table = std::make_shared<LineSymbolTable>();
         table->insert(QStringLiteral("SYM%1").arg(line), nullptr);
-        lines.getLine(line)->LineSymbols = table;
+        lines.getLine(line)->setLineSymbols(table);
     }
 };
 

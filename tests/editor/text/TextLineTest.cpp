@@ -34,14 +34,6 @@ TEST(TextSegment, ConstructionCloneAndSplit)
     EXPECT_EQ(bare.width, 0);
     EXPECT_EQ(TextLine(0, 5, 1, 4).width, 0);
 
-    TextLine line(7, 5, 1, 4);
-    line.bold = true;
-    const auto clone = line.Clone();
-    EXPECT_EQ(typeid(*clone), typeid(TextSegment));
-    EXPECT_EQ(clone->offset(), 7);
-    EXPECT_EQ(clone->length(), 5);
-    EXPECT_TRUE(clone->bold);
-
     TextSegment run(10, 8, 0, 0, 0, false, false, false);
     run.width = 42;
     const auto tail = run.SplitAtLength(3);
@@ -157,8 +149,8 @@ TEST(TextLine, HighlightTakesTheDefinitionsSegmentsAndMarks)
     EXPECT_TRUE(l.line.isHighlighted());
     EXPECT_TRUE(l.line.isBlockStart);
     EXPECT_TRUE(l.line.isBlockEnd);
-    ASSERT_TRUE(l.line.LineSymbols);
-    EXPECT_TRUE(l.line.LineSymbols->contains(QStringLiteral("Device")));
+    ASSERT_TRUE(l.line.LineSymbols());
+    EXPECT_TRUE(l.line.LineSymbols()->contains(QStringLiteral("Device")));
     EXPECT_EQ(l.line.segments().back()->EndOffset(), 20); // the segment of the added CR is dropped
     EXPECT_TRUE(l.line.HasPlaceholders());
 
@@ -175,7 +167,7 @@ TEST(TextLine, HighlightTakesTheDefinitionsSegmentsAndMarks)
     EXPECT_FALSE(l.line.isHighlighted());
     EXPECT_FALSE(l.line.HasPlaceholders());
     EXPECT_EQ(l.line.Context, def.open);
-    EXPECT_FALSE(l.line.LineSymbols);
+    EXPECT_FALSE(l.line.LineSymbols());
     ranges.clear();
     l.line.AppendHighlightedWords(ranges, 1);
     EXPECT_TRUE(ranges.empty());
