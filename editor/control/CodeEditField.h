@@ -303,6 +303,7 @@ private:
     // The highlighter as the document services drive it.
     bool highlighterRunning();
     void stopHighlighter();
+    void colourFirstScreen();
     void startHighlighter();
     void setHighlighterDefinition(const std::shared_ptr<HighlightDefinition>& definition);
     bool isHighlighterSender(const void* sender);

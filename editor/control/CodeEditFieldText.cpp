@@ -1,6 +1,7 @@
 #include "editor/control/CodeEditField.h"
 
 #include "editor/control/UndoManager.h"
+#include "editor/syntax/LineHighlighter.h"
 #include "editor/text/GapBuffer.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/ModifiedLineRange.h"
@@ -31,10 +32,27 @@ void CodeEditField::setText(const QString& value)
     lines()->setText(buffer->Length());
     raise(onTextChanged);
     Highlight();
+    colourFirstScreen();
     InvalidateAllLines();
     setIgnoreRepaint(false);
     loadingDocument = false;
     Redraw(false);
+}
+
+// A new text's first paint comes out coloured: the lines it will show are
+// coloured now rather than in the job's first slices, which would paint the
+// screen twice.
+void CodeEditField::colourFirstScreen()
+{
+    if (!SyntaxDefinition() || !highlighterRunning())
+        return;
+    ModifiedLineRange* visible = VisibleLineRange();
+    visible->setOffset(EnableLineFoldings() ? lines()->getNumberOfLinesNeededToView(ScrollPosition())
+                                            : ScrollPosition());
+    visible->ResetIndex();
+    visible->setLength(MaxVisibleLines() + 1);
+    constexpr qint64 kBudgetNs = 50'000'000;
+    highlighter()->colourScreenNow(kBudgetNs);
 }
 
 QString CodeEditField::SelText()

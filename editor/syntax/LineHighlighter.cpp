@@ -83,6 +83,20 @@ bool LineHighlighter::runSlice()
     return more;
 }
 
+void LineHighlighter::colourScreenNow(qint64 budgetNs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    bool onScreen = false;
+    while (clock.nsecsElapsed() < budgetNs && step()) {
+        // DoneWithScreenLines was sent when the screen batch ends.
+        if (m_screenBatch)
+            onScreen = true;
+        else if (onScreen)
+            break;
+    }
+}
+
 // One unit of work up to the next yield point.
 bool LineHighlighter::step()
 {

@@ -79,6 +79,11 @@ public:
     // the caret line. A carry-forward that follows continues in the job's slices.
     void HighlightLine(int lineIndex, LineSet *doneLines);
 
+    // Runs the current run's first steps at once, up to the end of the host's
+    // visible lines (and what their open contexts carry on to, within
+    // `budgetNs`), so that the next paint shows the screen coloured.
+    void colourScreenNow(qint64 budgetNs);
+
     // One slice of work; false when the job has nothing left. The timer calls
     // it; tests drive it directly.
     bool runSlice();

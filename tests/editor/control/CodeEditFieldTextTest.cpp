@@ -189,11 +189,20 @@ TEST(CodeEditFieldText, SettingTheSyntaxDefinitionRestartsHighlighting)
     EXPECT_EQ(f.modifiedLines()->ranges().front()->length(), f.LineCount());
     EXPECT_EQ(f.VisibleLineRange()->length(), -1);
 
-    // Loading with a definition queues all lines once as well.
+    // Loading with a definition colours the lines on screen before the first
+    // paint; the rest of the document follows in the job's slices.
     f.highlighter()->kill();
-    f.setText("a\nb\nc");
-    ASSERT_EQ(f.modifiedLines()->RangeCount(), 1);
-    EXPECT_EQ(f.modifiedLines()->ranges().front()->length(), 3);
+    QString many;
+    for (int i = 0; i < 500; ++i)
+        many += QStringLiteral("Name (N%1, One)\n").arg(i);
+    f.setText(many);
+    EXPECT_TRUE(f.lines()->getLine(0)->isHighlighted());
+    EXPECT_TRUE(f.lines()->getLine(f.MaxVisibleLines() - 1)->isHighlighted());
+    EXPECT_FALSE(f.lines()->getLine(400)->isHighlighted());
+    EXPECT_TRUE(f.highlighter()->isRunning());
+    while (f.highlighter()->runSlice()) {
+    }
+    EXPECT_TRUE(f.lines()->getLine(400)->isHighlighted());
 
     f.setSyntaxDefinition(nullptr);
     EXPECT_EQ(completed, 1);
