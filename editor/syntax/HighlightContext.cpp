@@ -20,13 +20,19 @@ bool isWhitespaceName(const QString &name)
 struct PatternRestore {
     RegexScanner &scanner;
     QString pattern;
-    ~PatternRestore() { scanner.setPattern(pattern); }
+    AlternationSearch *alternation;
+    ~PatternRestore() { scanner.setPattern(pattern, alternation); }
 };
 
 } // namespace
 
 int alternativeForMatch(const RegexScanner &scanner, const QList<int> &index)
 {
+    // The alternation's own search knows the alternative; groups before its
+    // wrapping group took no part, so the loop below would find that group.
+    if (const int k = scanner.matchedAlternative(); k >= 0 && k < index.size()
+                                                    && index[k] == scanner.matchedAlternativeGroup())
+        return k;
     const int groups = scanner.groupCount();
     const qsizetype start = scanner.matchStart();
     const qsizetype length = scanner.matchLength();
@@ -87,7 +93,9 @@ void HighlightContext::addSubContext(const Ptr &context)
     if (!context)
         return;
     m_subContexts.append(context);
-    appendAlternative(m_searchPattern, m_subExpressionCount, m_subExpressionIndex, context->contextRegEx());
+    const QString pattern = context->contextRegEx();
+    appendAlternative(m_searchPattern, m_subExpressionCount, m_subExpressionIndex, pattern);
+    m_alternation.append(pattern);
 }
 
 void HighlightContext::addKeyword(const QString &keyword)
@@ -141,7 +149,7 @@ bool HighlightContext::highlight(const QString &sourceText, QStringView matchTex
     if (!m_startRegex.trimmed().isEmpty() && !m_endRegex.isEmpty()) {
         qsizetype end;
         {
-            PatternRestore restore{searcher, searcher.pattern()};
+            PatternRestore restore{searcher, searcher.pattern(), searcher.alternation()};
             searcher.setPattern(m_endRegex);
             if (searcher.search(sourceText, unitStart + matchText.size())) {
                 end = searcher.matchStart() + searcher.matchLength();
@@ -177,7 +185,7 @@ bool HighlightContext::highlight(const QString &sourceText, QStringView matchTex
 
     if (spanText.isNull())
         spanText = span.toString();
-    m_scanner.setPattern(m_searchPattern);
+    m_scanner.setPattern(m_searchPattern, &m_alternation);
     int p = 0;
     bool found = m_scanner.search(spanText);
     while (found) {
@@ -197,7 +205,7 @@ bool HighlightContext::highlight(const QString &sourceText, QStringView matchTex
         else
             sub->emitPlaceholder(m_scanner, charStart + ms, charStart, sink);
         p = int(m_scanner.charOffset(m_scanner.startPosition()));
-        m_scanner.setPattern(m_searchPattern);
+        m_scanner.setPattern(m_searchPattern, &m_alternation);
         found = m_scanner.search();
     }
     const int spanChars = int(m_scanner.charOffset(span.size()));

@@ -114,6 +114,7 @@ private:
     int m_subExpressionCount = 0;
     QString m_searchPattern;
     QList<int> m_subExpressionIndex;
+    AlternationSearch m_alternation;  // the patterns m_searchPattern joins
     QRgb m_backgroundColor = 0;
     bool m_bold = false;
     bool m_italic = false;

@@ -2,6 +2,7 @@
 
 #include "GroupCounting.h"
 #include "HighlightSink.h"
+#include "PatternStart.h"
 
 #include "editor/text/TextPlaceholder.h"
 
@@ -30,6 +31,21 @@ private:
     LineRuns::Builder &m_runs;
 };
 
+QString requiredCharacters(const QString &marker)
+{
+    return PatternStart::analyze(marker, true).required;
+}
+
+bool holdsAll(const QString &text, const QString &characters)
+{
+    if (!AlternationSearch::enabled())
+        return true;
+    for (QChar c : characters)
+        if (!text.contains(c))
+            return false;
+    return true;
+}
+
 } // namespace
 
 HighlightDefinition::HighlightDefinition()
@@ -56,7 +72,9 @@ void HighlightDefinition::addContext(const ContextPtr &context)
     m_subContexts.append(context);
     if (context != m_placeholderContextDef)
         context->setPlaceholderContextDef(m_placeholderContextDef);
-    appendAlternative(m_searchPattern, m_subExpressionCount, m_subExpressionIndex, context->contextRegEx());
+    const QString pattern = context->contextRegEx();
+    appendAlternative(m_searchPattern, m_subExpressionCount, m_subExpressionIndex, pattern);
+    m_alternation.append(pattern);
 }
 
 void HighlightDefinition::addSymbol(const SymbolKind &kind)
@@ -65,6 +83,7 @@ void HighlightDefinition::addSymbol(const SymbolKind &kind)
         return;
     m_symbols.append(kind);
     appendAlternative(m_symbolPattern, m_symbolCount, m_symbolIndex, kind->EntryRegex());
+    m_symbolAlternation.append(kind->EntryRegex());
 }
 
 HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &text, HighlightSink &sink,
@@ -73,7 +92,7 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
     ContextPtr result;
     ContextPtr pending = open;
     int pos = 0;
-    m_scanner.setPattern(m_searchPattern);
+    m_scanner.setPattern(m_searchPattern, &m_alternation);
     m_scanner.setTarget(text);
     const HighlightContext &whitespace = *m_subContexts.first();
     const qsizetype size = text.size();
@@ -124,7 +143,7 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
             context->emitPlaceholder(m_scanner, pos, 0, sink);
         }
         pos = int(m_scanner.charOffset(m_scanner.startPosition()));
-        m_scanner.setPattern(m_searchPattern);
+        m_scanner.setPattern(m_searchPattern, &m_alternation);
     }
     const int total = int(charCount(text, size));
     if (total > pos)
@@ -155,8 +174,11 @@ int HighlightDefinition::isBlockStart(const QString &text)
         return 0;
     if (!m_blockStartCompiled) {
         m_blockStartRegex = RegexScanner::compile(m_blockStartDef.first().first, true, false);
+        m_blockStartRequired = requiredCharacters(m_blockStartDef.first().first);
         m_blockStartCompiled = true;
     }
+    if (!holdsAll(text, m_blockStartRequired))
+        return 0;
     return m_blockStartRegex.match(text).hasMatch() ? int(m_blockStartDef.first().second) : 0;
 }
 
@@ -166,9 +188,10 @@ bool HighlightDefinition::isBlockEnd(const QString &text)
         return false;
     if (!m_blockEndCompiled) {
         m_blockEndRegex = RegexScanner::compile(m_blockEndDef.first(), true, false);
+        m_blockEndRequired = requiredCharacters(m_blockEndDef.first());
         m_blockEndCompiled = true;
     }
-    return m_blockEndRegex.match(text).hasMatch();
+    return holdsAll(text, m_blockEndRequired) && m_blockEndRegex.match(text).hasMatch();
 }
 
 bool HighlightDefinition::SupportsCodeBlocks() const
@@ -210,7 +233,7 @@ std::shared_ptr<LineSymbolTable> HighlightDefinition::ScanSymbols(const QString 
     std::shared_ptr<LineSymbolTable> result;
     RegexScanner &scanner = m_symbolScanner;
     scanner.setCaseSensitive(true);
-    scanner.setPattern(m_symbolPattern);
+    scanner.setPattern(m_symbolPattern, &m_symbolAlternation);
     try {
         bool found = scanner.search(lineText);
         while (found) {

@@ -107,17 +107,22 @@ private:
     int m_subExpressionCount = 0;
     QString m_searchPattern;
     QList<int> m_subExpressionIndex;
+    AlternationSearch m_alternation;  // the patterns m_searchPattern joins
     QList<QPair<QString, double>> m_blockStartDef;
     QStringList m_blockEndDef;
     QList<SymbolKind> m_symbols;
     int m_symbolCount = 0;
     QList<int> m_symbolIndex;
     QString m_symbolPattern;
+    AlternationSearch m_symbolAlternation;  // the patterns m_symbolPattern joins
     ContextPtr m_placeholderContextDef;
 
     // Compiled on first use; a marker text that changes is compiled again.
     QRegularExpression m_blockStartRegex;
     QRegularExpression m_blockEndRegex;
+    // Characters a line must hold for the marker to match: most lines lack one.
+    QString m_blockStartRequired;
+    QString m_blockEndRequired;
     bool m_blockStartCompiled = false;
     bool m_blockEndCompiled = false;
     RegexScanner m_symbolScanner;

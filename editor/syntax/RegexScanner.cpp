@@ -19,14 +19,6 @@ QHash<CacheKey, QRegularExpression> &cache()
     return c;
 }
 
-bool hasSurrogates(const QString &s)
-{
-    for (QChar c : s)
-        if (c.isHighSurrogate())
-            return true;
-    return false;
-}
-
 } // namespace
 
 RegexError::RegexError(const QString &p, const QString &message)
@@ -71,6 +63,12 @@ QRegularExpression RegexScanner::compile(const QString &pattern, bool caseSensit
 
 void RegexScanner::setPattern(const QString &pattern)
 {
+    setPattern(pattern, nullptr);
+}
+
+void RegexScanner::setPattern(const QString &pattern, AlternationSearch *alternation)
+{
+    m_alternation = alternation;
     if (!m_pattern.isSharedWith(pattern)) {
         m_pattern = pattern;
         m_current = -1;
@@ -125,7 +123,6 @@ void RegexScanner::setTarget(const QString &target)
     m_start = 0;
     m_lastWasEmpty = false;
     m_hasMatch = false;
-    m_match = QRegularExpressionMatch();
 }
 
 bool RegexScanner::search(const QString &target, qsizetype startUnit)
@@ -153,11 +150,30 @@ void RegexScanner::setStartPosition(qsizetype unit)
 bool RegexScanner::run(qsizetype from)
 {
     const QRegularExpression &re = regex();
-    if (from > m_target.size()) {
-        m_hasMatch = false;
-        m_match = QRegularExpressionMatch();
+    m_hasMatch = false;
+    if (from > m_target.size())
         return false;
+    if (m_alternation) {
+        if (!m_surrogatesKnown)
+            scanTarget();
+        // The engine rejects a text with an unpaired surrogate whole; only the
+        // joined pattern's search answers for it exactly.
+        if (!m_targetHasUnpaired) {
+            switch (m_alternation->find(m_target, from, m_caseSensitive, m_dotAll, m_alternative)) {
+            case AlternationSearch::NoMatch:
+                return false;
+            case AlternationSearch::Found:
+                m_hasMatch = true;
+                m_fromAlternation = true;
+                m_start = m_alternative.start + m_alternative.length;
+                m_lastWasEmpty = m_alternative.length == 0;
+                return true;
+            case AlternationSearch::Unusable:
+                break;
+            }
+        }
     }
+    m_fromAlternation = false;
     m_match = re.match(m_target, from);
     m_hasMatch = m_match.hasMatch();
     if (m_hasMatch) {
@@ -167,31 +183,84 @@ bool RegexScanner::run(qsizetype from)
     return m_hasMatch;
 }
 
+int RegexScanner::localGroup(int group) const
+{
+    if (group == 0)
+        return 0;
+    if (group <= m_alternative.groupBase)
+        return -1;
+    return group - m_alternative.groupBase;
+}
+
 int RegexScanner::groupCount() const
 {
-    return m_hasMatch ? m_match.lastCapturedIndex() + 1 : 0;
+    if (!m_hasMatch)
+        return 0;
+    if (!m_fromAlternation)
+        return m_match.lastCapturedIndex() + 1;
+    const int last = m_alternative.fromEngine ? m_alternative.match.lastCapturedIndex() : m_alternative.wholeGroups;
+    return m_alternative.groupBase + last + 1;
 }
 
 QString RegexScanner::groupText(int group) const
 {
-    return m_hasMatch ? m_match.captured(group) : QString();
+    if (!m_hasMatch)
+        return QString();
+    if (!m_fromAlternation)
+        return m_match.captured(group);
+    const qsizetype start = groupStart(group);
+    return start < 0 ? QString() : m_target.mid(start, groupLength(group));
 }
 
 qsizetype RegexScanner::groupLength(int group) const
 {
-    return m_hasMatch ? qMax<qsizetype>(0, m_match.capturedLength(group)) : 0;
+    if (!m_hasMatch)
+        return 0;
+    if (!m_fromAlternation)
+        return qMax<qsizetype>(0, m_match.capturedLength(group));
+    const int local = localGroup(group);
+    if (local < 0)
+        return 0;
+    if (m_alternative.fromEngine)
+        return qMax<qsizetype>(0, m_alternative.match.capturedLength(local));
+    return local <= m_alternative.wholeGroups ? m_alternative.length : 0;
 }
 
 qsizetype RegexScanner::groupStart(int group) const
 {
-    return m_hasMatch ? m_match.capturedStart(group) : -1;
+    if (!m_hasMatch)
+        return -1;
+    if (!m_fromAlternation)
+        return m_match.capturedStart(group);
+    const int local = localGroup(group);
+    if (local < 0)
+        return -1;
+    if (m_alternative.fromEngine)
+        return m_alternative.match.capturedStart(local);
+    return local <= m_alternative.wholeGroups ? m_alternative.start : -1;
+}
+
+void RegexScanner::scanTarget() const
+{
+    m_targetHasSurrogates = false;
+    m_targetHasUnpaired = false;
+    const qsizetype n = m_target.size();
+    const QChar *d = m_target.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!d[i].isSurrogate())
+            continue;
+        m_targetHasSurrogates = true;
+        if (d[i].isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate())
+            ++i;
+        else
+            m_targetHasUnpaired = true;
+    }
+    m_surrogatesKnown = true;
 }
 
 qsizetype RegexScanner::charOffset(qsizetype unit) const
 {
-    if (!m_surrogatesKnown) {
-        m_targetHasSurrogates = hasSurrogates(m_target);
-        m_surrogatesKnown = true;
-    }
+    if (!m_surrogatesKnown)
+        scanTarget();
     return m_targetHasSurrogates ? charCount(m_target, unit) : unit;
 }

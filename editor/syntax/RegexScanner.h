@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AlternationSearch.h"
+
 #include <QRegularExpression>
 #include <QString>
 #include <stdexcept>
@@ -20,6 +22,11 @@ public:
 // them into character offsets, where a character outside the Basic
 // Multilingual Plane counts once, as in the 32-bit text buffer.
 //
+// A pattern that is an alternation of contexts' or symbol kinds' patterns can
+// come with its AlternationSearch; the search then takes that route where it
+// gives the same match, and the group accessors answer in the joined
+// pattern's numbering either way.
+//
 // Invariants: a successful search moves the start position to the end of the
 // match; setting the pattern keeps target and position; a search that follows
 // an empty match starts one character further, so no pattern can stall a loop.
@@ -28,7 +35,10 @@ public:
     RegexScanner();
 
     void setPattern(const QString &pattern);
+    // `pattern` is `alternation`'s patterns joined by appendAlternative.
+    void setPattern(const QString &pattern, AlternationSearch *alternation);
     const QString &pattern() const { return m_pattern; }
+    AlternationSearch *alternation() const { return m_alternation; }
     void setCaseSensitive(bool on);
     bool caseSensitive() const { return m_caseSensitive; }
     void setDotMatchesLineEnds(bool on);
@@ -50,6 +60,11 @@ public:
     bool lastMatchWasEmpty() const { return m_lastWasEmpty; }
     // One more than the highest group that took part in the last match.
     int groupCount() const;
+    // The alternative of the alternation that made the last match, when the
+    // alternation's own search made it; else -1.
+    int matchedAlternative() const { return m_hasMatch && m_fromAlternation ? m_alternative.alternative : -1; }
+    // The joined pattern's number of that alternative's wrapping group.
+    int matchedAlternativeGroup() const { return m_alternative.groupBase + 1; }
     // The group's text; empty for a group that took no part.
     QString groupText(int group) const;
     qsizetype groupLength(int group) const;
@@ -67,8 +82,12 @@ public:
 private:
     bool run(qsizetype from);
     const QRegularExpression &regex();
+    void scanTarget() const;
+    // The group of the alternative's match standing for the joined pattern's `group`; -1 for none.
+    int localGroup(int group) const;
 
     QString m_pattern;
+    AlternationSearch *m_alternation = nullptr;
     bool m_caseSensitive = false;
     bool m_dotAll = false;
 
@@ -86,12 +105,15 @@ private:
 
     QString m_target;
     mutable bool m_targetHasSurrogates = false;
+    mutable bool m_targetHasUnpaired = false;
     mutable bool m_surrogatesKnown = true;  // for the empty target
     qsizetype m_start = 0;
     bool m_lastWasEmpty = false;
 
-    QRegularExpressionMatch m_match;
+    QRegularExpressionMatch m_match;  // the joined pattern's match
     bool m_hasMatch = false;
+    bool m_fromAlternation = false;
+    AlternationSearch::Match m_alternative;
 };
 
 // Characters in `text` before the UTF-16 offset `unit`.

@@ -19,6 +19,8 @@ struct RecordedRun {
     bool bold, italic, underline;
     int labelOffset = -1, labelLength = -1;
 
+    bool operator==(const RecordedRun &) const = default;
+
     // (offset, length, type): what most cases compare.
     std::tuple<int, int, int> olt() const { return {offset, length, type}; }
 };

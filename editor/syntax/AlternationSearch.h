@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+// The search for the leftmost match of an alternation "(p1)|(p2)|...", made
+// one alternative at a time: at each position, in order, each alternative
+// that can begin there (by PatternStart) is matched anchored at that
+// position, and the first that matches is the match. That is the engine's own
+// rule for an alternation, so the result is the same match; what it saves is
+// the attempts that cannot succeed and, for word lists and the built-in
+// whitespace pattern, the engine itself.
+//
+// Only used where the equivalence is certain: every alternative separable,
+// compiling alone, and numbering its groups as the joined pattern does
+// (as counted by countCapturingGroups). Otherwise find() only answers NoMatch
+// where no alternative can begin anywhere, and Unusable (search the joined
+// pattern) elsewhere. The caller keeps texts with unpaired surrogates to the
+// joined pattern, which the engine rejects as a whole.
+class AlternationSearch {
+public:
+    void append(const QString &pattern);
+    const QStringList &patterns() const { return m_patterns; }
+
+    struct Match {
+        int alternative = -1;
+        int groupBase = 0;  // the engine's number of the alternative's wrapping group, minus one
+        qsizetype start = 0;
+        qsizetype length = 0;
+        // From the engine: the alternative compiled alone inside one wrapping
+        // group, so its group j is group groupBase + j of the joined pattern.
+        bool fromEngine = false;
+        QRegularExpressionMatch match;
+        // Otherwise its groups 1 .. wholeGroups all span the whole match.
+        int wholeGroups = 0;
+    };
+    enum Outcome { NoMatch, Found, Unusable };
+
+    // The leftmost match at or after the UTF-16 offset `from`.
+    Outcome find(const QString &text, qsizetype from, bool caseSensitive, bool dotAll, Match &out);
+
+    // Off: every search uses the joined pattern (and block markers skip no
+    // line). For tests comparing the two.
+    static void setEnabled(bool on);
+    static bool enabled();
+
+private:
+    struct Prepared;
+    Prepared &prepared(bool caseSensitive, bool dotAll);
+
+    QStringList m_patterns;
+    std::array<std::shared_ptr<Prepared>, 4> m_prepared;  // by case sensitivity and dot-all
+};
