@@ -59,7 +59,7 @@ struct AlternationSearch::Prepared {
     enum Kind { Engine, Words, Whitespace };
     struct Alternative {
         Kind kind = Engine;
-        QRegularExpression regex;  // "(" pattern ")"
+        QRegularExpression regex;  // \G(?:(pattern))
         int groupBase = 0;
         std::shared_ptr<const WordTable> words;
     };
@@ -75,6 +75,12 @@ struct AlternationSearch::Prepared {
     quint64 previousAtStart = 0;
     quint64 nullable = 0;
     quint64 all = 0;
+    // Alternatives with fixed strings before them (PatternStart::behind), by index.
+    quint64 withBehind = 0;
+    std::vector<std::vector<std::vector<PatternStart::Sequence>>> behind;
+
+    // The alternatives of `mask` whose strings before do not end at `at`.
+    quint64 failingBehind(quint64 mask, const char16_t *d, qsizetype at) const;
 
     bool tryAt(int k, const QString &text, qsizetype at, Match &out) const;
     bool tryWords(const Alternative &a, const QString &text, qsizetype at, Match &out, bool &undecided) const;
@@ -125,6 +131,9 @@ AlternationSearch::Prepared &AlternationSearch::prepared(bool caseSensitive, boo
             p.previousNonAscii |= bit;
         if (!start.hasPrevious || start.previousAtStart)
             p.previousAtStart |= bit;
+        p.behind.push_back(start.behind);
+        if (!start.behind.empty())
+            p.withBehind |= bit;
     }
     p.filters = true;
     if (!separable)
@@ -144,7 +153,10 @@ AlternationSearch::Prepared &AlternationSearch::prepared(bool caseSensitive, boo
             if (group != expectedIndex[k])
                 return p;
             Prepared::Alternative a;
-            a.regex = RegexScanner::compile(QLatin1Char('(') + pattern + QLatin1Char(')'), caseSensitive, dotAll);
+            // Anchored by \G rather than by a match option, which the engine's
+            // compiled (JIT) code does not take.
+            a.regex = RegexScanner::compile(QLatin1String("\\G(?:(") + pattern + QLatin1String("))"), caseSensitive,
+                                            dotAll);
             a.groupBase = group - 1;
             group += a.regex.captureCount();
             if (pattern == HighlightContext::WhitespacePattern) {
@@ -198,6 +210,8 @@ AlternationSearch::Outcome AlternationSearch::find(const QString &text, qsizetyp
         } else {
             mask = p.all;
         }
+        if (mask & p.withBehind)
+            mask &= ~p.failingBehind(mask & p.withBehind, d, at);
         if (mask && !p.usable)
             return Unusable;  // some alternative may match: the joined pattern decides
         while (mask) {
@@ -208,6 +222,46 @@ AlternationSearch::Outcome AlternationSearch::find(const QString &text, qsizetyp
         }
     }
     return NoMatch;
+}
+
+namespace {
+
+// The units before `at` can be `sequence`'s string; past a non-ASCII unit the
+// characters no longer line up with the units, so that counts as yes.
+bool endsWith(const char16_t *d, qsizetype at, const PatternStart::Sequence &sequence)
+{
+    const qsizetype length = qsizetype(sequence.size());
+    if (at < length)
+        return false;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = d[at - length + i];
+        if (c >= 128)
+            return true;
+        if (!sequence[size_t(i)].test(c))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+quint64 AlternationSearch::Prepared::failingBehind(quint64 mask, const char16_t *d, qsizetype at) const
+{
+    quint64 failing = 0;
+    while (mask) {
+        const int k = std::countr_zero(mask);
+        mask &= mask - 1;
+        for (const auto &strings : behind[size_t(k)]) {
+            bool any = false;
+            for (const PatternStart::Sequence &s : strings)
+                any = any || endsWith(d, at, s);
+            if (!any) {
+                failing |= quint64(1) << k;
+                break;
+            }
+        }
+    }
+    return failing;
 }
 
 bool AlternationSearch::Prepared::tryAt(int k, const QString &text, qsizetype at, Match &out) const
@@ -242,8 +296,10 @@ bool AlternationSearch::Prepared::tryAt(int k, const QString &text, qsizetype at
         if (!undecided)
             return found;
     }
+    // The caller keeps texts with unpaired surrogates away and `at` is never
+    // inside a pair: the engine's check of the whole text each time is not needed.
     QRegularExpressionMatch m = a.regex.match(text, at, QRegularExpression::NormalMatch,
-                                              QRegularExpression::AnchorAtOffsetMatchOption);
+                                              QRegularExpression::DontCheckSubjectStringMatchOption);
     if (!m.hasMatch())
         return false;
     out.start = m.capturedStart(0);

@@ -3,6 +3,12 @@
 namespace {
 
 using CharSet = PatternStart::CharSet;
+using Sequence = PatternStart::Sequence;
+using Alternatives = std::vector<Sequence>;
+
+// Bounds on the fixed strings followed through a pattern.
+constexpr size_t MaxStrings = 16;
+constexpr size_t MaxStringLength = 32;
 
 CharSet everyCharacter()
 {
@@ -25,22 +31,42 @@ struct Previous {
     CharSet set;
     bool atStart = true;
     bool nonAscii = true;
+    std::vector<Alternatives> behind;  // all hold
 };
 
 Previous both(const Previous &a, const Previous &b)
 {
-    if (!a.has)
-        return b;
-    if (!b.has)
-        return a;
-    return {true, a.set & b.set, a.atStart && b.atStart, a.nonAscii && b.nonAscii};
+    Previous r = a.has ? a : b;
+    if (a.has && b.has)
+        r = {true, a.set & b.set, a.atStart && b.atStart, a.nonAscii && b.nonAscii, {}};
+    r.behind = a.behind;
+    r.behind.insert(r.behind.end(), b.behind.begin(), b.behind.end());
+    return r;
 }
 
 Previous either(const Previous &a, const Previous &b)
 {
     if (!a.has || !b.has)
         return {};
-    return {true, a.set | b.set, a.atStart || b.atStart, a.nonAscii || b.nonAscii};
+    return {true, a.set | b.set, a.atStart || b.atStart, a.nonAscii || b.nonAscii, {}};
+}
+
+// Every concatenation of a string of `a` and one of `b`; false past the bounds.
+bool concatenate(Alternatives &a, const Alternatives &b)
+{
+    if (a.size() * b.size() > MaxStrings)
+        return false;
+    Alternatives out;
+    for (const Sequence &x : a)
+        for (const Sequence &y : b) {
+            if (x.size() + y.size() > MaxStringLength)
+                return false;
+            Sequence s = x;
+            s.insert(s.end(), y.begin(), y.end());
+            out.push_back(std::move(s));
+        }
+    a = std::move(out);
+    return true;
 }
 
 // What one piece of a pattern (an item, a sequence, an alternation) allows.
@@ -51,6 +77,9 @@ struct Piece {
     bool single = false;        // exactly one character, drawn from `first`
     bool zeroWidth = false;     // an assertion
     bool wordBoundary = false;  // the assertion \b
+    // The piece consumes exactly one of these strings (assertions aside).
+    bool isFixed = false;
+    Alternatives fixed;
 };
 
 // Raised for a construct that ties a pattern to its neighbours or that the
@@ -90,6 +119,7 @@ public:
             result.previousAtStart = top.previous.atStart;
             result.previousNonAscii = top.previous.nonAscii;
         }
+        result.behind = top.previous.behind;
         result.required = required;
         return result;
     }
@@ -116,6 +146,9 @@ private:
             result.nullable = result.nullable || b.nullable;
             result.previous = either(result.previous, b.previous);
             result.single = result.single && b.single;
+            result.isFixed = result.isFixed && b.isFixed && result.fixed.size() + b.fixed.size() <= MaxStrings;
+            if (result.isFixed)
+                result.fixed.insert(result.fixed.end(), b.fixed.begin(), b.fixed.end());
         }
         if (required && !branches)
             *required = collected;
@@ -125,6 +158,8 @@ private:
     Piece sequence(QString *required)
     {
         Piece result;
+        result.isFixed = true;
+        result.fixed = {Sequence()};
         Previous leading;
         bool beforeConsuming = true;
         bool boundaryFirst = false;
@@ -132,6 +167,7 @@ private:
         bool allSingle = true;
         while (!atEnd() && peek() != u'|' && peek() != u')') {
             const Piece it = item();
+            result.isFixed = result.isFixed && it.isFixed && concatenate(result.fixed, it.fixed);
             if (it.zeroWidth) {
                 if (beforeConsuming) {
                     leading = both(leading, it.previous);
@@ -156,7 +192,7 @@ private:
         // \b before word characters only: the character before must not be one.
         if (boundaryFirst && !result.nullable && result.first.any()
             && (result.first & ~PatternStart::wordCharacters()).none())
-            leading = both(leading, {true, ~PatternStart::wordCharacters(), true, true});
+            leading = both(leading, {true, ~PatternStart::wordCharacters(), true, true, {}});
         result.previous = leading;
         result.single = consuming == 1 && allSingle;
         return result;
@@ -182,6 +218,7 @@ private:
             if (peek() == u'?' || peek() == u'+')
                 ++m_i;
             it.single = false;
+            it.isFixed = false;
             if (min == 0) {
                 it.nullable = true;
                 it.previous = {};
@@ -233,19 +270,14 @@ private:
             return group();
         case u'[':
             return characterClass();
-        case u'.': {
+        case u'.':
             ++m_i;
-            Piece p;
-            p.first = everyCharacter();
-            p.nullable = false;
-            p.single = true;
-            return p;
-        }
+            return setPiece(everyCharacter());
         case u'^': {
             // Without the multi-line option: the start of the subject only.
             ++m_i;
             Piece p = assertion();
-            p.previous = {true, CharSet(), true, false};
+            p.previous = {true, CharSet(), true, false, {}};
             return p;
         }
         case u'$':
@@ -270,6 +302,8 @@ private:
             m_assertionInLookbehind = true;
         Piece p;
         p.zeroWidth = true;
+        p.isFixed = true;
+        p.fixed = {Sequence()};
         return p;
     }
 
@@ -295,12 +329,10 @@ private:
 
     Piece literal(char32_t code) const
     {
-        Piece p;
-        p.nullable = false;
-        p.single = true;
-        if (!addCodePoint(p.first, code))
-            p.first = everyCharacter();
-        return p;
+        CharSet set;
+        if (!addCodePoint(set, code))
+            set = everyCharacter();
+        return setPiece(set);
     }
 
     Piece setPiece(const CharSet &set) const
@@ -309,6 +341,8 @@ private:
         p.first = set;
         p.nullable = false;
         p.single = true;
+        p.isFixed = true;
+        p.fixed = {Sequence{set}};
         return p;
     }
 
@@ -575,7 +609,9 @@ private:
                 const Piece inner = closeGroup(alternation(nullptr));
                 --m_lookbehindDepth;
                 if (positive && inner.single)
-                    p.previous = {true, inner.first, false, true};
+                    p.previous = {true, inner.first, false, true, {}};
+                if (positive && inner.isFixed && !inner.nullable)
+                    p.previous.behind.push_back(inner.fixed);
                 return p;
             }
             return namedGroup(u'>');

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <bitset>
+#include <vector>
 
 // What the syntax of a regular expression tells about where a match of it can
 // begin, read without running the engine. Used to skip anchored match attempts
@@ -15,6 +16,8 @@
 class PatternStart {
 public:
     using CharSet = std::bitset<128>;
+    // A string of fixed length: one set per character, in order.
+    using Sequence = std::vector<CharSet>;
 
     // Reads `pattern` as the engine compiles it without extended syntax
     // (case-insensitive when `caseSensitive` is false, no Unicode classes).
@@ -37,6 +40,11 @@ public:
     CharSet previous;
     bool previousAtStart = true;
     bool previousNonAscii = true;
+
+    // Each entry: one of its sequences ends right before the match (a
+    // lookbehind of fixed strings). A non-ASCII character among the last
+    // characters before the match satisfies any sequence.
+    std::vector<std::vector<Sequence>> behind;
 
     // ASCII characters every match consumes somewhere: a subject without one of
     // them cannot match.

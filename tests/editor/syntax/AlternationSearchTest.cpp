@@ -96,6 +96,7 @@ TEST(AlternationSearch, SameMatchesAsTheJoinedPattern)
         R"("(?:[^"\\]|\\.)*")", "(?<n>z)", R"(\\(a))", R"((a)\1)", R"(/\*)", "[[:digit:]]+", "k", "(?<!a)b",
         R"(\b_[A-Z0-9]{0,2}\b)", R"([-+*/%&|^~!<>=])", "<<=|>>=|==", R"(//[^\r\n]*)", "(?:)", "[K]", R"(\bK)",
         R"((?<=a)\b)", R"(\w{2,})", "(", "a{,2}", R"(\p{L}+)", "(?i)b", "[]a]", "[^]a]b", R"([\w.]+)",
+        "(?<=ab )c", "(?<=a|bc)x", R"((?<=[ab]c)\w)", R"((?<=\()(?<=\bab \(|Foo\()[\w.]+)", "(?<=é)b",
     };
     const QStringList alphabet = {"a", "b", "c", " ", "(", ")", "x", "A", "B", "K", "\u212A", "k", "é", "_", "1",
                                   "0", "\"", "\\", "/", "*", "\t", "\r\n", "\r", "q", "r", "z", "<", "=",
@@ -162,6 +163,11 @@ TEST(AlternationSearch, StartsReadFromPatterns)
     EXPECT_TRUE(paren.hasPrevious);
     EXPECT_FALSE(paren.previousAtStart);
     EXPECT_EQ(paren.previous.count(), 1u);
+    const PatternStart device = PatternStart::analyze(R"((?<=\()(?<=\bDevice \(|\bDevice\()\w+)", false);
+    ASSERT_EQ(device.behind.size(), 2u);  // "(", then "Device (" or "Device("
+    ASSERT_EQ(device.behind[1].size(), 2u);
+    EXPECT_EQ(device.behind[1][0].size(), 8u);
+    EXPECT_TRUE(device.behind[1][0][0].test('d'));
 
     EXPECT_EQ(PatternStart::analyze(R"(^\s*\}(?:[^"{}/]|"[^"]*")*$)", true).required, "}");
     EXPECT_EQ(PatternStart::analyze(R"(\{|\})", true).required, "");
