@@ -8,7 +8,8 @@
 #include <bit>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -45,11 +46,12 @@ qsizetype longestWord(const QStringList &words)
     return longest;
 }
 
-// A word list for lookups without allocation: the words live in `storage`,
-// the set holds views of them.
+// The words of every word-list alternative, each with the alternatives that
+// list it (bit k for alternative k), for lookups without allocation: the
+// words live in `storage`, the map holds views of them.
 struct WordTable {
     std::vector<std::string> storage;
-    std::unordered_set<std::string_view> words;
+    std::unordered_map<std::string_view, quint64> words;
     qsizetype longest = 0;
 };
 
@@ -61,7 +63,6 @@ struct AlternationSearch::Prepared {
         Kind kind = Engine;
         QRegularExpression regex;  // \G(?:(pattern))
         int groupBase = 0;
-        std::shared_ptr<const WordTable> words;
     };
 
     bool usable = false;   // the search one alternative at a time gives the joined pattern's matches
@@ -78,12 +79,14 @@ struct AlternationSearch::Prepared {
     // Alternatives with fixed strings before them (PatternStart::behind), by index.
     quint64 withBehind = 0;
     std::vector<std::vector<std::vector<PatternStart::Sequence>>> behind;
+    WordTable words;
 
     // The alternatives of `mask` whose strings before do not end at `at`.
     quint64 failingBehind(quint64 mask, const char16_t *d, qsizetype at) const;
-
+    // The word-list alternatives that match at `at`, and the length of the
+    // match; `undecided` when a non-ASCII character leaves it to the engine.
+    quint64 wordsAt(const char16_t *d, qsizetype n, qsizetype at, qsizetype &length, bool &undecided) const;
     bool tryAt(int k, const QString &text, qsizetype at, Match &out) const;
-    bool tryWords(const Alternative &a, const QString &text, qsizetype at, Match &out, bool &undecided) const;
 };
 
 void AlternationSearch::append(const QString &pattern)
@@ -148,6 +151,7 @@ AlternationSearch::Prepared &AlternationSearch::prepared(bool caseSensitive, boo
         if (RegexScanner::compile(joined, caseSensitive, dotAll).captureCount() != expectedGroups)
             return p;
         int group = 1;
+        std::map<std::string, quint64> words;
         for (qsizetype k = 0; k < m_patterns.size(); ++k) {
             const QString &pattern = m_patterns[k];
             if (group != expectedIndex[k])
@@ -161,19 +165,18 @@ AlternationSearch::Prepared &AlternationSearch::prepared(bool caseSensitive, boo
             group += a.regex.captureCount();
             if (pattern == HighlightContext::WhitespacePattern) {
                 a.kind = Prepared::Whitespace;
-            } else if (const QStringList words = plainWordList(pattern);
-                       !words.isEmpty() && longestWord(words) <= 128) {
-                auto table = std::make_shared<WordTable>();
-                table->storage.reserve(size_t(words.size()));
-                for (const QString &w : words)
-                    table->storage.push_back((caseSensitive ? w : w.toLower()).toStdString());
-                for (const std::string &w : table->storage)
-                    table->words.insert(w);
-                table->longest = longestWord(words);
+            } else if (const QStringList list = plainWordList(pattern); !list.isEmpty() && longestWord(list) <= 128) {
+                for (const QString &w : list)
+                    words[(caseSensitive ? w : w.toLower()).toStdString()] |= quint64(1) << k;
+                p.words.longest = qMax(p.words.longest, longestWord(list));
                 a.kind = Prepared::Words;
-                a.words = std::move(table);
             }
             p.alternatives.push_back(std::move(a));
+        }
+        p.words.storage.reserve(words.size());
+        for (const auto &[word, alternatives] : words) {
+            p.words.storage.push_back(word);
+            p.words.words.emplace(p.words.storage.back(), alternatives);
         }
         p.usable = group - 1 == expectedGroups;
     } catch (const RegexError &) {
@@ -214,9 +217,30 @@ AlternationSearch::Outcome AlternationSearch::find(const QString &text, qsizetyp
             mask &= ~p.failingBehind(mask & p.withBehind, d, at);
         if (mask && !p.usable)
             return Unusable;  // some alternative may match: the joined pattern decides
+        bool wordsKnown = false;
+        bool wordsUndecided = false;
+        quint64 wordHits = 0;
+        qsizetype wordLength = 0;
         while (mask) {
             const int k = std::countr_zero(mask);
             mask &= mask - 1;
+            if (p.alternatives[size_t(k)].kind == Prepared::Words) {
+                if (!wordsKnown) {
+                    wordHits = p.wordsAt(d, n, at, wordLength, wordsUndecided);
+                    wordsKnown = true;
+                }
+                if (!wordsUndecided) {
+                    if (!(wordHits >> k & 1))
+                        continue;
+                    out.alternative = k;
+                    out.groupBase = p.alternatives[size_t(k)].groupBase;
+                    out.start = at;
+                    out.length = wordLength;
+                    out.fromEngine = false;
+                    out.wholeGroups = 2;
+                    return Found;
+                }
+            }
             if (p.tryAt(k, text, at, out))
                 return Found;
         }
@@ -290,12 +314,6 @@ bool AlternationSearch::Prepared::tryAt(int k, const QString &text, qsizetype at
         out.wholeGroups = 2;
         return true;
     }
-    if (a.kind == Words) {
-        bool undecided = false;
-        const bool found = tryWords(a, text, at, out, undecided);
-        if (!undecided)
-            return found;
-    }
     // The caller keeps texts with unpaired surrogates away and `at` is never
     // inside a pair: the engine's check of the whole text each time is not needed.
     QRegularExpressionMatch m = a.regex.match(text, at, QRegularExpression::NormalMatch,
@@ -311,30 +329,28 @@ bool AlternationSearch::Prepared::tryAt(int k, const QString &text, qsizetype at
 
 // \b(w1|w2|...)\b at `at` with ASCII words: with no word character before,
 // only a whole ASCII word can match, so the match is a lookup of that word.
-// Non-ASCII characters at either end are left to the engine (`undecided`).
-bool AlternationSearch::Prepared::tryWords(const Alternative &a, const QString &text, qsizetype at, Match &out,
-                                           bool &undecided) const
+quint64 AlternationSearch::Prepared::wordsAt(const char16_t *d, qsizetype n, qsizetype at, qsizetype &length,
+                                             bool &undecided) const
 {
-    const qsizetype n = text.size();
-    const char16_t *d = reinterpret_cast<const char16_t *>(text.constData());
+    undecided = false;
     if (at >= n)
-        return false;
+        return 0;
     if (d[at] >= 128) {
         undecided = true;
-        return false;
+        return 0;
     }
     if (!isWord(d[at]) || (at > 0 && isWord(d[at - 1])))
-        return false;
+        return 0;
     qsizetype end = at;
     while (end < n && isWord(d[end]))
         ++end;
     if (end < n && d[end] >= 128) {
         undecided = true;
-        return false;
+        return 0;
     }
-    const qsizetype length = end - at;
-    if (length > a.words->longest)
-        return false;
+    length = end - at;
+    if (length > words.longest)
+        return 0;
     char key[128];  // no longer than the longest word
     for (qsizetype i = 0; i < length; ++i) {
         char c = char(d[at + i]);
@@ -342,9 +358,6 @@ bool AlternationSearch::Prepared::tryWords(const Alternative &a, const QString &
             c = char(c + ('a' - 'A'));
         key[i] = c;
     }
-    if (!a.words->words.count(std::string_view(key, size_t(length))))
-        return false;
-    out.length = length;
-    out.wholeGroups = 2;
-    return true;
+    const auto it = words.words.find(std::string_view(key, size_t(length)));
+    return it == words.words.end() ? 0 : it->second;
 }

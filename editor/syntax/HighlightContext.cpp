@@ -246,23 +246,6 @@ void HighlightContext::splitAtWhitespace(QStringView span, int charStart, Highli
                     m_underline);
 }
 
-int HighlightContext::whitespaceRunAt(QStringView text, qsizetype at, int &length)
-{
-    if (at >= text.size())
-        return -1;
-    length = 1;
-    switch (text.at(at).unicode()) {
-    case ' ': return HighlightSink::Space;
-    case '\t': return HighlightSink::Tab;
-    case '\n': return HighlightSink::EndOfLine;
-    case '\r':
-        if (at + 1 < text.size() && text.at(at + 1) == u'\n')
-            length = 2;
-        return HighlightSink::EndOfLine;
-    default: return -1;
-    }
-}
-
 void HighlightContext::emitPlaceholder(const RegexScanner &scanner, int position, int base, HighlightSink &sink) const
 {
     const QString match = scanner.matchText();

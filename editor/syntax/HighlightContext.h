@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HighlightSink.h"
 #include "RegexScanner.h"
 
 #include <QList>
@@ -8,7 +9,6 @@
 #include <QStringList>
 #include <memory>
 
-class HighlightSink;
 class XmlNode;
 
 // One syntactic element of a syntax definition (a comment, a string, a class
@@ -90,7 +90,22 @@ public:
 
     // The run a blank, tab or line end at `at` makes through a whitespace
     // context: its kind, with `length` set (2 for CR LF); -1 for other characters.
-    static int whitespaceRunAt(QStringView text, qsizetype at, int &length);
+    static int whitespaceRunAt(QStringView text, qsizetype at, int &length)
+    {
+        if (at >= text.size())
+            return -1;
+        length = 1;
+        switch (text.at(at).unicode()) {
+        case ' ': return HighlightSink::Space;
+        case '\t': return HighlightSink::Tab;
+        case '\n': return HighlightSink::EndOfLine;
+        case '\r':
+            if (at + 1 < text.size() && text.at(at + 1) == u'\n')
+                length = 2;
+            return HighlightSink::EndOfLine;
+        default: return -1;
+        }
+    }
     // Emits the scanner's current match of this placeholder context at the
     // line position `position`; the label is the highest group that took part.
     // `base` is the line position of the scanner's target.

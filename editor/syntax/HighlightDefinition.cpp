@@ -145,7 +145,7 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
         pos = int(m_scanner.charOffset(m_scanner.startPosition()));
         m_scanner.setPattern(m_searchPattern, &m_alternation);
     }
-    const int total = int(charCount(text, size));
+    const int total = int(m_scanner.charOffset(size));
     if (total > pos)
         sink.addRun(pos, total - pos, HighlightSink::Word, m_defaultColor, 0, false, false, false);
     return result;

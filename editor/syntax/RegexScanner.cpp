@@ -244,7 +244,14 @@ void RegexScanner::scanTarget() const
 {
     m_targetHasSurrogates = false;
     m_targetHasUnpaired = false;
+    m_surrogatesKnown = true;
     const qsizetype n = m_target.size();
+    const char16_t *units = reinterpret_cast<const char16_t *>(m_target.constData());
+    bool any = false;
+    for (qsizetype i = 0; i < n; ++i)  // branch-free, so the compiler can vectorize it
+        any |= (units[i] & 0xF800) == 0xD800;
+    if (!any)
+        return;
     const QChar *d = m_target.constData();
     for (qsizetype i = 0; i < n; ++i) {
         if (!d[i].isSurrogate())
@@ -255,7 +262,6 @@ void RegexScanner::scanTarget() const
         else
             m_targetHasUnpaired = true;
     }
-    m_surrogatesKnown = true;
 }
 
 qsizetype RegexScanner::charOffset(qsizetype unit) const
