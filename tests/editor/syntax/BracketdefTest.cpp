@@ -1,6 +1,7 @@
 #include "RecordingSink.h"
 #include "support/Iasl.h"
 
+#include "editor/syntax/AlternationSearch.h"
 #include "editor/syntax/GroupCounting.h"
 #include "editor/syntax/HighlightDefinition.h"
 #include "editor/text/GapBuffer.h"
@@ -369,4 +370,52 @@ TEST(Bracketdef, TextLinesKeepExactlyTheRunsColouringEmits)
         }
     }
     EXPECT_GT(offset, 0);
+}
+
+// Colouring's shortcuts (one alternative at a time, word lookups, skipped
+// searches) against the plain search of the joined patterns, on a real
+// disassembly with some hand-made lines after it.
+TEST(Bracketdef, DisassemblyColoursAsByThePlainSearch)
+{
+    QTemporaryDir dir;
+    QString text = disassembledFixture(dir.path());
+    ASSERT_FALSE(text.isEmpty());
+    text += QString::fromUtf8(
+        "    Name (_OSI, \"Windows \\\"2009\\\"\") // _OSI: Operating System Interfaces\n"
+        "    /* opened Store (Local0, Arg1)\n"
+        "       still 0x10 \xF0\x9F\x98\x80 */ Store (Local0, Arg1) /* again\n"
+        "    */ Device(PCI0){ IndexField (IDX, DAT, ByteAcc) { }\n"
+        "    If (LAnd (LEqual (Arg0, 0xFFFF), LNotEqual (Local7, Ones))) {} Else {\n"
+        "    Method (_STA, 0, NotSerialized) { Return (0x0F) } // \xF0\x9F\x98\x80 _ADR\n"
+        "\tSTORE (local0, ARG1) storex xStore _SB_ _S3D \\_SB.PCI0.LPCB Field(EC, ByteAcc)\n"
+        "    Local0 <<= 2; Local1 = Local0 != Local2 && !Local3 // ASL+\n"
+        "    Name (\xC3\xA9T\xC3\xA9, Buffer () { 0x01 }) ScopeScope (x)\r\n");
+    auto def = bracketdef();
+    const auto symbols = [&](const QStringList &lines) {
+        QStringList out;
+        for (const QString &line : lines) {
+            QString found;
+            if (const auto table = def->ScanSymbols(line))
+                for (auto it = table->begin(); it != table->end(); ++it)
+                    found += QStringLiteral("%1@%2:%3 ").arg(it.key()).arg((*it)->Offset).arg((*it)->Type);
+            out.append(found);
+        }
+        return out;
+    };
+    AlternationSearch::setEnabled(false);
+    const ColouredDocument plain = colour(*def, text);
+    const QStringList plainSymbols = symbols(plain.lines);
+    AlternationSearch::setEnabled(true);
+    const ColouredDocument fast = colour(*def, text);
+    const QStringList fastSymbols = symbols(fast.lines);
+
+    ASSERT_EQ(fast.lines, plain.lines);
+    for (qsizetype i = 0; i < plain.lines.size(); ++i) {
+        EXPECT_EQ(fast.runs[i], plain.runs[i]) << "line " << i + 1 << ": " << plain.lines[i].toStdString();
+        EXPECT_EQ(fastSymbols[i], plainSymbols[i]) << "line " << i + 1;
+    }
+    EXPECT_EQ(fast.blockStarts, plain.blockStarts);
+    EXPECT_EQ(fast.blockEnds, plain.blockEnds);
+    EXPECT_EQ(fast.openAtEnd, plain.openAtEnd);
+    EXPECT_GT(plainSymbols.join("").size(), 0);
 }
