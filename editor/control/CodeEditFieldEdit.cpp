@@ -92,7 +92,9 @@ void CodeEditField::editLineTable(const std::function<void()> &edit)
 {
     LineManager *table = lines();
     const int countBefore = table->Count();
-    const bool hiddenBefore = table->invisibleLines() > 0;
+    // Lines are hidden only by folds, and turning folding off unfolds them all.
+    const auto hidden = [&] { return EnableLineFoldings() && table->invisibleLines() > 0; };
+    const bool hiddenBefore = hidden();
     lineTableEdit = {true, false, std::numeric_limits<int>::max(), -1};
     edit();
     const LineTableEdit done = lineTableEdit;
@@ -100,8 +102,7 @@ void CodeEditField::editLineTable(const std::function<void()> &edit)
     if (!done.countNoticed)
         return;
     const int delta = table->Count() - countBefore;
-    if (delta == 0 || done.end < done.first || done.end - delta < done.first || hiddenBefore
-        || table->invisibleLines() > 0)
+    if (delta == 0 || done.end < done.first || done.end - delta < done.first || hiddenBefore || hidden())
         InvalidateAllLines();
     else
         renumberDrawnRows(done.first, done.end - delta, delta);
