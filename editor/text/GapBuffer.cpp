@@ -111,10 +111,13 @@ bool GapBuffer::remove(int32_t offset, int32_t length)
 
 void GapBuffer::setText(const QString &text)
 {
-    const int32_t n = TextCodec::cellCount(text);
-    // A fresh block: shrinking a huge document must give its memory back.
-    buffer = getBufferStorage(n);
-    TextCodec::writeCells(text, buffer->cells());
+    // A fresh block: shrinking a huge document must give its memory back. It
+    // is sized by UTF-16 units, which is exact unless the text has surrogate pairs.
+    buffer = getBufferStorage(0);
+    buffer->setSizeForOverwrite(int32_t(text.size()));
+    const int32_t n = TextCodec::writeAllCells(text, buffer->cells());
+    if (n < buffer->Size())
+        buffer->setSize(n);
     gapStart = n / 2;
     mgapEnd = n / 2;
 }

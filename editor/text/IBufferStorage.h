@@ -11,6 +11,8 @@ public:
     virtual ~IBufferStorage() = default;
 
     virtual void setSize(int32_t cells) = 0;
+    // As setSize, but cells it adds hold anything: for a caller that writes them all next.
+    virtual void setSizeForOverwrite(int32_t cells) { setSize(cells); }
     virtual int32_t Size() const = 0;
 
     // Up to `length` cells from `offset`, clipped at the end; empty past the end.

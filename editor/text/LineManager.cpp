@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <iterator>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <stdexcept>
 
 namespace {
@@ -18,6 +21,32 @@ struct LineSplit {
     int32_t delimiter;
 };
 
+// Index of the first CR or LF in [from, n) of p, or n. Lines average a few
+// dozen characters, so most blocks of sixteen cells hold neither: they are
+// tested at once (SSE2 where the target has it).
+size_t findLineEnd(const char32_t *p, size_t from, size_t n)
+{
+    size_t i = from;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi32(int(LF));
+    const __m128i cr = _mm_set1_epi32(int(CR));
+    const auto ends = [&](const char32_t *at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        return _mm_or_si128(_mm_cmpeq_epi32(v, lf), _mm_cmpeq_epi32(v, cr));
+    };
+    while (i + 16 <= n) {
+        const __m128i hit = _mm_or_si128(_mm_or_si128(ends(p + i), ends(p + i + 4)),
+                                         _mm_or_si128(ends(p + i + 8), ends(p + i + 12)));
+        if (_mm_movemask_epi8(hit) != 0)
+            break;
+        i += 16;
+    }
+#endif
+    while (i < n && p[i] != LF && p[i] != CR)
+        ++i;
+    return i;
+}
+
 // Splits [a b] (one text in two runs) into lines: each ends after CR LF, a lone
 // CR or a lone LF; the part after the last end follows with delimiter 0, so n
 // line ends give n + 1 entries.
@@ -25,19 +54,27 @@ std::vector<LineSplit> FindLineLengths(std::u32string_view a, std::u32string_vie
 {
     std::vector<LineSplit> out;
     const size_t total = a.size() + b.size();
+    out.reserve(total / 32 + 1);
     auto at = [&](size_t i) { return i < a.size() ? a[i] : b[i - a.size()]; };
     size_t lineStart = 0;
-    for (size_t i = 0; i < total; ++i) {
-        const char32_t c = at(i);
-        if (c != CR && c != LF)
-            continue;
+    size_t i = 0;
+    while (i < total) {
+        if (i < a.size()) {
+            i = findLineEnd(a.data(), i, a.size());
+            if (i == a.size())
+                continue;
+        } else {
+            i = a.size() + findLineEnd(b.data(), i - a.size(), b.size());
+            if (i == total)
+                break;
+        }
         int32_t delimiter = 1;
-        if (c == CR && i + 1 < total && at(i + 1) == LF) {
+        if (at(i) == CR && i + 1 < total && at(i + 1) == LF) {
             delimiter = 2;
             ++i;
         }
         out.push_back({int32_t(i + 1 - lineStart), delimiter});
-        lineStart = i + 1;
+        lineStart = ++i;
     }
     out.push_back({int32_t(total - lineStart), 0});
     return out;

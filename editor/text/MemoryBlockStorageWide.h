@@ -2,9 +2,11 @@
 
 #include "editor/text/IBufferStorage.h"
 
+#include <memory>
 #include <vector>
 
-// One resizable block of 32-bit cells, zero-filled when created or grown.
+// One resizable block of 32-bit cells, zero-filled when created or grown
+// (except through setSizeForOverwrite).
 // U+0000 is stored like any other character: reads return exactly the cells written.
 class MemoryBlockStorageWide : public IBufferStorage
 {
@@ -12,6 +14,7 @@ public:
     explicit MemoryBlockStorageWide(int32_t size = 0);
 
     void setSize(int32_t cells) override;
+    void setSizeForOverwrite(int32_t cells) override;
     int32_t Size() const override { return int32_t(Storage.size()); }
 
     QString StringValue(int32_t offset, int32_t length) const override;
@@ -23,5 +26,27 @@ public:
     char32_t *cells() override { return Storage.data(); }
 
 private:
-    std::vector<char32_t> Storage;
+    static void *allocateBlock(size_t bytes);
+    static void freeBlock(void *block, size_t bytes) noexcept;
+
+    // Value-initialises only when a value is given, so that a whole text can
+    // be loaded without first zero-filling its hundred megabytes; large blocks
+    // ask the system for huge pages, which a load would otherwise fault in
+    // 4 KB at a time.
+    template <typename T> struct CellAllocator : std::allocator<T> {
+        template <typename U> struct rebind {
+            using other = CellAllocator<U>;
+        };
+        CellAllocator() = default;
+        template <typename U> CellAllocator(const CellAllocator<U> &) noexcept {}
+        T *allocate(size_t n) { return static_cast<T *>(allocateBlock(n * sizeof(T))); }
+        void deallocate(T *p, size_t n) noexcept { freeBlock(p, n * sizeof(T)); }
+        template <typename U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
+        template <typename U, typename... Args> void construct(U *p, Args &&...args)
+        {
+            ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+
+    std::vector<char32_t, CellAllocator<char32_t>> Storage;
 };

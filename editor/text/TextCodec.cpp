@@ -57,6 +57,23 @@ void TextCodec::writeCells(const QString &text, char32_t *out)
     }
 }
 
+int32_t TextCodec::writeAllCells(const QString &text, char32_t *out)
+{
+    // Widens and looks for surrogates at once (a disassembly has none); a text
+    // with any is written again, its pairs joined.
+    const char16_t *u = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    bool surrogates = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        out[i] = u[i];
+        surrogates |= (u[i] & 0xF800) == 0xD800;
+    }
+    if (!surrogates)
+        return int32_t(n);
+    writeCells(text, out);
+    return cellCount(text);
+}
+
 QString TextCodec::toQString(const char32_t *cells, int32_t count)
 {
     QString out;

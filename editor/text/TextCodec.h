@@ -16,6 +16,9 @@ public:
     static int32_t cellCount(const QString &text);
     // Writes the cells of `text` to `out`, which holds at least cellCount(text) cells.
     static void writeCells(const QString &text, char32_t *out);
+    // As writeCells, in one pass over a text without surrogates, for `out`
+    // holding text.size() cells; returns how many cells it wrote.
+    static int32_t writeAllCells(const QString &text, char32_t *out);
     static QString toQString(const char32_t *cells, int32_t count);
     static QString toQString(std::u32string_view cells) { return toQString(cells.data(), int32_t(cells.size())); }
 };

@@ -167,6 +167,24 @@ TEST(GapBuffer, KeepsNulAndCharactersOutsideTheBasicPlane)
     EXPECT_EQ(b.getCharAt(3), QString::fromUcs4(U"\U0001F600", 1));
 }
 
+TEST(GapBuffer, LoadsLargeTextsWithAndWithoutSurrogatePairs)
+{
+    // Blocks this large are laid out differently (huge-page aligned, not zero-filled first).
+    QString plain(3 << 20, QLatin1Char('x'));
+    plain[12345] = QLatin1Char('\n');
+    GapBuffer b;
+    b.setText(plain);
+    EXPECT_EQ(b.Length(), plain.size());
+    EXPECT_EQ(b.getText(12344, 3), QStringLiteral("x\nx"));
+    const QString pair = QString::fromUcs4(U"\U0001F600", 1);
+    const QString mixed = plain + pair + QStringLiteral("end");
+    b.setText(mixed);
+    EXPECT_EQ(b.Length(), plain.size() + 4);
+    EXPECT_EQ(b.text(), mixed);
+    b.insert(b.Length(), QStringLiteral("!"));
+    EXPECT_EQ(b.getText(b.Length() - 5, 5), pair + QStringLiteral("end!"));
+}
+
 TEST(GapBuffer, BigTextsResizeRarely)
 {
     GapBuffer b;

@@ -100,6 +100,30 @@ TEST(LineManager, SplitsEveryEndOfLineForm)
     }
 }
 
+TEST(LineManager, FindsLineEndsAtEveryPositionAndAcrossTheGap)
+{
+    for (const QString eol : {QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("\r\n")}) {
+        // Line ends at every position of the scanner's blocks of cells.
+        QString t;
+        for (int len = 0; len < 20; ++len)
+            t += QString(len, QLatin1Char('x')) + eol;
+        t += QStringLiteral("tail");
+        Doc d(t);
+        EXPECT_EQ(tableOf(d.lines), d.expected()) << eol.size();
+    }
+    // A CR typed before an LF: the pair straddles the buffer's gap when the line is rebuilt.
+    QString t;
+    for (int len = 0; len < 12; ++len)
+        t += QString(len, QLatin1Char('y')) + QLatin1Char('\n');
+    Doc d(t);
+    for (int32_t at = d.buffer.Length() - 1; at >= 0; --at) {
+        if (d.buffer.getText(at, 1) == QLatin1String("\n"))
+            d.edit(at, 0, QStringLiteral("\r"));
+    }
+    EXPECT_EQ(tableOf(d.lines), d.expected());
+    EXPECT_EQ(d.lines.Count(), 13);
+}
+
 TEST(LineManager, SetTextAnnouncesLinesCountAndLongestLine)
 {
     Doc empty{QString()};
