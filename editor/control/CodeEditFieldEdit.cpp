@@ -86,15 +86,12 @@ void CodeEditField::Remove(int offset, int length, bool moveCaret)
 // An edit that adds or removes lines leaves the rows above it as they are and
 // the rows below it showing the same lines under new indexes: the drawn rows
 // are renumbered so that the next pass moves them instead of painting them.
-// Whatever the edit's notices do not describe (hidden lines before or after
-// it, a line count without a changed range) repaints every row.
+// Whatever the edit's notices do not describe (a line count without a changed
+// range, hidden lines that changed without a line count change) repaints every row.
 void CodeEditField::editLineTable(const std::function<void()> &edit)
 {
     LineManager *table = lines();
     const int countBefore = table->Count();
-    // Lines are hidden only by folds, and turning folding off unfolds them all.
-    const auto hidden = [&] { return EnableLineFoldings() && table->invisibleLines() > 0; };
-    const bool hiddenBefore = hidden();
     lineTableEdit = {true, false, std::numeric_limits<int>::max(), -1};
     edit();
     const LineTableEdit done = lineTableEdit;
@@ -102,7 +99,7 @@ void CodeEditField::editLineTable(const std::function<void()> &edit)
     if (!done.countNoticed)
         return;
     const int delta = table->Count() - countBefore;
-    if (delta == 0 || done.end < done.first || done.end - delta < done.first || hiddenBefore || hidden())
+    if (delta == 0 || done.end < done.first || done.end - delta < done.first)
         InvalidateAllLines();
     else
         renumberDrawnRows(done.first, done.end - delta, delta);

@@ -7,6 +7,7 @@
 
 #include "editor/text/CharSelection.h"
 #include "editor/text/CharSelectionManager.h"
+#include "editor/text/LineManager.h"
 #include "editor/text/TextLine.h"
 
 #include <QPainter>
@@ -168,6 +169,14 @@ void CodeEditField::renumberDrawnRows(int first, int oldEnd, int delta)
     for (int &line : drawnLines)
         if (line >= first)
             line = line < oldEnd || byIndex ? -1 : line + delta;
+    // A folded row also shows its block's closing line, which may be the one
+    // that changed: folded rows are painted again.
+    if (EnableLineFoldings()) {
+        LineManager *table = lines();
+        for (int &line : drawnLines)
+            if (line >= 0 && line < table->Count() && table->getLine(line)->folded)
+                line = -1;
+    }
     // Marks taken before the edit follow their lines; a mark inside the
     // replaced range lands on its first line, which is painted anyway.
     const auto follow = [&](int line) { return line < first ? line : line < oldEnd ? first : line + delta; };

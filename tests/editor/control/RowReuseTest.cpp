@@ -126,6 +126,27 @@ TEST(RowReuse, EditedViewIsPaintedAsAFirstPassPaintsIt)
          [](SettledField &f) { caretTo(f, 8, 2); type(f, Qt::Key_Return, 2); }},
         {"Return above a fold", foldLines,
          [](SettledField &f) { caretTo(f, 0, 2); type(f, Qt::Key_Return); }},
+        {"Return at the end of a folded line", foldLines,
+         [](SettledField &f) {
+             f.setSelStart(f.CharPosAtLineNum(2) + f.GetLine(2).size() - 1);
+             type(f, Qt::Key_Return);
+         }},
+        {"lines removed above a fold", foldLines,
+         [](SettledField &f) {
+             caretTo(f, 0, 2);
+             f.setSelLength(f.CharPosAtLineNum(1) + 3 - f.SelStart());
+             f.pass();
+             type(f, Qt::Key_Backspace);
+         }},
+        {"scroll past a fold", foldLines,
+         [](SettledField &f) {
+             f.setScrollPosition(3);
+             f.pass();
+             caretTo(f, 9, 0);
+             type(f, Qt::Key_Return);
+             f.pass();
+             f.setScrollPosition(1);
+         }},
         {"scroll down and back", none,
          [](SettledField &f) {
              f.setScrollPosition(3);
