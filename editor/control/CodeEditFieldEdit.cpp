@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 void CodeEditField::Insert(int offset, const QString &text)
 {
@@ -92,17 +93,23 @@ void CodeEditField::editLineTable(const std::function<void()> &edit)
 {
     LineManager *table = lines();
     const int countBefore = table->Count();
+    // Lines marked while the edit's notices arrive are numbered after the edit already.
+    QSet<int> &invalid = invalidLines();
+    QSet<int> markedBefore = std::exchange(invalid, QSet<int>());
     lineTableEdit = {true, false, std::numeric_limits<int>::max(), -1};
     edit();
     const LineTableEdit done = lineTableEdit;
     lineTableEdit = {};
-    if (!done.countNoticed)
-        return;
-    const int delta = table->Count() - countBefore;
-    if (delta == 0 || done.end < done.first || done.end - delta < done.first)
-        InvalidateAllLines();
-    else
-        renumberDrawnRows(done.first, done.end - delta, delta);
+    QSet<int> markedDuring = std::exchange(invalid, std::move(markedBefore));
+    if (done.countNoticed) {
+        const int delta = table->Count() - countBefore;
+        if (delta == 0 || done.end < done.first || done.end - delta < done.first)
+            InvalidateAllLines();
+        else
+            renumberDrawnRows(done.first, done.end - delta, delta);
+    }
+    for (int line : std::as_const(markedDuring))
+        InvalidateLine(line);
 }
 
 void CodeEditField::HandleTextChanged()
