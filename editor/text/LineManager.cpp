@@ -516,15 +516,20 @@ void LineManager::fixOffsets(int32_t firstLine, int32_t offset)
 
 void LineManager::rescanLenghts()
 {
-    applyStep();
+    // Lengths are kept per line, so the line starts (and their pending shift)
+    // play no part: the longest length in one branch-free pass, then the first
+    // line that has it.
+    uint32_t longest = 0;
+    for (const uint32_t packed : geometry)
+        longest = std::max(longest, packed & kLengthMask);
     longestLineIndex = -1;
     longestLineLength = -1;
     const int32_t n = Count();
     for (int32_t i = 0; i < n; ++i) {
-        const int32_t len = lengthAt(i);
-        if (len > longestLineLength) {
+        if (lengthAt(i) == int32_t(longest)) {
             longestLineIndex = i;
-            longestLineLength = len;
+            longestLineLength = int32_t(longest);
+            break;
         }
     }
     needsLongestRescan = false;
