@@ -250,18 +250,19 @@ AlternationSearch::Outcome AlternationSearch::find(const QString &text, qsizetyp
 
 namespace {
 
-// The units before `at` can be `sequence`'s string; past a non-ASCII unit the
-// characters no longer line up with the units, so that counts as yes.
+// The units before `at` can be `sequence`'s string. Read from `at` backwards:
+// up to the first non-ASCII unit the units are the characters; past it they
+// no longer line up, so that counts as yes.
 bool endsWith(const char16_t *d, qsizetype at, const PatternStart::Sequence &sequence)
 {
     const qsizetype length = qsizetype(sequence.size());
-    if (at < length)
-        return false;
-    for (qsizetype i = 0; i < length; ++i) {
-        const char16_t c = d[at - length + i];
+    for (qsizetype i = 1; i <= length; ++i) {
+        if (at - i < 0)
+            return false;
+        const char16_t c = d[at - i];
         if (c >= 128)
             return true;
-        if (!sequence[size_t(i)].test(c))
+        if (!sequence[size_t(length - i)].test(c))
             return false;
     }
     return true;

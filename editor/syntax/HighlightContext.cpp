@@ -146,7 +146,7 @@ bool HighlightContext::highlight(const QString &sourceText, QStringView matchTex
     bool open = false;
     QString spanText;
     QStringView span;
-    if (!m_startRegex.trimmed().isEmpty() && !m_endRegex.isEmpty()) {
+    if (!m_endRegex.isEmpty() && !m_startRegex.trimmed().isEmpty()) {
         qsizetype end;
         {
             PatternRestore restore{searcher, searcher.pattern(), searcher.alternation()};

@@ -90,7 +90,7 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
                                                                const ContextPtr &open)
 {
     ContextPtr result;
-    ContextPtr pending = open;
+    bool pending = open != nullptr;
     int pos = 0;
     m_scanner.setPattern(m_searchPattern, &m_alternation);
     m_scanner.setTarget(text);
@@ -99,12 +99,12 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
 
     while (true) {
         QStringView matchText;
-        ContextPtr context;
+        const ContextPtr *context;
         int start = 0;
         qsizetype startUnit = 0;
         if (pending) {
-            context = pending;
-            pending.reset();
+            context = &open;
+            pending = false;
         } else {
             // A blank, tab or line end where the search would start is the
             // built-in whitespace context's match there: it is the first
@@ -128,7 +128,7 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
             const int k = alternativeForMatch(m_scanner, m_subExpressionIndex);
             if (k < 0)
                 break;
-            context = m_subContexts[k];
+            context = &m_subContexts[k];
             startUnit = m_scanner.matchStart();
             matchText = QStringView(text).mid(startUnit, m_scanner.matchLength());
             start = int(m_scanner.charOffset(startUnit));
@@ -136,11 +136,12 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
         if (start > pos)
             sink.addRun(pos, start - pos, HighlightSink::Word, m_defaultColor, 0, false, false, false);
         pos = start;
-        if (!context->isPlaceholder) {
-            if (context->highlight(text, matchText, pos, startUnit, m_scanner, sink))
-                result = context;
+        HighlightContext &c = **context;
+        if (!c.isPlaceholder) {
+            if (c.highlight(text, matchText, pos, startUnit, m_scanner, sink))
+                result = *context;
         } else {
-            context->emitPlaceholder(m_scanner, pos, 0, sink);
+            c.emitPlaceholder(m_scanner, pos, 0, sink);
         }
         pos = int(m_scanner.charOffset(m_scanner.startPosition()));
         m_scanner.setPattern(m_searchPattern, &m_alternation);

@@ -141,12 +141,6 @@ bool RegexScanner::search()
     return run(from);
 }
 
-void RegexScanner::setStartPosition(qsizetype unit)
-{
-    m_start = unit;
-    m_lastWasEmpty = false;
-}
-
 bool RegexScanner::run(qsizetype from)
 {
     const QRegularExpression &re = regex();
@@ -264,7 +258,7 @@ void RegexScanner::scanTarget() const
     }
 }
 
-qsizetype RegexScanner::charOffset(qsizetype unit) const
+qsizetype RegexScanner::charOffsetCounted(qsizetype unit) const
 {
     if (!m_surrogatesKnown)
         scanTarget();

@@ -53,7 +53,11 @@ public:
 
     const QString &target() const { return m_target; }
     qsizetype startPosition() const { return m_start; }
-    void setStartPosition(qsizetype unit);
+    void setStartPosition(qsizetype unit)
+    {
+        m_start = unit;
+        m_lastWasEmpty = false;
+    }
 
     bool hasMatch() const { return m_hasMatch; }
     // The last match was empty: the next continuing search starts one character on.
@@ -74,7 +78,12 @@ public:
     qsizetype matchLength() const { return groupLength(0); }
 
     // Characters of the target before the UTF-16 offset `unit`.
-    qsizetype charOffset(qsizetype unit) const;
+    qsizetype charOffset(qsizetype unit) const
+    {
+        if (m_surrogatesKnown && !m_targetHasSurrogates)
+            return unit;
+        return charOffsetCounted(unit);
+    }
 
     // Compiles `pattern` with the scanner's current options; throws RegexError.
     static QRegularExpression compile(const QString &pattern, bool caseSensitive, bool dotAll);
@@ -83,6 +92,7 @@ private:
     bool run(qsizetype from);
     const QRegularExpression &regex();
     void scanTarget() const;
+    qsizetype charOffsetCounted(qsizetype unit) const;
     // The group of the alternative's match standing for the joined pattern's `group`; -1 for none.
     int localGroup(int group) const;
 
