@@ -61,13 +61,26 @@ struct AlternationSearch::Prepared {
     enum Kind { Engine, Words, Whitespace };
     struct Alternative {
         Kind kind = Engine;
-        QRegularExpression regex;  // \G(?:(pattern))
+        QString anchored;  // \G(?:(pattern))
+        // Compiled when first needed: word lists and whitespace seldom need it.
+        mutable QRegularExpression regex;
+        mutable bool compiled = false;
         int groupBase = 0;
+
+        const QRegularExpression &engine(bool caseSensitive, bool dotAll) const
+        {
+            if (!compiled) {
+                regex = RegexScanner::compile(anchored, caseSensitive, dotAll);
+                compiled = true;
+            }
+            return regex;
+        }
     };
 
     bool usable = false;   // the search one alternative at a time gives the joined pattern's matches
     bool filters = false;  // the tables below are filled
     bool caseSensitive = true;
+    bool dotAll = true;
     std::vector<Alternative> alternatives;
     // Bit k: alternative k may begin at / after such a character.
     quint64 first[128] = {};
@@ -113,6 +126,7 @@ AlternationSearch::Prepared &AlternationSearch::prepared(bool caseSensitive, boo
     slot = std::make_shared<Prepared>();
     Prepared &p = *slot;
     p.caseSensitive = caseSensitive;
+    p.dotAll = dotAll;
     if (m_patterns.isEmpty() || m_patterns.size() > 64)
         return p;
 
@@ -159,17 +173,19 @@ AlternationSearch::Prepared &AlternationSearch::prepared(bool caseSensitive, boo
             Prepared::Alternative a;
             // Anchored by \G rather than by a match option, which the engine's
             // compiled (JIT) code does not take.
-            a.regex = RegexScanner::compile(QLatin1String("\\G(?:(") + pattern + QLatin1String("))"), caseSensitive,
-                                            dotAll);
+            a.anchored = QLatin1String("\\G(?:(") + pattern + QLatin1String("))");
             a.groupBase = group - 1;
-            group += a.regex.captureCount();
             if (pattern == HighlightContext::WhitespacePattern) {
                 a.kind = Prepared::Whitespace;
+                group += 2;  // the wrapping group and the pattern's own
             } else if (const QStringList list = plainWordList(pattern); !list.isEmpty() && longestWord(list) <= 128) {
                 for (const QString &w : list)
                     words[(caseSensitive ? w : w.toLower()).toStdString()] |= quint64(1) << k;
                 p.words.longest = qMax(p.words.longest, longestWord(list));
                 a.kind = Prepared::Words;
+                group += 2;  // the wrapping group and the one around the words
+            } else {
+                group += a.engine(caseSensitive, dotAll).captureCount();
             }
             p.alternatives.push_back(std::move(a));
         }
@@ -317,8 +333,9 @@ bool AlternationSearch::Prepared::tryAt(int k, const QString &text, qsizetype at
     }
     // The caller keeps texts with unpaired surrogates away and `at` is never
     // inside a pair: the engine's check of the whole text each time is not needed.
-    QRegularExpressionMatch m = a.regex.match(text, at, QRegularExpression::NormalMatch,
-                                              QRegularExpression::DontCheckSubjectStringMatchOption);
+    QRegularExpressionMatch m = a.engine(caseSensitive, dotAll)
+                                    .match(text, at, QRegularExpression::NormalMatch,
+                                           QRegularExpression::DontCheckSubjectStringMatchOption);
     if (!m.hasMatch())
         return false;
     out.start = m.capturedStart(0);
