@@ -70,7 +70,9 @@ int CodeEditField::IndentNewLine(int line, TextLine *textLine, bool moveCaret)
     if (w.isEmpty())
         return 0;
     const int saved = CaretPos();
-    Replace(textLine->offset(), textLine->length(), w + lineText(*textLine), -1);
+    // Only the indentation is inserted: an edit reaching the line's end would
+    // make the line table rebuild the next line too, dropping its fold.
+    Replace(textLine->offset(), 0, w, -1);
     const int added = CharClasses::charCount(w);
     if (moveCaret)
         changeSelection(saved + added, 0, false);
@@ -95,8 +97,8 @@ int CodeEditField::IndentBlockEndLine(int line, bool moveCaret)
     if (ow.compare(cw, Qt::CaseInsensitive) == 0)
         return 0;
     const int saved = CaretPos();
-    const QString rest = TextStorage()->getText(v, cur->offset() + cur->length() - v);
-    Replace(cur->offset(), cur->length(), ow + rest, -1);
+    // Only the leading white space is replaced (see IndentNewLine).
+    Replace(cur->offset(), v - cur->offset(), ow, -1);
     const int owLength = CharClasses::charCount(ow);
     if (moveCaret)
         setCaretPos(saved + owLength - CharClasses::charCount(cw));

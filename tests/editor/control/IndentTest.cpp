@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 struct Indent : EditorFixture {
@@ -77,4 +79,24 @@ TEST_F(Indent, ReindentTextCascadesThroughBlocks)
     EXPECT_EQ(editor.CaretPos(), 3);
     editor.ReindentText(0, 99);
     EXPECT_EQ(editor.Text(), "a {\n\tb\n}");
+}
+
+// The indentation an edit adds stays inside its own line: the folded block
+// right below keeps its fold instead of being rebuilt with its lines hidden.
+TEST_F(Indent, IndentingALineKeepsTheFoldBelowIt)
+{
+    editor.setEnableLineFoldings(true);
+    load("  a\n  bb\n  Scope (C) {\n    d\n  }\ne");
+    editor.lines()->getLine(2)->isBlockStart = true;
+    editor.lines()->getLine(4)->isBlockEnd = true;
+    editor.ToggleLineFold(2);
+    ASSERT_FALSE(editor.lines()->getLine(3)->visible);
+
+    editor.setSelStart(editor.CharPosAtLineNum(1) + 3);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    EXPECT_EQ(editor.Text(), "  a\n  b\n  b\n  Scope (C) {\n    d\n  }\ne");
+    EXPECT_TRUE(editor.lines()->getLine(3)->folded);
+    EXPECT_FALSE(editor.lines()->getLine(4)->visible);
+    editor.ToggleLineFold(3);
+    EXPECT_TRUE(editor.lines()->getLine(4)->visible) << "the block unfolds again";
 }

@@ -125,7 +125,7 @@ TEST(RowReuse, EditedViewIsPaintedAsAFirstPassPaintsIt)
         {"Return below a fold", foldLines,
          [](SettledField &f) { caretTo(f, 8, 2); type(f, Qt::Key_Return, 2); }},
         {"Return above a fold", foldLines,
-         [](SettledField &f) { caretTo(f, 0, 2); type(f, Qt::Key_Return); }},
+         [](SettledField &f) { caretTo(f, 1, 2); type(f, Qt::Key_Return); }},
         {"Return at the end of a folded line", foldLines,
          [](SettledField &f) {
              f.setSelStart(f.CharPosAtLineNum(2) + f.GetLine(2).size() - 1);
