@@ -2,6 +2,8 @@
 
 #include "editor/syntax/DocumentSymbol.h"
 #include "editor/text/LineManager.h"
+#include "editor/text/MessageCenter.h"
+#include "editor/text/MessageQueue.h"
 #include "editor/text/TextLine.h"
 
 #include <QTest>
@@ -139,6 +141,32 @@ TEST_F(SymbolsFixture, RemovedLinesLeaveTheListingAtOnce)
     QTRY_COMPARE(f.SymbolCount(), 0);
     ASSERT_TRUE(f.DocumentSymbols().has_value());
     EXPECT_TRUE(f.DocumentSymbols()->empty());
+}
+
+// The records of removed lines go to new lines, maybe before the queued
+// removal notice arrives: the notice must not take the new lines' symbols along.
+TEST_F(SymbolsFixture, QueuedRemovalSparesLinesThatReusedTheRecords)
+{
+    for (int line = 2; line <= 9; ++line)
+        giveSymbols(line, {{QStringLiteral("OLD%1").arg(line), 4}});
+    const int from = f.CharPosAtLineNum(2);
+    f.Remove(from, f.CharPosAtLineNum(10) - from, true);
+    ASSERT_NE(MessageCenter::queue(), nullptr);
+    ASSERT_GT(MessageCenter::queue()->pending(), 0) << "eight lines' symbols go in a queued notice";
+    QString added;
+    for (int i = 0; i < 8; ++i)
+        added += QStringLiteral("    Name (NEW%1, Zero)\n").arg(i);
+    f.Insert(from, added);
+    for (int i = 0; i < 8; ++i)
+        giveSymbols(2 + i, {{QStringLiteral("NEW%1").arg(i), 9}});
+    while (MessageCenter::queue()->pending() > 0)
+        MessageCenter::queue()->Event_Action();
+    EXPECT_EQ(f.SymbolCount(), 8);
+    const auto all = f.DocumentSymbols();
+    ASSERT_TRUE(all.has_value());
+    ASSERT_EQ(all->size(), 8u);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ((*all)[size_t(i)].Name, QStringLiteral("NEW%1").arg(i));
 }
 
 TEST_F(SymbolsFixture, NewSyntaxDefinitionEmptiesTheSymbolSet)

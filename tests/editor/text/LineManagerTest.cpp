@@ -124,6 +124,25 @@ TEST(LineManager, FindsLineEndsAtEveryPositionAndAcrossTheGap)
     EXPECT_EQ(d.lines.Count(), 13);
 }
 
+TEST(LineManager, LinesNeverAskedForBehaveAsFreshLinesAndRecordsFollowTheirLines)
+{
+    Doc d(tenLines());
+    d.edit(d.lines.lineOffset(7) + 1, 0, QStringLiteral("x")); // a line nobody asked for yet
+    EXPECT_TRUE(d.lines.getLine(7)->isDirty);
+    EXPECT_FALSE(d.lines.getLine(8)->isDirty);
+    EXPECT_EQ(d.lines.invisibleLines(), 0);
+    EXPECT_EQ(d.lines.nextBlockEndLine(2, true), -1);
+    EXPECT_EQ(d.lines.toggleLineFolding(4), -1);
+
+    TextLine *six = d.lines.getLine(6);
+    six->isBlockStart = true;
+    d.edit(d.lines.lineOffset(2), 0, QStringLiteral("new\n"));
+    EXPECT_EQ(d.lines.getLine(7), six);
+    EXPECT_TRUE(six->isBlockStart);
+    EXPECT_EQ(d.lineText(7), QStringLiteral("line 6\n"));
+    EXPECT_EQ(tableOf(d.lines), d.expected());
+}
+
 TEST(LineManager, SetTextAnnouncesLinesCountAndLongestLine)
 {
     Doc empty{QString()};
