@@ -82,7 +82,10 @@ void GapBuffer::ensureBufferSize(int32_t need)
         return;
 
     const int32_t oldSize = buffer->Size();
-    std::unique_ptr<IBufferStorage> grown = getBufferStorage(oldSize + delta);
+    // Both sides of the gap are copied over and the gap is never read: the new
+    // block need not be zero-filled first.
+    std::unique_ptr<IBufferStorage> grown = getBufferStorage(0);
+    grown->setSizeForOverwrite(oldSize + delta);
     grown->Copy(*buffer, 0, 0, gapStart);
     grown->Copy(*buffer, gapEnd(), grown->Size() - (oldSize - gapEnd()), oldSize - gapEnd());
     buffer = std::move(grown);

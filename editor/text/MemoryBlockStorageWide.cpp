@@ -3,47 +3,8 @@
 #include "editor/text/TextCodec.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <stdexcept>
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
-namespace {
-
-constexpr size_t kHugePage = size_t(2) << 20;
-// Blocks from this size on are aligned to huge pages.
-constexpr size_t kHugeFrom = size_t(8) << 20;
-
-size_t roundedToHugePages(size_t bytes)
-{
-    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
-}
-
-} // namespace
-
-void *MemoryBlockStorageWide::allocateBlock(size_t bytes)
-{
-    if (bytes < kHugeFrom)
-        return ::operator new(bytes);
-    void *block = std::aligned_alloc(kHugePage, roundedToHugePages(bytes));
-    if (!block)
-        throw std::bad_alloc();
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    madvise(block, roundedToHugePages(bytes), MADV_HUGEPAGE);
-#endif
-    return block;
-}
-
-void MemoryBlockStorageWide::freeBlock(void *block, size_t bytes) noexcept
-{
-    if (bytes < kHugeFrom)
-        ::operator delete(block);
-    else
-        std::free(block);
-}
 
 MemoryBlockStorageWide::MemoryBlockStorageWide(int32_t size) : Storage(size_t(std::max(size, 0)), U'\0') {}
 

@@ -26,21 +26,17 @@ public:
     char32_t *cells() override { return Storage.data(); }
 
 private:
-    static void *allocateBlock(size_t bytes);
-    static void freeBlock(void *block, size_t bytes) noexcept;
-
     // Value-initialises only when a value is given, so that a whole text can
-    // be loaded without first zero-filling its hundred megabytes; large blocks
-    // ask the system for huge pages, which a load would otherwise fault in
-    // 4 KB at a time.
+    // be loaded without first zero-filling its hundred megabytes. (Huge pages
+    // for large blocks made loading faster but stalled the first edit, whose
+    // gap growth allocates a new block, by 0.4 s: the kernel compacts memory
+    // to find them.)
     template <typename T> struct CellAllocator : std::allocator<T> {
         template <typename U> struct rebind {
             using other = CellAllocator<U>;
         };
         CellAllocator() = default;
         template <typename U> CellAllocator(const CellAllocator<U> &) noexcept {}
-        T *allocate(size_t n) { return static_cast<T *>(allocateBlock(n * sizeof(T))); }
-        void deallocate(T *p, size_t n) noexcept { freeBlock(p, n * sizeof(T)); }
         template <typename U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
         template <typename U, typename... Args> void construct(U *p, Args &&...args)
         {

@@ -169,7 +169,7 @@ TEST(GapBuffer, KeepsNulAndCharactersOutsideTheBasicPlane)
 
 TEST(GapBuffer, LoadsLargeTextsWithAndWithoutSurrogatePairs)
 {
-    // Blocks this large are laid out differently (huge-page aligned, not zero-filled first).
+    // A load writes its block without zero-filling it first, and sizes it by UTF-16 units.
     QString plain(3 << 20, QLatin1Char('x'));
     plain[12345] = QLatin1Char('\n');
     GapBuffer b;
