@@ -88,11 +88,15 @@ void LineHighlighter::colourScreenNow(qint64 budgetNs)
     QElapsedTimer clock;
     clock.start();
     bool onScreen = false;
-    while (clock.nsecsElapsed() < budgetNs && step()) {
+    while (step()) {
         // DoneWithScreenLines was sent when the screen batch ends.
         if (m_screenBatch)
             onScreen = true;
         else if (onScreen)
+            break;
+        // The screen's lines are few; a context one of them opens may run on
+        // through the document, and only that is cut short.
+        if (!m_carries.empty() && clock.nsecsElapsed() >= budgetNs)
             break;
     }
 }

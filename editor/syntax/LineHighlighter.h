@@ -80,8 +80,8 @@ public:
     void HighlightLine(int lineIndex, LineSet *doneLines);
 
     // Runs the current run's first steps at once, up to the end of the host's
-    // visible lines (and what their open contexts carry on to, within
-    // `budgetNs`), so that the next paint shows the screen coloured.
+    // visible lines, so that the next paint shows the screen coloured. What an
+    // open context carries on to past them is coloured for at most `budgetNs`.
     void colourScreenNow(qint64 budgetNs);
 
     // One slice of work; false when the job has nothing left. The timer calls
