@@ -509,11 +509,22 @@ private:
     // Whether a row's pixels depend on its line index, not only on its line:
     // then a row that changed its index is painted again rather than moved.
     bool rowsFollowLineIndexes();
+    // Where a pass paints its rows: the back buffer, or the target itself.
+    struct RowTarget {
+        bool direct = false;
+        int width = 0;
+        int height = 0;
+    };
+    // The last pass painted its rows onto the target: the buffer holds an
+    // older picture than the one shown.
+    bool backBufferBehind = false;
+    bool lastPassPaintedEveryRow = false;
+    bool paintsLikeBackBuffer(const QPainter& g) const;
     GutterStyle gutterStyle;
     QImage& prepareGutter();
     void paintGutterCell(QPainter& gg, int line, TextLine* textLine, const RowGeometry& row);
-    void paintTextRow(QPainter& bg, int line, TextLine* textLine, const RowGeometry& row,
-                      const std::shared_ptr<CharSelection>& sel);
+    void paintTextRow(QPainter& bg, const RowTarget& target, int line, TextLine* textLine,
+                      const RowGeometry& row, const std::shared_ptr<CharSelection>& sel);
     void paintRightMargin(QPainter& g);
     void paintBlockHover(QPainter& g);
     int maxTopRow();

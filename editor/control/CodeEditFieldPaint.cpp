@@ -1,6 +1,10 @@
 // The paint pass: rows are painted into a persistent back buffer, only the rows
 // that changed; the buffer is then copied onto the target and the transient
 // things (bracket flash, right margin, caret, overlays) are drawn over it.
+// A pass that repaints every row right after another one did (scrolling by
+// pages, repainting everything) paints its rows straight onto the target and
+// saves copying the whole buffer; the buffer then holds an older picture, and
+// the next pass that copies it repaints every row of it first.
 //
 // Row geometry of a pass: y is the bottom reference of the current row; it
 // starts at fontHeight and grows by rowHeight (TextHeight) for every line that
@@ -16,12 +20,14 @@
 #include "editor/text/TextLine.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 void CodeEditField::paintEvent(QPaintEvent *)
 {
@@ -62,6 +68,21 @@ void CodeEditField::InvalidateLine(int index)
 
 void CodeEditField::InvalidateAllLines() { InvalidateLine(-1); }
 
+bool CodeEditField::paintsLikeBackBuffer(const QPainter &g) const
+{
+    // Only an unscaled raster image of the buffer's resolution gets the very
+    // pixels the buffer would hold.
+    const QPaintEngine *engine = g.paintEngine();
+    const QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
+    if (!engine || engine->type() != QPaintEngine::Raster || !device || device->devType() != QInternal::Image)
+        return false;
+    const QImage::Format format = static_cast<const QImage *>(device)->format();
+    return (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied)
+           && g.device()->devicePixelRatio() == 1.0 && device->devicePixelRatio() == 1.0
+           && g.device()->logicalDpiX() == mBackBuffer.logicalDpiX()
+           && g.device()->logicalDpiY() == mBackBuffer.logicalDpiY() && g.worldTransform().isIdentity();
+}
+
 void CodeEditField::DrawContents(QPainter &g)
 {
     LineManager *table = lines();
@@ -72,6 +93,8 @@ void CodeEditField::DrawContents(QPainter &g)
         mBackBuffer = QImage(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
         mBackBuffer.fill(BackColor());
         rowInk.right.clear();
+        backBufferBehind = false;
+        lastPassPaintedEveryRow = false;
         CalculateMaxHorizontalSB();
         CalculateMaxVerticalSB();
         InvalidateAllLines();
@@ -152,8 +175,33 @@ void CodeEditField::DrawContents(QPainter &g)
     std::vector<char> repaintGutter = repaintText;
     reuseDrawnRows(repaintText, repaintGutter, row.rowHeight);
 
-    QPainter bg(&mBackBuffer);
-    bg.setFont(font);
+    // Rows go straight onto the target only when this pass and the one before
+    // it repaint every row: the first such pass after partial ones keeps the
+    // buffer whole, so that one repaint of everything (a new text, a Return)
+    // never costs the next keystroke a repaint of every row. The gutter
+    // picture is kept either way.
+    const bool everyRow = std::all_of(repaintText.begin(), repaintText.end(), [](char r) { return r != 0; });
+    const bool direct = everyRow && lastPassPaintedEveryRow && paintsLikeBackBuffer(g);
+    if (!direct && backBufferBehind)
+        std::fill(repaintText.begin(), repaintText.end(), char(1));
+    lastPassPaintedEveryRow = everyRow;
+    backBufferBehind = direct;
+    RowTarget target;
+    target.direct = direct;
+    target.width = direct ? width() : mBackBuffer.width();
+    target.height = direct ? height() : mBackBuffer.height();
+
+    std::optional<QPainter> buffer;
+    if (direct) {
+        // Left of the gutter's right edge the gutter picture covers everything.
+        g.save();
+        const int left = gutterPicture ? Gutter.width() : 0;
+        g.fillRect(QRect(left, 0, target.width - left, target.height), BackColor());
+    } else {
+        buffer.emplace(&mBackBuffer);
+        buffer->setFont(font);
+    }
+    QPainter &bg = direct ? g : *buffer;
     std::optional<QPainter> gg;
     if (gutterPicture)
         gg.emplace(gutterPicture);
@@ -166,7 +214,7 @@ void CodeEditField::DrawContents(QPainter &g)
             drawnGutter[slot] = gutterKeyFor(e, line);
         }
         if (repaintText[slot]) {
-            paintTextRow(bg, e, line, row, sel);
+            paintTextRow(bg, target, e, line, row, sel);
             drawnLines[slot] = e;
         }
     }
@@ -183,9 +231,8 @@ void CodeEditField::DrawContents(QPainter &g)
     y -= row.fontHeight;
     if (!gg)
         drawnGutter.clear();
-    if (y < mBackBuffer.height()) {
-        bg.fillRect(QRect(0, int(y), mBackBuffer.width(), mBackBuffer.height() - int(y)),
-                    BackColor());
+    if (y < target.height && !direct) {
+        bg.fillRect(QRect(0, int(y), target.width, target.height - int(y)), BackColor());
         if (!Border())
             for (size_t slot = size_t(y) / size_t(row.rowHeight); slot < rowInk.right.size(); ++slot)
                 rowInk.right[slot] = rowInk.gutter;
@@ -207,12 +254,15 @@ void CodeEditField::DrawContents(QPainter &g)
     if (Border()) {
         bg.setPen(BorderColor());
         bg.setBrush(Qt::NoBrush);
-        bg.drawRect(0, 0, mBackBuffer.width() - 1, mBackBuffer.height() - 1);
+        bg.drawRect(0, 0, target.width - 1, target.height - 1);
     }
-    bg.end();
-
-    // Everything from here on lives until the next pass copies the buffer over it.
-    g.drawImage(QRect(0, 0, width(), height()), mBackBuffer, QRect(0, 0, width(), height()));
+    if (direct) {
+        g.restore();
+    } else {
+        buffer->end();
+        // Everything from here on lives until the next pass copies the buffer over it.
+        g.drawImage(QRect(0, 0, width(), height()), mBackBuffer, QRect(0, 0, width(), height()));
+    }
     if (blockBeginPosX >= 0) {
         PaintHighlightedBlock(g);
         blockBeginPosX = -1;
@@ -228,10 +278,10 @@ void CodeEditField::DrawContents(QPainter &g)
         paintBlockHover(g);
 }
 
-void CodeEditField::paintTextRow(QPainter &bg, int e, TextLine *line, const RowGeometry &row,
-                                 const std::shared_ptr<CharSelection> &sel)
+void CodeEditField::paintTextRow(QPainter &bg, const RowTarget &target, int e, TextLine *line,
+                                 const RowGeometry &row, const std::shared_ptr<CharSelection> &sel)
 {
-    const int bufferWidth = mBackBuffer.width();
+    const int bufferWidth = target.width;
     const int gutter = LineNumOffset();
 
     QColor colour = BackColor();
@@ -239,9 +289,12 @@ void CodeEditField::paintTextRow(QPainter &bg, int e, TextLine *line, const RowG
         colour = BackColor();
     const bool baseFill = colour == BackColor();
     const size_t slot = size_t(row.rowTop / row.rowHeight);
-    // The row above may have drawn a few pixels down into this one.
+    // The row above may have drawn a few pixels down into this one. A target
+    // painted directly was cleared whole by this pass.
     const auto known = [&](size_t k) { return k < rowInk.right.size() ? rowInk.right[k] : bufferWidth; };
-    const int inkRight = !baseFill ? bufferWidth : std::max(known(slot), slot > 0 ? known(slot - 1) : gutter);
+    const int inkRight = !baseFill        ? bufferWidth
+                         : target.direct ? gutter
+                                         : std::max(known(slot), slot > 0 ? known(slot - 1) : gutter);
     if (inkRight > gutter)
         bg.fillRect(QRect(gutter, row.rowTop, inkRight - gutter, row.rowHeight), colour);
     // Whether anything but the line's own text may end up right of its width.
@@ -322,7 +375,10 @@ void CodeEditField::paintTextRow(QPainter &bg, int e, TextLine *line, const RowG
         wide = true;
     }
 
-    // Glyphs may reach past the laid-out width (italic overhang): a row height of slack.
+    // Glyphs may reach past the laid-out width (italic overhang): a row height
+    // of slack. The extents are the buffer's: a direct pass leaves them be.
+    if (target.direct)
+        return;
     if (rowInk.right.size() <= slot)
         rowInk.right.resize(slot + 1, bufferWidth);
     rowInk.right[slot] = wide ? bufferWidth

@@ -199,3 +199,120 @@ TEST(PaintPass, RepaintedRowsKeepNoPixelsOfTheirPreviousContent)
         EXPECT_TRUE(repainted == fresh.pass());
     }
 }
+
+// A pass that repaints every row right after another one did paints its rows
+// onto the target rather than into the buffer; the picture is the same as a
+// first pass's, and the next pass repaints the buffer whole before copying it.
+TEST(PaintPass, RepaintsOfEveryRowInARowPaintTheTargetAsTheBufferWould)
+{
+    const QString text = QStringLiteral("If (One)\n{\n    Name (_ADR, 0x0001FFFF)  // address\n}\n")
+                         + DrawnField::numberedLines(60);
+    const auto none = [](DrawnField &) {};
+    struct Case {
+        const char *name;
+        std::function<void(DrawnField &)> setUp;
+    };
+    const Case cases[] = {
+        {"plain", none},
+        {"selection, bookmark, dirty line",
+         [](DrawnField &f) {
+             f.setSelStart(f.CharPosAtLineNum(1) + 1);
+             f.setSelLength(30);
+             f.AddBookmark(2);
+             f.setDisplayDirtyLines(true);
+             f.line(3)->isDirty = true;
+         }},
+        {"line colours and a border",
+         [](DrawnField &f) {
+             f.onUseBackgroundColorForLine = [](int line, QColor &colour) {
+                 colour = QColor(0xFFEEAA);
+                 return line % 3 == 0;
+             };
+             f.setBorder(true);
+         }},
+        {"invisibles, scrolled right",
+         [](DrawnField &f) {
+             f.setDisplayInvisibleCharacters(true);
+             f.setScrollPositionX(12);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto make = [&](DrawnField &f) {
+            f.onPaintBelowLine = nullptr;
+            f.setText(text);
+            c.setUp(f);
+        };
+        DrawnField field(500, 200);
+        make(field);
+        // The first pass fills a new buffer whole; scrolling by more than a
+        // screen repaints every row again, straight onto the target.
+        const QImage top = field.pass();
+        field.setScrollPosition(20);
+        const QImage direct = field.pass();
+        EXPECT_TRUE(field.mBackBuffer == top) << "the buffer keeps the picture before the direct pass";
+
+        DrawnField fresh(500, 200);
+        make(fresh);
+        fresh.setScrollPosition(20);
+        const QImage first = fresh.pass();
+        EXPECT_TRUE(direct == first);
+
+        // The buffer missed the direct pass: the next pass repaints it whole,
+        // whatever changed, and shows the same picture as a first pass.
+        field.InvalidateLine(1);
+        EXPECT_TRUE(field.pass() == first);
+        EXPECT_TRUE(field.pass() == first);
+
+        // Nor does a scroll by two lines after a direct pass move rows the buffer never got.
+        field.setScrollPosition(40);
+        field.pass();
+        field.setScrollPosition(60);
+        field.pass();
+        field.setScrollPosition(62);
+        DrawnField moved(500, 200);
+        make(moved);
+        moved.setScrollPosition(62);
+        EXPECT_TRUE(field.pass() == moved.pass());
+    }
+}
+
+TEST(PaintPass, OnlyTheSecondRepaintOfEveryRowInARowSkipsTheBuffer)
+{
+    DrawnField field(300, 120);
+    field.setText(DrawnField::numberedLines(40));
+    const std::vector<int> all = [&] {
+        field.pass();
+        return field.painted;
+    }();
+    field.InvalidateLine(5);
+    field.pass();
+    field.InvalidateAllLines();
+    field.pass();
+    field.InvalidateLine(2);
+    field.pass();
+    EXPECT_EQ(field.painted, std::vector<int>{2}) << "the first repaint of every row after a partial pass fills the buffer";
+
+    field.InvalidateAllLines();
+    field.pass();
+    field.InvalidateAllLines();
+    field.pass();
+    EXPECT_EQ(field.painted, all);
+    field.pass();
+    EXPECT_EQ(field.painted, all) << "the buffer missed the second repaint of every row";
+    field.pass();
+    EXPECT_TRUE(field.painted.empty());
+
+    // A target that is not an unscaled raster image of the buffer's kind is
+    // always painted from the buffer.
+    for (int i = 0; i < 2; ++i) {
+        field.InvalidateAllLines();
+        QImage scaled(600, 240, QImage::Format_RGB32);
+        QPainter p(&scaled);
+        p.scale(2, 2);
+        field.DrawContents(p);
+    }
+    field.painted.clear();
+    field.pass();
+    EXPECT_TRUE(field.painted.empty());
+}
