@@ -307,7 +307,6 @@ void LineManager::appendLine(int32_t start, int32_t length, int32_t delimiterLen
     recordSlots.push_back(kNoRecord);
     if (stepDelta == 0)
         stepLine = Count();
-    noteInsertedLine(Count() - 1);
 }
 
 void LineManager::eraseLines(int32_t from, int32_t to)
@@ -352,7 +351,10 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
 
     const int32_t k = int32_t(made);
     if (atEnd) {
-        if (starts.empty()) {  // a whole text: size the tables once
+        // A whole text sizes the tables once, and announces its longest line
+        // once it is complete (setText): each announced line gets measured.
+        const bool wholeText = starts.empty();
+        if (wholeText) {
             starts.reserve(made);
             geometry.reserve(made);
             recordSlots.reserve(made);
@@ -361,6 +363,12 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
         for (size_t i = 0; i < made; ++i) {
             appendLine(at, splits[i].length, splits[i].delimiter);
             at += splits[i].length;
+            if (!wholeText) {
+                noteInsertedLine(Count() - 1);
+            } else if (splits[i].length > longestLineLength) {
+                longestLineIndex = Count() - 1;
+                longestLineLength = splits[i].length;
+            }
         }
     } else if (k > 0 || replacing > 0) {
         // Lines that are replaced take the new ones in place, so that an edit

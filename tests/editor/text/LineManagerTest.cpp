@@ -153,7 +153,8 @@ TEST(LineManager, SetTextAnnouncesLinesCountAndLongestLine)
     Doc d(QStringLiteral("ab\nabcd\nabc"));
     d.notices.clear();
     d.set(QStringLiteral("x\nxyz\nxy\nxyzwv"));
-    const std::vector<Notice> expected{{3, 0, 0}, {3, 1, 0}, {3, 3, 0}, {2, 0, 4}, {1, 4, 0}, {3, 3, 0}};
+    // The longest line is announced once, after the whole text is split.
+    const std::vector<Notice> expected{{2, 0, 4}, {1, 4, 0}, {3, 3, 0}};
     EXPECT_EQ(d.notices, expected);
 }
 
