@@ -205,16 +205,21 @@ void CodeEditField::repaintAll()
     Redraw(false);
 }
 
+// Without host scroll bars the change has painted already: one pass per request.
 void CodeEditField::setScrollPosition(int value)
 {
+    const unsigned passes = paintPasses;
     changeScrollValues(ScrollPositionX(), value);
-    Redraw(false);
+    if (paintPasses == passes)
+        Redraw(false);
 }
 
 void CodeEditField::setScrollPositionX(int value)
 {
+    const unsigned passes = paintPasses;
     changeScrollValues(value, ScrollPosition());
-    Redraw(false);
+    if (paintPasses == passes)
+        Redraw(false);
 }
 
 void CodeEditField::setTextSize(int value)

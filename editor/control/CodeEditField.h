@@ -433,6 +433,8 @@ protected:
     int AutocompleteSuggestionInsertionX = 0;
     QImage mBackBuffer;
     bool fullRefresh = false;
+    // Paint passes so far: tells whether a request has painted already.
+    unsigned paintPasses = 0;
     int lastDrawnTopLine = 0;
     // CaretLine at the last pass; -1 before the first.
     int lastDrawnCaretLine = -1;

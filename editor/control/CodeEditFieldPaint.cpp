@@ -85,6 +85,7 @@ bool CodeEditField::paintsLikeBackBuffer(const QPainter &g) const
 
 void CodeEditField::DrawContents(QPainter &g)
 {
+    ++paintPasses;
     LineManager *table = lines();
 
     // Back buffer: re-made whenever the control's size changed.

@@ -1,8 +1,11 @@
 #include "DrawnField.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -161,4 +164,39 @@ TEST(Scrolling, LongestLineAndLineCountBookkeeping)
     field.Insert(0, QStringLiteral("\n"));
     ASSERT_FALSE(counts.empty());
     EXPECT_EQ(counts.back(), 3) << "the line table's count";
+}
+
+// A scroll request paints once: without host scroll bars the change itself
+// paints, and the request adds no second pass; with bars the request paints.
+TEST(Scrolling, EachScrollRequestPaintsOnce)
+{
+    DrawnField field;
+    field.setText(DrawnField::numberedLines(300));
+    showRows(field, 20);
+    int passes = 0;
+    field.onPaintOver = [&](QPainter &) { ++passes; };
+    field.show();
+    QApplication::processEvents();
+
+    const std::function<void()> requests[] = {
+        [&] { field.PageDown(); },
+        [&] { field.setScrollPosition(field.ScrollPosition() + 3); },
+        [&] { field.setScrollPositionX(5); },
+        [&] { field.setScrollPosition(field.ScrollPosition()); },
+    };
+    for (const auto &request : requests) {
+        passes = 0;
+        request();
+        EXPECT_EQ(passes, 1);
+    }
+
+    QScrollBar vertical(Qt::Vertical);
+    field.SetScrollbars(nullptr, &vertical);
+    field.resize(301, field.height()); // a new size sets the bar's range
+    field.pass();
+    QApplication::processEvents();
+    passes = 0;
+    field.setScrollPosition(40);
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(vertical.value(), 40);
 }
