@@ -95,6 +95,7 @@ void GapBuffer::ensureBufferSize(int32_t need)
 void GapBuffer::replace(int32_t offset, int32_t length, const QString &text)
 {
     checkBounds(offset);
+    dropLoadedLineEnds();
     const int32_t n = TextCodec::cellCount(text);
     placeGap(offset);
     ensureBufferSize(n);
@@ -118,11 +119,27 @@ void GapBuffer::setText(const QString &text)
     // is sized by UTF-16 units, which is exact unless the text has surrogate pairs.
     buffer = getBufferStorage(0);
     buffer->setSizeForOverwrite(int32_t(text.size()));
-    const int32_t n = TextCodec::writeAllCells(text, buffer->cells());
+    const int32_t n = TextCodec::writeAllCells(text, buffer->cells(), loadedLineEnds);
     if (n < buffer->Size())
         buffer->setSize(n);
+    loadedLineEndsValid = n == int32_t(text.size());
     gapStart = n / 2;
     mgapEnd = n / 2;
+}
+
+bool GapBuffer::takeLoadedLineEnds(std::vector<uint32_t> &out)
+{
+    if (!loadedLineEndsValid)
+        return false;
+    out = std::move(loadedLineEnds);
+    dropLoadedLineEnds();
+    return true;
+}
+
+void GapBuffer::dropLoadedLineEnds()
+{
+    loadedLineEndsValid = false;
+    std::vector<uint32_t>().swap(loadedLineEnds);
 }
 
 std::pair<std::u32string_view, std::u32string_view> GapBuffer::chunks(int32_t offset, int32_t length) const

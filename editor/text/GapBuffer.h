@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // The text of one document, addressed by character offsets (code points).
 // Invariant: 0 <= gapStart <= gapEnd <= buffer->Size(); the text is cells
@@ -32,6 +33,10 @@ public:
     // False, changing nothing, for an offset outside [0, Length()] or an empty buffer.
     virtual bool remove(int32_t offset, int32_t length);
     virtual void setText(const QString &text);
+    // The CR and LF positions setText found, as TextCodec::writeAllCells lists
+    // them, moved to `out` once: false, leaving `out` alone, after an edit, a
+    // second take, or for a text with surrogates.
+    bool takeLoadedLineEnds(std::vector<uint32_t> &out);
 
     // At most `length` characters from `offset`; empty for length < 1 or an
     // empty buffer; throws std::out_of_range for an offset outside [0, Length()].
@@ -71,5 +76,9 @@ protected:
     double lastOpMicros = 0;
 
 private:
+    void dropLoadedLineEnds();
+
     int32_t mgapEnd = 0;
+    std::vector<uint32_t> loadedLineEnds;
+    bool loadedLineEndsValid = false;
 };

@@ -80,6 +80,29 @@ std::vector<LineSplit> FindLineLengths(std::u32string_view a, std::u32string_vie
     return out;
 }
 
+// As FindLineLengths for a text of `total` characters whose CR and LF are
+// listed in `lineEnds` as (index << 1) | (is CR), in text order.
+std::vector<LineSplit> LineLengthsFromEnds(const std::vector<uint32_t> &lineEnds, size_t total)
+{
+    std::vector<LineSplit> out;
+    out.reserve(lineEnds.size() + 1);
+    size_t lineStart = 0;
+    for (size_t k = 0; k < lineEnds.size(); ++k) {
+        size_t i = lineEnds[k] >> 1;
+        int32_t delimiter = 1;
+        // An LF right after a CR is listed as (i + 1) << 1.
+        if ((lineEnds[k] & 1) != 0 && k + 1 < lineEnds.size() && lineEnds[k + 1] == uint32_t(i + 1) << 1) {
+            delimiter = 2;
+            ++i;
+            ++k;
+        }
+        out.push_back({int32_t(i + 1 - lineStart), delimiter});
+        lineStart = i + 1;
+    }
+    out.push_back({int32_t(total - lineStart), 0});
+    return out;
+}
+
 } // namespace
 
 LineManager::LineManager(GapBuffer *storage, int32_t tabWidth) : lineEnding(QStringLiteral("\n")), TextStorage(storage)
@@ -215,7 +238,10 @@ void LineManager::clear()
 void LineManager::setText(int32_t length)
 {
     clear();
-    createLines(0, 0, length);
+    // The line ends found while the buffer loaded serve a table of its whole text.
+    std::vector<uint32_t> lineEnds;
+    const bool found = length == TextLength() && TextStorage->takeLoadedLineEnds(lineEnds);
+    createLines(0, 0, length, 0, 0, found ? &lineEnds : nullptr);
     NotifyLineCountChanged();
     NotifyMaxLineLengthChanged(longestLineIndex);
 }
@@ -334,7 +360,7 @@ void LineManager::RemoveLineSlice(int32_t from, int32_t to)
 }
 
 int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t length, int32_t replacing,
-                                 int32_t announced)
+                                 int32_t announced, const std::vector<uint32_t> *lineEnds)
 {
     replacing = std::clamp(replacing, 0, std::max(Count() - startLine, 0));
     if (replacing > 0 && startLine + replacing >= Count()) {
@@ -343,7 +369,8 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
         replacing = 0;
     }
     const auto [a, b] = TextStorage->chunks(startOffset, length);
-    const std::vector<LineSplit> splits = FindLineLengths(a, b);
+    const std::vector<LineSplit> splits =
+        lineEnds ? LineLengthsFromEnds(*lineEnds, a.size() + b.size()) : FindLineLengths(a, b);
     // The final part becomes a line only at the end of the table; a range rebuilt
     // in the middle ends at a line end, so its final part is empty.
     const bool atEnd = startLine >= Count();

@@ -115,8 +115,10 @@ protected:
     // Makes the lines of [startOffset, startOffset + length) at `startLine`, in
     // place of the `replacing` lines there; returns how many it made. The symbols
     // of the last `announced` replaced lines were announced as removed already.
+    // `lineEnds`, when given, lists the range's CR and LF (GapBuffer::takeLoadedLineEnds)
+    // so that its cells need not be read.
     int32_t createLines(int32_t startLine, int32_t startOffset, int32_t length, int32_t replacing = 0,
-                        int32_t announced = 0);
+                        int32_t announced = 0, const std::vector<uint32_t> *lineEnds = nullptr);
     int32_t calcInvisibleLines();
 
     void NotifyLineCountChanged();

@@ -1,5 +1,9 @@
 #include "editor/text/TextCodec.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 std::u32string TextCodec::toUtf32(const QString &text)
 {
     std::u32string out(size_t(cellCount(text)), U'\0');
@@ -57,21 +61,54 @@ void TextCodec::writeCells(const QString &text, char32_t *out)
     }
 }
 
-int32_t TextCodec::writeAllCells(const QString &text, char32_t *out)
+int32_t TextCodec::writeAllCells(const QString &text, char32_t *out, std::vector<uint32_t> &lineEnds)
 {
-    // Widens and looks for surrogates at once (a disassembly has none); a text
-    // with any is written again, its pairs joined.
+    // Widens, looks for surrogates and finds the CR and LF in one pass over the
+    // UTF-16 units, eight at a time, so the line table need not read the cells
+    // again. A text with surrogates (a disassembly has none) is written again,
+    // its pairs joined.
     const char16_t *u = reinterpret_cast<const char16_t *>(text.constData());
     const qsizetype n = text.size();
+    lineEnds.clear();
+    lineEnds.reserve(size_t(n / 32 + 1));
+    const auto note = [&](qsizetype i) {
+        if (u[i] == u'\n' || u[i] == u'\r')
+            lineEnds.push_back(uint32_t(i) << 1 | uint32_t(u[i] == u'\r'));
+    };
+    qsizetype i = 0;
     bool surrogates = false;
-    for (qsizetype i = 0; i < n; ++i) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lf = _mm_set1_epi16(short(u'\n'));
+    const __m128i cr = _mm_set1_epi16(short(u'\r'));
+    const __m128i surrogateMask = _mm_set1_epi16(short(0xF800));
+    const __m128i surrogateBits = _mm_set1_epi16(short(0xD800));
+    __m128i anySurrogate = zero;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(u + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi16(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 4), _mm_unpackhi_epi16(v, zero));
+        anySurrogate = _mm_or_si128(anySurrogate, _mm_cmpeq_epi16(_mm_and_si128(v, surrogateMask), surrogateBits));
+        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr));
+        if (_mm_movemask_epi8(hit) != 0) {
+            for (qsizetype k = i; k < i + 8; ++k)
+                note(k);
+        }
+    }
+    surrogates = _mm_movemask_epi8(anySurrogate) != 0;
+#endif
+    for (; i < n; ++i) {
         out[i] = u[i];
         surrogates |= (u[i] & 0xF800) == 0xD800;
+        note(i);
     }
     if (!surrogates)
         return int32_t(n);
     writeCells(text, out);
-    return cellCount(text);
+    const int32_t count = cellCount(text);
+    if (count != n)
+        lineEnds.clear();
+    return count;
 }
 
 QString TextCodec::toQString(const char32_t *cells, int32_t count)

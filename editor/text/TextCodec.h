@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Conversions between Qt's UTF-16 strings and the 32-bit cells of the text buffer.
 // An unpaired surrogate becomes one cell holding the surrogate's own code, so
@@ -17,8 +18,11 @@ public:
     // Writes the cells of `text` to `out`, which holds at least cellCount(text) cells.
     static void writeCells(const QString &text, char32_t *out);
     // As writeCells, in one pass over a text without surrogates, for `out`
-    // holding text.size() cells; returns how many cells it wrote.
-    static int32_t writeAllCells(const QString &text, char32_t *out);
+    // holding text.size() cells; returns how many cells it wrote. Lists every
+    // CR and LF in `lineEnds` as (index << 1) | (unit is CR), in text order,
+    // when it wrote text.size() cells; else (surrogate pairs joined, so unit
+    // indices are not cell indices) leaves `lineEnds` empty.
+    static int32_t writeAllCells(const QString &text, char32_t *out, std::vector<uint32_t> &lineEnds);
     static QString toQString(const char32_t *cells, int32_t count);
     static QString toQString(std::u32string_view cells) { return toQString(cells.data(), int32_t(cells.size())); }
 };

@@ -124,6 +124,45 @@ TEST(LineManager, FindsLineEndsAtEveryPositionAndAcrossTheGap)
     EXPECT_EQ(d.lines.Count(), 13);
 }
 
+TEST(LineManager, LoadFoundLineEndsGiveTheScannedTable)
+{
+    const QString eightX(8, QLatin1Char('x'));
+    const struct {
+        QString text;
+        bool fastPath;
+    } cases[] = {
+        {QString(), true},
+        {QStringLiteral("a\r\nb\r\n"), true},
+        // A lone CR as the last unit of the first block of eight, an LF opening the next.
+        {QStringLiteral("xxxxxxx\r\nyy\r"), true},
+        {QStringLiteral("xxxxxxx\ryy"), true},
+        // LF at 7, 8, 15 and 16.
+        {QStringLiteral("xxxxxxx\n\nxxxxxx\n\nzz"), true},
+        {eightX + eightX + QStringLiteral("\r"), true},
+        {QStringLiteral("\n\r\r\n\r\r"), true},
+        {QStringLiteral("a\nb") + QChar(0xD800) + QStringLiteral("\r\n"), true},
+        {QStringLiteral("xxxxxx") + QString::fromUcs4(U"\U0001F600", 1) + QStringLiteral("\nxxxxxx\r\ny"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        GapBuffer probe;
+        probe.setText(c.text);
+        std::vector<uint32_t> ends;
+        EXPECT_EQ(probe.takeLoadedLineEnds(ends), c.fastPath);
+        EXPECT_FALSE(probe.takeLoadedLineEnds(ends));
+
+        Doc loaded(c.text);
+        // An edit drops what the load found: this table comes from reading the cells.
+        Doc scanned{QString()};
+        scanned.buffer.setText(c.text);
+        scanned.buffer.insert(0, QString());
+        scanned.lines.setText(scanned.buffer.Length());
+        EXPECT_EQ(tableOf(loaded.lines), scanned.expected());
+        EXPECT_EQ(tableOf(scanned.lines), scanned.expected());
+        EXPECT_EQ(loaded.lines.LongestLineIdx(), scanned.lines.LongestLineIdx());
+    }
+}
+
 TEST(LineManager, LinesNeverAskedForBehaveAsFreshLinesAndRecordsFollowTheirLines)
 {
     Doc d(tenLines());
