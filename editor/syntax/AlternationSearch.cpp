@@ -5,6 +5,7 @@
 #include "PatternStart.h"
 #include "RegexScanner.h"
 
+#include <algorithm>
 #include <bit>
 #include <string>
 #include <string_view>
@@ -36,6 +37,32 @@ QStringList plainWordList(const QString &pattern)
                 return {};
     }
     return words;
+}
+
+// ASCII characters an all-ASCII text must hold for the pattern `start` reads to
+// match in it: those every match consumes, and those every fixed string of a
+// lookbehind before the match holds. Only single-character positions count,
+// so caseless letters (a position of two) never do.
+PatternStart::CharSet neededCharacters(const PatternStart &start)
+{
+    PatternStart::CharSet needed;
+    for (QChar c : start.required)
+        if (c.unicode() < 128)
+            needed.set(c.unicode());
+    for (const std::vector<PatternStart::Sequence> &strings : start.behind) {
+        PatternStart::CharSet common;
+        bool first = true;
+        for (const PatternStart::Sequence &string : strings) {
+            PatternStart::CharSet singles;
+            for (const PatternStart::CharSet &position : string)
+                if (position.count() == 1)
+                    singles |= position;
+            common = first ? singles : common & singles;
+            first = false;
+        }
+        needed |= common;
+    }
+    return needed;
 }
 
 qsizetype longestWord(const QStringList &words)
@@ -78,6 +105,9 @@ struct AlternationSearch::Prepared {
     };
 
     bool usable = false;   // the search one alternative at a time gives the joined pattern's matches
+    bool screens = false;  // every alternative needs some character (`needs`)
+    // By alternative: the characters of neededCharacters(), rarest-looking first.
+    std::vector<std::vector<char>> needs;
     bool filters = false;  // the tables below are filled
     bool caseSensitive = true;
     bool dotAll = true;
@@ -131,9 +161,20 @@ AlternationSearch::Prepared &AlternationSearch::prepared(bool caseSensitive, boo
         return p;
 
     bool separable = true;
+    p.screens = true;
     for (qsizetype k = 0; k < m_patterns.size(); ++k) {
         const PatternStart start = PatternStart::analyze(m_patterns[k], caseSensitive);
         separable = separable && start.separable;
+        const PatternStart::CharSet needed = neededCharacters(start);
+        std::vector<char> characters;
+        // Capitals first: a line lacks them more often than lower case or punctuation.
+        for (const auto &[from, to] : {std::pair{int('A'), int('Z')}, std::pair{0, 127}})
+            for (int c = from; c <= to; ++c)
+                if (needed.test(size_t(c))
+                    && std::find(characters.begin(), characters.end(), char(c)) == characters.end())
+                    characters.push_back(char(c));
+        p.needs.push_back(std::move(characters));
+        p.screens = p.screens && needed.any();
         const quint64 bit = quint64(1) << k;
         p.all |= bit;
         if (start.nullable)
@@ -262,6 +303,36 @@ AlternationSearch::Outcome AlternationSearch::find(const QString &text, qsizetyp
         }
     }
     return NoMatch;
+}
+
+bool AlternationSearch::cannotMatch(const QString &text, bool caseSensitive, bool dotAll)
+{
+    if (!g_enabled)
+        return false;
+    const Prepared &p = prepared(caseSensitive, dotAll);
+    if (!p.screens)
+        return false;
+    const qsizetype n = text.size();
+    const char16_t *d = reinterpret_cast<const char16_t *>(text.constData());
+    uchar present[128] = {};
+    char16_t bits = 0;
+    for (qsizetype i = 0; i < n; ++i) {  // a non-ASCII unit only shows in `bits`
+        bits |= d[i];
+        present[d[i] & 127] = 1;
+    }
+    if (bits >= 128)
+        return false;  // caseless folding and surrogates: leave it to the search
+    for (const std::vector<char> &needed : p.needs) {
+        bool all = true;
+        for (char c : needed)
+            if (!present[size_t(c)]) {
+                all = false;
+                break;
+            }
+        if (all)
+            return false;
+    }
+    return true;
 }
 
 namespace {

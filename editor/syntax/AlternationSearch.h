@@ -41,6 +41,11 @@ public:
 
     // The leftmost match at or after the UTF-16 offset `from`.
     Outcome find(const QString &text, qsizetype from, bool caseSensitive, bool dotAll, Match &out);
+    // True when no alternative can match anywhere in `text`: it is all ASCII
+    // and lacks, for every alternative, a character that alternative's matches
+    // consume or that its lookbehind strings hold. One pass over the text, so
+    // that most lines skip the search (symbol kinds) outright. False when unsure.
+    bool cannotMatch(const QString &text, bool caseSensitive, bool dotAll);
 
     // Off: every search uses the joined pattern (and block markers skip no
     // line). For tests comparing the two.

@@ -148,6 +148,8 @@ bool RegexScanner::run(qsizetype from)
     if (from > m_target.size())
         return false;
     if (m_alternation) {
+        if (from == 0 && m_alternation->cannotMatch(m_target, m_caseSensitive, m_dotAll))
+            return false;
         if (!m_surrogatesKnown)
             scanTarget();
         // The engine rejects a text with an unpaired surrogate whole; only the
@@ -241,8 +243,13 @@ void RegexScanner::scanTarget() const
     m_surrogatesKnown = true;
     const qsizetype n = m_target.size();
     const char16_t *units = reinterpret_cast<const char16_t *>(m_target.constData());
+    char16_t bits = 0;
+    for (qsizetype i = 0; i < n; ++i)  // a plain reduction, so the compiler vectorizes it
+        bits |= units[i];
+    if (bits < 0xD800)
+        return;  // no unit reaches the surrogates
     bool any = false;
-    for (qsizetype i = 0; i < n; ++i)  // branch-free, so the compiler can vectorize it
+    for (qsizetype i = 0; i < n; ++i)
         any |= (units[i] & 0xF800) == 0xD800;
     if (!any)
         return;

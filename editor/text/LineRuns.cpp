@@ -32,14 +32,19 @@ int32_t unzigzag(uint32_t v)
     return int32_t(v >> 1) ^ -int32_t(v & 1);
 }
 
-void putVarint(std::vector<uint8_t> &out, uint64_t v)
+// Writes `v` at `out`; returns the end of what was written.
+inline uint8_t *putVarint(uint8_t *out, uint64_t v)
 {
     while (v >= 0x80) {
-        out.push_back(uint8_t(v | 0x80));
+        *out++ = uint8_t(v | 0x80);
         v >>= 7;
     }
-    out.push_back(uint8_t(v));
+    *out++ = uint8_t(v);
+    return out;
 }
+
+// The most one run takes packed: a head of up to 37 bits, then up to three 32-bit varints.
+constexpr size_t kMaxRunBytes = 6 + 3 * 5;
 
 uint64_t getVarint(const uint8_t *&at)
 {
@@ -76,12 +81,21 @@ BlockHeader &header(uint8_t *block)
     return *reinterpret_cast<BlockHeader *>(block);
 }
 
+// Eight bytes a step: a line's block is some fifty bytes, hashed once per colouring.
 uint32_t hashOf(const uint8_t *bytes, size_t n)
 {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < n; ++i)
-        h = (h ^ bytes[i]) * 16777619u;
-    return h;
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, bytes + i, n - i);
+    h = (h ^ tail) * 0x94D049BB133111EBull;
+    return uint32_t(h ^ h >> 32);
 }
 
 // Every live block, by content: open addressing with linear probing, at most
@@ -193,12 +207,6 @@ LineRuns::Builder::~Builder()
     }
 }
 
-void LineRuns::Builder::addRun(int32_t offset, int32_t length, int32_t type, QRgb textColor, QRgb backgroundColor,
-                               bool bold, bool italic, bool underline)
-{
-    mRuns->push_back({offset, length, type, RunStyle::intern(textColor, backgroundColor, bold, italic, underline), -1});
-}
-
 void LineRuns::Builder::addPlaceholder(std::shared_ptr<TextPlaceholder> p)
 {
     const uint32_t style = RunStyle::intern(p->getTextColor(), p->getBackgroundColor(), p->bold, p->italic,
@@ -216,9 +224,11 @@ void LineRuns::Builder::dropLast()
 void LineRuns::Builder::finishInto(LineRuns &runs)
 {
     static std::vector<uint8_t> bytes;  // event-loop thread only; reused for its capacity
-    bytes.clear();
-    int32_t end = 0;
     const std::vector<Run> &all = *mRuns;
+    if (bytes.size() < all.size() * kMaxRunBytes)
+        bytes.resize(all.size() * kMaxRunBytes);
+    uint8_t *out = bytes.data();
+    int32_t end = 0;
     for (size_t i = 0; i < all.size(); ++i) {
         const Run &r = all[i];
         uint32_t count = 0;
@@ -237,21 +247,22 @@ void LineRuns::Builder::finishInto(LineRuns &runs)
         else
             kind = kEscapedKind;
         const bool gap = r.offset != end;
-        putVarint(bytes, uint64_t(r.style) << kStyleShift | (gap ? kGap : 0) | (count ? kRepeat : 0) | kind);
+        out = putVarint(out, uint64_t(r.style) << kStyleShift | (gap ? kGap : 0) | (count ? kRepeat : 0) | kind);
         if (gap)
-            putVarint(bytes, zigzag(int32_t(uint32_t(r.offset) - uint32_t(end))));
+            out = putVarint(out, zigzag(int32_t(uint32_t(r.offset) - uint32_t(end))));
         if (kind == kEscapedKind)
-            putVarint(bytes, zigzag(r.type));
+            out = putVarint(out, zigzag(r.type));
         if (count) {
-            putVarint(bytes, count);
+            out = putVarint(out, count);
             i += count - 1;
             end = int32_t(uint32_t(r.offset) + count);
         } else {
-            putVarint(bytes, zigzag(r.length));
+            out = putVarint(out, zigzag(r.length));
             end = int32_t(uint32_t(r.offset) + uint32_t(r.length));
         }
     }
-    uint8_t *block = all.empty() ? nullptr : blocks().acquire(bytes.data(), uint32_t(bytes.size()));
+    const auto size = uint32_t(out - bytes.data());
+    uint8_t *block = all.empty() ? nullptr : blocks().acquire(bytes.data(), size);
     mRuns->clear();
     runs.setBlock(block);
     if (!mPlaceholders.empty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/text/RunStyle.h"
+
 #include <QRgb>
 #include <cstdint>
 #include <memory>
@@ -41,7 +43,11 @@ public:
         Builder &operator=(const Builder &) = delete;
 
         void addRun(int32_t offset, int32_t length, int32_t type, QRgb textColor, QRgb backgroundColor, bool bold,
-                    bool italic, bool underline);
+                    bool italic, bool underline)
+        {
+            mRuns->push_back(
+                {offset, length, type, RunStyle::intern(textColor, backgroundColor, bold, italic, underline), -1});
+        }
         // A placeholder's run, styled as the placeholder is; it joins the placeholder list too.
         void addPlaceholder(std::shared_ptr<TextPlaceholder> placeholder);
         // Forgets the last run added; a placeholder stays in the placeholder list.

@@ -19,14 +19,6 @@ size_t qHash(const Key &k, size_t seed = 0)
 struct Table {
     std::deque<RunStyle> styles;  // stable addresses: at() hands out references
     QHash<Key, uint32_t> indices;
-    // Colouring asks for the same few styles millions of times: a small
-    // direct-mapped cache in front of the hash keeps that to a compare.
-    static constexpr size_t kCache = 64;
-    struct Slot {
-        RunStyle style;
-        uint32_t index = UINT32_MAX;
-    };
-    Slot cache[kCache];
 };
 
 Table &table()
@@ -35,22 +27,12 @@ Table &table()
     return *t;
 }
 
-size_t slotOf(QRgb text, QRgb background, unsigned flags)
-{
-    uint64_t h = (uint64_t(text) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(background) * 0xC2B2AE3D27D4EB4Full) ^ flags;
-    return size_t(h >> 58) % Table::kCache;
-}
-
 } // namespace
 
-uint32_t RunStyle::intern(QRgb textColor, QRgb backgroundColor, bool bold, bool italic, bool underline)
+uint32_t RunStyle::internSlow(uint64_t colours, uint32_t flags)
 {
     Table &t = table();
-    const RunStyle style{textColor, backgroundColor, bold, italic, underline};
-    Table::Slot &slot = t.cache[slotOf(textColor, backgroundColor, unsigned(bold) | unsigned(italic) << 1 |
-                                                                       unsigned(underline) << 2)];
-    if (slot.index != UINT32_MAX && slot.style == style)
-        return slot.index;
+    const RunStyle style{QRgb(colours >> 32), QRgb(colours), (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0};
     const Key key{style};
     auto it = t.indices.constFind(key);
     uint32_t index;
@@ -61,8 +43,7 @@ uint32_t RunStyle::intern(QRgb textColor, QRgb backgroundColor, bool bold, bool 
         t.styles.push_back(style);
         t.indices.insert(key, index);
     }
-    slot.style = style;
-    slot.index = index;
+    s_recent[recentSlot(colours, flags)] = {colours, flags | kFilled, index};
     return index;
 }
 
