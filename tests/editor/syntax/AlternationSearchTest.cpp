@@ -97,6 +97,9 @@ TEST(AlternationSearch, SameMatchesAsTheJoinedPattern)
         R"(\b_[A-Z0-9]{0,2}\b)", R"([-+*/%&|^~!<>=])", "<<=|>>=|==", R"(//[^\r\n]*)", "(?:)", "[K]", R"(\bK)",
         R"((?<=a)\b)", R"(\w{2,})", "(", "a{,2}", R"(\p{L}+)", "(?i)b", "[]a]", "[^]a]b", R"([\w.]+)",
         "(?<=ab )c", "(?<=a|bc)x", R"((?<=[ab]c)\w)", R"((?<=\()(?<=\bab \(|Foo\()[\w.]+)", "(?<=é)b",
+        // Characters every match needs, consumed or before it: lines without them are screened out.
+        R"((?<=\()(?<=\bFoo \(|\bFoo\()[\\^\w.]+)", R"((?<=K\()\w+)", "(?<=c)b", R"(\(x)", "(?<=[(])b",
+        "(?<!a)(?<=b)c", "(?=z)(?<=\x28)z",
     };
     const QStringList alphabet = {"a", "b", "c", " ", "(", ")", "x", "A", "B", "K", "\u212A", "k", "é", "_", "1",
                                   "0", "\"", "\\", "/", "*", "\t", "\r\n", "\r", "q", "r", "z", "<", "=",
@@ -104,6 +107,7 @@ TEST(AlternationSearch, SameMatchesAsTheJoinedPattern)
                                   QString(QChar(0xDC00)), "Foo", "ab", "ab c", "(ab", "xy", "//", "/*"};
     quint32 seed = 2024;
     int found = 0;
+    int screened = 0;  // texts the alternation ruled out without a search
     for (int round = 0; round < 3000; ++round) {
         QString joined;
         int groups = 0;
@@ -128,6 +132,7 @@ TEST(AlternationSearch, SameMatchesAsTheJoinedPattern)
             }
             plain.setPattern(joined);
             split.setPattern(joined, &alternation);
+            screened += alternation.cannotMatch(text, caseSensitive, true);
             const quint32 walk = next(seed);
             const QList<Step> expected = searches(plain, index, text, walk);
             const QList<Step> actual = searches(split, index, text, walk);
@@ -138,6 +143,7 @@ TEST(AlternationSearch, SameMatchesAsTheJoinedPattern)
         }
     }
     EXPECT_GT(g_viaAlternation, found / 4);  // the comparison exercised the alternation's own search
+    EXPECT_GT(screened, 100);                // and the screening of whole texts
 }
 
 TEST(AlternationSearch, StartsReadFromPatterns)

@@ -389,7 +389,11 @@ TEST(Bracketdef, DisassemblyColoursAsByThePlainSearch)
         "    Method (_STA, 0, NotSerialized) { Return (0x0F) } // \xF0\x9F\x98\x80 _ADR\n"
         "\tSTORE (local0, ARG1) storex xStore _SB_ _S3D \\_SB.PCI0.LPCB Field(EC, ByteAcc)\n"
         "    Local0 <<= 2; Local1 = Local0 != Local2 && !Local3 // ASL+\n"
-        "    Name (\xC3\xA9T\xC3\xA9, Buffer () { 0x01 }) ScopeScope (x)\r\n");
+        "    Name (\xC3\xA9T\xC3\xA9, Buffer () { 0x01 }) ScopeScope (x)\r\n"
+        // Every character a symbol kind needs, but not in its place; then in place after non-ASCII.
+        "    eNam (x) Nameless(y) (Name) Fieldx (F) DeviceMethod(z) OperationRegion( Scope\t(A)\n"
+        "    \xC3\xA9 Device (\xC3\xA9X) Method(M\xE2\x84\xAA) Field (\xF0\x9F\x98\x80)\n"
+        "Name (A) Name (A) Name (B)\n");
     auto def = bracketdef();
     const auto symbols = [&](const QStringList &lines) {
         QStringList out;
@@ -418,4 +422,13 @@ TEST(Bracketdef, DisassemblyColoursAsByThePlainSearch)
     EXPECT_EQ(fast.blockEnds, plain.blockEnds);
     EXPECT_EQ(fast.openAtEnd, plain.openAtEnd);
     EXPECT_GT(plainSymbols.join("").size(), 0);
+
+    // Most lines skip the symbol search outright: they lack a character each kind needs.
+    AlternationSearch kinds;
+    for (const auto &kind : def->symbolKinds())
+        kinds.append(kind->EntryRegex());
+    EXPECT_TRUE(kinds.cannotMatch("            Store (Local0, Arg1)", true, true));
+    EXPECT_TRUE(kinds.cannotMatch("            Return (Zero)", true, true));
+    EXPECT_FALSE(kinds.cannotMatch("    Name (_HID, EisaId (\"PNP0A08\"))", true, true));
+    EXPECT_FALSE(kinds.cannotMatch("    eNam (x)", true, true));  // needs checked, order left to the search
 }

@@ -189,6 +189,8 @@ TEST(RunStyle, EqualStylesShareOneIndex)
     EXPECT_EQ(&RunStyle::at(a), &s);
     EXPECT_EQ(s, (RunStyle{0x102030, 0, true, false, false}));
     EXPECT_EQ(RunStyle::intern(0x102030, 0, true, false, false), a);
+    // The all-zero style is a style like any other, not an empty cache slot.
+    EXPECT_EQ(RunStyle::at(RunStyle::intern(0, 0, false, false, false)), RunStyle{});
 }
 
 } // namespace
