@@ -193,13 +193,16 @@ Result runOurs(const QString &text, bool timed)
     field.open(text);
     field.runUntil(field.screenDone);
     r.openMs = msSince(t);
+    // The check is the harness's, as with the peers: it is left out of the time.
     const int coloured = colouredPixels(field.picture());
     if (!field.screenDone || coloured == 0)
         r.notes << QStringLiteral("ours: first screen not coloured (%1 px)").arg(coloured);
+    QElapsedTimer rest;
+    rest.start();
     // A run's "done" can be one queued before this text was set: wait for the job.
     while (field.highlighterBusy())
         QCoreApplication::processEvents();
-    r.highlightMs = msSince(t);
+    r.highlightMs = r.openMs + msSince(rest);
     r.longestSliceMs = double(field.longestSliceNs()) / 1e6;
     if (field.linesColoured < field.LineCount())
         r.notes << QStringLiteral("ours: %1 of %2 lines coloured").arg(field.linesColoured).arg(field.LineCount());

@@ -47,6 +47,7 @@ void LineHighlighter::start()
     m_range.reset();
     m_done.clear();
     m_screenBatch = false;
+    m_colourings.clear();
     armTimer();
 }
 
@@ -57,6 +58,7 @@ void LineHighlighter::kill()
     m_done.clear();
     m_screenBatch = false;
     m_carries.clear();
+    m_colourings.clear();
     m_timer.stop();
 }
 
@@ -118,6 +120,7 @@ bool LineHighlighter::step()
     if (!m_range) {
         if (changedLines->RangeCount() < 1) {
             m_running = false;
+            m_colourings.clear();
             HighlightingDone();
             return false;
         }
@@ -145,8 +148,13 @@ bool LineHighlighter::step()
 
 HighlightContext *LineHighlighter::colourLine(TextLine &line, HighlightContext *start)
 {
+    LineColourCache *known = nullptr;
+    if (m_running) {
+        m_colourings.useDefinition(definition.get());
+        known = &m_colourings;
+    }
     try {
-        return line.Highlight(definition.get(), *buffer, start, 0);
+        return line.Highlight(definition.get(), *buffer, start, 0, known);
     } catch (const RegexError &) {
         // A pattern the engine rejects must not stop the editor: the line shows plain.
         line.Highlight(nullptr, *buffer, nullptr, 0);

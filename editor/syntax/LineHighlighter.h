@@ -4,6 +4,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+
+#include "editor/text/LineColourCache.h"
+
 #include <deque>
 #include <memory>
 #include <vector>
@@ -48,6 +51,9 @@ private:
 //
 // A carry-forward hands the rest of the work back as a one-line range and
 // starts a run for it if none is going on, so no line is left stale.
+//
+// Within a run, a line whose text was already coloured from the same context
+// takes that colouring over.
 //
 // The owning control is held weakly: once it is destroyed, a run ends at its
 // next step without further messages. Nothing here is locked; every step runs
@@ -124,6 +130,9 @@ private:
     LineSet m_done;
     bool m_screenBatch = false;
     std::deque<Carry> m_carries;
+    // Lines coloured in the current run, by text and starting context; emptied
+    // when a run starts and ends.
+    LineColourCache m_colourings;
 
     QTimer m_timer;
     qint64 m_budgetNs = 2'000'000;

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -102,7 +103,7 @@ void MessageCenter::sendMessage(Message &m)
         return;
     // Receivers added during delivery wait for the next message; receivers
     // removed during it are still called for this one.
-    const std::vector<MessageReceiver *> snapshot = set->receivers;
+    const QVarLengthArray<MessageReceiver *, 8> snapshot(set->receivers.begin(), set->receivers.end());
     for (MessageReceiver *receiver : snapshot)
         receiver->receiveMessage(m);
 }

@@ -1,6 +1,7 @@
 #include "editor/text/TextLine.h"
 
 #include "editor/text/GapBuffer.h"
+#include "editor/text/LineColourCache.h"
 #include "editor/text/RunStyle.h"
 #include "editor/text/TextCodec.h"
 
@@ -116,7 +117,7 @@ void TextLine::ParseLine(const GapBuffer &storage, QRgb defaultColor)
 }
 
 HighlightContext *TextLine::Highlight(HighlightDefinitionInterface *definition, const GapBuffer &storage,
-                                      HighlightContext *context, QRgb defaultColor)
+                                      HighlightContext *context, QRgb defaultColor, LineColourCache *cache)
 {
     mRuns.clear();
     setLineSymbols(nullptr);
@@ -128,6 +129,19 @@ HighlightContext *TextLine::Highlight(HighlightDefinitionInterface *definition, 
         return nullptr;
     }
     const QString text = storage.getText(offset(), length());
+    if (cache) {
+        if (const LineColourCache::Colouring *known = cache->find(text, context)) {
+            mRuns = known->runs;
+            Context = known->end;
+            isBlockStart = known->blockStart;
+            isBlockEnd = known->blockEnd;
+            // A table of its own: the control tells lines' tables apart by identity.
+            if (known->symbols)
+                setLineSymbols(std::make_shared<LineSymbolTable>(*known->symbols));
+            highlighted = true;
+            return Context;
+        }
+    }
     LineRuns::Builder runs;
     Context = definition->highlight(text + QChar(u'\r'), runs, context);
     // The definition ends with the segment of the CR added above.
@@ -137,6 +151,8 @@ HighlightContext *TextLine::Highlight(HighlightDefinitionInterface *definition, 
     isBlockEnd = definition->isBlockEnd(text);
     setLineSymbols(definition->ScanSymbols(text));
     highlighted = true;
+    if (cache)
+        cache->insert(text, context, {mRuns, Context, isBlockStart, isBlockEnd, LineSymbols()});
     return Context;
 }
 

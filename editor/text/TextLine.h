@@ -13,6 +13,7 @@
 #include <vector>
 
 class GapBuffer;
+class LineColourCache;
 class QPainter;
 
 // What few lines carry: a gutter icon, a symbol table.
@@ -65,8 +66,10 @@ public:
     void ParseLine(const GapBuffer &storage, QRgb defaultColor);
     // Rebuilds segments, placeholders, symbols and block marks from the definition
     // (or a plain parse without one); returns the context open at the line's end.
+    // With a cache, a text already coloured from the same context takes what
+    // the cache holds, and a newly coloured one joins it.
     HighlightContext *Highlight(HighlightDefinitionInterface *definition, const GapBuffer &storage,
-                                HighlightContext *context, QRgb defaultColor);
+                                HighlightContext *context, QRgb defaultColor, LineColourCache *cache = nullptr);
 
     // What the character at line-relative `index` shows as.
     QString CharToDisplayAt(const GapBuffer &storage, int32_t index, bool displayInvisible) const;

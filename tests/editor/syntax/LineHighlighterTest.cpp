@@ -1,3 +1,6 @@
+#include "support/Iasl.h"
+#include "support/LineColouring.h"
+
 #include "editor/syntax/HighlightDefinition.h"
 #include "editor/syntax/HighlightHost.h"
 #include "editor/syntax/LineHighlighter.h"
@@ -11,6 +14,8 @@
 #include "editor/text/ModifiedLineRangeManager.h"
 #include "editor/text/TextLine.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -288,4 +293,55 @@ TEST(LineHighlighter, RepairsFoldsThatNoLongerMatchTheirBlocks)
     c.edit(c.lineStart(1), 1, "");
     c.drain();
     EXPECT_TRUE(c.lines->getLine(1)->folded);
+}
+
+// Most lines of a disassembly repeat others; every one must still come out as
+// colouring it alone from the line before gives, equal lines inside and
+// outside a block comment included, and again after an edit ends the comment.
+TEST(LineHighlighter, RepeatedLinesColourAsIfColouredAlone)
+{
+    QTemporaryDir dir;
+    QByteArray asl = "DefinitionBlock (\"\", \"DSDT\", 2, \"ORVANE\", \"TEST\", 0x00000001)\n{\n";
+    for (int i = 0; i < 6; ++i)
+        asl += QStringLiteral("    Device (DV%1)\n    {\n        Name (_HID, \"ACPI0003\")\n"
+                              "        Method (_STA, 1, NotSerialized)\n        {\n"
+                              "            If (Arg0) { Return (One) }\n            Return (Zero)\n        }\n    }\n")
+                   .arg(i)
+                   .toUtf8();
+    asl += "}\n";
+    const QString aml = orvane::test::compileAsl(dir.path(), "repeats", asl);
+    ASSERT_FALSE(aml.isEmpty());
+    QFile::copy(aml, dir.filePath("dis.aml"));
+    ASSERT_EQ(orvane::test::runIasl({"-d", "dis.aml"}, dir.path()).exitCode, 0);
+    QFile dsl(dir.filePath("dis.dsl"));
+    ASSERT_TRUE(dsl.open(QIODevice::ReadOnly));
+    const QString tail = "Return (Zero)\n/*\nReturn (Zero)\n    Device (DV0)\n*/\nReturn (Zero)\n    Device (DV0)\n";
+    StandInControl c(QString::fromUtf8(dsl.readAll()) + tail);
+    HighlightDefinition *const def = c.highlighter->definition.get();
+
+    const auto expectColouredAsAlone = [&] {
+        HighlightContext *open = nullptr;
+        QSet<const LineSymbolTable *> tables;
+        int withSymbols = 0;
+        for (int i = 0; i < c.lines->Count(); ++i) {
+            TextLine *const line = c.lines->getLine(i);
+            TextLine alone(line->offset(), line->length(), line->delimiterLength, 4);
+            open = alone.Highlight(def, *c.buffer, open, 0);
+            EXPECT_EQ(orvane::test::colouringOf(*line), orvane::test::colouringOf(alone)) << "line " << i + 1;
+            if (line->LineSymbols()) {
+                ++withSymbols;
+                tables.insert(line->LineSymbols().get());
+            }
+        }
+        // Equal lines hold equal symbols, each in a table of its own.
+        EXPECT_EQ(tables.size(), withSymbols);
+        EXPECT_GT(withSymbols, 12);
+    };
+    expectColouredAsAlone();
+
+    const int opener = c.lines->Count() - 7;  // the text ends with a line end: its last line is empty
+    ASSERT_EQ(c.buffer->getText(c.lineStart(opener), 2), "/*");
+    c.edit(c.lineStart(opener), 2, "");
+    c.drain();
+    expectColouredAsAlone();
 }

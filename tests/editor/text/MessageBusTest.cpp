@@ -173,6 +173,17 @@ TEST(MessageBus, ToStringListsTypeAndEntries)
     EXPECT_FALSE(m.Info(3).isValid());
     EXPECT_TRUE(m.ToString().startsWith(QStringLiteral("Type: ")));
     EXPECT_TRUE(m.ToString().endsWith(QStringLiteral("\n1: 3\n2: 10\n")));
+
+    // A key holds one value; keys and values come in key order.
+    m.addInfo(7, 70);
+    m.addInfo(5, 50);
+    m.addInfo(2, 20);
+    m.removeInfo(1);
+    m.removeInfo(4);
+    EXPECT_EQ(m.keys(), (QList<int>{2, 5, 7}));
+    EXPECT_EQ(m.values(), (QList<QVariant>{20, 50, 70}));
+    EXPECT_EQ(m.Info(1, 99).toInt(), 99);
+    EXPECT_EQ(m.kind(), 0);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "editor/text/GapBuffer.h"
+#include "editor/text/LineColourCache.h"
+#include "support/LineColouring.h"
 #include "editor/text/TextLine.h"
 
 #include <QFontMetricsF>
@@ -10,6 +12,8 @@
 #include <vector>
 
 namespace {
+
+using orvane::test::colouringOf;
 
 using Seg = std::tuple<int32_t, int32_t, int32_t>; // offset, length, Type
 
@@ -104,9 +108,11 @@ TEST(TextLine, ParseLineCutsWordsBlanksTabsAndTheLineEnd)
 struct StubDefinition : HighlightDefinitionInterface {
     HighlightContext *open = reinterpret_cast<HighlightContext *>(0x10);
     QString seen;
+    int calls = 0;
     HighlightContext *highlight(const QString &text, LineRuns::Builder &runs, HighlightContext *) override
     {
         seen = text;
+        ++calls;
         const int32_t n = int32_t(text.size());
         const int32_t ph = int32_t(text.indexOf(QStringLiteral("<#")));
         const int32_t bg = int32_t(text.indexOf(QStringLiteral("BG")));
@@ -177,6 +183,60 @@ TEST(TextLine, HighlightTakesTheDefinitionsSegmentsAndMarks)
     EXPECT_EQ(empty.line.Highlight(&def, empty.buffer, nullptr, 0), nullptr);
     EXPECT_EQ(empty.line.Context, def.open);
     EXPECT_TRUE(empty.line.segments().empty());
+}
+
+TEST(TextLine, EqualTextFromTheSameContextTakesTheCachedColouring)
+{
+    StubDefinition def;
+    HighlightContext *const other = reinterpret_cast<HighlightContext *>(0x20);
+    LineColourCache cache;
+    cache.useDefinition(&def);
+    Line first(QStringLiteral("Device { BG }\n"), 1), second(QStringLiteral("Device { BG }\n"), 1);
+    first.line.Highlight(&def, first.buffer, nullptr, 0, &cache);
+    second.line.Context = other;  // whatever the line held before goes
+    second.line.Highlight(&def, second.buffer, nullptr, 0, &cache);
+    EXPECT_EQ(def.calls, 1);
+    EXPECT_EQ(colouringOf(second.line), colouringOf(first.line));
+    ASSERT_TRUE(second.line.LineSymbols());
+    // Each line has a table of its own: the control tells them apart by identity.
+    EXPECT_NE(second.line.LineSymbols(), first.line.LineSymbols());
+
+    // Another starting context is coloured anew, as is a text that differs.
+    second.line.Highlight(&def, second.buffer, other, 0, &cache);
+    EXPECT_EQ(def.calls, 2);
+    Line shorter(QStringLiteral("Device { BG"), 0);
+    shorter.line.Highlight(&def, shorter.buffer, nullptr, 0, &cache);
+    EXPECT_EQ(def.calls, 3);
+
+    // A line's placeholders are its own objects: such lines are always coloured.
+    Line p1(QStringLiteral("a <#x#>"), 0), p2(QStringLiteral("a <#x#>"), 0);
+    p1.line.Highlight(&def, p1.buffer, nullptr, 0, &cache);
+    p2.line.Highlight(&def, p2.buffer, nullptr, 0, &cache);
+    EXPECT_EQ(def.calls, 5);
+    ASSERT_TRUE(p2.line.HasPlaceholders());
+    EXPECT_NE(p2.line.placeholderList()[0], p1.line.placeholderList()[0]);
+
+    // Another definition forgets what the cache held.
+    StubDefinition def2;
+    cache.useDefinition(&def2);
+    EXPECT_EQ(cache.size(), 0u);
+}
+
+TEST(TextLine, AFullColourCacheForgetsAndStaysRight)
+{
+    StubDefinition def;
+    LineColourCache cache(2, 64);
+    const QString texts[] = {QStringLiteral("a BG\n"), QStringLiteral("b\n"), QStringLiteral("c {\n"),
+                             QStringLiteral("a BG\n"), QString(80, QLatin1Char('d'))};
+    for (int round = 0; round < 2; ++round) {
+        for (const QString &text : texts) {
+            Line cached(text, text.endsWith('\n') ? 1 : 0), plain(text, text.endsWith('\n') ? 1 : 0);
+            cached.line.Highlight(&def, cached.buffer, nullptr, 0, &cache);
+            plain.line.Highlight(&def, plain.buffer, nullptr, 0);
+            EXPECT_EQ(colouringOf(cached.line), colouringOf(plain.line)) << text.toStdString();
+            EXPECT_LE(cache.size(), 2u);
+        }
+    }
 }
 
 TEST(TextLine, PlaceholderLookupsUseDocumentOffsets)
