@@ -91,6 +91,7 @@ struct AlternationSearch::Prepared {
         QString anchored;  // \G(?:(pattern))
         // Compiled when first needed: word lists and whitespace seldom need it.
         mutable QRegularExpression regex;
+        mutable std::shared_ptr<PcrePattern> direct;  // the same, matched without QRegularExpression's set-up
         mutable bool compiled = false;
         int groupBase = 0;
 
@@ -98,6 +99,7 @@ struct AlternationSearch::Prepared {
         {
             if (!compiled) {
                 regex = RegexScanner::compile(anchored, caseSensitive, dotAll);
+                direct = RegexScanner::compileDirect(anchored, caseSensitive, dotAll);
                 compiled = true;
             }
             return regex;
@@ -404,15 +406,22 @@ bool AlternationSearch::Prepared::tryAt(int k, const QString &text, qsizetype at
     }
     // The caller keeps texts with unpaired surrogates away and `at` is never
     // inside a pair: the engine's check of the whole text each time is not needed.
-    QRegularExpressionMatch m = a.engine(caseSensitive, dotAll)
-                                    .match(text, at, QRegularExpression::NormalMatch,
-                                           QRegularExpression::DontCheckSubjectStringMatchOption);
-    if (!m.hasMatch())
+    const QRegularExpression &regex = a.engine(caseSensitive, dotAll);
+    switch (a.direct->match(text, at, false, out.groups)) {
+    case PcrePattern::NoMatch:
         return false;
-    out.start = m.capturedStart(0);
-    out.length = m.capturedLength(0);
+    case PcrePattern::Matched:
+        break;
+    case PcrePattern::Unanswered:
+        out.groups.assign(regex.match(text, at, QRegularExpression::NormalMatch,
+                                      QRegularExpression::DontCheckSubjectStringMatchOption));
+        if (out.groups.count == 0)
+            return false;
+        break;
+    }
+    out.start = out.groups.start(0);
+    out.length = out.groups.length(0);
     out.fromEngine = true;
-    out.match = std::move(m);
     return true;
 }
 

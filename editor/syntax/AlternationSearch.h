@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PcrePattern.h"
+
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -33,7 +35,7 @@ public:
         // From the engine: the alternative compiled alone inside one wrapping
         // group, so its group j is group groupBase + j of the joined pattern.
         bool fromEngine = false;
-        QRegularExpressionMatch match;
+        PcrePattern::Groups groups;
         // Otherwise its groups 1 .. wholeGroups all span the whole match.
         int wholeGroups = 0;
     };

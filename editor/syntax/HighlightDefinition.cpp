@@ -36,6 +36,21 @@ QString requiredCharacters(const QString &marker)
     return PatternStart::analyze(marker, true).required;
 }
 
+// A match anywhere in `text`, as QRegularExpression::match(text).hasMatch() answers.
+bool matchesAnywhere(const QRegularExpression &regex, const PcrePattern &direct, const QString &text)
+{
+    static PcrePattern::Groups groups;  // event-loop thread only; reused for its capacity
+    switch (direct.match(text, 0, true, groups)) {
+    case PcrePattern::NoMatch:
+        return false;
+    case PcrePattern::Matched:
+        return true;
+    case PcrePattern::Unanswered:
+        break;
+    }
+    return regex.match(text).hasMatch();
+}
+
 bool holdsAll(const QString &text, const QString &characters)
 {
     if (!AlternationSearch::enabled())
@@ -175,12 +190,13 @@ int HighlightDefinition::isBlockStart(const QString &text)
         return 0;
     if (!m_blockStartCompiled) {
         m_blockStartRegex = RegexScanner::compile(m_blockStartDef.first().first, true, false);
+        m_blockStartDirect = RegexScanner::compileDirect(m_blockStartDef.first().first, true, false);
         m_blockStartRequired = requiredCharacters(m_blockStartDef.first().first);
         m_blockStartCompiled = true;
     }
     if (!holdsAll(text, m_blockStartRequired))
         return 0;
-    return m_blockStartRegex.match(text).hasMatch() ? int(m_blockStartDef.first().second) : 0;
+    return matchesAnywhere(m_blockStartRegex, *m_blockStartDirect, text) ? int(m_blockStartDef.first().second) : 0;
 }
 
 bool HighlightDefinition::isBlockEnd(const QString &text)
@@ -189,10 +205,11 @@ bool HighlightDefinition::isBlockEnd(const QString &text)
         return false;
     if (!m_blockEndCompiled) {
         m_blockEndRegex = RegexScanner::compile(m_blockEndDef.first(), true, false);
+        m_blockEndDirect = RegexScanner::compileDirect(m_blockEndDef.first(), true, false);
         m_blockEndRequired = requiredCharacters(m_blockEndDef.first());
         m_blockEndCompiled = true;
     }
-    return holdsAll(text, m_blockEndRequired) && m_blockEndRegex.match(text).hasMatch();
+    return holdsAll(text, m_blockEndRequired) && matchesAnywhere(m_blockEndRegex, *m_blockEndDirect, text);
 }
 
 bool HighlightDefinition::SupportsCodeBlocks() const

@@ -120,6 +120,8 @@ private:
     // Compiled on first use; a marker text that changes is compiled again.
     QRegularExpression m_blockStartRegex;
     QRegularExpression m_blockEndRegex;
+    std::shared_ptr<PcrePattern> m_blockStartDirect;  // the same, matched without QRegularExpression's set-up
+    std::shared_ptr<PcrePattern> m_blockEndDirect;
     // Characters a line must hold for the marker to match: most lines lack one.
     QString m_blockStartRequired;
     QString m_blockEndRequired;

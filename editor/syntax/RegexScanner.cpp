@@ -19,6 +19,17 @@ QHash<CacheKey, QRegularExpression> &cache()
     return c;
 }
 
+QHash<CacheKey, std::shared_ptr<PcrePattern>> &directCache()
+{
+    static QHash<CacheKey, std::shared_ptr<PcrePattern>> c;
+    return c;
+}
+
+int optionBits(bool caseSensitive, bool dotAll)
+{
+    return (caseSensitive ? 0 : 1) | (dotAll ? 2 : 0);
+}
+
 } // namespace
 
 RegexError::RegexError(const QString &p, const QString &message)
@@ -61,6 +72,14 @@ QRegularExpression RegexScanner::compile(const QString &pattern, bool caseSensit
     return re;
 }
 
+std::shared_ptr<PcrePattern> RegexScanner::compileDirect(const QString &pattern, bool caseSensitive, bool dotAll)
+{
+    std::shared_ptr<PcrePattern> &slot = directCache()[CacheKey{pattern, optionBits(caseSensitive, dotAll)}];
+    if (!slot)
+        slot = std::make_shared<PcrePattern>(pattern, caseSensitive, dotAll);
+    return slot;
+}
+
 void RegexScanner::setPattern(const QString &pattern)
 {
     setPattern(pattern, nullptr);
@@ -91,10 +110,10 @@ void RegexScanner::setDotMatchesLineEnds(bool on)
     }
 }
 
-const QRegularExpression &RegexScanner::regex()
+const RegexScanner::Compiled &RegexScanner::regex()
 {
     if (m_current >= 0)
-        return m_recent[m_current].regex;
+        return m_recent[m_current];
     const int options = (m_caseSensitive ? 1 : 0) | (m_dotAll ? 2 : 0);
     for (int i = 0; i < RecentCount; ++i) {
         Compiled &c = m_recent[i];
@@ -102,16 +121,17 @@ const QRegularExpression &RegexScanner::regex()
             && (c.pattern.isSharedWith(m_pattern)
                 || (c.pattern.size() == m_pattern.size() && c.pattern == m_pattern))) {
             m_current = i;
-            return c.regex;
+            return c;
         }
     }
     Compiled &slot = m_recent[m_nextSlot];
     slot.regex = compile(m_pattern, m_caseSensitive, m_dotAll);
+    slot.direct = compileDirect(m_pattern, m_caseSensitive, m_dotAll);
     slot.pattern = m_pattern;
     slot.options = options;
     m_current = m_nextSlot;
     m_nextSlot = (m_nextSlot + 1) % RecentCount;
-    return slot.regex;
+    return slot;
 }
 
 void RegexScanner::setTarget(const QString &target)
@@ -143,7 +163,7 @@ bool RegexScanner::search()
 
 bool RegexScanner::run(qsizetype from)
 {
-    const QRegularExpression &re = regex();
+    const Compiled &re = regex();
     m_hasMatch = false;
     if (from > m_target.size())
         return false;
@@ -170,11 +190,13 @@ bool RegexScanner::run(qsizetype from)
         }
     }
     m_fromAlternation = false;
-    m_match = re.match(m_target, from);
-    m_hasMatch = m_match.hasMatch();
+    // The engine checks the text is valid UTF-16 here, as QRegularExpression::match does.
+    if (re.direct->match(m_target, from, true, m_match) == PcrePattern::Unanswered)
+        m_match.assign(re.regex.match(m_target, from));
+    m_hasMatch = m_match.count > 0;
     if (m_hasMatch) {
-        m_start = m_match.capturedEnd(0);
-        m_lastWasEmpty = m_match.capturedLength(0) == 0;
+        m_start = m_match.start(0) + m_match.length(0);
+        m_lastWasEmpty = m_match.length(0) == 0;
     }
     return m_hasMatch;
 }
@@ -193,8 +215,8 @@ int RegexScanner::groupCount() const
     if (!m_hasMatch)
         return 0;
     if (!m_fromAlternation)
-        return m_match.lastCapturedIndex() + 1;
-    const int last = m_alternative.fromEngine ? m_alternative.match.lastCapturedIndex() : m_alternative.wholeGroups;
+        return m_match.count;
+    const int last = m_alternative.fromEngine ? m_alternative.groups.count - 1 : m_alternative.wholeGroups;
     return m_alternative.groupBase + last + 1;
 }
 
@@ -202,8 +224,6 @@ QString RegexScanner::groupText(int group) const
 {
     if (!m_hasMatch)
         return QString();
-    if (!m_fromAlternation)
-        return m_match.captured(group);
     const qsizetype start = groupStart(group);
     return start < 0 ? QString() : m_target.mid(start, groupLength(group));
 }
@@ -213,12 +233,12 @@ qsizetype RegexScanner::groupLength(int group) const
     if (!m_hasMatch)
         return 0;
     if (!m_fromAlternation)
-        return qMax<qsizetype>(0, m_match.capturedLength(group));
+        return m_match.length(group);
     const int local = localGroup(group);
     if (local < 0)
         return 0;
     if (m_alternative.fromEngine)
-        return qMax<qsizetype>(0, m_alternative.match.capturedLength(local));
+        return m_alternative.groups.length(local);
     return local <= m_alternative.wholeGroups ? m_alternative.length : 0;
 }
 
@@ -227,12 +247,12 @@ qsizetype RegexScanner::groupStart(int group) const
     if (!m_hasMatch)
         return -1;
     if (!m_fromAlternation)
-        return m_match.capturedStart(group);
+        return m_match.start(group);
     const int local = localGroup(group);
     if (local < 0)
         return -1;
     if (m_alternative.fromEngine)
-        return m_alternative.match.capturedStart(local);
+        return m_alternative.groups.start(local);
     return local <= m_alternative.wholeGroups ? m_alternative.start : -1;
 }
 

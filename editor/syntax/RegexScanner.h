@@ -87,10 +87,12 @@ public:
 
     // Compiles `pattern` with the scanner's current options; throws RegexError.
     static QRegularExpression compile(const QString &pattern, bool caseSensitive, bool dotAll);
+    // The same pattern for direct matching, shared; call compile() first, which
+    // throws for a pattern the engine rejects.
+    static std::shared_ptr<PcrePattern> compileDirect(const QString &pattern, bool caseSensitive, bool dotAll);
 
 private:
     bool run(qsizetype from);
-    const QRegularExpression &regex();
     void scanTarget() const;
     qsizetype charOffsetCounted(qsizetype unit) const;
     // The group of the alternative's match standing for the joined pattern's `group`; -1 for none.
@@ -107,7 +109,9 @@ private:
         QString pattern;
         int options = -1;
         QRegularExpression regex;
+        std::shared_ptr<PcrePattern> direct;
     };
+    const Compiled &regex();
     static constexpr int RecentCount = 4;
     Compiled m_recent[RecentCount];
     int m_current = -1;
@@ -120,7 +124,7 @@ private:
     qsizetype m_start = 0;
     bool m_lastWasEmpty = false;
 
-    QRegularExpressionMatch m_match;  // the joined pattern's match
+    PcrePattern::Groups m_match;  // the joined pattern's match
     bool m_hasMatch = false;
     bool m_fromAlternation = false;
     AlternationSearch::Match m_alternative;

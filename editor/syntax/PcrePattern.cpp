@@ -1,0 +1,65 @@
+#include "PcrePattern.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
+PcrePattern::PcrePattern(const QString &pattern, bool caseSensitive, bool dotAll)
+{
+    // QRegularExpression's compilation: UTF mode always, the two options as
+    // they map, the default compile context; then the JIT, as optimize() does.
+    uint32_t options = PCRE2_UTF;
+    if (!caseSensitive)
+        options |= PCRE2_CASELESS;
+    if (dotAll)
+        options |= PCRE2_DOTALL;
+    int error = 0;
+    PCRE2_SIZE errorOffset = 0;
+    m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()), options,
+                           &error, &errorOffset, nullptr);
+    if (!m_code)
+        return;
+    pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE);
+    m_data = pcre2_match_data_create_from_pattern(m_code, nullptr);
+    if (!m_data) {
+        pcre2_code_free(m_code);
+        m_code = nullptr;
+    }
+}
+
+PcrePattern::~PcrePattern()
+{
+    pcre2_match_data_free(m_data);
+    pcre2_code_free(m_code);
+}
+
+PcrePattern::Outcome PcrePattern::match(const QString &text, qsizetype offset, bool checkText, Groups &out) const
+{
+    if (!m_code || offset < 0)
+        return Unanswered;
+    out.count = 0;
+    if (offset > text.size())
+        return NoMatch;  // as QRegularExpression: no search at all
+    const int rc = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(text.utf16()), PCRE2_SIZE(text.size()),
+                               PCRE2_SIZE(offset), checkText ? 0 : PCRE2_NO_UTF_CHECK, m_data, nullptr);
+    if (rc == PCRE2_ERROR_NOMATCH)
+        return NoMatch;
+    if (rc <= 0)
+        return Unanswered;
+    const PCRE2_SIZE *vector = pcre2_get_ovector_pointer(m_data);
+    out.count = rc;
+    out.offsets.resize(size_t(2 * rc));
+    for (size_t i = 0; i < size_t(2 * rc); ++i)
+        out.offsets[i] = vector[i] == PCRE2_UNSET ? -1 : qsizetype(vector[i]);
+    return Matched;
+}
+
+void PcrePattern::Groups::assign(const QRegularExpressionMatch &match)
+{
+    count = match.hasMatch() ? match.lastCapturedIndex() + 1 : 0;
+    offsets.resize(size_t(2 * count));
+    for (int g = 0; g < count; ++g) {
+        const qsizetype start = match.capturedStart(g);
+        offsets[size_t(2 * g)] = start;
+        offsets[size_t(2 * g + 1)] = start < 0 ? -1 : match.capturedEnd(g);
+    }
+}
