@@ -110,7 +110,7 @@ void RegexScanner::setDotMatchesLineEnds(bool on)
     }
 }
 
-const RegexScanner::Compiled &RegexScanner::regex()
+RegexScanner::Compiled &RegexScanner::regex()
 {
     if (m_current >= 0)
         return m_recent[m_current];
@@ -126,7 +126,7 @@ const RegexScanner::Compiled &RegexScanner::regex()
     }
     Compiled &slot = m_recent[m_nextSlot];
     slot.regex = compile(m_pattern, m_caseSensitive, m_dotAll);
-    slot.direct = compileDirect(m_pattern, m_caseSensitive, m_dotAll);
+    slot.direct.reset();
     slot.pattern = m_pattern;
     slot.options = options;
     m_current = m_nextSlot;
@@ -163,7 +163,7 @@ bool RegexScanner::search()
 
 bool RegexScanner::run(qsizetype from)
 {
-    const Compiled &re = regex();
+    Compiled &re = regex();
     m_hasMatch = false;
     if (from > m_target.size())
         return false;
@@ -191,6 +191,8 @@ bool RegexScanner::run(qsizetype from)
     }
     m_fromAlternation = false;
     // The engine checks the text is valid UTF-16 here, as QRegularExpression::match does.
+    if (!re.direct)
+        re.direct = compileDirect(m_pattern, m_caseSensitive, m_dotAll);
     if (re.direct->match(m_target, from, true, m_match) == PcrePattern::Unanswered)
         m_match.assign(re.regex.match(m_target, from));
     m_hasMatch = m_match.count > 0;

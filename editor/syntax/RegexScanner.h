@@ -109,9 +109,12 @@ private:
         QString pattern;
         int options = -1;
         QRegularExpression regex;
+        // The same for direct matching, made on the first search that needs the
+        // engine: a joined pattern that the alternation's search always answers
+        // for (all keywords of a definition) is never compiled twice.
         std::shared_ptr<PcrePattern> direct;
     };
-    const Compiled &regex();
+    Compiled &regex();
     static constexpr int RecentCount = 4;
     Compiled m_recent[RecentCount];
     int m_current = -1;
