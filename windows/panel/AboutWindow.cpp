@@ -5,7 +5,7 @@
 #include "app/Translations.h"
 #include "app/WindowPlacement.h"
 #include "platform/DesktopServices.h"
-#include "windows/panel/DisplayText.h"
+#include "app/DisplayText.h"
 
 #include <QLabel>
 #include <QPixmap>

@@ -4,7 +4,7 @@
 #include "app/Menubar1.h"
 #include "app/Translations.h"
 #include "app/WindowPlacement.h"
-#include "windows/panel/DisplayText.h"
+#include "app/DisplayText.h"
 
 #include <QLabel>
 #include <QPixmap>

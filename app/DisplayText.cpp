@@ -1,4 +1,4 @@
-#include "windows/panel/DisplayText.h"
+#include "app/DisplayText.h"
 
 namespace DisplayText {
 
