@@ -1,21 +1,249 @@
 #include "windows/install/Installdsdt.h"
 
+#include "app/BundlePictures.h"
 #include "app/Menubar1.h"
 #include "app/Translations.h"
 #include "app/WindowPlacement.h"
+#include "platform/AuthorizationShell.h"
+#include "platform/DiskService.h"
+#include "windows/install/PrivilegedSteps.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHash>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+
+const QString kSelect = QStringLiteral("Select...");
+
+QString lines(std::initializer_list<const char *> parts)
+{
+    QStringList joined;
+    for (const char *part : parts)
+        joined.append(QString::fromUtf8(part));
+    return joined.join(QLatin1Char('\n'));
+}
+
+const QHash<QString, QString> &helpTags()
+{
+    static const QHash<QString, QString> tags = {
+        {QStringLiteral("diskmenu"),
+         lines({"Muestra las particiones/unidades montadas.",
+                "No selecciones un dmg montado, un cdrom/dvdrom o una partición de windows.", "",
+                "Show the current mounted units.",
+                "Don´t select a dmg, a cdrom or a windows partition to install the DSDT in."})},
+        {QStringLiteral("BevelButton1"),
+         lines({"Instala el DSDT en la partición seleccionada, si encuentra un DSDT ya presente hace una copia del "
+                "mismo e instala el nuevo.",
+                "", "No selecciones a la vez la carpeta \"/Extra\" y \"/Darwin\" para instalar el DSDT.", "",
+                "Installs DSDT on the selected partition, if there is a DSDT file already there,it does a backup "
+                "from it.",
+                "", "Don´t select at the same time \"/Extra\" and \"/Darwin\" folders."})},
+        {QStringLiteral("BevelButton3"),
+         lines({"Actualiza las particiones/unidades montadas.", "", "Refresh mounted partitions."})},
+        {QStringLiteral("CheckBox1"),
+         lines({"Marca \"/Extra\" si tu cargador de arranque lee esa carpeta y quieres instalar el DSDT dentro de "
+                "ella.",
+                "",
+                "Select \"/Extra if your bootloader reads that folder and you want to install your DSDT inside "
+                "it."})},
+        {QStringLiteral("CheckBox2"),
+         lines({"Marca \"/Darwin\" si tu cargador de arranque es BootThink y quieres instalar el DSDT dentro de "
+                "ella.",
+                "",
+                "Select \"/Darwin\" if your bootloader is BootThink and you want to install your DSDT inside "
+                "it."})},
+        {QStringLiteral("verefi"),
+         lines({"Muestra la partición EFI montada.", "", "Shows mounted EFI partition."})},
+        {QStringLiteral("mountefi"),
+         lines({"Monta la partición EFI (si esta tiene el formato HFS+).", "Nota:",
+                "Esta función es para aquellos que tienen su bootloader ya instalado en la partición EFI y "
+                "necesitan añadir su DSDT en el.",
+                "Estos usuarios ya han formateado previamente la partición EFI como HFS+.",
+                "Las particiones EFI que no esten en HFS+ no seran montadas por el programa.", "",
+                "Mounts EFI partition (if it has HFS+ format).", "Note:",
+                "This functions if for users that previously had done a bootloader install onto EFI partition.",
+                "Efi partitions with a format other than HFS+ will not be mounted.", "", ""})},
+        {QStringLiteral("StaticText1"),
+         lines({"Este menú solo será habilitado si existe una partición EFI en el disco(s).", "",
+                "This menu will be active if there is a EFI partition on selected disk.", ""})},
+        {QStringLiteral("efimenu"),
+         lines({"Aquí apareceran los discos que contengan una partición EFI.", "",
+                "Here will appear any disk with a EFI partition."})},
+    };
+    return tags;
+}
+
+// Controls are placed in window coordinates; one inside a group box is moved
+// into the box's own.
+template <typename W>
+W *place(W *control, const QString &name, QWidget *in, int left, int top, int width, int height)
+{
+    control->setParent(in);
+    control->setObjectName(name);
+    const QPoint origin = qobject_cast<QGroupBox *>(in) ? in->pos() : QPoint();
+    control->setGeometry(left - origin.x(), top - origin.y(), width, height);
+    const QString tag = Installdsdt::helpTag(name);
+    if (!tag.isEmpty())
+        control->setToolTip(tag);
+    return control;
+}
+
+QLabel *label(const QString &text, const QColor &colour)
+{
+    auto *made = new QLabel(text);
+    QPalette palette = made->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    made->setPalette(palette);
+    return made;
+}
+
+QPushButton *bevel(const QString &caption)
+{
+    auto *made = new QPushButton(caption);
+    made->setFocusPolicy(Qt::NoFocus);
+    made->setAutoDefault(false);
+    return made;
+}
+
+QComboBox *popup()
+{
+    auto *made = new QComboBox;
+    made->addItem(kSelect);
+    made->setCurrentIndex(0);
+    return made;
+}
+
+QTextEdit *textArea(bool scrolls)
+{
+    auto *made = new QTextEdit;
+    made->setTabChangesFocus(true);
+    made->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    made->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette palette = made->palette();
+    palette.setColor(QPalette::Base, QColor(0xFC, 0xFD, 0x95));
+    palette.setColor(QPalette::Text, Qt::black);
+    made->setPalette(palette);
+    return made;
+}
+
+QTimer *timer(QObject *owner, const QString &name, int period)
+{
+    auto *made = new QTimer(owner);
+    made->setObjectName(name);
+    made->setInterval(period);
+    return made;
+}
+
+} // namespace
+
+QString Installdsdt::helpTag(const QString &controlName)
+{
+    return helpTags().value(controlName);
+}
 
 Installdsdt::Installdsdt(QWidget *parent)
     : QMainWindow(parent)
+    , m_disks(DiskService::instance())
+    , m_volumes(m_disks.volumesRoot())
 {
     Menubar1::instance()->attachTo(this);
     setWindowTitle(Translations::kInstallDSDT());
-    auto *client = new QWidget(this);
-    auto *label = new QLabel(Translations::kInstallDSDTon(), client);
-    label->setObjectName(QStringLiteral("StaticText1"));
-    label->setGeometry(20, 20, 200, 20);
-    setCentralWidget(client);
-    WindowPlacement::setClientSize(this, 600, 452);
+    setWindowFlags((windowFlags() & ~Qt::WindowMaximizeButtonHint) | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    CreateControls();
+    WindowPlacement::fixClientSize(this, 600, 452);
     WindowPlacement::centreOnScreen(this);
+    // The popup's own open step runs once every control exists, before the window's.
+    diskmenu_Open();
+    Event_Open();
+}
+
+Installdsdt::~Installdsdt() = default;
+
+void Installdsdt::CreateControls()
+{
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+    WindowPlacement::setBackdrop(client, BundlePictures::installdsdtbackground());
+    const QColor white(Qt::white);
+
+    GroupBox2 = place(new QGroupBox, QStringLiteral("GroupBox2"), client, 12, 13, 576, 36);
+    StaticText2 = place(label(Translations::kInstallDSDTon(), white), QStringLiteral("StaticText2"), GroupBox2, 22,
+                        20, 109, 20);
+    diskmenu = place(popup(), QStringLiteral("diskmenu"), GroupBox2, 138, 20, 123, 20);
+    BevelButton1 = place(bevel(Translations::kInstall()), QStringLiteral("BevelButton1"), GroupBox2, 434, 20, 64, 22);
+    BevelButton3 = place(bevel(Translations::kRefresh()), QStringLiteral("BevelButton3"), GroupBox2, 504, 20, 76, 22);
+    CheckBox1 = place(new QCheckBox, QStringLiteral("CheckBox1"), GroupBox2, 319, 21, 18, 20);
+    StaticText3 = place(label(QStringLiteral("/Extra"), white), QStringLiteral("StaticText3"), GroupBox2, 275, 20, 43,
+                        20);
+    CheckBox2 = place(new QCheckBox, QStringLiteral("CheckBox2"), GroupBox2, 404, 21, 18, 20);
+    StaticText4 = place(label(QStringLiteral("/Darwin"), white), QStringLiteral("StaticText4"), GroupBox2, 350, 20,
+                        53, 20);
+
+    GroupBox3 = place(new QGroupBox, QStringLiteral("GroupBox3"), client, 12, 54, 576, 36);
+    verefi = place(bevel(Translations::kOpen()), QStringLiteral("verefi"), GroupBox3, 504, 61, 76, 22);
+    mountefi = place(bevel(Translations::kMount()), QStringLiteral("mountefi"), GroupBox3, 434, 61, 64, 22);
+    StaticText1 = place(label(Translations::kEFIpartition(), white), QStringLiteral("StaticText1"), GroupBox3, 22, 61,
+                        109, 20);
+    StaticText1->setWordWrap(true);
+    efimenu = place(popup(), QStringLiteral("efimenu"), GroupBox3, 138, 61, 123, 20);
+
+    efiinfo = place(textArea(true), QStringLiteral("efiinfo"), client, 12, 148, 573, 284);
+    efiinfo1 = place(textArea(false), QStringLiteral("efiinfo1"), client, 12, 98, 573, 46);
+
+    tmPoller = timer(this, QStringLiteral("tmPoller"), 10);
+    authSh = new AuthorizationShell(this);
+    authSh->setObjectName(QStringLiteral("authSh"));
+    BevelButton6 = place(bevel(QStringLiteral("Unmount EFI")), QStringLiteral("BevelButton6"), client, 665, 138, 107,
+                         22);
+    Timer1 = timer(this, QStringLiteral("Timer1"), 1000);
+    thecommand = place(new QLineEdit, QStringLiteral("thecommand"), client, 520, 489, 144, 22);
+    StaticText5 = place(label(QStringLiteral("The command to authorize"), Qt::black), QStringLiteral("StaticText5"),
+                        client, 319, 490, 196, 20);
+    StaticText6 = place(label(QStringLiteral("Leopard/Snow check:"), Qt::black), QStringLiteral("StaticText6"), client,
+                        357, 534, 148, 20);
+    uname = place(new QLineEdit, QStringLiteral("uname"), client, 520, 533, 144, 22);
+
+    setTabOrder(diskmenu, CheckBox1);
+    setTabOrder(CheckBox1, CheckBox2);
+    setTabOrder(CheckBox2, efimenu);
+    setTabOrder(efimenu, efiinfo1);
+    setTabOrder(efiinfo1, efiinfo);
+    setTabOrder(efiinfo, thecommand);
+    setTabOrder(thecommand, uname);
+
+    m_steps = new PrivilegedSteps(authSh, tmPoller, this);
+
+    connect(diskmenu, &QComboBox::currentIndexChanged, this, &Installdsdt::diskmenu_Change);
+    connect(BevelButton1, &QPushButton::clicked, this, &Installdsdt::BevelButton1_Action);
+    connect(BevelButton3, &QPushButton::clicked, this, &Installdsdt::BevelButton3_Action);
+    connect(verefi, &QPushButton::clicked, this, &Installdsdt::verefi_Action);
+    connect(mountefi, &QPushButton::clicked, this, &Installdsdt::mountefi_Action);
+    connect(tmPoller, &QTimer::timeout, this, &Installdsdt::tmPoller_Action);
+    connect(authSh, &AuthorizationShell::Completed, this, &Installdsdt::authSh_Completed);
+    connect(BevelButton6, &QPushButton::clicked, this, &Installdsdt::BevelButton6_Action);
+    connect(Timer1, &QTimer::timeout, this, &Installdsdt::Timer1_Action);
+}
+
+bool Installdsdt::isBusy() const
+{
+    return m_steps->isRunning();
+}
+
+bool Installdsdt::isSelectRow(const QString &row)
+{
+    return row.isEmpty() || row.compare(kSelect, Qt::CaseInsensitive) == 0;
+}
+
+void Installdsdt::resetPopup(QComboBox *popup)
+{
+    popup->clear();
+    popup->addItem(kSelect);
 }

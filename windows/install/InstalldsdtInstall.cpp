@@ -1,0 +1,185 @@
+// The installing half of the installer: the volume list, the folder boxes,
+// Install with its backup, and the check for the installed file.
+#include "windows/install/Installdsdt.h"
+
+#include "app/DsdtPipeline.h"
+#include "app/Translations.h"
+#include "platform/AuthorizationShell.h"
+#include "platform/DialogService.h"
+#include "platform/PrivilegedCommandLine.h"
+#include "platform/WorkingFolder.h"
+#include "windows/install/PrivilegedSteps.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+bool isThere(const QFileInfo &entry)
+{
+    return entry.exists() || entry.isSymLink();
+}
+
+// A caution dialog with OK and, when asked, Cancel; true for OK.
+bool caution(const QString &message, const QString &explanation, bool withCancel)
+{
+    MessageDialogSpec spec;
+    spec.icon = MessageDialogSpec::Icon::Caution;
+    spec.message = message;
+    spec.explanation = explanation;
+    spec.actionCaption = Translations::kOk();
+    if (withCancel)
+        spec.cancelCaption = QStringLiteral("Cancel");
+    return DialogService::instance().messageDialog(spec) == DialogService::Button::Action;
+}
+
+} // namespace
+
+QString Installdsdt::volumePath(const QString &volumeName) const
+{
+    return m_volumes + QLatin1Char('/') + volumeName;
+}
+
+void Installdsdt::fillVolumes()
+{
+    // Every entry, hidden ones too, by name without regard to case, as the
+    // Mac's volumes folder lists them.
+    const QStringList names = QDir(m_volumes).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString &name : names) {
+        diskmenu->addItem(name);
+        diskmenu->setCurrentIndex(0);
+    }
+}
+
+void Installdsdt::refillVolumes()
+{
+    resetPopup(diskmenu);
+    fillVolumes();
+}
+
+void Installdsdt::diskmenu_Open()
+{
+    fillVolumes();
+}
+
+void Installdsdt::diskmenu_Change()
+{
+    const QString name = diskmenu->currentText();
+    if (isSelectRow(name)) {
+        CheckBox1->setEnabled(false);
+        CheckBox2->setEnabled(false);
+        return;
+    }
+    // Folder names are matched without regard to case: on Linux "Extra" and
+    // "extra" are two names for what the Mac saw as one folder.
+    const QString volume = volumePath(name);
+    CheckBox1->setEnabled(QFileInfo(WorkingFolder::lookup(volume, QStringLiteral("Extra"))).isDir());
+    CheckBox2->setEnabled(QFileInfo(WorkingFolder::lookup(volume, QStringLiteral("Darwin"))).isDir());
+}
+
+QString Installdsdt::refusal(const QString &volume, const QString &folder, const QStringList &plain,
+                             const QStringList &plainIfThere) const
+{
+    const QFileInfo volumeEntry(volume);
+    if (volumeEntry.isSymLink() || !volumeEntry.isDir() || !DsdtPipeline::isInside(volume, m_volumes))
+        return QStringLiteral("Stopped: ") + volume + QStringLiteral(" is not a volume folder.");
+    if (!DsdtPipeline::isInside(folder, volume))
+        return QStringLiteral("Stopped: ") + folder + QStringLiteral(" is not inside the volume ") + volume
+            + QLatin1Char('.');
+    for (const QString &path : plain + plainIfThere) {
+        const QFileInfo entry(path);
+        if (!isThere(entry) && plainIfThere.contains(path))
+            continue;
+        if (entry.isSymLink() || !entry.isFile())
+            return QStringLiteral("Stopped: ") + path + QStringLiteral(" is a link or not a regular file.");
+    }
+    return {};
+}
+
+void Installdsdt::BevelButton1_Action()
+{
+    const QString name = diskmenu->currentText();
+    if (isSelectRow(name)) {
+        caution(QStringLiteral("You have to select a partition to install on "), QString(), false);
+        return;
+    }
+    const QString parts = QString(CheckBox1->isChecked() ? QStringLiteral("/Extra") : QString())
+        + (CheckBox2->isChecked() ? QStringLiteral("/darwin") : QString());
+    const QString volume = volumePath(name);
+    const QString folder = WorkingFolder::lookup(volume, parts);
+    const QString installed = folder + QStringLiteral("/dsdt.aml");
+    const QString backup = folder + QStringLiteral("/dsdtbackup.aml");
+    const QString source = WorkingFolder::file(QStringLiteral("DSDTFiles/dsdt.aml"));
+    if (!isThere(QFileInfo(source)))
+        return;
+
+    // Root gets each path as one argument, checked right before each step;
+    // cp replaces rather than follows a link put in place meanwhile.
+    auto allowed = [this, volume, folder](QStringList plain, QStringList plainIfThere) {
+        return [=, this] {
+            const QString why = refusal(volume, folder, plain, plainIfThere);
+            if (why.isEmpty())
+                return true;
+            DialogService::instance().messageBox(why);
+            return false;
+        };
+    };
+    QList<PrivilegedStep> steps;
+    if (isThere(QFileInfo(installed))) {
+        if (!caution(QStringLiteral("A previous dsdt.aml file has been found under ") + name + parts,
+                     QStringLiteral("It will be renamed to dsdtbackup.aml and the new one will be copied on it´s place"),
+                     true))
+            return;
+        steps.append({QStringLiteral("/bin/cp"),
+                      {QStringLiteral("-P"), QStringLiteral("--remove-destination"), installed, backup},
+                      allowed({installed}, {backup}),
+                      {}});
+        steps.append({QStringLiteral("/bin/rm"), {installed}, allowed({installed}, {}), {}});
+    } else if (!caution(QStringLiteral("The dsdt.aml file is going to be installed under ") + name + parts,
+                        QStringLiteral("Are you sure you want to continue?"), true)) {
+        return;
+    }
+    const QString realSource = QFileInfo(QFileInfo(source).path()).canonicalFilePath() + QStringLiteral("/dsdt.aml");
+    steps.append({QStringLiteral("/bin/cp"),
+                  {QStringLiteral("-P"), QStringLiteral("--remove-destination"), realSource, installed},
+                  allowed({source}, {installed}),
+                  [this] { Timer1->start(); }});
+    m_steps->run(steps, [this](bool success) {
+        if (!success)
+            Timer1->stop();
+    });
+}
+
+void Installdsdt::Timer1_Action()
+{
+    const QString parts = QString(CheckBox1->isChecked() ? QStringLiteral("Extra/") : QString())
+        + (CheckBox2->isChecked() ? QStringLiteral("Darwin/") : QString());
+    const QString folder = WorkingFolder::lookup(volumePath(diskmenu->currentText()), parts);
+    if (QFileInfo::exists(folder + QStringLiteral("/dsdt.aml"))) {
+        // Off before the message: its dialog runs the event loop, and the timer
+        // must not say it twice.
+        Timer1->stop();
+        DialogService::instance().messageBox(QStringLiteral("DSDT installed!"));
+    }
+}
+
+void Installdsdt::tmPoller_Action()
+{
+    authSh->Poll();
+}
+
+void Installdsdt::authSh_Completed()
+{
+    tmPoller->stop();
+    m_steps->completed();
+}
+
+void Installdsdt::authorize()
+{
+    ::authorize(*tmPoller, *authSh, thecommand->text());
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class AuthorizationShell;
+class QTimer;
+
+// One program of a privileged chain.
+struct PrivilegedStep {
+    QString program;       // full path
+    QStringList arguments; // each reaches the program whole
+    // Asked right before the start; false ends the chain (it has said why).
+    std::function<bool()> allowed;
+    // Runs once the program has started.
+    std::function<void()> started;
+};
+
+// Runs programs one after another on a window's runner, with the window's
+// poller reading it. A step starts only after the one before it ended with
+// status 0. A step that cannot start or ends with another status is reported
+// (program, status, output) and ends the chain; a dismissed password prompt
+// ends it without a word. Nothing later runs either way.
+class PrivilegedSteps : public QObject
+{
+    Q_OBJECT
+public:
+    // `finished` is told true after the last step ended well, false when the chain ended early.
+    using Finished = std::function<void(bool)>;
+
+    PrivilegedSteps(AuthorizationShell *authSh, QTimer *tmPoller, QObject *parent);
+
+    // Starts the chain; false (and nothing runs) while another one is running.
+    bool run(const QList<PrivilegedStep> &steps, Finished finished = {});
+    bool isRunning() const { return m_running; }
+
+    // The runner's Completed, after the owner stopped its poller.
+    void completed();
+
+private:
+    void startNext();
+    void end(bool success);
+
+    AuthorizationShell *m_authSh;
+    QTimer *m_tmPoller;
+    QList<PrivilegedStep> m_steps;
+    Finished m_finished;
+    QString m_current;
+    bool m_running = false;
+};
