@@ -9,6 +9,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 const QString kIasl = QStringLiteral("iasl");
@@ -119,18 +123,36 @@ ProcessResult DsdtPipeline::disassemble(const QString &folder, const QString &fi
 ProcessResult DsdtPipeline::compile(const QString &dslPath)
 {
     const QFileInfo dsl(dslPath);
-    // iasl deletes its output file when the source has errors; the table of an
-    // earlier successful compile stays in place unless a new one replaces it.
-    QFile aml(dsl.dir().filePath(dsl.completeBaseName() + QStringLiteral(".aml")));
-    QByteArray earlier;
-    const bool hadEarlier = aml.open(QIODevice::ReadOnly);
-    if (hadEarlier) {
-        earlier = aml.readAll();
-        aml.close();
-    }
-    const ProcessResult result = ProcessRunner::run(workingTool(kIasl), {dslPath}, dsl.absolutePath());
-    if (!result.succeeded() && hadEarlier && !aml.exists() && aml.open(QIODevice::WriteOnly))
-        aml.write(earlier);
+    const QString amlName = dsl.completeBaseName() + QStringLiteral(".aml");
+    const QString aml = dsl.dir().filePath(amlName);
+    ProcessResult result;
+    result.exitStatus = 1;
+    auto fail = [&result](const QString &why) {
+        if (result.succeeded())
+            result.exitStatus = 1;
+        result.output += why.toUtf8() + '\n';
+        return result;
+    };
+    // iasl empties its output before it parses, so a run that dies midway would
+    // leave a half table where the last good one was. It writes into a private
+    // folder beside the source (one file system, so the table moves by rename),
+    // and the table replaces the earlier one only when the run produced it.
+    QTemporaryDir scratch(dsl.dir().filePath(QStringLiteral(".compile-XXXXXX")));
+    if (!scratch.isValid())
+        return fail(QStringLiteral("Can't create a scratch folder in ") + dsl.absolutePath() + QStringLiteral(": ")
+                    + scratch.errorString());
+    const QString prefix = QDir(scratch.path()).filePath(dsl.completeBaseName());
+    result = ProcessRunner::run(workingTool(kIasl), {QStringLiteral("-p"), prefix, dsl.absoluteFilePath()},
+                                dsl.absolutePath());
+    if (!result.succeeded())
+        return result;
+    // iasl reports success for a source it cannot read as ASL (binary junk) and writes no table.
+    const QFileInfo made(prefix + QStringLiteral(".aml"));
+    if (!made.isFile() || made.size() == 0)
+        return fail(QStringLiteral("iasl produced no ") + amlName + QStringLiteral(": nothing was compiled."));
+    if (std::rename(QFile::encodeName(made.filePath()).constData(), QFile::encodeName(aml).constData()) != 0)
+        return fail(QStringLiteral("Can't move the compiled table to ") + aml + QStringLiteral(": ")
+                    + QString::fromLocal8Bit(std::strerror(errno)));
     return result;
 }
 

@@ -35,8 +35,10 @@ public:
 
     // `iasl -d ./<fileName>` in `folder`; iasl writes <name>.dsl beside the input.
     static ProcessResult disassemble(const QString &folder, const QString &fileName);
-    // `iasl <dslPath>` in the file's folder; iasl writes <name>.aml beside it. A failed
-    // compile leaves an earlier <name>.aml as it was.
+    // Compiles <dslPath> with iasl into <name>.aml beside it. Succeeds only when iasl
+    // ended with 0 and produced the table; the table then replaces an earlier one
+    // whole. Any failure (errors, a killed run, no table) leaves an earlier
+    // <name>.aml as it was and gives a non-zero status with iasl's report.
     static ProcessResult compile(const QString &dslPath);
 
     // Copies `source` onto `target`, replacing a file that is there.

@@ -1,6 +1,37 @@
 #include "platform/ProcessRunner.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+// Names the program and where it was looked for, so a missing or broken tool
+// can be told apart from one that ran and failed.
+QByteArray notStartedReport(const QString &program, const QString &workingDirectory, const QString &reason)
+{
+    QString report;
+    if (!QFileInfo(workingDirectory).isDir()) {
+        report = QStringLiteral("Could not run %1: its folder %2 does not exist.").arg(program, workingDirectory);
+    } else if (program.contains(QLatin1Char('/'))) {
+        const QFileInfo file(QDir(workingDirectory).absoluteFilePath(program));
+        const QString why = !file.exists()        ? QStringLiteral("there is no such file")
+                            : !file.isFile()      ? QStringLiteral("it is not a file")
+                            : !file.isExecutable() ? QStringLiteral("the file is not executable")
+                                                   : reason;
+        report = QStringLiteral("Could not run %1 at %2: %3.").arg(file.fileName(), file.absoluteFilePath(), why);
+    } else {
+        const QString found = QStandardPaths::findExecutable(program);
+        report = found.isEmpty()
+            ? QStringLiteral("Could not run %1: it is in none of the folders of PATH (%2).")
+                  .arg(program, qEnvironmentVariable("PATH"))
+            : QStringLiteral("Could not run %1 at %2: %3.").arg(program, found, reason);
+    }
+    return report.toUtf8() + '\n';
+}
+
+} // namespace
 
 ProcessResult ProcessRunner::run(const QString &program, const QStringList &arguments,
                                  const QString &workingDirectory, Channels channels)
@@ -13,7 +44,8 @@ ProcessResult ProcessRunner::run(const QString &program, const QStringList &argu
 
     ProcessResult result;
     if (!process.waitForStarted(-1)) {
-        result.output = process.errorString().toUtf8() + '\n';
+        QByteArray &report = channels == Channels::Merged ? result.output : result.errorOutput;
+        report = notStartedReport(program, workingDirectory, process.errorString());
         return result;
     }
     process.waitForFinished(-1);

@@ -11,7 +11,9 @@ struct ProcessResult {
     int exitStatus = kNotStarted;
     // Standard output, with standard error merged in unless they were kept apart.
     QByteArray output;
-    // Standard error when the channels were kept apart; otherwise empty.
+    // Standard error when the channels were kept apart; otherwise empty. A program
+    // that could not be started is reported here (or in `output` when merged),
+    // naming the program and the path it was looked for at.
     QByteArray errorOutput;
 
     static constexpr int kNotStarted = 127;  // as a shell reports a missing command

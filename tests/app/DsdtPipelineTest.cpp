@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using orvane::test::AcpiFixture;
@@ -117,4 +118,88 @@ TEST(DsdtPipeline, TellsWhetherAPathLiesInsideAFolder)
     };
     for (const auto &c : cases)
         EXPECT_EQ(DsdtPipeline::isInside(c.path, folder), c.inside) << c.path.toStdString();
+}
+
+namespace {
+
+// Stands in for the working folder's iasl: writes the start of a table where iasl
+// would, then dies as a killed or crashing compiler does.
+const QByteArray kDyingIasl =
+    "#!/bin/sh\n"
+    "out=\n"
+    "while [ $# -gt 1 ]; do case \"$1\" in -p) out=\"$2.aml\"; shift 2;; *) shift;; esac; done\n"
+    "[ -n \"$out\" ] || out=\"${1%.*}.aml\"\n"
+    "printf 'DSDT half' > \"$out\"\n"
+    "kill -KILL $$\n";
+
+void replaceWorkingIasl(const QByteArray &script)
+{
+    const QString iasl = WorkingFolder::file(QStringLiteral("iasl"));
+    QFile::remove(iasl);
+    writeFile(iasl, script);
+    QFile(iasl).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(DsdtPipeline, ACompileReplacesTheTableOnlyWhenItsRunProducedOne)
+{
+    IsolatedHome home;
+    AcpiFixture fixture;
+    ASSERT_TRUE(DsdtPipeline::prepareWorkingFolder());
+    const QString dsdtFiles = WorkingFolder::file(QStringLiteral("DSDTFiles"));
+    const QString dsl = dsdtFiles + QStringLiteral("/dsdt.dsl");
+    const QString aml = dsdtFiles + QStringLiteral("/dsdt.aml");
+    writeFile(dsl, AcpiFixture::kAsl);
+    const ProcessResult good = DsdtPipeline::compile(dsl);
+    ASSERT_EQ(good.exitStatus, 0) << good.output.constData();
+    EXPECT_EQ(contents(aml), fixture.aml);
+    EXPECT_EQ(entries(dsdtFiles), (QStringList{QStringLiteral("dsdt.aml"), QStringLiteral("dsdt.dsl")}));
+
+    // Binary junk: iasl ends with 0 and says it compiled, but writes no table.
+    QByteArray junk;
+    for (int i = 0; i < 4096; ++i)
+        junk.append(static_cast<char>(0x80 + (i * 37) % 0x80));
+    writeFile(dsl, junk);
+    const ProcessResult nothing = DsdtPipeline::compile(dsl);
+    EXPECT_NE(nothing.exitStatus, 0);
+    EXPECT_TRUE(nothing.output.contains("iasl produced no dsdt.aml")) << nothing.output.constData();
+
+    // A compiler that dies midway.
+    writeFile(dsl, AcpiFixture::kAsl);
+    replaceWorkingIasl(kDyingIasl);
+    const ProcessResult killed = DsdtPipeline::compile(dsl);
+    EXPECT_EQ(killed.exitStatus, ProcessResult::kCrashed);
+
+    EXPECT_EQ(contents(aml), fixture.aml);
+    EXPECT_EQ(entries(dsdtFiles), (QStringList{QStringLiteral("dsdt.aml"), QStringLiteral("dsdt.dsl")}));
+}
+
+TEST(DsdtPipeline, AMissingToolIsNamedInTheReport)
+{
+    IsolatedHome home;
+    AcpiFixture fixture;
+    ASSERT_TRUE(DsdtPipeline::prepareWorkingFolder());
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir empty;
+    qputenv("PATH", empty.path().toLocal8Bit());
+    const DsdtPipeline::Extraction noXxd = DsdtPipeline::extractDsdt();
+    qputenv("PATH", path);
+    EXPECT_EQ(noXxd.status, ProcessResult::kNotStarted);
+    EXPECT_TRUE(noXxd.output.contains("Could not run xxd: it is in none of the folders of PATH (" + empty.path().toUtf8()))
+        << noXxd.output.constData();
+
+    const QString iasl = WorkingFolder::file(QStringLiteral("iasl"));
+    QFile::remove(iasl);
+    const QString dsl = WorkingFolder::file(QStringLiteral("DSDTFiles/dsdt.dsl"));
+    writeFile(dsl, AcpiFixture::kAsl);
+    const ProcessResult noIasl = DsdtPipeline::compile(dsl);
+    EXPECT_EQ(noIasl.exitStatus, ProcessResult::kNotStarted);
+    EXPECT_EQ(noIasl.output, "Could not run iasl at " + iasl.toUtf8() + ": there is no such file.\n");
 }

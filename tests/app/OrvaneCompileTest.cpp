@@ -87,3 +87,21 @@ TEST_F(PipelineTest, ABrokenSourceGivesIaslsStatusAndReport)
     EXPECT_EQ(readFile(w(QStringLiteral("DSDTFiles/dsdt.dsl"))), broken);
     EXPECT_EQ(readFile(w(QStringLiteral("DSDTFiles/dsdt.aml"))), QByteArray("earlier"));
 }
+
+TEST_F(PipelineTest, ACompileThatProducesNoTableIsAnError)
+{
+    // Text that iasl takes for a binary file: it says it compiled and writes nothing.
+    QString junk;
+    for (int i = 0; i < 4096; ++i)
+        junk.append(QChar(0xa0 + (i * 37) % 0x5f));
+    writeFile(w(QStringLiteral("DSDTFiles/dsdt.dsl")), "");
+    writeFile(w(QStringLiteral("DSDTFiles/dsdt.aml")), "earlier");
+    app.openEditorWindow(QStringLiteral("Editor "), junk);
+    app._ToolsDSDTCompile_Action();
+
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Compile error, check output window for details.  1")});
+    ASSERT_NE(outputWindow(), nullptr);
+    EXPECT_EQ(outputWindow()->windowTitle(), QStringLiteral("Error"));
+    EXPECT_TRUE(outputText().contains(QStringLiteral("iasl produced no dsdt.aml"))) << outputText().toStdString();
+    EXPECT_EQ(readFile(w(QStringLiteral("DSDTFiles/dsdt.aml"))), QByteArray("earlier"));
+}

@@ -1,6 +1,7 @@
 #include "platform/ProcessRunner.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -31,9 +32,29 @@ TEST(ProcessRunner, MergesStandardErrorAndKeepsTheExitStatus)
     EXPECT_FALSE(apart.output.contains("oops"));
 }
 
-TEST(ProcessRunner, AProgramThatCannotStartIsAFailureWithAReason)
+TEST(ProcessRunner, AProgramThatCannotStartIsNamedWithWhereItWasLookedFor)
 {
-    const ProcessResult result = ProcessRunner::run(QStringLiteral("/nonexistent/iasl"), {}, QDir::tempPath());
-    EXPECT_EQ(result.exitStatus, ProcessResult::kNotStarted);
-    EXPECT_FALSE(result.output.isEmpty());
+    QTemporaryDir dir;
+    QFile plain(dir.filePath(QStringLiteral("iasl")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString missing = dir.filePath(QStringLiteral("missing/iasl"));
+    const struct {
+        QString program;
+        QString report;
+    } cases[] = {
+        {missing, QStringLiteral("Could not run iasl at ") + missing + QStringLiteral(": there is no such file.\n")},
+        {plain.fileName(), QStringLiteral("Could not run iasl at ") + plain.fileName()
+                               + QStringLiteral(": the file is not executable.\n")},
+        {QStringLiteral("no-such-tool-xyz"), QStringLiteral("Could not run no-such-tool-xyz: it is in none of the "
+                                                            "folders of PATH (")
+                                                 + qEnvironmentVariable("PATH") + QStringLiteral(").\n")},
+    };
+    for (const auto &c : cases) {
+        const ProcessResult merged = ProcessRunner::run(c.program, {}, dir.path());
+        EXPECT_EQ(merged.exitStatus, ProcessResult::kNotStarted);
+        EXPECT_EQ(QString::fromUtf8(merged.output), c.report);
+        const ProcessResult apart = ProcessRunner::run(c.program, {}, dir.path(), ProcessRunner::Channels::Separate);
+        EXPECT_EQ(QString::fromUtf8(apart.errorOutput), c.report);
+    }
 }
