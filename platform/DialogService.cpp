@@ -18,3 +18,8 @@ void DialogService::setInstance(DialogService *service)
 {
     installed = service;
 }
+
+QColor DialogService::chooseColor(const QString &, const QColor &)
+{
+    return {};
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +44,9 @@ public:
     // The chosen file's path, or empty when the user cancelled.
     virtual QString openFile(const FileDialogSpec &spec) = 0;
     virtual QString saveFile(const FileDialogSpec &spec) = 0;
+    // The colour the user picked, starting from `initial`; an invalid colour
+    // when the user cancelled. A service without a picker answers cancelled.
+    virtual QColor chooseColor(const QString &prompt, const QColor &initial);
 
     static DialogService &instance();
     // The service is not owned; nullptr restores the widget dialogs.

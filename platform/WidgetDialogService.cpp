@@ -1,6 +1,7 @@
 #include "platform/WidgetDialogService.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -74,4 +75,9 @@ QString WidgetDialogService::saveFile(const FileDialogSpec &spec)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+QColor WidgetDialogService::chooseColor(const QString &prompt, const QColor &initial)
+{
+    return QColorDialog::getColor(initial, QApplication::activeWindow(), prompt);
 }

@@ -2,7 +2,7 @@
 
 #include "platform/DialogService.h"
 
-// The dialogs as the user sees them: QMessageBox and QFileDialog.
+// The dialogs as the user sees them: QMessageBox, QFileDialog and QColorDialog.
 class WidgetDialogService : public DialogService
 {
 public:
@@ -10,4 +10,5 @@ public:
     Button messageDialog(const MessageDialogSpec &spec) override;
     QString openFile(const FileDialogSpec &spec) override;
     QString saveFile(const FileDialogSpec &spec) override;
+    QColor chooseColor(const QString &prompt, const QColor &initial) override;
 };

@@ -49,3 +49,14 @@ int CharClasses::charCount(QStringView text)
     }
     return n;
 }
+
+qsizetype CharClasses::unitIndex(QStringView text, int chars)
+{
+    qsizetype i = 0;
+    for (int n = 0; n < chars && i < text.size(); ++n) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        ++i;
+    }
+    return i;
+}

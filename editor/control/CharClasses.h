@@ -18,4 +18,7 @@ public:
     static char32_t firstCodePoint(QStringView text);
     // The number of characters (code points) of a text: the unit of every editor offset.
     static int charCount(QStringView text);
+    // The QString index of the character at `chars` (the inverse of charCount);
+    // the text's size for an offset at or past its end.
+    static qsizetype unitIndex(QStringView text, int chars);
 };

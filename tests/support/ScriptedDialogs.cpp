@@ -22,24 +22,30 @@ DialogService::Button ScriptedDialogs::record(ShownDialog dialog)
 
 void ScriptedDialogs::messageBox(const QString &text)
 {
-    record({ShownDialog::Kind::MessageBox, text, {}, {}});
+    record({ShownDialog::Kind::MessageBox, text, {}, {}, {}});
 }
 
 DialogService::Button ScriptedDialogs::messageDialog(const MessageDialogSpec &spec)
 {
-    return record({ShownDialog::Kind::MessageDialog, spec.message, spec, {}});
+    return record({ShownDialog::Kind::MessageDialog, spec.message, spec, {}, {}});
 }
 
 QString ScriptedDialogs::openFile(const FileDialogSpec &spec)
 {
-    record({ShownDialog::Kind::OpenFile, spec.title, {}, spec});
+    record({ShownDialog::Kind::OpenFile, spec.title, {}, spec, {}});
     return files.isEmpty() ? QString() : files.takeFirst();
 }
 
 QString ScriptedDialogs::saveFile(const FileDialogSpec &spec)
 {
-    record({ShownDialog::Kind::SaveFile, spec.title, {}, spec});
+    record({ShownDialog::Kind::SaveFile, spec.title, {}, spec, {}});
     return files.isEmpty() ? QString() : files.takeFirst();
+}
+
+QColor ScriptedDialogs::chooseColor(const QString &prompt, const QColor &initial)
+{
+    record({ShownDialog::Kind::ChooseColor, prompt, {}, {}, initial});
+    return colors.isEmpty() ? QColor() : colors.takeFirst();
 }
 
 QStringList ScriptedDialogs::texts() const

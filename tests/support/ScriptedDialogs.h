@@ -14,16 +14,18 @@ namespace orvane::test {
 
 // One dialog the program showed.
 struct ShownDialog {
-    enum class Kind { MessageBox, MessageDialog, OpenFile, SaveFile };
+    enum class Kind { MessageBox, MessageDialog, OpenFile, SaveFile, ChooseColor };
     Kind kind;
-    QString text;            // message box text, or the dialog's main text / title
+    QString text;            // message box text, or the dialog's main text / title / prompt
     MessageDialogSpec message;
     FileDialogSpec file;
+    QColor initialColor;     // colour pickers
 };
 
 // Answers the program's modal dialogs from scripted queues and records them.
 // Installed for its lifetime. Message dialogs without a scripted button answer
-// with the action button; file dialogs without a scripted path are cancelled.
+// with the action button; file dialogs without a scripted path and colour
+// pickers without a scripted colour are cancelled.
 class ScriptedDialogs : public DialogService
 {
 public:
@@ -34,9 +36,11 @@ public:
     Button messageDialog(const MessageDialogSpec &spec) override;
     QString openFile(const FileDialogSpec &spec) override;
     QString saveFile(const FileDialogSpec &spec) override;
+    QColor chooseColor(const QString &prompt, const QColor &initial) override;
 
     QList<Button> buttons;
     QStringList files;
+    QList<QColor> colors;
     QList<ShownDialog> shown;
     // Runs while a dialog is up, as a person would look at the screen then.
     std::function<void(const ShownDialog &)> onShow;

@@ -1,5 +1,6 @@
 #include "windows/panel/hacksfixes.h"
 
+#include "app/FieldContextMenu.h"
 #include "app/Menubar1.h"
 #include "app/WindowPlacement.h"
 
@@ -29,12 +30,8 @@ hacksfixes::hacksfixes(QWidget *parent)
     colours.setColor(QPalette::Base, QColor(0xFC, 0xFD, 0x95));
     colours.setColor(QPalette::Text, Qt::black);
     hackfix->setPalette(colours);
-    hackfix->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(hackfix, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        hackfix->setFocus(Qt::PopupFocusReason);
-        QMenu menu(this);
-        if (hackfix_ConstructContextualMenu(&menu, pos.x(), pos.y()))
-            menu.exec(hackfix->mapToGlobal(pos));
+    FieldContextMenu::install(hackfix, [this](QMenu *menu, int x, int y) {
+        return hackfix_ConstructContextualMenu(menu, x, y);
     });
     layout->addWidget(hackfix);
     setCentralWidget(client);
@@ -50,9 +47,5 @@ QAction *hacksfixes::menuItem(const QString &name) const
 
 bool hacksfixes::hackfix_ConstructContextualMenu(QMenu *menu, int, int)
 {
-    Menubar1::instance()->updateMenus();
-    for (const char *name : {"EditCopy", "EditPaste", "EditCut", "EditSelectAll"})
-        if (QAction *item = menuItem(QLatin1String(name)))
-            menu->addAction(item);
-    return true;
+    return FieldContextMenu::appendEditItems(menu);
 }

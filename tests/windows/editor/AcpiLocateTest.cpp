@@ -1,0 +1,123 @@
+#include "editor/control/CodeEditField.h"
+#include "support/ScriptedDialogs.h"
+#include "windows/editor/AcpiLocate.h"
+#include "windows/editor/AcpiSearchTable.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+// The hit must stand alone: a letter, digit or underscore on either side hides
+// it; every character of the term, points and brackets too, stands for itself;
+// letters keep their case; offsets count characters, not UTF-16 units.
+TEST(FindWholeWord, FindsTheFirstOccurrenceStandingAlone)
+{
+    struct Case { QString text; QString word; int offset; };
+    const Case cases[] = {
+        {"xProcessor Processor_ Processor1 Processor (CPU0", "Processor", 33},
+        {"Processor", "Processor", 0},
+        {"processor Processor", "Processor", 10},
+        {"Name (_HID, \"PNP0C0A\")", "PNP0C0A", 13},
+        {"PNP0C0A1 PNP0C0AB _PNP0C0A", "PNP0C0A", 0},
+        {"Device (PEX3xJMB0) Device (PEX3.JMB0)", "Device (PEX3.JMB0)", 19},
+        {"Device (PEX3xJMB0)", "Device (PEX3.JMB0)", 0},
+        {"Method (_WAKE, 1)\nMethod (_WAK, 1)", "Method (_WAK", 18},
+        {"Method (_WAK1 Method (_WAK_ Method (_WAK)", "Method (_WAK", 28},
+        {"Device (HDEF)x", "Device (HDEF)", 0},
+        // Only ASCII letters are word characters: "À" does not hide the hit.
+        {QString::fromUtf8("\xc3\x80Processor"), "Processor", 1},
+        // "é" is one UTF-16 unit, the emoji two: both count one character.
+        {QString::fromUtf8("\xc3\xa9\xf0\x9f\x98\x80 PNP0C0A"), "PNP0C0A", 3},
+        {"a+b a+b", "a+b", 0},
+        {"Scope (_SB) {", "Scope (_SB)", 0},
+        {"Scope (_SB_)", "Scope (_SB)", 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AcpiLocate::FindWholeWord(c.text, c.word), c.offset) << c.text.toStdString();
+}
+
+TEST(AcpiSearchTable, ThirtyOneRowsWithUniqueLabelsFoundWithoutRegardToCase)
+{
+    EXPECT_EQ(AcpiSearchTable::rows().size(), 31);
+    QSet<QString> labels;
+    for (const AcpiSearchTable::Row &row : AcpiSearchTable::rows())
+        labels.insert(row.label.toLower());
+    EXPECT_EQ(labels.size(), 31);
+    EXPECT_EQ(AcpiSearchTable::termFor("battery"), QStringLiteral("PNP0C0A"));
+    EXPECT_EQ(AcpiSearchTable::termFor("_wak"), QStringLiteral("Method (_WAK"));
+    EXPECT_EQ(AcpiSearchTable::termFor("Device (SBUS)"), QStringLiteral("0x001F0003"));
+    for (const char *noRow : {"Select...", "", "------------------"})
+        EXPECT_FALSE(AcpiSearchTable::termFor(QLatin1String(noRow)));
+}
+
+namespace {
+
+// `count` lines "line N" (1-based), with the given lines replaced.
+QString numberedLines(int count, const QMap<int, QString> &replaced)
+{
+    QStringList lines;
+    for (int n = 1; n <= count; ++n)
+        lines << replaced.value(n, QStringLiteral("line %1").arg(n));
+    return lines.join(u'\n');
+}
+
+struct Locate : ::testing::Test {
+    orvane::test::ScriptedDialogs dialogs;
+    CodeEditField code;
+    Locate() { code.resize(640, 400); }
+};
+
+} // namespace
+
+TEST_F(Locate, PutsTheCaretBeforeTheHitWithItsLineFourthFromTheTop)
+{
+    const QString hit = QString::fromUtf8("  Name (_HID, EisaId (\"PNP0C0A\")) // \xc3\xa9\xf0\x9f\x98\x80");
+    struct Case { int hitLine; int top; };
+    // Lines counted from 1; the editor shows 0-based rows.
+    const Case cases[] = {{40, 36}, {3, 0}, {1, 0}, {5, 1}};
+    for (const Case &c : cases) {
+        // A touching hit comes first and is passed over; characters above U+FFFF
+        // before the hit do not shift the caret.
+        code.setText(numberedLines(120, {{2, QString::fromUtf8("\xf0\x9f\x98\x80 \"PNP0C0A1\"")}, {c.hitLine, hit}}));
+        code.setSelStart(code.TextLength());
+        EXPECT_EQ(AcpiLocate::locate(code, "BATTERY"), AcpiLocate::Result::Located);
+        EXPECT_EQ(code.SelStart(), code.CharPosAtLineNum(c.hitLine - 1) + 23) << c.hitLine;
+        EXPECT_EQ(code.SelLength(), 0);
+        EXPECT_EQ(code.ScrollPosition(), c.top) << c.hitLine;
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(Locate, AnAbsentTermGoesToTheTopWithoutAMessage)
+{
+    code.setText(numberedLines(80, {}));
+    code.setSelStart(code.TextLength());
+    ASSERT_GT(code.ScrollPosition(), 0);
+    EXPECT_EQ(AcpiLocate::locate(code, "Sound HDEF"), AcpiLocate::Result::Located);
+    EXPECT_EQ(code.SelStart(), 0);
+    EXPECT_EQ(code.ScrollPosition(), 0);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(Locate, AnEmptyEditorIsReportedForEveryRowAndRowsWithoutADeviceChangeNothing)
+{
+    for (const char *row : {"CPU", "Select...", "", "------------------"}) {
+        dialogs.shown.clear();
+        EXPECT_EQ(AcpiLocate::locate(code, QLatin1String(row)), AcpiLocate::Result::EmptyEditor);
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].message.message, QStringLiteral("You can´t search cause the editor window is empty."));
+        EXPECT_EQ(dialogs.shown[0].message.explanation,
+                  QStringLiteral("You have to extract first your DSDT or open a DSDT compatible file first. "));
+        EXPECT_EQ(dialogs.shown[0].message.icon, MessageDialogSpec::Icon::Caution);
+        EXPECT_EQ(dialogs.shown[0].message.actionCaption, QStringLiteral("Ok"));
+    }
+    dialogs.shown.clear();
+    code.setText(numberedLines(80, {{70, "Processor (CPU0)"}}));
+    code.setSelStart(20);
+    const int top = code.ScrollPosition();
+    for (const char *row : {"Select...", "", "------------------"}) {
+        EXPECT_EQ(AcpiLocate::locate(code, QLatin1String(row)), AcpiLocate::Result::NoRow);
+        EXPECT_EQ(code.SelStart(), 20);
+        EXPECT_EQ(code.ScrollPosition(), top);
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}

@@ -1,0 +1,221 @@
+#include "editor/control/CodeEditField.h"
+#include "support/ScriptedDialogs.h"
+#include "windows/editor/FindSteps.h"
+#include "windows/editor/NumericField.h"
+#include "windows/editor/TextSearch.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+QString numberedLines(int count)
+{
+    QStringList lines;
+    for (int n = 1; n <= count; ++n)
+        lines << QStringLiteral("line %1").arg(n);
+    return lines.join(u'\n');
+}
+
+// An editor beside a text field, in a shown and active window, so the tests
+// see where the keyboard focus goes.
+struct Find : ::testing::Test {
+    orvane::test::ScriptedDialogs dialogs;
+    QWidget host;
+    CodeEditField *code = new CodeEditField(&host);
+    QLineEdit *field = new QLineEdit(&host);
+
+    Find()
+    {
+        auto *layout = new QVBoxLayout(&host);
+        layout->addWidget(code);
+        layout->addWidget(field);
+        host.resize(640, 440);
+        host.show();
+        host.activateWindow();
+        (void)QTest::qWaitForWindowActive(&host);
+    }
+
+    struct Selection {
+        int start, length;
+        bool operator==(const Selection &) const = default;
+    };
+    Selection selection() const { return {code->SelStart(), code->SelLength()}; }
+};
+
+void PrintTo(const Find::Selection &s, std::ostream *os)
+{
+    *os << s.start << "+" << s.length;
+}
+
+} // namespace
+
+TEST_F(Find, SearchSelectsTheFirstMatchAndNextStepsOnWrappingOnceWithoutAMessage)
+{
+    struct Case { QString text; QString word; QList<Find::Selection> steps; };
+    // The first step is Search, every further one Next.
+    const Case cases[] = {
+        {"Device X\nDevice Y", "device", {{0, 6}, {9, 6}, {0, 6}, {9, 6}}},
+        {"aaa", "aa", {{0, 2}, {0, 2}}},
+        // Characters above U+FFFF count one.
+        {QString::fromUtf8("\xf0\x9f\x98\x80 ab \xf0\x9f\x98\x80 AB"), "ab", {{2, 2}, {7, 2}, {2, 2}}},
+        {"a.b axb", "A.B", {{0, 3}, {0, 3}}},
+    };
+    for (const Case &c : cases) {
+        code->setText(c.text);
+        code->setSelStart(code->TextLength());
+        FindSteps::search(*code, c.word);
+        EXPECT_EQ(selection(), c.steps[0]) << c.text.toStdString();
+        for (qsizetype i = 1; i < c.steps.size(); ++i) {
+            FindSteps::next(*code, c.word);
+            EXPECT_EQ(selection(), c.steps[i]) << c.text.toStdString() << " next " << i;
+        }
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(Find, AMatchShowsOnTheFifthRow)
+{
+    code->setText(numberedLines(200));
+    struct Case { QString word; int top; };
+    const Case cases[] = {{"line 10\n", 5}, {"line 3\n", 0}, {"line 150", 145}};
+    for (const Case &c : cases) {
+        FindSteps::search(*code, c.word);
+        EXPECT_EQ(code->ScrollPosition(), c.top) << c.word.toStdString();
+    }
+    // Search always starts at the top, wherever the selection is.
+    code->setSelStart(code->TextLength());
+    FindSteps::search(*code, "line 1");
+    EXPECT_EQ(selection(), (Selection{0, 6}));
+}
+
+TEST_F(Find, RefusalsAndMissesTellTheUserInTheirOrder)
+{
+    struct Case { QString text; QString word; bool next; QString message; QString explanation; };
+    const Case cases[] = {
+        {"", "", false, "There is no code on the editor to perform a search.", "FIll the search field to begin. "},
+        {"x", "", true, "There is no code on the editor to perform a search.", "FIll the search field to begin. "},
+        {"", "x", false, "There is no code on editor.", "You must extract your DSDT first try opening a .dsl or .aml file. "},
+        {"", "x", true, "There is no code on editor.", "You must extract your DSDT first try opening a .dsl or .aml file. "},
+        {numberedLines(100), "absent", false, "Can´t find the word.", "Try changing the word. "},
+        {numberedLines(100), "absent", true, "Can´t find the word.", "Try changing the word. "},
+    };
+    for (const Case &c : cases) {
+        dialogs.shown.clear();
+        code->setText(c.text);
+        code->setSelStart(code->TextLength());
+        field->setFocus();
+        c.next ? FindSteps::next(*code, c.word) : FindSteps::search(*code, c.word);
+        ASSERT_EQ(dialogs.shown.size(), 1) << c.message.toStdString();
+        EXPECT_EQ(dialogs.shown[0].message.message, c.message);
+        EXPECT_EQ(dialogs.shown[0].message.explanation, c.explanation);
+        EXPECT_EQ(dialogs.shown[0].message.icon, MessageDialogSpec::Icon::Caution);
+        EXPECT_EQ(dialogs.shown[0].message.actionCaption, QStringLiteral("Ok"));
+        // Next gives the editor the focus even when it refuses; Search leaves it.
+        EXPECT_EQ(QApplication::focusWidget(), c.next ? static_cast<QWidget *>(code) : field);
+        if (!c.text.isEmpty() && !c.word.isEmpty()) {
+            EXPECT_EQ(selection(), (Selection{0, 0}));
+            EXPECT_EQ(code->ScrollPosition(), 0);
+        }
+    }
+}
+
+TEST_F(Find, ReplaceSetsTheWholeTextAfterItsTests)
+{
+    struct Case { QString text; QString word; QString replacement; QString result; QString explanation; };
+    const QString refused = QStringLiteral("The searched word can´t be replaced.");
+    const Case cases[] = {
+        {"AaA", "a", "b", "bbb", {}},
+        {"Device (X) DEVICE device", "device", "Dev", "Dev (X) Dev Dev", {}},
+        {"aaa", "aa", "b", "ba", {}},
+        // The editor is tested before the fields.
+        {"", "", "", "", "You have to extract first your DSDT or open a compatible DSDT file. "},
+        {"x", "", "y", "x", "Debes de rellenar primero el campo de Search. "},
+        {"x", "x", "", "x", "Debes de rellenar primero el campo de reemplazo. "},
+        {numberedLines(100), "absent", "y", numberedLines(100), "Can´t find the word, try a different one. "},
+    };
+    for (const Case &c : cases) {
+        dialogs.shown.clear();
+        code->setText(c.text);
+        code->setSelStart(code->TextLength());
+        // Something to undo, leaving the text as it was.
+        code->Insert(0, QStringLiteral("q"));
+        code->Remove(0, 1, true);
+        ASSERT_TRUE(code->CanUndo());
+        FindSteps::replace(*code, c.word, c.replacement);
+        EXPECT_EQ(code->Text(), c.result) << c.text.toStdString();
+        if (c.explanation.isEmpty()) {
+            EXPECT_TRUE(dialogs.shown.isEmpty());
+            EXPECT_FALSE(code->CanUndo());
+            EXPECT_FALSE(code->IsDirty());
+        } else {
+            ASSERT_EQ(dialogs.shown.size(), 1);
+            EXPECT_EQ(dialogs.shown[0].message.explanation, c.explanation);
+            if (!c.text.isEmpty()) {
+                EXPECT_EQ(dialogs.shown[0].message.message, refused);
+            }
+        }
+    }
+    // A miss has already put the caret and the view at the top.
+    EXPECT_EQ(selection(), (Selection{0, 0}));
+    EXPECT_EQ(code->ScrollPosition(), 0);
+}
+
+TEST_F(Find, GoToLineShowsTheLineAtTheTopClampedToTheEditor)
+{
+    code->setText(numberedLines(300));
+    code->setSelStart(40);
+    const int lastPage = [&] {
+        code->setScrollPosition(std::numeric_limits<int>::max());
+        return code->ScrollPosition();
+    }();
+    ASSERT_GT(lastPage, 200);
+    struct Case { QString field; int top; };
+    const Case cases[] = {
+        {"120", 119}, {"1", 0}, {"300", lastPage}, {"4294967297", lastPage},
+        {"99999999999999999999999", lastPage}, {"-5", 0}, {"-4294967297", 0}, {"12abc", 11},
+    };
+    for (const Case &c : cases) {
+        code->setScrollPosition(50);
+        FindSteps::goToLine(*code, c.field);
+        EXPECT_EQ(code->ScrollPosition(), c.top) << c.field.toStdString();
+    }
+    EXPECT_EQ(selection(), (Selection{40, 0}));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    struct Refusal { QString text; QString field; QString message; QString explanation; };
+    const Refusal refusals[] = {
+        {"", "", "There is no code on editor to go to.", "You have to extract first your DSDT or open a compatible DSDT file"},
+        {"", "12", "There is no code on editor to go to.", "You have to extract first your DSDT or open a compatible DSDT file"},
+        {"x", "", "Search field empty.", "Write down a line number to go to. "},
+        {"x", "0", "Search field empty.", "Write down a line number to go to. "},
+        {"x", "abc", "Search field empty.", "Write down a line number to go to. "},
+    };
+    for (const Refusal &r : refusals) {
+        dialogs.shown.clear();
+        code->setText(r.text);
+        FindSteps::goToLine(*code, r.field);
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].message.message, r.message);
+        EXPECT_EQ(dialogs.shown[0].message.explanation, r.explanation);
+    }
+}
+
+TEST(NumericField, ReadsASignAndTheLeadingDigits)
+{
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    constexpr qint64 min = std::numeric_limits<qint64>::min();
+    struct Case { QString text; qint64 value; };
+    const Case cases[] = {
+        {"", 0}, {"255", 255}, {"-12", -12}, {"+7", 7}, {"12abc", 12}, {"abc", 0}, {"-", 0}, {" 5", 0},
+        {"9223372036854775807", max}, {"9223372036854775808", max}, {"123456789012345678901234", max},
+        {"-9223372036854775808", min}, {"-9223372036854775809", min},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(NumericField::value(c.text), c.value) << c.text.toStdString();
+}

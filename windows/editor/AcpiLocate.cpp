@@ -1,0 +1,45 @@
+#include "windows/editor/AcpiLocate.h"
+
+#include "editor/control/CharClasses.h"
+#include "editor/control/CodeEditField.h"
+#include "windows/editor/AcpiSearchTable.h"
+#include "windows/editor/CautionNotice.h"
+
+#include <QRegularExpression>
+
+int AcpiLocate::FindWholeWord(const QString &text, const QString &word)
+{
+    // Every ASCII character is written as a hexadecimal escape, so none acts as an
+    // operator; an escape is always followed by a backslash, ")" or a character
+    // above 127, never by a hexadecimal digit that would lengthen it.
+    QString escaped;
+    escaped.reserve(word.size() * 4);
+    for (const QChar c : word) {
+        if (c.unicode() <= 127)
+            escaped += QStringLiteral("\\x") + QString::number(c.unicode(), 16);
+        else
+            escaped += c;
+    }
+    // Default options: case-sensitive, and \w is ASCII letters, digits and "_".
+    const QRegularExpression pattern(QStringLiteral("(?<!\\w)") + escaped + QStringLiteral("(?!\\w)"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return 0;
+    return CharClasses::charCount(QStringView(text).left(match.capturedStart()));
+}
+
+AcpiLocate::Result AcpiLocate::locate(CodeEditField &code, const QString &label)
+{
+    if (code.TextLength() == 0) {
+        CautionNotice::show(QStringLiteral("You can´t search cause the editor window is empty."),
+                            QStringLiteral("You have to extract first your DSDT or open a DSDT compatible file first. "));
+        return Result::EmptyEditor;
+    }
+    const std::optional<QString> term = AcpiSearchTable::termFor(label);
+    if (!term)
+        return Result::NoRow;
+    code.setSelStart(FindWholeWord(code.Text(), *term));
+    // Three lines above the hit stay in view; the editor clamps the top row.
+    code.setScrollPosition(code.LineNumAtCharPos(code.SelStart()) - 3);
+    return Result::Located;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class CodeEditField;
+
+// The literal search steps the find buttons of every window build on. Positions
+// are 1-based character positions (position p is offset p - 1, 0 is "none");
+// a character above U+FFFF counts one, as in the editor.
+class TextSearch
+{
+public:
+    // The first occurrence of `word` in `text` at or after position `from`,
+    // compared without regard to case; 0 when there is none or `word` is empty.
+    static int findFrom(const QString &text, const QString &word, int from);
+    // Selects `word`'s length of characters at position p and scrolls so that
+    // the line of the character after the first matched one is the fifth row.
+    static void showMatch(CodeEditField &code, int position, const QString &word);
+    // Caret at the start, nothing selected, the first line at the top.
+    static void resetToTop(CodeEditField &code);
+    // The whole text with every occurrence of `word` (without regard to case,
+    // left to right, not overlapping) replaced by `replacement` as typed, set as
+    // the editor's new text: caret at 0, nothing left to undo.
+    static void replaceAll(CodeEditField &code, QString text, const QString &word, const QString &replacement);
+    // Shows the 1-based line `line` as the top row; the editor clamps it into
+    // its range, so numbers past either end show the last page or the top.
+    static void goToLine(CodeEditField &code, qint64 line);
+};
