@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 class AuthorizationShell;
 class QTimer;
 
 // Tools > Erase Files for the windows that handle it: after confirmation it
-// deletes the working folder's DSDTFiles with administrator rights through the
-// window's runner and poller, and makes an empty DSDTFiles once the deletion
-// has ended (one made earlier would be deleted with it).
+// deletes, with administrator rights through the window's runner and poller,
+// everything in the working folder's DSDTFiles but the backup folders
+// DSLBackup and AMLBackup (case ignored), which the confirmation promises to
+// keep. DSDTFiles itself stays, so nothing races its re-creation. Whatever the
+// answer, the working folders exist afterwards.
 class WorkingFilesEraser : public QObject
 {
     Q_OBJECT
@@ -22,6 +25,10 @@ public:
 
     // Asks, then starts the deletion; returns at once.
     void Eraseall();
+
+    // What a confirmed erase deletes: every entry of `dsdtFiles` but the two
+    // backup folders, as absolute paths in name order.
+    static QStringList erasableEntries(const QString &dsdtFiles);
 
 private:
     void authSh_Completed();

@@ -35,7 +35,11 @@ bool DocumentText::write(const QString &path, const QString &text, Encoding enco
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = encoding == Encoding::Utf8 ? text.toUtf8() : MacRoman::encode(text);
+    QByteArray bytes = encoding == Encoding::Utf8 ? text.toUtf8() : MacRoman::encode(text);
+    // Mac Roman lacks most characters, and its bytes can read back as UTF-8:
+    // a text it cannot carry unchanged goes out as UTF-8, which reads back whole.
+    if (encoding == Encoding::MacRoman && decode(bytes) != text)
+        bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;

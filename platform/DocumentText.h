@@ -20,5 +20,7 @@ public:
     static std::optional<QString> read(const QString &path);
 
     // Replaces the file with the text; the old content survives a failed write.
+    // A text that Mac Roman cannot carry so that it reads back unchanged is
+    // written as UTF-8 instead.
     static bool write(const QString &path, const QString &text, Encoding encoding = Encoding::Utf8);
 };

@@ -64,3 +64,29 @@ TEST(DocumentText, MissingFilesAndUnwritablePlacesAreReported)
     EXPECT_FALSE(DocumentText::read(dir.filePath(QStringLiteral("missing.dsl"))).has_value());
     EXPECT_FALSE(DocumentText::write(dir.filePath(QStringLiteral("no/such/folder/x.dsl")), QStringLiteral("x")));
 }
+
+// A Mac Roman write keeps every character: a text that Mac Roman cannot carry
+// (a missing character, or bytes that would read back as UTF-8) goes out as
+// UTF-8 instead, and every text reads back equal.
+TEST(DocumentText, MacRomanWriteFallsBackToUtf8RatherThanLose)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dsdt.dsl"));
+    const struct {
+        QString text;
+        QByteArray bytes;
+    } cases[] = {
+        {QString::fromUtf8("caf\xc3\xa9\r"), QByteArray("caf\x8e\r")},
+        {QString::fromUtf8("\xd0\xb6 and \xc3\xa9"), QByteArray("\xd0\xb6 and \xc3\xa9")},
+        // Mac Roman would write C3 A9, which reads back as UTF-8 "é".
+        {QString::fromUtf8("\xe2\x88\x9a\xc2\xa9"), QByteArray("\xe2\x88\x9a\xc2\xa9")},
+        {QStringLiteral("plain"), QByteArray("plain")},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(DocumentText::write(path, c.text, DocumentText::Encoding::MacRoman));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.bytes);
+        EXPECT_EQ(DocumentText::read(path), c.text);
+    }
+}

@@ -1,80 +1,92 @@
+// The editor window's construction and lifecycle: layout, the Open and
+// Activate events, the close prompt and the modified mark.
 #include "windows/editor/Window1.h"
 
-#include "app/FileTypes1.h"
+#include "app/BundlePictures.h"
+#include "app/FolderListing.h"
 #include "app/Menubar1.h"
-#include "app/Orvane.h"
 #include "app/WindowPlacement.h"
 #include "app/WorkingFilesEraser.h"
 #include "editor/control/CodeEditField.h"
-#include "editor/syntax/HighlightDefinition.h"
+#include "editor/syntax/PaTrie.h"
 #include "platform/AuthorizationShell.h"
 #include "platform/DialogService.h"
-#include "platform/DocumentText.h"
 #include "platform/WorkingFolder.h"
-#include "windows/editor/EditorProperties.h"
+#include "windows/editor/ColourFile.h"
+#include "windows/editor/DslCompiler.h"
+#include "windows/editor/DslFile.h"
+#include "windows/editor/SyntaxChooser.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+constexpr int kClientWidth = 1037;
+constexpr int kClientHeight = 646;
+constexpr int kMinimumClientWidth = 705;
+
+} // namespace
 
 Window1::Window1(QWidget *parent)
     : QMainWindow(parent)
 {
+    Layout();
+    CreateControls();
+    connectOwnEvents();
+    connectTools();
+    m_syntaxChooser->syntax_Open();
+    Event_Open();
+    // Showing opens the editor, which raises its own Open (the hookup's code_Open).
+    show();
+}
+
+Window1::~Window1() = default;
+
+void Window1::Layout()
+{
+    m_client = new QWidget(this);
+    setCentralWidget(m_client);
+    WindowPlacement::setBackdrop(m_client, BundlePictures::Background());
     Menubar1::instance()->attachTo(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Editor"));
-    code = new CodeEditField(this);
-    code->setObjectName(QStringLiteral("code"));
-    applyEditorProperties(code);
-    setCentralWidget(code);
-    m_eraser = WorkingFilesEraser::createFor(this, tmPoller, authSh);
-    WindowPlacement::setClientSize(this, 800, 600);
+    WindowPlacement::setClientSize(this, kClientWidth, kClientHeight);
+    const int menu = height() - kClientHeight;
+    setMinimumSize(kMinimumClientWidth, kClientHeight + menu);
+    setMaximumSize(kClientWidth, kClientHeight + menu);
     WindowPlacement::centreOnScreen(this);
-    code->onTextChanged = [] { Menubar1::instance()->updateMenus(); };
-    syntax = new QComboBox(this);
-    syntax->setObjectName(QStringLiteral("syntax"));
-    syntax->hide();
-    connect(syntax, &QComboBox::currentIndexChanged, this, [this] { syntax_Change(); });
-    syntax_Open();
+}
+
+void Window1::connectOwnEvents()
+{
+    m_hookup = new EditorHookup(code, horizontalSB, verticalSB, fieldInfo, m_state,
+                                [this](bool modified) {
+                                    setAttribute(Qt::WA_WindowModified, modified);
+                                    showTitle();
+                                },
+                                this);
+    m_syntaxChooser = new SyntaxChooser(syntax, code, this);
+    m_eraser = new WorkingFilesEraser(authSh, tmPoller, this);
+    connect(timerwindow, &QTimer::timeout, this, &Window1::timerwindow_Action);
+    connect(BevelButton7, &QPushButton::clicked, this, &Window1::BevelButton7_Action);
+    connect(BevelButton8, &QPushButton::clicked, this, &Window1::BevelButton8_Action);
 }
 
 void Window1::syntax_Open()
 {
-    syntax->addItem(QStringLiteral("None"));
-    const QDir definitions(WorkingFolder::bundleResources() + QStringLiteral("/Definitions"));
-    if (!definitions.exists())
-        return;
-    int sel = 0;
-    // Hidden files are skipped unread; a file that does not load gets no row.
-    const QFileInfoList items = definitions.entryInfoList(QDir::Files, QDir::Name);
-    for (const QFileInfo &item : items) {
-        auto definition = std::make_shared<HighlightDefinition>();
-        if (!definition->loadFromXml(item))
-            continue;
-        if (definition->Name().compare(QStringLiteral("Bracketdef"), Qt::CaseInsensitive) == 0)
-            sel = syntax->count();
-        syntax->addItem(definition->Name(), QVariant::fromValue(definition));
-    }
-    if (syntax->currentIndex() == sel)
-        syntax_Change();
-    else
-        syntax->setCurrentIndex(sel);
+    m_syntaxChooser->syntax_Open();
 }
 
 void Window1::syntax_Change()
 {
-    const int row = syntax->currentIndex();
-    if (row < 0)
-        return;
-    const auto definition = syntax->itemData(row).value<std::shared_ptr<HighlightDefinition>>();
-    if (definition == code->SyntaxDefinition())
-        return;
-    code->setSyntaxDefinition(definition);
-    code->setEnableLineFoldings(definition && definition->SupportsCodeBlocks());
-    code->setFocus();
+    m_syntaxChooser->syntax_Change();
 }
 
 QString Window1::codeText() const
@@ -87,122 +99,88 @@ void Window1::setCodeText(const QString &text)
     code->setText(text);
 }
 
-void Window1::closeEvent(QCloseEvent *event)
+void Window1::Event_Open()
+{
+    user = QDir::home().dirName();
+    rebuildSnippetList();
+    // A missing colour file keeps the form's colour and its text form.
+    if (const auto back = ColourFile::read(QStringLiteral("Backcolor"))) {
+        backcol->setText(*back);
+        code->setBackColor(ColourFile::colourOf(backcol->text()));
+    }
+    if (const auto text = ColourFile::read(QStringLiteral("Textcolor"))) {
+        textcol->setText(*text);
+        code->setTextColor(ColourFile::colourOf(textcol->text()));
+    }
+}
+
+void Window1::Event_Activate()
+{
+    rebuildSnippetList();
+}
+
+void Window1::rebuildSnippetList()
+{
+    // The rebuild ends on "Select...", so the popup's change handler opens nothing.
+    const QSignalBlocker quiet(PopupMenu5);
+    PopupMenu5->clear();
+    PopupMenu5->addItem(QStringLiteral("Select..."));
+    PopupMenu5->addItems(FolderListing::names(WorkingFolder::resource(QStringLiteral("Customcode")), QStringLiteral(".dsl")));
+    PopupMenu5->setCurrentIndex(0);
+}
+
+bool Window1::Event_CancelClose(bool)
 {
     MessageDialogSpec ask;
+    ask.icon = MessageDialogSpec::Icon::Caution;
     ask.message = QStringLiteral("Do you want to save the file?.");
     ask.actionCaption = QStringLiteral("Save");
-    ask.alternateCaption = QStringLiteral("Don´t save");
     ask.cancelCaption = QStringLiteral("Cancel");
-    bool closes = false;
+    ask.alternateCaption = QStringLiteral("Don´t save");
     switch (DialogService::instance().messageDialog(ask)) {
     case DialogService::Button::Action:
-        closes = saveThroughDialog();
-        break;
+        // A cancelled dialog or a file that cannot be written keeps the window.
+        return DslFile::saveThroughDialog(DslFile::closePromptDialog(), code->Text()) != DslFile::Saved::Written;
     case DialogService::Button::Alternate:
-        closes = true;
-        break;
+        return false;
     case DialogService::Button::Cancel:
         break;
     }
-    if (!closes) {
+    return true;
+}
+
+void Window1::closeEvent(QCloseEvent *event)
+{
+    if (Event_CancelClose(false)) {
         event->ignore();
         return;
     }
-    // The control leaves the message bus, stops colouring and stops being the
+    // The editor leaves the message bus, stops colouring and stops being the
     // focused editor now, whether or not the window is deleted on close.
     code->HandleClose();
     event->accept();
 }
 
-bool Window1::saveThroughDialog()
+bool Window1::event(QEvent *event)
 {
-    FileDialogSpec spec;
-    spec.title = QStringLiteral("Save dsdt");
-    spec.prompt = QStringLiteral("Save the dsdt file");
-    spec.folder = WorkingFolder::file(QStringLiteral("DSDTFiles"));
-    spec.suggestedName = QStringLiteral("dsdt.dsl");
-    if (const auto type = FileTypes1::Acpicodedsl())
-        spec.nameFilters << type->dialogFilter();
-    const QString path = DialogService::instance().saveFile(spec);
-    if (path.isEmpty())
-        return false;
-    if (!DocumentText::write(path, code->Text(), DocumentText::Encoding::MacRoman)) {
-        DialogService::instance().messageBox(QStringLiteral("The file could not be saved."));
-        return false;
-    }
-    return true;
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        Event_Activate();
+    else if (event->type() == QEvent::Show)
+        showTitle();
+    return handled;
 }
 
-bool Window1::_FileClose_Action()
+void Window1::changeEvent(QEvent *event)
 {
-    close();
-    return false;
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange)
+        showTitle();
 }
 
-bool Window1::_FileSavedsl_Action()
+void Window1::showTitle()
 {
-    saveThroughDialog();
-    return false;
-}
-
-bool Window1::_ToolsDSDTCompile_Action()
-{
-    if (Orvane *app = App())
-        app->compile();
-    return true;
-}
-
-bool Window1::_updateOrvane_Action()
-{
-    if (Orvane *app = App())
-        app->checkForUpdates();
-    return true;
-}
-
-bool Window1::_EditRedo_Action()
-{
-    code->Redo();
-    return true;
-}
-
-bool Window1::_EditUndo_Action()
-{
-    code->Undo();
-    return true;
-}
-
-bool Window1::_EditEraseFiles_Action()
-{
-    m_eraser->Eraseall();
-    return false;
-}
-
-void Window1::Event_EnableMenuItems()
-{
-    Menubar1 *bar = Menubar1::instance();
-    const auto set = [bar](const char *name, bool on) {
-        if (QAction *a = bar->item(QLatin1String(name)))
-            a->setEnabled(on);
-    };
-    set("FileSavedsl", true);
-    // The Edit items follow the editor's selection and the clipboard.
-    const bool selection = code->SelLength() > 0;
-    set("EditCopy", selection);
-    set("EditCut", selection);
-    set("EditClear", selection);
-    set("EditPaste", !QApplication::clipboard()->text().isEmpty());
-    set("EditUndo", code->CanUndo());
-    set("EditReDo", code->CanRedo());
-    if (!code->Text().isEmpty()) {
-        set("ToolsDSDTCompile", true);
-    } else {
-        set("ToolsDSDTCompile", false);
-        set("BackupBackupaml", false);
-        set("BackupBackupdsl", false);
-        set("EditCopy", true);
-        set("EditCut", true);
-        set("EditPaste", true);
-    }
-    set("ToolsDSDTInstall", QFileInfo::exists(WorkingFolder::file(QStringLiteral("DSDTFiles/dsdt.aml"))));
+    // windowTitle() stays as the creator set it; only the title bar shows the mark.
+    if (QWindow *handle = windowHandle())
+        handle->setTitle(isWindowModified() ? QLatin1Char('*') + windowTitle() : windowTitle());
 }

@@ -1,6 +1,7 @@
 #include "app/FileTypes1.h"
 #include "app/Menubar1.h"
-#include "platform/MacRoman.h"
+#include "platform/DocumentText.h"
+#include "platform/WorkingFolder.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedDialogs.h"
 #include "editor/control/CodeEditField.h"
@@ -17,32 +18,38 @@
 using Button = DialogService::Button;
 
 // Closing asks first: Don´t save closes, Cancel keeps the window, Save writes
-// the text where the user chooses and closes, a cancelled save keeps it.
+// the text where the user chooses and closes, a cancelled save keeps it. The
+// text goes out in Mac Roman, nothing added; one that Mac Roman cannot hold
+// goes out as UTF-8 and reads back equal.
 TEST(Window1Close, AsksToSaveBeforeClosing)
 {
     orvane::test::IsolatedHome home;
     orvane::test::ScriptedDialogs dialogs;
     FileTypes1::_Initialize();
     const QString target = QDir(home.path()).filePath(QStringLiteral("saved.dsl"));
-    const QString text = QString::fromUtf8("Name (A\xc2\xb4B, One)\r");
+    const QString roman = QString::fromUtf8("Name (A\xc2\xb4\xc3\xa9" "B, One)\r");
+    const QString cyrillic = QString::fromUtf8("Name (\xd0\xb6, One)\n");
 
     struct Case {
         QList<Button> buttons;
         QStringList files;
         bool closes;
+        QString text;
+        QByteArray written;
     };
     const QList<Case> cases = {
-        {{Button::Cancel}, {}, false},
-        {{Button::Action}, {}, false},
-        {{Button::Action}, {target}, true},
-        {{Button::Alternate}, {}, true},
+        {{Button::Cancel}, {}, false, roman, {}},
+        {{Button::Action}, {}, false, roman, {}},
+        {{Button::Action}, {target}, true, roman, QByteArray("Name (A\xab\x8e" "B, One)\r")},
+        {{Button::Action}, {target}, true, cyrillic, cyrillic.toUtf8()},
+        {{Button::Alternate}, {}, true, roman, {}},
     };
     for (const Case &c : cases) {
+        QFile::remove(target);
         auto *window = new Window1;
         QPointer<Window1> guard(window);
         window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-        window->code->setText(text);
+        window->code->setText(c.text);
         dialogs.shown.clear();
         dialogs.buttons = c.buttons;
         dialogs.files = c.files;
@@ -50,15 +57,44 @@ TEST(Window1Close, AsksToSaveBeforeClosing)
         ASSERT_FALSE(dialogs.shown.isEmpty());
         EXPECT_EQ(dialogs.shown[0].message.message, QStringLiteral("Do you want to save the file?."));
         EXPECT_EQ(dialogs.shown[0].message.alternateCaption, QStringLiteral("Don´t save"));
+        EXPECT_EQ(dialogs.shown[0].message.cancelCaption, QStringLiteral("Cancel"));
+        if (c.buttons[0] == Button::Action) {
+            ASSERT_EQ(dialogs.shown.size(), 2);
+            const FileDialogSpec &save = dialogs.shown[1].file;
+            EXPECT_EQ(save.title, QStringLiteral("Save .dsl"));
+            EXPECT_EQ(save.prompt, QStringLiteral("Suggested name \"dsdt.dsl\""));
+            EXPECT_EQ(save.suggestedName, QStringLiteral("dsdt.dsl"));
+            EXPECT_EQ(save.folder, WorkingFolder::file(QStringLiteral("DSDTFiles")));
+            EXPECT_TRUE(save.nameFilters.isEmpty());
+        }
         QTest::qWait(0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(guard.isNull(), c.closes);
         delete guard.data();
+        QFile saved(target);
+        if (c.written.isEmpty()) {
+            EXPECT_FALSE(saved.exists());
+            continue;
+        }
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), c.written);
+        EXPECT_EQ(DocumentText::read(target), c.text);
     }
-    QFile saved(target);
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), MacRoman::encode(text));
     FileTypes1::release();
+}
+
+// A file that cannot be written is reported and keeps the window open.
+TEST(Window1Close, UnwritableChoiceKeepsTheWindow)
+{
+    orvane::test::IsolatedHome home;
+    orvane::test::ScriptedDialogs dialogs;
+    Window1 window;
+    window.code->setText(QStringLiteral("x"));
+    dialogs.buttons = {Button::Action};
+    dialogs.files = {QDir(home.path()).filePath(QStringLiteral("missing/folder/dsdt.dsl"))};
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(dialogs.texts().last().startsWith(QStringLiteral("Can´t write ")));
 }
 
 // The window's enabling: Save always, Compile only with text, the backups off
@@ -89,7 +125,7 @@ TEST(Window1Close, ClosingReleasesTheEditor)
     EXPECT_EQ(CodeEditField::CurrentFocusedField(), nullptr);
 }
 
-TEST(Window1Menus, EnablingFollowsTheEditorsText)
+TEST(Window1MenuUpdate, EnablingFollowsTheEditorsText)
 {
     orvane::test::IsolatedHome home;
     Window1 window;

@@ -47,7 +47,8 @@ TEST(Window1Syntax, OpensOnTheShippedBracketdef)
     EXPECT_EQ(window.code->SyntaxDefinition()->Name(), QStringLiteral("Bracketdef"));
     EXPECT_TRUE(window.code->EnableLineFoldings());
     EXPECT_EQ(window.syntax->itemText(0), QStringLiteral("None"));
-    EXPECT_FALSE(window.syntax->isVisible());
+    // It lies below the client area: never seen.
+    EXPECT_FALSE(window.centralWidget()->rect().intersects(window.syntax->geometry()));
 }
 
 // Rows follow the folder: "None", then every definition that loads; hidden,

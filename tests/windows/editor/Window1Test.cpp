@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 // The editor keeps the text exactly as given, whatever its line ends, puts the

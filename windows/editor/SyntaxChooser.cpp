@@ -1,0 +1,54 @@
+#include "windows/editor/SyntaxChooser.h"
+
+#include "editor/control/CodeEditField.h"
+#include "editor/syntax/HighlightDefinition.h"
+#include "platform/WorkingFolder.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+
+SyntaxChooser::SyntaxChooser(QComboBox *syntax, CodeEditField *code, QObject *parent)
+    : QObject(parent)
+    , m_syntax(syntax)
+    , m_code(code)
+{
+    connect(syntax, &QComboBox::currentIndexChanged, this, &SyntaxChooser::syntax_Change);
+}
+
+void SyntaxChooser::syntax_Open()
+{
+    m_syntax->addItem(QStringLiteral("None"));
+    const QDir definitions(WorkingFolder::resource(QStringLiteral("Definitions")));
+    if (!definitions.exists())
+        return;
+    int sel = 0;
+    // Dot files are the invisible ones: skipped unread. A file that does not
+    // load gets no row.
+    const QFileInfoList items = definitions.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &item : items) {
+        auto definition = std::make_shared<HighlightDefinition>();
+        if (!definition->loadFromXml(item))
+            continue;
+        if (definition->Name().compare(QStringLiteral("Bracketdef"), Qt::CaseInsensitive) == 0)
+            sel = m_syntax->count();
+        m_syntax->addItem(definition->Name(), QVariant::fromValue(definition));
+    }
+    if (m_syntax->currentIndex() == sel)
+        syntax_Change();
+    else
+        m_syntax->setCurrentIndex(sel);
+}
+
+void SyntaxChooser::syntax_Change()
+{
+    const int row = m_syntax->currentIndex();
+    if (row < 0)
+        return;
+    const auto definition = m_syntax->itemData(row).value<std::shared_ptr<HighlightDefinition>>();
+    if (definition == m_code->SyntaxDefinition())
+        return;
+    m_code->setSyntaxDefinition(definition);
+    m_code->setEnableLineFoldings(definition && definition->SupportsCodeBlocks());
+    m_code->setFocus();
+}

@@ -1,0 +1,79 @@
+// Compiling the editor's text through DSDTFiles/dsdt.dsl, installing, and
+// erasing the working files.
+#include "windows/editor/Window1.h"
+
+#include "app/Menubar1.h"
+#include "app/Orvane.h"
+#include "app/Translations.h"
+#include "app/WorkingFilesEraser.h"
+#include "editor/control/CodeEditField.h"
+#include "platform/DialogService.h"
+#include "platform/WorkingFolder.h"
+#include "windows/editor/DslCompiler.h"
+#include "windows/editor/DslFile.h"
+
+#include <QFileInfo>
+
+void Window1::BevelButton8_Action()
+{
+    compile();
+}
+
+void Window1::BevelButton7_Action()
+{
+    install();
+}
+
+void Window1::compile()
+{
+    compileWith(false);
+}
+
+// The text always compiles through DSDTFiles/dsdt.dsl. While that file is
+// missing the user is asked to save it there; a save anywhere else asks again.
+void Window1::compileWith(bool fromMenu)
+{
+    DialogService &dialogs = DialogService::instance();
+    if (code->TextLength() == 0) {
+        dialogs.messageBox(QStringLiteral("Nothing to compile!"));
+        return;
+    }
+    const QString dsl = WorkingFolder::file(QStringLiteral("DSDTFiles/dsdt.dsl"));
+    const QString text = code->Text();
+    while (!QFileInfo::exists(dsl)) {
+        MessageDialogSpec ask;
+        ask.icon = MessageDialogSpec::Icon::Caution;
+        ask.message = fromMenu ? QStringLiteral("You must save the file.") : Translations::kYouMustSaveTheFile();
+        ask.explanation = fromMenu ? QStringLiteral("You have to save the dsdt.dsl file under the suggested path to "
+                                                    "avoid compile errors (Library/Application\\ "
+                                                    "Support/Lumerant/DSDT/DSDTFiles)")
+                                   : Translations::kYouHaveToSaveTheDsdtdslFileUnder();
+        ask.actionCaption = QStringLiteral("Save");
+        ask.cancelCaption = QStringLiteral("Cancel");
+        if (dialogs.messageDialog(ask) != DialogService::Button::Action)
+            return;
+        if (DslFile::saveThroughDialog(DslFile::compilePromptDialog(), text) != DslFile::Saved::Written)
+            return;
+        // A prompt that comes back shows the button's texts.
+        fromMenu = false;
+    }
+    DslCompiler::compileText(text, dsl, timerwindow);
+    Menubar1::instance()->updateMenus();
+}
+
+void Window1::timerwindow_Action()
+{
+    DslCompiler::reveal(timerwindow, WorkingFolder::file(QStringLiteral("DSDTFiles")));
+}
+
+void Window1::install()
+{
+    if (Orvane *app = App())
+        app->_ToolsDSDTInstall_Action();
+}
+
+void Window1::Eraseall()
+{
+    m_eraser->Eraseall();
+    Menubar1::instance()->updateMenus();
+}
