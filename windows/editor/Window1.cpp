@@ -30,7 +30,6 @@ namespace {
 constexpr int kClientWidth = 1037;
 constexpr int kClientHeight = 646;
 constexpr int kMinimumClientWidth = 705;
-
 } // namespace
 
 Window1::Window1(QWidget *parent)

@@ -60,7 +60,7 @@ TEST_F(MainPanel, EnablesEraseAndInstallDisablesSelectAll)
 // Erase Files: cancelled, nothing happens; with no DSDTFiles, the second
 // caution and no privileged command; confirmed, DSDTFiles and its backups go
 // and an empty DSDTFiles is made once the deletion has ended.
-TEST_F(MainPanel, EraseFilesDeletesDSDTFilesAndLeavesItEmpty)
+TEST_F(MainPanel, EraseFilesEmptiesDSDTFilesButKeepsTheBackups)
 {
     Floatingleft panel;
     ASSERT_FALSE(panel.tmPoller->isActive());
@@ -89,6 +89,7 @@ TEST_F(MainPanel, EraseFilesDeletesDSDTFilesAndLeavesItEmpty)
     EXPECT_TRUE(panel.tmPoller->isActive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.tmPoller->isActive(); }, 10000));
     EXPECT_TRUE(QDir(working(QStringLiteral("DSDTFiles"))).exists());
-    EXPECT_TRUE(QDir(working(QStringLiteral("DSDTFiles")))
-                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(QDir(working(QStringLiteral("DSDTFiles"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("DSLBackup")});
+    EXPECT_TRUE(QFile::exists(working(QStringLiteral("DSDTFiles/DSLBackup/dsdt.dsl"))));
 }
