@@ -77,19 +77,47 @@ void UpdateNotification::CheckForUpdates()
     if (!network)
         network = new QNetworkAccessManager(this);
     QNetworkReply *reply = network->get(QNetworkRequest(QUrl(AppCast)));
+    // The reply is one short line: a reply that never ends, or a huge one, must
+    // not fill memory. The body is read up to its first line end or kMaxReply
+    // bytes, then the request is dropped and what arrived is judged.
+    reply->setReadBufferSize(kMaxReply);
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { readReply(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { replyFinished(reply); });
+}
+
+void UpdateNotification::readReply(QNetworkReply *reply)
+{
+    if (judged)
+        return;
+    body += reply->read(kMaxReply - body.size());
+    const qsizetype lineEnd = body.indexOf('\n');
+    if (lineEnd < 0 && body.size() < kMaxReply)
+        return;
+    if (lineEnd >= 0)
+        body.truncate(lineEnd + 1);
+    judged = true;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QString url = reply->url().toString();
+    reply->abort();
+    Event_PageReceived(url, status.toInt(), body);
 }
 
 void UpdateNotification::replyFinished(QNetworkReply *reply)
 {
     reply->deleteLater();
+    if (judged)
+        return;
+    readReply(reply);
+    if (judged)
+        return;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // An HTTP error page is still a reply and is judged by its body.
     if (!status.isValid()) {
         Event_Error(reply->error());
         return;
     }
-    Event_PageReceived(reply->url().toString(), status.toInt(), reply->readAll());
+    judged = true;
+    Event_PageReceived(reply->url().toString(), status.toInt(), body);
 }
 
 void UpdateNotification::Event_Error(int)
@@ -99,12 +127,10 @@ void UpdateNotification::Event_Error(int)
     end();
 }
 
-void UpdateNotification::Event_PageReceived(const QString &, int, const QByteArray &body)
+void UpdateNotification::Event_PageReceived(const QString &, int, const QByteArray &page)
 {
-    QString content = DocumentText::decode(body);
-    // The reply is one line; its line end is not part of the last field.
-    while (content.endsWith(QLatin1Char('\n')) || content.endsWith(QLatin1Char('\r')))
-        content.chop(1);
+    // The line end stays in the text: "1.4.4\n" is six characters, no version.
+    const QString content = DocumentText::decode(page);
 
     const QString version = field(content, 0);
     QString name = QGuiApplication::applicationDisplayName();
@@ -143,9 +169,10 @@ void UpdateNotification::DisplayMessage(bool isUpdate, const QString &title, con
         spec.sheetParent = ShowInWindow;
     const DialogService::Button pressed = DialogService::instance().messageDialog(spec);
     if (isUpdate && pressed == DialogService::Button::Action) {
-        const QUrl address(url);
+        // The address may end the line; its line end is no part of it.
+        const QUrl address(url.trimmed());
         if (isWebAddress(address))
-            DesktopServices::instance().openUrl(address);
+            DesktopServices::showPage(address);
     }
 }
 

@@ -56,8 +56,12 @@ signals:
 
 private:
     void DisplayMessage(bool isUpdate, const QString &title, const QString &message, const QString &url);
+    void readReply(QNetworkReply *reply);
     void replyFinished(QNetworkReply *reply);
     void end();
 
+    static constexpr qsizetype kMaxReply = 64 * 1024;
     QNetworkAccessManager *network = nullptr;
+    QByteArray body;      // what has arrived of the reply, at most kMaxReply bytes
+    bool judged = false;  // the reply has been judged (or failed); nothing more is read
 };

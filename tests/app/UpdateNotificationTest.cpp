@@ -58,6 +58,12 @@ TEST_F(UpdateCheck, ANewerVersionOffersItsDownload)
     EXPECT_EQ(spec.cancelCaption, QStringLiteral("Cancel"));
     // Cancel opened nothing; Download opened the address.
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl(QStringLiteral("http://downloads.example/Orvane.zip"))});
+
+    // No browser: the address is shown for the user to open.
+    desktop.refuse = true;
+    check(feed.url());
+    EXPECT_EQ(dialogs.texts().last(),
+              QStringLiteral("The desktop could not open http://downloads.example/Orvane.zip.\n\nOpen it by hand."));
 }
 
 TEST_F(UpdateCheck, TheSameOrAnOlderFeedVersionIsNoUpdate)
@@ -84,12 +90,28 @@ TEST_F(UpdateCheck, RepliesThatAreNotAFiveCharacterVersionAreErrors)
     const struct {
         QByteArray body;
         int status;
-    } cases[] = {{"1.4.10\thttp://x.example/", 200}, {"<html>Not Found</html>", 404}, {"", 200}};
+    } cases[] = {{"1.4.10\thttp://x.example/", 200}, {"<html>Not Found</html>", 404}, {"", 200},
+                 // The line end belongs to the version when no tab ends it first.
+                 {"1.4.4\n", 200}, {"1.4.4\r\n", 200}};
     for (const auto &c : cases) {
         FeedServer feed(c.body, c.status);
         check(feed.url());
     }
-    EXPECT_EQ(dialogs.texts(), QStringList(3, kFailed));
+    EXPECT_EQ(dialogs.texts(), QStringList(std::size(cases), kFailed));
+}
+
+TEST_F(UpdateCheck, AReplyThatNeverEndsIsJudgedByItsFirstLineOrFirst64KiB)
+{
+    FeedServer line("1.4.4\thttp://downloads.example/new\n");
+    line.makeEndless("more lines that are never read\n");
+    FeedServer noLine("1.4.4");
+    noLine.makeEndless("x");
+    check(line.url());
+    check(noLine.url());
+    EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("New version available"), kFailed}));
+    EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl(QStringLiteral("http://downloads.example/new"))});
+    // Reading stopped: the server got rid of little more than what its socket buffers hold.
+    EXPECT_LT(line.sent + noLine.sent, 64 << 20);
 }
 
 TEST_F(UpdateCheck, OnlyWebAddressesAreOpened)
