@@ -21,7 +21,7 @@ bool Orvane::_AppleAbout_Action()
 bool Orvane::_toolsFilesFolder_Action()
 {
     // The working folder itself, not its DSDTFiles; not tested for existence.
-    DesktopServices::instance().revealFolder(WorkingFolder::path());
+    DesktopServices::showFolder(WorkingFolder::path());
     return true;
 }
 

@@ -69,6 +69,12 @@ TEST_F(ShellFixture, ApplicationHandlersAnswerAsTheMenuExpects)
     // The working folder itself, not its DSDTFiles.
     EXPECT_EQ(desktop.revealed, QStringList{WorkingFolder::path()});
     EXPECT_TRUE(desktop.revealed.first().endsWith(QStringLiteral("Lumerant/DSDT")));
+
+    // A desktop that cannot open it: the user is told which folder to open.
+    desktop.refuse = true;
+    EXPECT_TRUE(app->HandleMenuCommand(QStringLiteral("toolsFilesFolder")));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("The desktop could not open ") + WorkingFolder::path()
+                                           + QStringLiteral(".\n\nOpen it by hand.")});
 }
 
 // Install with a compiled dsdt.aml opens the installer and says nothing;

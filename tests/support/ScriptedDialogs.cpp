@@ -71,13 +71,13 @@ RecordedDesktop::~RecordedDesktop()
 bool RecordedDesktop::revealFolder(const QString &path)
 {
     revealed.append(path);
-    return true;
+    return !refuse;
 }
 
 bool RecordedDesktop::openUrl(const QUrl &url)
 {
     opened.append(url);
-    return true;
+    return !refuse;
 }
 
 } // namespace orvane::test

@@ -64,6 +64,7 @@ public:
 
     QStringList revealed;
     QList<QUrl> opened;
+    bool refuse = false;  // answer as a desktop that cannot open anything
 };
 
 } // namespace orvane::test

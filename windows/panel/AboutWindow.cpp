@@ -58,5 +58,5 @@ void AboutWindow::PushButton1_Action()
 
 void AboutWindow::BevelButton1_Action()
 {
-    DesktopServices::instance().openUrl(QUrl(Orvane::makerWebPage()));
+    DesktopServices::showPage(QUrl(Orvane::makerWebPage()));
 }
