@@ -2,6 +2,7 @@
 #include "app/Menubar1.h"
 #include "app/Orvane.h"
 #include "app/WindowRegistry.h"
+#include "windows/compare/CompareWindows.h"
 #include "windows/editor/EditorWindows.h"
 #include "windows/install/InstallWindows.h"
 #include "windows/panel/PanelWindows.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     registerPanelWindows();
     registerEditorWindows();
     registerInstallWindows();
+    registerCompareWindows();
 
     int status = 0;
     std::unique_ptr<Orvane> app;

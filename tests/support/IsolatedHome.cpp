@@ -6,11 +6,12 @@
 
 namespace orvane::test {
 
-IsolatedHome::IsolatedHome()
-    : oldHome(qgetenv("HOME")), oldDataHome(qgetenv("XDG_DATA_HOME")), hadDataHome(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+IsolatedHome::IsolatedHome(const QString &homeName)
+    : home(homeName.isEmpty() ? dir.path() : QDir(dir.path()).filePath(homeName))
+    , oldHome(qgetenv("HOME")), oldDataHome(qgetenv("XDG_DATA_HOME")), hadDataHome(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
 {
-    QDir(dir.path()).mkpath(QStringLiteral(".local/share"));
-    qputenv("HOME", dir.path().toLocal8Bit());
+    QDir(home).mkpath(QStringLiteral(".local/share"));
+    qputenv("HOME", home.toLocal8Bit());
     qputenv("XDG_DATA_HOME", dataHome().toLocal8Bit());
     WorkingFolder::setBundleResources(QStringLiteral(ORVANE_RESOURCES_DIR));
 }
@@ -27,7 +28,7 @@ IsolatedHome::~IsolatedHome()
 
 QString IsolatedHome::dataHome() const
 {
-    return QDir(dir.path()).filePath(QStringLiteral(".local/share"));
+    return QDir(home).filePath(QStringLiteral(".local/share"));
 }
 
 } // namespace orvane::test

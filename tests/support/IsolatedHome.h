@@ -12,15 +12,18 @@ namespace orvane::test {
 class IsolatedHome
 {
 public:
-    IsolatedHome();
+    // `homeName`: the home folder's own name inside the temporary folder
+    // (for names holding blanks or quotes); empty: the temporary folder itself.
+    explicit IsolatedHome(const QString &homeName = QString());
     ~IsolatedHome();
 
-    QString path() const { return dir.path(); }
+    QString path() const { return home; }
     // The application-data folder A inside it.
     QString dataHome() const;
 
 private:
     QTemporaryDir dir;
+    QString home;
     QByteArray oldHome;
     QByteArray oldDataHome;
     bool hadDataHome;

@@ -1,0 +1,125 @@
+#include "CompareFixture.h"
+
+#include "app/Orvane.h"
+#include "editor/control/CodeEditField.h"
+#include "platform/WorkingFolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QPushButton>
+#include <QRandomGenerator>
+
+namespace {
+
+QStringList everyPathBelow(const QString &root)
+{
+    QStringList paths;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    return paths;
+}
+
+} // namespace
+
+// A compiled table goes through iasl in editor 1's scratch folder, which is
+// left without the table and its disassembly; editor 2 and DSDT2 stay as they were.
+TEST_F(CompareTest, LoadsACompiledTableIntoOneEditorOnly)
+{
+    writeFile(scratch(2) + QStringLiteral("/keep.txt"), "kept");
+    window->code1->setText(QStringLiteral("editor 2"));
+    writeFile(scratch(1) + QStringLiteral("/old.txt"), "stale");
+
+    for (const QString &name : {QStringLiteral("table.aml"), QStringLiteral("DSDT.AML")}) {
+        SCOPED_TRACE(name.toStdString());
+        dialogs.files = {compiledTable(name, kSataAsl)};
+        window->BevelButton14->click();
+        EXPECT_TRUE(window->code->Text().contains(QStringLiteral("Device (SATA)")));
+        EXPECT_EQ(window->code->SelStart(), 0);
+        EXPECT_EQ(entries(scratch(1)), QStringList());
+        EXPECT_TRUE(dialogs.texts().isEmpty());
+    }
+    EXPECT_EQ(window->code1->Text(), QStringLiteral("editor 2"));
+    EXPECT_EQ(entries(scratch(2)), QStringList{QStringLiteral("keep.txt")});
+}
+
+// Bytes that are no table: the compile error with iasl's status, its output in
+// the window titled "Error", and an empty editor.
+TEST_F(CompareTest, AFailedDisassemblyLeavesTheEditorEmptyAndShowsTheOutput)
+{
+    QByteArray junk(64, '\0');
+    for (char &c : junk)
+        c = char(QRandomGenerator::global()->bounded(256));
+    const QString path = QDir(documents.path()).filePath(QStringLiteral("junk.AML"));
+    writeFile(path, junk);
+    window->code1->setText(QStringLiteral("previous"));
+    dialogs.files = {path};
+    window->BevelButton15->click();
+
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Compile error, check output window for details.  ")));
+    EXPECT_NE(dialogs.texts()[0], Orvane::compileErrorMessage(0));
+    EXPECT_EQ(outputTitle(), QStringLiteral("Error"));
+    EXPECT_FALSE(outputText().isEmpty());
+    EXPECT_EQ(window->code1->Text(), QString());
+    EXPECT_EQ(readFile(scratch(2) + QStringLiteral("/dsdt.aml")), junk);
+}
+
+// Source loads exactly as its bytes decode, line ends and all; the scratch
+// folder keeps the byte copy as dsdt.aml and no dsdt.dsl. A name without
+// ".aml" is source whatever it ends in.
+TEST_F(CompareTest, LoadsSourceExactlyAndKeepsItsByteCopy)
+{
+    const QByteArray source = "DefinitionBlock (\"\", \"DSDT\", 2, \"A\", \"B\", 1)\r\n{\r\n  // \xc2\xb4\xc3\xa9\r\n}";
+    for (const QString &name : {QStringLiteral("mine.dsl"), QStringLiteral("mine.txt")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = QDir(documents.path()).filePath(name);
+        writeFile(path, source);
+        dialogs.files = {path};
+        window->FileOpenamldsl();
+        EXPECT_EQ(window->code->Text(), QString::fromUtf8(source));
+        EXPECT_EQ(entries(scratch(1)), QStringList{QStringLiteral("dsdt.aml")});
+        EXPECT_EQ(readFile(scratch(1) + QStringLiteral("/dsdt.aml")), source);
+    }
+}
+
+// Cancel keeps the editor's text and touches no file; a file chosen inside the
+// scratch folder is read before the folder is emptied.
+TEST_F(CompareTest, CancelKeepsTheTextAndAFileInTheScratchFolderStillLoads)
+{
+    window->code->setText(QStringLiteral("my edits"));
+    writeFile(scratch(1) + QStringLiteral("/other.dsl"), "Scope (_SB) {}");
+    window->FileOpenamldsl();
+    EXPECT_EQ(window->code->Text(), QStringLiteral("my edits"));
+    EXPECT_EQ(entries(scratch(1)), QStringList{QStringLiteral("other.dsl")});
+
+    dialogs.files = {scratch(1) + QStringLiteral("/other.dsl")};
+    window->FileOpenamldsl();
+    EXPECT_EQ(window->code->Text(), QStringLiteral("Scope (_SB) {}"));
+    EXPECT_EQ(entries(scratch(1)), QStringList{QStringLiteral("dsdt.aml")});
+}
+
+// A file that cannot be read is named, the editor left empty.
+TEST_F(CompareTest, AnUnreadableFileIsNamed)
+{
+    window->code->setText(QStringLiteral("before"));
+    const QString missing = QDir(documents.path()).filePath(QStringLiteral("gone.dsl"));
+    dialogs.files = {missing};
+    window->FileOpenamldsl();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t read the file ") + missing});
+    EXPECT_EQ(window->code->Text(), QString());
+}
+
+// Names are paths, never shell words: a name with a blank and a semicolon
+// loads like any other table and runs nothing.
+TEST_F(CompareTest, ANameThatLooksLikeACommandOnlyLoads)
+{
+    dialogs.files = {compiledTable(QStringLiteral("a b;touch PWNED.aml"), kSataAsl)};
+    window->FileOpenamldsl1();
+    EXPECT_TRUE(window->code1->Text().contains(QStringLiteral("Device (SATA)")));
+    for (const QString &root : {home.path(), documents.path(), QDir::currentPath()})
+        for (const QString &path : everyPathBelow(root))
+            EXPECT_FALSE(path.contains(QStringLiteral("PWNED")) && !path.contains(QStringLiteral("a b;touch")))
+                << path.toStdString();
+}

@@ -1,0 +1,87 @@
+// The compare window's side of the shared menu bar: its enabling rule and the
+// seven commands it handles. The menus look at editor 1 only.
+#include "windows/compare/Compare.h"
+
+#include "app/Menubar1.h"
+#include "app/Orvane.h"
+#include "app/WorkingFilesEraser.h"
+#include "editor/control/CodeEditField.h"
+#include "platform/DialogService.h"
+#include "platform/DocumentText.h"
+#include "platform/WorkingFolder.h"
+
+#include <QAction>
+
+QAction *Compare::menuItem(const QString &name)
+{
+    return Menubar1::instance()->item(name);
+}
+
+// Runs at every menu update: it asks the editor for its length, never its text.
+void Compare::Event_EnableMenuItems()
+{
+    const auto set = [](const char *name, bool on) {
+        if (QAction *item = menuItem(QLatin1String(name)))
+            item->setEnabled(on);
+    };
+    set("FileSavedsl", false);
+    set("EditUndo", code->CanUndo());
+    set("EditReDo", code->CanRedo());
+    set("ToolsDSDTCompile", false);
+    if (code->TextLength() == 0) {
+        set("EditCopy", true);
+        set("EditCut", true);
+        set("EditPaste", true);
+        set("BackupBackupaml", false);
+        set("BackupBackupdsl", false);
+    }
+}
+
+bool Compare::_FileClose_Action()
+{
+    close();
+    return false;
+}
+
+bool Compare::_FileSavedsl_Action()
+{
+    FileDialogSpec spec;
+    spec.folder = WorkingFolder::file(QStringLiteral("DSDTFiles"));
+    spec.prompt = QStringLiteral("Suggested name \"dsdt.dsl\"");
+    spec.suggestedName = QStringLiteral("dsdt.dsl");
+    spec.title = QStringLiteral("Save .dsl");
+    const QString chosen = DialogService::instance().saveFile(spec);
+    if (!chosen.isEmpty() && !DocumentText::write(chosen, code->Text(), DocumentText::Encoding::MacRoman))
+        DialogService::instance().messageBox(QStringLiteral("The file could not be saved."));
+    return false;
+}
+
+bool Compare::_updateOrvane_Action()
+{
+    if (Orvane *app = App())
+        app->checkForUpdates();
+    return true;
+}
+
+bool Compare::_EditRedo_Action()
+{
+    code->Redo();
+    return true;
+}
+
+bool Compare::_EditUndo_Action()
+{
+    code->Undo();
+    return true;
+}
+
+bool Compare::_EditEraseFiles_Action()
+{
+    Eraseall();
+    return false;
+}
+
+void Compare::Eraseall()
+{
+    m_eraser->Eraseall();
+}

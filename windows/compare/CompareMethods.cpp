@@ -1,0 +1,88 @@
+// Methods the compare window carries for the editor window's sake but never
+// calls itself: extraction, backups, install and the encoding guess.
+#include "windows/compare/Compare.h"
+
+#include "app/DsdtPipeline.h"
+#include "app/EditorWindow.h"
+#include "app/Orvane.h"
+#include "app/Translations.h"
+#include "app/WindowRegistry.h"
+#include "editor/control/CodeEditField.h"
+#include "platform/DialogService.h"
+#include "platform/DocumentText.h"
+#include "platform/WorkingFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+void Compare::DeleteFilesFromFolder(const QString &folder)
+{
+    DsdtPipeline::deleteContents(folder);
+}
+
+// Success puts the table in `code` and DSDTFiles/dsdt.dsl; a failure changes
+// neither and shows the steps' output in a new editor window.
+void Compare::extract()
+{
+    const DsdtPipeline::Extraction extraction = DsdtPipeline::extractDsdt();
+    if (extraction.source) {
+        const QString dsdtFiles = WorkingFolder::file(QStringLiteral("DSDTFiles"));
+        QDir().mkpath(dsdtFiles);
+        DocumentText::write(QDir(dsdtFiles).filePath(QStringLiteral("dsdt.dsl")), *extraction.source,
+                            DocumentText::Encoding::MacRoman);
+        code->setText(*extraction.source);
+        return;
+    }
+    QWidget *window = WindowRegistry::create(QStringLiteral("Window1"));
+    if (window) {
+        window->setWindowTitle(QStringLiteral("Editor"));
+        window->show();
+    }
+    const int status = extraction.status != 0 ? extraction.status : 1;
+    DialogService::instance().messageBox(Orvane::compileErrorMessage(status));
+    if (EditorWindow *editor = EditorWindow::of(window))
+        editor->setCodeText(QString::fromLocal8Bit(extraction.output));
+}
+
+void Compare::backupdsl()
+{
+    if (Orvane *app = App())
+        app->_BackupBackupdsl_Action();
+}
+
+void Compare::backupaml()
+{
+    if (Orvane *app = App())
+        app->_BackupBackupaml_Action();
+}
+
+void Compare::backupall()
+{
+    if (Orvane *app = App())
+        app->_BackupBackupall_Action();
+}
+
+// Looks for editor 1's compiled scratch table; the installer then installs the
+// working DSDTFiles/dsdt.aml on its own terms.
+void Compare::install()
+{
+    if (QFileInfo::exists(QDir(scratchFolder(Side::One)).filePath(QStringLiteral("dsdt.aml")))) {
+        if (QWidget *installer = WindowRegistry::shared(QStringLiteral("Installdsdt"))) {
+            installer->show();
+            installer->raise();
+        }
+        return;
+    }
+    MessageDialogSpec spec;
+    spec.icon = MessageDialogSpec::Icon::Caution;
+    spec.message = QStringLiteral("Can´t find a dsdt.aml file to install.");
+    spec.explanation =
+        QStringLiteral("You have to compile first a DSDT file, check the help to get more information. ");
+    spec.actionCaption = Translations::kOk();
+    DialogService::instance().messageDialog(spec);
+}
+
+GuessedEncoding Compare::GuessEncoding(const QByteArray &text, bool &byteOrderSwapped)
+{
+    return ::GuessEncoding(text, byteOrderSwapped);
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the compare window class with WindowRegistry.
+void registerCompareWindows();
