@@ -1,11 +1,40 @@
 #include "platform/ProcessRunner.h"
 
+#include <QCursor>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace {
+
+bool waiting = false;  // a run is waiting in its own event loop
+
+// Waits for the program while the windows keep painting: the event loop runs,
+// but user input (keys, clicks, window closes) waits in its queue until the
+// program has ended, and the busy cursor shows, so no command or button can
+// start while another's program runs. A run started meanwhile (by a timer)
+// waits plainly, so waits never nest.
+void waitForEnd(QProcess &process)
+{
+    const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr
+        && QThread::currentThread() == QCoreApplication::instance()->thread();
+    if (!gui || waiting) {
+        process.waitForFinished(-1);
+        return;
+    }
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    waiting = true;
+    if (process.state() != QProcess::NotRunning)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    waiting = false;
+    QGuiApplication::restoreOverrideCursor();
+}
 
 // Names the program and where it was looked for, so a missing or broken tool
 // can be told apart from one that ran and failed.
@@ -48,7 +77,7 @@ ProcessResult ProcessRunner::run(const QString &program, const QStringList &argu
         report = notStartedReport(program, workingDirectory, process.errorString());
         return result;
     }
-    process.waitForFinished(-1);
+    waitForEnd(process);
     result.output = process.readAllStandardOutput();
     if (channels == Channels::Separate)
         result.errorOutput = process.readAllStandardError();

@@ -24,7 +24,9 @@ struct ProcessResult {
 
 // Runs one program with an argument vector, never through a shell, so no path
 // or name that reaches an argument is ever split or interpreted. The call
-// waits for the program to end; the event loop does not run meanwhile.
+// returns when the program has ended. Meanwhile the windows go on painting
+// under the busy cursor, but take no user input: what the user types or clicks
+// is handled after the program has ended.
 class ProcessRunner
 {
 public:

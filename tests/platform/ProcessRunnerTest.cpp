@@ -3,7 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 TEST(ProcessRunner, ArgumentsReachTheProgramUninterpreted)
@@ -57,4 +62,61 @@ TEST(ProcessRunner, AProgramThatCannotStartIsNamedWithWhereItWasLookedFor)
         const ProcessResult apart = ProcessRunner::run(c.program, {}, dir.path(), ProcessRunner::Channels::Separate);
         EXPECT_EQ(QString::fromUtf8(apart.errorOutput), c.report);
     }
+}
+
+namespace {
+
+// Counts its paints; once armed, the first paint lets the waiting program end.
+class PaintWitness : public QWidget
+{
+public:
+    QString flag;
+    Qt::CursorShape cursorWhilePainting = Qt::ArrowCursor;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (flag.isEmpty())
+            return;
+        if (const QCursor *cursor = QGuiApplication::overrideCursor())
+            cursorWhilePainting = cursor->shape();
+        QFile(flag).open(QIODevice::WriteOnly);
+        flag.clear();
+    }
+};
+
+} // namespace
+
+TEST(ProcessRunner, WindowsKeepPaintingUnderTheBusyCursorWhileAProgramRuns)
+{
+    QTemporaryDir dir;
+    PaintWitness window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    // The program ends as soon as the window has painted during the run (or
+    // gives up after about ten seconds when it cannot).
+    window.flag = dir.filePath(QStringLiteral("painted"));
+    bool queuedRanInsideNestedRun = false;
+    ProcessResult nested;
+    QTimer::singleShot(0, &window, [&] {
+        // A run started from inside another's wait waits plainly: nothing else runs meanwhile.
+        bool queued = false;
+        QMetaObject::invokeMethod(&window, [&queued] { queued = true; }, Qt::QueuedConnection);
+        nested = ProcessRunner::run(QStringLiteral("/bin/true"), {}, dir.path());
+        queuedRanInsideNestedRun = queued;
+        window.update();
+    });
+    const ProcessResult result = ProcessRunner::run(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("i=0; while [ ! -e painted ]; do i=$((i+1)); [ $i -gt 1000 ] && exit 1; "
+                                              "sleep 0.01; done")},
+        dir.path());
+
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(window.cursorWhilePainting, Qt::WaitCursor);
+    EXPECT_EQ(nested.exitStatus, 0);
+    EXPECT_FALSE(queuedRanInsideNestedRun);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
