@@ -117,7 +117,26 @@ DsdtPipeline::Extraction DsdtPipeline::extractDsdt()
 
 ProcessResult DsdtPipeline::disassemble(const QString &folder, const QString &fileName)
 {
-    return ProcessRunner::run(workingTool(kIasl), {QStringLiteral("-d"), QStringLiteral("./") + fileName}, folder);
+    const QDir here(folder);
+    const auto names = [&here] {
+        return here.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = names();
+    ProcessResult result = ProcessRunner::run(workingTool(kIasl), {QStringLiteral("-d"), QStringLiteral("./") + fileName},
+                                              folder);
+    const QString dslName = QFileInfo(fileName).completeBaseName() + QStringLiteral(".dsl");
+    if (result.succeeded() && !QFileInfo(here.filePath(dslName)).isFile()) {
+        result.exitStatus = 1;
+        result.output += "iasl wrote no " + dslName.toUtf8() + ".\n";
+    }
+    // A failed run leaves what it wrote on the way (a half source, the
+    // preprocessor's .pre of a text it tried to compile): none of it is kept.
+    if (!result.succeeded()) {
+        for (const QString &name : names())
+            if (!before.contains(name))
+                QFile::remove(here.filePath(name));
+    }
+    return result;
 }
 
 ProcessResult DsdtPipeline::compile(const QString &dslPath)

@@ -34,6 +34,7 @@ public:
     static QByteArray dsdtHexFromRegistry(const QByteArray &registry);
 
     // `iasl -d ./<fileName>` in `folder`; iasl writes <name>.dsl beside the input.
+    // Succeeds only when it did; a failed run leaves no file behind that it made.
     static ProcessResult disassemble(const QString &folder, const QString &fileName);
     // Compiles <dslPath> with iasl into <name>.aml beside it. Succeeds only when iasl
     // ended with 0 and produced the table; the table then replaces an earlier one

@@ -68,6 +68,14 @@ TEST_F(PipelineTest, ADocumentThatIaslCannotReadIsReported)
     EXPECT_TRUE(dialogs.texts().at(0).startsWith(kBrokenStatus));
     EXPECT_EQ(outputWindow()->windowTitle(), QStringLiteral("Error"));
     EXPECT_TRUE(editors().isEmpty());
+
+    // iasl takes the text for source and fails compiling it: what that run wrote
+    // (its preprocessor's dsdt.pre, dsdt.src) goes; the copy of the document stays.
+    EXPECT_EQ(entries(w(QStringLiteral("DraggedTEMP"))), QStringList{QStringLiteral("dsdt.aml")});
+    dialogs.files = {junk};
+    app._FileOpenaml_Action();
+    EXPECT_EQ(dialogs.texts().size(), 2);
+    EXPECT_EQ(entries(w(QStringLiteral("DSDTFiles/ImportedAML"))), QStringList{QStringLiteral("dsdt.aml")});
 }
 
 TEST_F(PipelineTest, FilesDroppedOnAWindowAreOpened)
