@@ -67,6 +67,9 @@ void Window1::connectOwnEvents()
 {
     m_hookup = new EditorHookup(code, horizontalSB, verticalSB, fieldInfo, m_state,
                                 [this](bool modified) {
+                                    // Runs per keystroke: the title changes only with the mark.
+                                    if (modified == isWindowModified())
+                                        return;
                                     setAttribute(Qt::WA_WindowModified, modified);
                                     showTitle();
                                 },

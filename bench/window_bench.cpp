@@ -1,0 +1,252 @@
+// The editor window against a bare CodeEditField on the 600,000-line document:
+// what the window adds to opening a document, typing, undoing and Ctrl+A then
+// Ctrl+C (its hookup, menu update and companions). Each measure runs in
+// interleaved rounds (window, control, window, ...) and compares medians.
+// The bare control gets the same properties and syntax definition, so only the
+// window's own work differs. Prints, last, "ratio window-<measure> <Window1 / control>".
+
+#include "app/Menubar1.h"
+#include "bench/BenchDocument.h"
+#include "bench/BenchMain.h"
+#include "editor/control/CodeEditField.h"
+#include "editor/syntax/HighlightDefinition.h"
+#include "platform/WorkingFolder.h"
+#include "windows/editor/EditorProperties.h"
+#include "windows/editor/Window1.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kRounds = 5;
+constexpr int kTargetLine = 300000;
+constexpr int kKeys = 600;
+constexpr int kUndoSteps = 20;
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double percentile99(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[size_t(double(v.size() - 1) * 0.99)];
+}
+
+// The definition every window picks, for the bare control too.
+std::shared_ptr<HighlightDefinition> bracketdef()
+{
+    auto definition = std::make_shared<HighlightDefinition>();
+    definition->loadFromXml(QFileInfo(WorkingFolder::resource(QStringLiteral("Definitions/Bracketdef.xml"))));
+    return definition;
+}
+
+// One side of a comparison: an editor shown at the window's editor size,
+// holding the document; `undo` and `selectAllCopy` go the way a user's keys go.
+struct Side {
+    std::unique_ptr<QWidget> owner;
+    // Brings the side's window to the front with the editor focused, as the
+    // user's keys find it (outside the timings).
+    void front() const
+    {
+        owner->window()->activateWindow();
+        code->setFocus();
+        QApplication::processEvents();
+    }
+    CodeEditField *code = nullptr;
+    std::function<void()> undo;
+    std::function<void()> selectAllCopy;
+};
+
+Side openWindow()
+{
+    Side side;
+    auto *window = new Window1;
+    side.owner.reset(window);
+    side.code = window->code;
+    window->activateWindow();
+    window->code->setFocus();
+    side.code->setText(benchDocument600k());
+    side.code->repaint();
+    CodeEditField *code = side.code;
+    side.undo = [code] { QTest::keyClick(code, Qt::Key_Z, Qt::ControlModifier); };
+    side.selectAllCopy = [code] {
+        QTest::keyClick(code, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(code, Qt::Key_C, Qt::ControlModifier);
+    };
+    return side;
+}
+
+Side openControl()
+{
+    Side side;
+    auto *code = new CodeEditField;
+    side.owner.reset(code);
+    side.code = code;
+    code->resize(643, 596);
+    applyEditorProperties(code);
+    code->setSyntaxDefinition(bracketdef());
+    code->setEnableLineFoldings(true);
+    code->show();
+    code->activateWindow();
+    code->setFocus();
+    code->setText(benchDocument600k());
+    code->repaint();
+    side.undo = [code] { code->Undo(); };
+    side.selectAllCopy = [code] {
+        code->_EditSelectAll_Action();
+        code->_EditCopy_Action();
+    };
+    return side;
+}
+
+using Opener = Side (*)();
+const Opener kOpeners[2] = {openWindow, openControl};
+
+struct Ratio {
+    const char *name;
+    double window = 0;
+    double control = 0;
+};
+std::vector<Ratio> gRatios;
+
+void report(const char *name, const std::vector<double> samples[2])
+{
+    gRatios.push_back({name, median(samples[0]), median(samples[1])});
+}
+
+void BM_Open(benchmark::State &state)
+{
+    std::vector<double> samples[2];
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            for (int side = 0; side < 2; ++side) {
+                const auto start = Clock::now();
+                Side opened = kOpeners[side]();
+                samples[side].push_back(msSince(start));
+            }
+        }
+    }
+    report("window-open", samples);
+}
+
+// Typing at line 300,000: the 99th percentile of one round's keystrokes, each
+// timed until it has painted.
+void BM_Typing(benchmark::State &state)
+{
+    Side sides[2] = {openWindow(), openControl()};
+    std::vector<double> samples[2];
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            for (int s = 0; s < 2; ++s) {
+                CodeEditField *code = sides[s].code;
+                code->setSelStart(code->CharPosAtLineNum(kTargetLine));
+                code->setScrollPosition(kTargetLine - 20);
+                std::vector<double> keys;
+                for (int i = 0; i < kKeys; ++i) {
+                    const QChar c = QStringLiteral("Store (Zero, Local0) ").at(i % 21);
+                    QKeyEvent key(QEvent::KeyPress, c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_A,
+                                  Qt::NoModifier, QString(c));
+                    const auto start = Clock::now();
+                    QApplication::sendEvent(code, &key);
+                    keys.push_back(msSince(start));
+                }
+                samples[s].push_back(percentile99(keys));
+            }
+        }
+    }
+    report("window-typing", samples);
+}
+
+// Undo: a round types twenty characters, then times twenty undo steps.
+void BM_Undo(benchmark::State &state)
+{
+    Side sides[2] = {openWindow(), openControl()};
+    std::vector<double> samples[2];
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            for (int s = 0; s < 2; ++s) {
+                CodeEditField *code = sides[s].code;
+                code->setSelStart(code->CharPosAtLineNum(kTargetLine));
+                for (int i = 0; i < kUndoSteps; ++i) {
+                    // A blank between letters ends an undo group: one step per word.
+                    QKeyEvent key(QEvent::KeyPress, i % 2 ? Qt::Key_Space : Qt::Key_A, Qt::NoModifier,
+                                  i % 2 ? QStringLiteral(" ") : QStringLiteral("a"));
+                    QApplication::sendEvent(code, &key);
+                }
+                sides[s].front();
+                const int length = code->TextLength();
+                const auto start = Clock::now();
+                for (int i = 0; i < kUndoSteps; ++i)
+                    sides[s].undo();
+                samples[s].push_back(msSince(start) / kUndoSteps);
+                if (code->TextLength() != length - kUndoSteps)
+                    std::fprintf(stderr, "undo did not undo every step (side %d)\n", s);
+            }
+        }
+    }
+    report("window-undo", samples);
+}
+
+void BM_SelectAllCopy(benchmark::State &state)
+{
+    Side sides[2] = {openWindow(), openControl()};
+    std::vector<double> samples[2];
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            for (int s = 0; s < 2; ++s) {
+                sides[s].code->setSelStart(0);
+                sides[s].front();
+                const auto start = Clock::now();
+                sides[s].selectAllCopy();
+                samples[s].push_back(msSince(start));
+                if (sides[s].code->SelLength() != sides[s].code->TextLength())
+                    std::fprintf(stderr, "select all did not select the text (side %d)\n", s);
+            }
+        }
+    }
+    report("window-selectall", samples);
+}
+
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Typing)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Undo)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SelectAllCopy)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The windows need their bundle (definitions, colours) and a working folder
+    // of their own.
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    return runEditorBenchmarks(argc, argv, [] {
+        for (const Ratio &r : gRatios)
+            std::printf("%s: Window1 %.3f ms, control %.3f ms\n", r.name, r.window, r.control);
+        for (const Ratio &r : gRatios)
+            std::printf("ratio %s %.2f\n", r.name, r.control > 0 ? r.window / r.control : 0.0);
+    });
+}
