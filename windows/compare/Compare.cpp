@@ -24,3 +24,9 @@ void Compare::closeEvent(QCloseEvent *event)
     code1->HandleClose();
     event->accept();
 }
+
+// The title stays "Compare DSDT"; the mark is the window's modified state.
+void Compare::SetWindowModified(bool modified)
+{
+    setAttribute(Qt::WA_WindowModified, modified);
+}

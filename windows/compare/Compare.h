@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/GuessEncoding.h"
+#include "windows/editor/EditorHookup.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -21,6 +22,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 class QTimer;
+class SyntaxChooser;
 class WorkingFilesEraser;
 
 // Two DSDT sources side by side: `code` ("DSDT 1") on the left, `code1`
@@ -123,6 +125,36 @@ public:
     QTimer *timerwindow = nullptr;         // one shot, 3000 ms: reveals DSDT1
     QTimer *timerwindow1 = nullptr;        // one shot, 3000 ms: reveals DSDT2
 
+    // The autocompletion words and the caret line last reported (1-based, 0
+    // before any): one of each for both editors.
+    const std::shared_ptr<PaTrie> &MyAutocomplete() const { return m_state.MyAutocomplete; }
+    qint32 lastLine() const { return m_state.lastLine; }
+
+    // ---- toolbar, editor buttons and the hidden tool panel ----------------------
+    // Go to line, Search and Next act on the editors whose boxes are ticked.
+    void BevelButton3_Action();
+    void BevelButton6_Action();
+    void BevelButton5_Action();
+    // Locate: the chosen device in editor 1, then in editor 2.
+    void PopupMenu1_Change();
+    void searchon1();
+    void searchon2();
+    // Character offset of the first whole-word occurrence; 0 when none.
+    int FindWholeWord(const QString &text, const QString &word);
+    // True refuses the key: only digits, backspace and delete pass.
+    bool textLine_KeyDown(const QString &key);
+    bool caracteres_KeyDown(const QString &key);
+    void BevelButton11_Action();  // hex converter
+    void BevelButton4_Action();   // replace all, in editor 1 only
+
+    // Each editor compiles in its scratch folder and saves where the user says.
+    void compile();
+    void compile1();
+    void Savedsl();
+    void Savedsl1();
+    void timerwindow_Action();
+    void timerwindow1_Action();
+
     // ---- menus -----------------------------------------------------------------
     // The item of the shared menu bar with that name; nullptr for a name the
     // bar lacks ("UntitledMenu6").
@@ -130,6 +162,7 @@ public:
     Q_INVOKABLE void Event_EnableMenuItems();
     Q_INVOKABLE bool _FileClose_Action();
     Q_INVOKABLE bool _FileSavedsl_Action();
+    Q_INVOKABLE bool _ToolsDSDTCompile_Action();
     Q_INVOKABLE bool _updateOrvane_Action();
     Q_INVOKABLE bool _EditRedo_Action();
     Q_INVOKABLE bool _EditUndo_Action();
@@ -161,11 +194,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    // The autocompletion words of both editors.
-    std::shared_ptr<PaTrie> MyAutocomplete;
-    // The caret line last reported by either editor (1-based; 0 before any).
-    int lastLine = 0;
-
     // Reads the bytes' encoding; writes `byteOrderSwapped` only for UTF-16 and UTF-32.
     static GuessedEncoding GuessEncoding(const QByteArray &text, bool &byteOrderSwapped);
 
@@ -192,8 +220,16 @@ private:
     void chainTabOrder();
 
     void load(Side side);
+    void compileSide(Side side);
+    QTimer *revealTimer(Side side) const;
+    static std::vector<Side> ticked(const QCheckBox *one, const QCheckBox *two);
+    // The window's modified mark, set by the editor whose text changed last.
+    void SetWindowModified(bool modified);
 
     QWidget *m_client = nullptr;
     std::vector<Placed> m_placed;
     WorkingFilesEraser *m_eraser = nullptr;
+    EditorHookup::WindowState m_state;
+    SyntaxChooser *m_syntaxChooser = nullptr;
+    SyntaxChooser *m_syntaxChooser1 = nullptr;
 };

@@ -9,10 +9,12 @@
 #include "platform/DialogService.h"
 #include "platform/DocumentText.h"
 #include "platform/WorkingFolder.h"
+#include "windows/editor/ColourFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 
 namespace {
 
@@ -58,6 +60,17 @@ void Compare::Event_Open()
     user = QDir::home().dirName();
     QDir().mkpath(scratchFolder(Side::One));
     QDir().mkpath(scratchFolder(Side::Two));
+    // Both editors take the saved colours; a missing file keeps the form's.
+    if (const auto back = ColourFile::read(QStringLiteral("Backcolor"))) {
+        backcol->setText(*back);
+        for (CodeEditField *editor : {code, code1})
+            editor->setBackColor(ColourFile::colourOf(backcol->text()));
+    }
+    if (const auto text = ColourFile::read(QStringLiteral("Textcolor"))) {
+        textcol->setText(*text);
+        for (CodeEditField *editor : {code, code1})
+            editor->setTextColor(ColourFile::colourOf(textcol->text()));
+    }
 }
 
 void Compare::FileOpenamldsl()

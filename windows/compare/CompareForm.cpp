@@ -11,7 +11,11 @@
 #include "editor/control/CodeEditField.h"
 #include "editor/syntax/EditFieldControls.h"
 #include "platform/AuthorizationShell.h"
+#include "app/FieldContextMenu.h"
+#include "windows/editor/DigitKeyFilter.h"
+#include "windows/editor/EditorHookup.h"
 #include "windows/editor/EditorProperties.h"
+#include "windows/editor/SyntaxChooser.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -127,6 +131,18 @@ QScrollBar *bar(QWidget *parent, Qt::Orientation orientation)
     return b;
 }
 
+// The menus of the fields: the Edit items for those that hold words, none
+// for the numeric ones.
+bool editItemsMenu(QMenu *base, int, int)
+{
+    return FieldContextMenu::appendEditItems(base);
+}
+
+bool noMenu(QMenu *, int, int)
+{
+    return false;
+}
+
 const char *const kLocateRows[] = {
     "Select...", "", "CPU", "_WAK", nullptr, "HPET", "RTC", nullptr, "SystemBus (_SB)", nullptr,
     "BUS PCI (_HID)", "BUS PCI (_CID)", nullptr, "Sound HDEF", "Sound AZALIA", nullptr, "Battery",
@@ -167,6 +183,8 @@ void Compare::CreateControls()
         editor->HandleOpen();
         editor->setFocusPolicy(Qt::ClickFocus);
     }
+    m_syntaxChooser->syntax_Open();
+    m_syntaxChooser1->syntax_Open();
 }
 
 void Compare::place(QWidget *widget, const char *name, QRect base, int anchors, QWidget *container, int tab)
@@ -274,8 +292,20 @@ void Compare::_CreateControls0()
     caracteres = field(c);
     place(caracteres, "caracteres", {1823, 325, 50, 22}, TL, ImageWell3, 1);
 
-    connect(BevelButton15, &QPushButton::clicked, this, [this] { FileOpenamldsl1(); });
-    connect(BevelButton14, &QPushButton::clicked, this, [this] { FileOpenamldsl(); });
+    connect(BevelButton3, &QPushButton::clicked, this, &Compare::BevelButton3_Action);
+    connect(BevelButton15, &QPushButton::clicked, this, &Compare::FileOpenamldsl1);
+    connect(BevelButton14, &QPushButton::clicked, this, &Compare::FileOpenamldsl);
+    connect(PopupMenu1, &QComboBox::currentIndexChanged, this, &Compare::PopupMenu1_Change);
+    connect(BevelButton6, &QPushButton::clicked, this, &Compare::BevelButton6_Action);
+    FieldContextMenu::install(Search, editItemsMenu);
+    connect(BevelButton5, &QPushButton::clicked, this, &Compare::BevelButton5_Action);
+    DigitKeyFilter::install(textLine, [this](const QString &key) { return textLine_KeyDown(key); });
+    FieldContextMenu::install(textLine, noMenu);
+    FieldContextMenu::install(customcodefield, editItemsMenu);
+    FieldContextMenu::install(hex, noMenu);
+    connect(BevelButton11, &QPushButton::clicked, this, &Compare::BevelButton11_Action);
+    DigitKeyFilter::install(caracteres, [this](const QString &key) { return caracteres_KeyDown(key); });
+    FieldContextMenu::install(caracteres, noMenu);
 }
 
 void Compare::_CreateControls1()
@@ -348,6 +378,13 @@ void Compare::_CreateControls1()
     fieldInfo1 = new EditFieldControls(c);
     fieldInfo1->setFocusPolicy(Qt::NoFocus);
     place(fieldInfo1, "fieldInfo1", {875, -62, 642, 16}, TL, nullptr, 30);
+
+    FieldContextMenu::install(Replace, editItemsMenu);
+    connect(BevelButton4, &QPushButton::clicked, this, &Compare::BevelButton4_Action);
+    const auto setModified = [this](bool modified) { SetWindowModified(modified); };
+    new EditorHookup(code, horizontalSB, verticalSB, fieldInfo, m_state, setModified, this);
+    m_syntaxChooser = new SyntaxChooser(syntax, code, this);
+    new EditorHookup(code1, horizontalSB1, verticalSB1, fieldInfo1, m_state, setModified, this);
 }
 
 void Compare::_CreateControls2()
@@ -395,6 +432,14 @@ void Compare::_CreateControls2()
     };
     timerwindow = revealTimer("timerwindow");
     timerwindow1 = revealTimer("timerwindow1");
+
+    m_syntaxChooser1 = new SyntaxChooser(syntax1, code1, this);
+    connect(BevelButton8, &QPushButton::clicked, this, &Compare::compile);
+    connect(BevelButton16, &QPushButton::clicked, this, &Compare::Savedsl);
+    connect(BevelButton17, &QPushButton::clicked, this, &Compare::compile1);
+    connect(BevelButton19, &QPushButton::clicked, this, &Compare::Savedsl1);
+    connect(timerwindow, &QTimer::timeout, this, &Compare::timerwindow_Action);
+    connect(timerwindow1, &QTimer::timeout, this, &Compare::timerwindow1_Action);
 }
 
 // Tab follows each container's tab indexes; an image well's controls come

@@ -6,9 +6,7 @@
 #include "app/Orvane.h"
 #include "app/WorkingFilesEraser.h"
 #include "editor/control/CodeEditField.h"
-#include "platform/DialogService.h"
-#include "platform/DocumentText.h"
-#include "platform/WorkingFolder.h"
+#include "windows/editor/DslFile.h"
 
 #include <QAction>
 
@@ -45,14 +43,8 @@ bool Compare::_FileClose_Action()
 
 bool Compare::_FileSavedsl_Action()
 {
-    FileDialogSpec spec;
-    spec.folder = WorkingFolder::file(QStringLiteral("DSDTFiles"));
-    spec.prompt = QStringLiteral("Suggested name \"dsdt.dsl\"");
-    spec.suggestedName = QStringLiteral("dsdt.dsl");
-    spec.title = QStringLiteral("Save .dsl");
-    const QString chosen = DialogService::instance().saveFile(spec);
-    if (!chosen.isEmpty() && !DocumentText::write(chosen, code->Text(), DocumentText::Encoding::MacRoman))
-        DialogService::instance().messageBox(QStringLiteral("The file could not be saved."));
+    // An empty editor gives an empty file.
+    DslFile::saveThroughDialog(DslFile::closePromptDialog(), code->Text());
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "windows/compare/Compare.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@
 // registered and every dialog scripted.
 class CompareTest : public ::testing::Test
 {
+public:
+    static const QByteArray kSataAsl;  // a table with Device (SATA)
+
 protected:
     CompareTest();
     ~CompareTest() override;
@@ -28,8 +32,6 @@ protected:
     // The shared output window's title and text (empty when it never showed).
     QString outputTitle() const;
     QString outputText() const;
-
-    static const QByteArray kSataAsl;  // a table with Device (SATA)
 
     orvane::test::IsolatedHome home{QStringLiteral("Ann O'Neil home")};
     orvane::test::ScriptedDialogs dialogs;

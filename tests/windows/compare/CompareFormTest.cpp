@@ -189,7 +189,10 @@ TEST_F(CompareForm, SeventyTwoControlsAsTheFormMakesThem)
         EXPECT_EQ(widget->geometry(), row.geometry);
         EXPECT_EQ(widget->parentWidget(), window->centralWidget());
         EXPECT_TRUE(widget->isVisible());
-        EXPECT_TRUE(widget->isEnabled());
+        // The editors disable a scroll bar that has nothing to scroll.
+        if (!qobject_cast<QScrollBar *>(widget)) {
+            EXPECT_TRUE(widget->isEnabled());
+        }
         if (row.caption) {
             EXPECT_EQ(captionOf(control), QString::fromUtf8(row.caption));
         }

@@ -1,0 +1,118 @@
+#include "CompareFixture.h"
+
+#include "editor/control/CodeEditField.h"
+#include "platform/AuthorizationShell.h"
+
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+
+using Button = DialogService::Button;
+
+namespace {
+
+// A source with a character Mac Roman writes as one byte (´ is 0xAB).
+QString source()
+{
+    return QString::fromUtf8(CompareTest::kSataAsl) + QString::fromUtf8("// Can\xc2\xb4t\n");
+}
+
+} // namespace
+
+// Editor 2 compiles in DSDT2 alone: its text in Mac Roman, "Success!", and only
+// its own timer armed, which reveals DSDT2 once and stops.
+TEST_F(CompareTest, CompileEditorTwoInItsScratchFolderAndRevealIt)
+{
+    window->code->setText(QStringLiteral("editor 1"));
+    window->code1->setText(source());
+    window->BevelButton17->click();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(outputTitle(), QStringLiteral("Success!"));
+    const QByteArray written = readFile(scratch(2) + QStringLiteral("/dsdt.dsl"));
+    EXPECT_TRUE(written.endsWith("// Can\xABt\n"));
+    EXPECT_TRUE(QFile::exists(scratch(2) + QStringLiteral("/dsdt.aml")));
+    EXPECT_EQ(entries(scratch(1)), QStringList());
+    EXPECT_TRUE(window->timerwindow1->isActive());
+    EXPECT_FALSE(window->timerwindow->isActive());
+
+    // Fired early rather than waited for.
+    window->timerwindow1->setInterval(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.revealed.isEmpty(); }, 2000));
+    EXPECT_EQ(desktop.revealed, QStringList{scratch(2)});
+    EXPECT_FALSE(window->timerwindow1->isActive());
+}
+
+// A broken source: the compile error with iasl's status, then "Error"; no
+// timer. Empty editors get their own messages and write nothing.
+TEST_F(CompareTest, FailedAndEmptyCompilesAndSaves)
+{
+    window->code->setText(QStringLiteral("DefinitionBlock (\"\", \"DSDT\", 2, \"A\", \"B\", 1) { Device ("));
+    window->BevelButton8->click();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Compile error, check output window for details.  ")));
+    EXPECT_EQ(outputTitle(), QStringLiteral("Error"));
+    EXPECT_FALSE(window->timerwindow->isActive());
+
+    dialogs.shown.clear();
+    window->BevelButton17->click();
+    window->BevelButton19->click();
+    EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("Nothing to compile!"),
+                                           QStringLiteral("Nothing to save / Nada que salvar!")}));
+    EXPECT_EQ(entries(scratch(2)), QStringList());
+}
+
+// Save .dsl writes the editor's text in Mac Roman where the user chooses;
+// cancelling writes nothing.
+TEST_F(CompareTest, SaveWritesTheEditorsText)
+{
+    window->code->setText(source());
+    const QString path = QDir(documents.path()).filePath(QStringLiteral("saved.dsl"));
+    window->BevelButton16->click();
+    EXPECT_FALSE(QFile::exists(path));
+    dialogs.files = {path};
+    window->BevelButton16->click();
+    EXPECT_TRUE(readFile(path).endsWith("// Can\xABt\n"));
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
+// Erase Files keeps the backups and removes the scratch folders; Cancel
+// erases nothing; a compile afterwards makes its folder again.
+TEST_F(CompareTest, EraseKeepsBackupsAndCompileStillWorks)
+{
+    writeFile(w(QStringLiteral("DSDTFiles/DSLBackup/dsdt.dsl")), "backup");
+    writeFile(w(QStringLiteral("DSDTFiles/dsdt.aml")), "aml");
+    dialogs.buttons = {Button::Cancel};
+    window->_EditEraseFiles_Action();
+    EXPECT_FALSE(window->tmPoller->isActive());
+    EXPECT_TRUE(QFile::exists(w(QStringLiteral("DSDTFiles/dsdt.aml"))));
+
+    window->authSh->SetElevationHelper(QString());
+    EXPECT_FALSE(window->_EditEraseFiles_Action());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->tmPoller->isActive(); }, 5000));
+    EXPECT_EQ(entries(w(QStringLiteral("DSDTFiles"))), QStringList{QStringLiteral("DSLBackup")});
+
+    window->code->setText(source());
+    window->compile();
+    EXPECT_EQ(outputTitle(), QStringLiteral("Success!"));
+    EXPECT_TRUE(QFile::exists(scratch(1) + QStringLiteral("/dsdt.aml")));
+}
+
+// Tools > Compile DSDT, called directly: editor 1 through the working
+// dsdt.dsl, no reveal; without that file, saved there first, then compiled in DSDT1.
+TEST_F(CompareTest, ToolsCompileUsesTheWorkingFile)
+{
+    window->code->setText(source());
+    writeFile(w(QStringLiteral("DSDTFiles/dsdt.dsl")), "old");
+    EXPECT_TRUE(window->_ToolsDSDTCompile_Action());
+    EXPECT_EQ(outputTitle(), QStringLiteral("Success!"));
+    EXPECT_TRUE(readFile(w(QStringLiteral("DSDTFiles/dsdt.dsl"))).endsWith("// Can\xABt\n"));
+    EXPECT_FALSE(window->timerwindow->isActive());
+
+    QFile::remove(w(QStringLiteral("DSDTFiles/dsdt.dsl")));
+    dialogs.files = {w(QStringLiteral("DSDTFiles/dsdt.dsl"))};
+    EXPECT_TRUE(window->_ToolsDSDTCompile_Action());
+    EXPECT_EQ(dialogs.shown[0].message.message, QStringLiteral("You must save the file."));
+    EXPECT_TRUE(QFile::exists(w(QStringLiteral("DSDTFiles/dsdt.dsl"))));
+    EXPECT_TRUE(QFile::exists(scratch(1) + QStringLiteral("/dsdt.aml")));
+    EXPECT_TRUE(window->timerwindow->isActive());
+}
