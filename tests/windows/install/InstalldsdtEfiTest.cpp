@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTest>
+#include <QTimer>
 
 using orvane::test::InstallerFixture;
 
@@ -156,4 +158,17 @@ TEST_F(InstallerFixture, UnmountRemovesOnlyAnEmptyMountPoint)
         EXPECT_EQ(dialogs.texts().size(), c.status ? 1 : 0);
         QDir(volume(QStringLiteral("EFI"))).removeRecursively();
     }
+}
+
+// The window's own command-line runner: an escaped blank stays inside its
+// argument, and the poller stops when the program has ended.
+TEST_F(InstallerFixture, AuthorizeRunsTheCommandLineHeldInThecommand)
+{
+    useRecordingHelper({0});
+    Installdsdt &w = open();
+    w.thecommand->setText(QStringLiteral("/bin/cp /a\\ b /c"));
+    w.authorize();
+    EXPECT_TRUE(w.tmPoller->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.tmPoller->isActive(); }, 10000));
+    EXPECT_EQ(calls(), (QList<QStringList>{{QStringLiteral("/bin/cp"), QStringLiteral("/a b"), QStringLiteral("/c")}}));
 }
