@@ -47,3 +47,28 @@ std::optional<QString> AcpiSearchTable::termFor(const QString &label)
     }
     return std::nullopt;
 }
+
+const QStringList &AcpiSearchTable::popupRows()
+{
+    static const QStringList popup = [] {
+        const QList<QStringList> groups = {
+            {"CPU", "_WAK"},
+            {"HPET", "RTC"},
+            {"SystemBus (_SB)"},
+            {"BUS PCI (_HID)", "BUS PCI (_CID)"},
+            {"Sound HDEF", "Sound AZALIA"},
+            {"Battery", "AC adapter", "AC adapter B model", "LID", "FAN", "Powerbutton"},
+            {"Device (TIMR)", "Device (IPIC/PIC)"},
+            {"Device (SBUS)", "Device (LPCB)", "Device (SBRG)"},
+            {"IDE", "SATA", "JMICRON", "JMICRON Asus"},
+            {"USB/UHCI", "EHCI"},
+            {"Network"},
+            {"AGP", "IGP", "PEGP", "GFX0"},
+        };
+        QStringList rows = {QStringLiteral("Select..."), QString()};
+        for (const QStringList &group : groups)
+            rows << group << QStringLiteral("------------------");
+        return rows;
+    }();
+    return popup;
+}

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -17,6 +18,9 @@ public:
     };
 
     static const QList<Row> &rows();
+    // The rows of a Locate popup: "Select...", an empty row, then every label
+    // in twelve groups, each followed by a separator of eighteen hyphens.
+    static const QStringList &popupRows();
     // The term of the row whose label equals `label` without regard to case;
     // nothing for "Select...", the empty row and the separators.
     static std::optional<QString> termFor(const QString &label);

@@ -3,7 +3,6 @@
 #include "windows/editor/Window1.h"
 
 #include "app/BundlePictures.h"
-#include "app/FolderListing.h"
 #include "app/Menubar1.h"
 #include "app/WindowPlacement.h"
 #include "app/WorkingFilesEraser.h"
@@ -15,6 +14,7 @@
 #include "windows/editor/ColourFile.h"
 #include "windows/editor/DslCompiler.h"
 #include "windows/editor/DslFile.h"
+#include "windows/editor/SnippetTools.h"
 #include "windows/editor/SyntaxChooser.h"
 
 #include <QCloseEvent>
@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTimer>
 #include <QWindow>
 
@@ -123,12 +122,7 @@ void Window1::Event_Activate()
 
 void Window1::rebuildSnippetList()
 {
-    // The rebuild ends on "Select...", so the popup's change handler opens nothing.
-    const QSignalBlocker quiet(PopupMenu5);
-    PopupMenu5->clear();
-    PopupMenu5->addItem(QStringLiteral("Select..."));
-    PopupMenu5->addItems(FolderListing::names(WorkingFolder::resource(QStringLiteral("Customcode")), QStringLiteral(".dsl")));
-    PopupMenu5->setCurrentIndex(0);
+    SnippetTools::rebuildList(PopupMenu5);
 }
 
 bool Window1::Event_CancelClose(bool)

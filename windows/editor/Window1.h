@@ -17,6 +17,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QScrollBar;
 class QTimer;
@@ -140,6 +141,38 @@ public:
     void timerwindow_Action();
     void syntax_Open();
     void syntax_Change();
+
+    // ---- the tool panel's handlers, each handing over to a shared tool ----
+    // ACPI search: Locate, then back to "Select..." after a hit.
+    void PopupMenu1_Change();
+    int FindWholeWord(const QString &text, const QString &word);
+    void BevelButton6_Action();   // Search
+    void BevelButton5_Action();   // Next
+    void BevelButton4_Action();   // Replace
+    void BevelButton3_Action();   // Go to line
+    // Numeric fields: true swallows the typed key.
+    bool textLine_KeyDown(const QString &key);
+    bool caracteres_KeyDown(const QString &key);
+    void BevelButton11_Action();  // Calculate
+    // Contextual menus: true shows the filled base menu.
+    bool Search_ConstructContextualMenu(QMenu *base, int x, int y);
+    bool Replace_ConstructContextualMenu(QMenu *base, int x, int y);
+    bool customcodefield_ConstructContextualMenu(QMenu *base, int x, int y);
+    bool textLine_ConstructContextualMenu(QMenu *base, int x, int y);
+    bool caracteres_ConstructContextualMenu(QMenu *base, int x, int y);
+    bool hex_ConstructContextualMenu(QMenu *base, int x, int y);
+    // Editor style.
+    void BevelButton1_Action();   // Background color
+    void BevelButton12_Action();  // Text color
+    void BevelButton13_Action();  // Load default
+    void BevelButton2_Action();   // Set colors
+    void BevelButton1_MouseEnter();
+    void BevelButton1_MouseExit();
+    // Custom code.
+    void BevelButton10_Action();  // Add
+    void BevelButton9_Action();   // Cust. code folder
+    void PopupMenu5_Change();
+    void OpenNewDoc();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

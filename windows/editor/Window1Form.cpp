@@ -7,6 +7,7 @@
 #include "editor/control/CodeEditField.h"
 #include "editor/syntax/EditFieldControls.h"
 #include "platform/AuthorizationShell.h"
+#include "windows/editor/AcpiSearchTable.h"
 #include "windows/editor/EditorProperties.h"
 
 #include <QComboBox>
@@ -147,24 +148,6 @@ QTimer *timer(QObject *window, const char *name, int period, bool singleShot)
     return t;
 }
 
-// The Locate popup's rows.
-const QStringList &locateRows()
-{
-    static const QStringList rows = {
-        QStringLiteral("Select..."), QStringLiteral("CPU"), QStringLiteral("Battery"), QStringLiteral("HPET"),
-        QStringLiteral("RTC"), QStringLiteral("BUS PCI (_HID)"), QStringLiteral("BUS PCI (_CID)"),
-        QStringLiteral("Sound HDEF"), QStringLiteral("Sound AZALIA"), QStringLiteral("IDE"), QStringLiteral("SATA"),
-        QStringLiteral("USB/UHCI"), QStringLiteral("EHCI"), QStringLiteral("PEGP"), QStringLiteral("IGP"),
-        QStringLiteral("AGP"), QStringLiteral("_WAK"), QStringLiteral("JMICRON"), QStringLiteral("JMICRON Asus"),
-        QStringLiteral("LID"), QStringLiteral("FAN"), QStringLiteral("Powerbutton"),
-        QStringLiteral("SystemBus (_SB)"), QStringLiteral("Network"), QStringLiteral("GFX0"),
-        QStringLiteral("Device (TIMR)"), QStringLiteral("AC adapter"), QStringLiteral("AC adapter B model"),
-        QStringLiteral("Device (IPIC/PIC)"), QStringLiteral("Device (LPCB)"), QStringLiteral("Device (SBRG)"),
-        QStringLiteral("Device (SBUS)"),
-    };
-    return rows;
-}
-
 } // namespace
 
 void Window1::CreateControls()
@@ -227,7 +210,7 @@ void Window1::_CreateControls0()
     setHelpTag(BevelButton5, "Search on the code the specified word.");
     BevelButton6 = bevel(ImageWell4, c, "BevelButton6", Translations::kSearch(), 773, 160, 75, 22);
     Search = field(ImageWell4, c, "Search", 861, 160, 107, 22);
-    PopupMenu1 = popup(ImageWell4, c, "PopupMenu1", locateRows(), 861, 131, 107, 20);
+    PopupMenu1 = popup(ImageWell4, c, "PopupMenu1", AcpiSearchTable::popupRows(), 861, 131, 107, 20);
     setHelpTag(PopupMenu1, "Here you can search for specific DSDT sections (if your machine have matching names "
                            "for them).\rElse, you can use IOregistryexplorer (under \"registry info\" on Main pane) "
                            "to look for your devices names/information if this popup menu can´t find them.");

@@ -1,8 +1,14 @@
+#include "NumberedLines.h"
+#include "TempBundle.h"
+
 #include "editor/control/CodeEditField.h"
+#include "support/IsolatedHome.h"
 #include "support/ScriptedDialogs.h"
 #include "windows/editor/AcpiLocate.h"
 #include "windows/editor/AcpiSearchTable.h"
+#include "windows/editor/Window1.h"
 
+#include <QComboBox>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -51,19 +57,21 @@ TEST(AcpiSearchTable, ThirtyOneRowsWithUniqueLabelsFoundWithoutRegardToCase)
 
 namespace {
 
-// `count` lines "line N" (1-based), with the given lines replaced.
-QString numberedLines(int count, const QMap<int, QString> &replaced)
-{
-    QStringList lines;
-    for (int n = 1; n <= count; ++n)
-        lines << replaced.value(n, QStringLiteral("line %1").arg(n));
-    return lines.join(u'\n');
-}
-
+// An editor window whose Locate popup the user works.
 struct Locate : ::testing::Test {
+    orvane::test::IsolatedHome home;
+    TempBundle bundle;
     orvane::test::ScriptedDialogs dialogs;
-    CodeEditField code;
-    Locate() { code.resize(640, 400); }
+    Window1 window;
+    CodeEditField &code = *window.code;
+
+    // Chooses the row as the user does, also when the popup already shows it.
+    void choose(int row)
+    {
+        window.PopupMenu1->setCurrentIndex(row);
+        emit window.PopupMenu1->activated(row);
+    }
+    void choose(const QString &label) { choose(window.PopupMenu1->findText(label)); }
 };
 
 } // namespace
@@ -79,45 +87,65 @@ TEST_F(Locate, PutsTheCaretBeforeTheHitWithItsLineFourthFromTheTop)
         // before the hit do not shift the caret.
         code.setText(numberedLines(120, {{2, QString::fromUtf8("\xf0\x9f\x98\x80 \"PNP0C0A1\"")}, {c.hitLine, hit}}));
         code.setSelStart(code.TextLength());
-        EXPECT_EQ(AcpiLocate::locate(code, "BATTERY"), AcpiLocate::Result::Located);
+        choose("Battery");
         EXPECT_EQ(code.SelStart(), code.CharPosAtLineNum(c.hitLine - 1) + 23) << c.hitLine;
         EXPECT_EQ(code.SelLength(), 0);
         EXPECT_EQ(code.ScrollPosition(), c.top) << c.hitLine;
+        EXPECT_EQ(window.PopupMenu1->currentIndex(), 0);
     }
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 TEST_F(Locate, AnAbsentTermGoesToTheTopWithoutAMessage)
 {
-    code.setText(numberedLines(80, {}));
+    code.setText(numberedLines(200, {}));
     code.setSelStart(code.TextLength());
     ASSERT_GT(code.ScrollPosition(), 0);
-    EXPECT_EQ(AcpiLocate::locate(code, "Sound HDEF"), AcpiLocate::Result::Located);
+    choose("Sound HDEF");
     EXPECT_EQ(code.SelStart(), 0);
     EXPECT_EQ(code.ScrollPosition(), 0);
+    EXPECT_EQ(window.PopupMenu1->currentText(), QStringLiteral("Select..."));
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 TEST_F(Locate, AnEmptyEditorIsReportedForEveryRowAndRowsWithoutADeviceChangeNothing)
 {
-    for (const char *row : {"CPU", "Select...", "", "------------------"}) {
+    // Rows: a device, "Select...", the empty row and a separator.
+    const int rows[] = {window.PopupMenu1->findText("CPU"), 0, 1, window.PopupMenu1->findText("------------------")};
+    for (const int row : rows) {
         dialogs.shown.clear();
-        EXPECT_EQ(AcpiLocate::locate(code, QLatin1String(row)), AcpiLocate::Result::EmptyEditor);
+        choose(row);
         ASSERT_EQ(dialogs.shown.size(), 1);
         EXPECT_EQ(dialogs.shown[0].message.message, QStringLiteral("You can´t search cause the editor window is empty."));
         EXPECT_EQ(dialogs.shown[0].message.explanation,
                   QStringLiteral("You have to extract first your DSDT or open a DSDT compatible file first. "));
         EXPECT_EQ(dialogs.shown[0].message.icon, MessageDialogSpec::Icon::Caution);
         EXPECT_EQ(dialogs.shown[0].message.actionCaption, QStringLiteral("Ok"));
+        EXPECT_EQ(window.PopupMenu1->currentIndex(), row);
     }
     dialogs.shown.clear();
-    code.setText(numberedLines(80, {{70, "Processor (CPU0)"}}));
+    code.setText(numberedLines(200, {{170, "Processor (CPU0)"}}));
     code.setSelStart(20);
     const int top = code.ScrollPosition();
-    for (const char *row : {"Select...", "", "------------------"}) {
-        EXPECT_EQ(AcpiLocate::locate(code, QLatin1String(row)), AcpiLocate::Result::NoRow);
+    for (const int row : {0, 1, rows[3]}) {
+        choose(row);
         EXPECT_EQ(code.SelStart(), 20);
         EXPECT_EQ(code.ScrollPosition(), top);
+        EXPECT_EQ(window.PopupMenu1->currentIndex(), row);
     }
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+// The popup offers every device of the table, and the same row chosen again
+// finds the same place.
+TEST_F(Locate, EveryDeviceHasItsRowAndChoosingTwiceFindsTheSamePlace)
+{
+    for (const AcpiSearchTable::Row &row : AcpiSearchTable::rows())
+        EXPECT_GE(window.PopupMenu1->findText(row.label), 2) << row.label.toStdString();
+    code.setText(numberedLines(200, {{90, "Scope (_SB)"}, {150, "Scope (_SB)"}}));
+    for (int i = 0; i < 2; ++i) {
+        choose("SystemBus (_SB)");
+        EXPECT_EQ(code.SelStart(), code.CharPosAtLineNum(89));
+        EXPECT_EQ(code.ScrollPosition(), 86);
+    }
 }

@@ -145,8 +145,13 @@ TEST(Window1Form, ControlsFollowTheFormTable)
     EXPECT_TRUE(window.BevelButton8->font().bold());
     EXPECT_FALSE(window.BevelButton6->font().bold());
 
-    EXPECT_EQ(window.PopupMenu1->count(), 32);
-    EXPECT_EQ(window.PopupMenu1->itemText(31), QStringLiteral("Device (SBUS)"));
+    // 45 ordinary rows: "Select...", an empty row, twelve groups each closed by a separator.
+    EXPECT_EQ(window.PopupMenu1->count(), 45);
+    EXPECT_EQ(window.PopupMenu1->itemText(1), QString());
+    EXPECT_EQ(window.PopupMenu1->itemText(2), QStringLiteral("CPU"));
+    EXPECT_EQ(window.PopupMenu1->itemText(4), QStringLiteral("------------------"));
+    EXPECT_EQ(window.PopupMenu1->itemText(43), QStringLiteral("GFX0"));
+    EXPECT_EQ(window.PopupMenu1->itemText(44), QStringLiteral("------------------"));
     EXPECT_EQ(window.PopupMenu5->count(), 1);
 
     CodeEditField *code = window.code;

@@ -1,44 +1,57 @@
+#include "NumberedLines.h"
+#include "TempBundle.h"
+
 #include "editor/control/CodeEditField.h"
+#include "support/IsolatedHome.h"
 #include "support/ScriptedDialogs.h"
-#include "windows/editor/FindSteps.h"
 #include "windows/editor/NumericField.h"
-#include "windows/editor/TextSearch.h"
+#include "windows/editor/Window1.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
-#include <QVBoxLayout>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <limits>
 
 namespace {
 
-QString numberedLines(int count)
-{
-    QStringList lines;
-    for (int n = 1; n <= count; ++n)
-        lines << QStringLiteral("line %1").arg(n);
-    return lines.join(u'\n');
-}
-
-// An editor beside a text field, in a shown and active window, so the tests
-// see where the keyboard focus goes.
-struct Find : ::testing::Test {
+// An editor window, shown and active, so the tests see where the keyboard
+// focus goes; the buttons are pressed with the fields as the user left them.
+struct Window1Find : ::testing::Test {
+    orvane::test::IsolatedHome home;
+    TempBundle bundle;
     orvane::test::ScriptedDialogs dialogs;
-    QWidget host;
-    CodeEditField *code = new CodeEditField(&host);
-    QLineEdit *field = new QLineEdit(&host);
+    Window1 window;
+    CodeEditField *code = window.code;
 
-    Find()
+    Window1Find()
     {
-        auto *layout = new QVBoxLayout(&host);
-        layout->addWidget(code);
-        layout->addWidget(field);
-        host.resize(640, 440);
-        host.show();
-        host.activateWindow();
-        (void)QTest::qWaitForWindowActive(&host);
+        window.activateWindow();
+        (void)QTest::qWaitForWindowActive(&window);
+    }
+
+    void search(const QString &word)
+    {
+        window.Search->setText(word);
+        window.BevelButton6->click();
+    }
+    void next(const QString &word)
+    {
+        window.Search->setText(word);
+        window.BevelButton5->click();
+    }
+    void replace(const QString &word, const QString &replacement)
+    {
+        window.Search->setText(word);
+        window.Replace->setText(replacement);
+        window.BevelButton4->click();
+    }
+    void goToLine(const QString &line)
+    {
+        window.textLine->setText(line);
+        window.BevelButton3->click();
     }
 
     struct Selection {
@@ -48,16 +61,16 @@ struct Find : ::testing::Test {
     Selection selection() const { return {code->SelStart(), code->SelLength()}; }
 };
 
-void PrintTo(const Find::Selection &s, std::ostream *os)
+void PrintTo(const Window1Find::Selection &s, std::ostream *os)
 {
     *os << s.start << "+" << s.length;
 }
 
 } // namespace
 
-TEST_F(Find, SearchSelectsTheFirstMatchAndNextStepsOnWrappingOnceWithoutAMessage)
+TEST_F(Window1Find, SearchSelectsTheFirstMatchAndNextStepsOnWrappingOnceWithoutAMessage)
 {
-    struct Case { QString text; QString word; QList<Find::Selection> steps; };
+    struct Case { QString text; QString word; QList<Window1Find::Selection> steps; };
     // The first step is Search, every further one Next.
     const Case cases[] = {
         {"Device X\nDevice Y", "device", {{0, 6}, {9, 6}, {0, 6}, {9, 6}}},
@@ -69,32 +82,32 @@ TEST_F(Find, SearchSelectsTheFirstMatchAndNextStepsOnWrappingOnceWithoutAMessage
     for (const Case &c : cases) {
         code->setText(c.text);
         code->setSelStart(code->TextLength());
-        FindSteps::search(*code, c.word);
+        search(c.word);
         EXPECT_EQ(selection(), c.steps[0]) << c.text.toStdString();
         for (qsizetype i = 1; i < c.steps.size(); ++i) {
-            FindSteps::next(*code, c.word);
+            next(c.word);
             EXPECT_EQ(selection(), c.steps[i]) << c.text.toStdString() << " next " << i;
         }
     }
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST_F(Find, AMatchShowsOnTheFifthRow)
+TEST_F(Window1Find, AMatchShowsOnTheFifthRow)
 {
     code->setText(numberedLines(200));
     struct Case { QString word; int top; };
     const Case cases[] = {{"line 10\n", 5}, {"line 3\n", 0}, {"line 150", 145}};
     for (const Case &c : cases) {
-        FindSteps::search(*code, c.word);
+        search(c.word);
         EXPECT_EQ(code->ScrollPosition(), c.top) << c.word.toStdString();
     }
     // Search always starts at the top, wherever the selection is.
     code->setSelStart(code->TextLength());
-    FindSteps::search(*code, "line 1");
+    search("line 1");
     EXPECT_EQ(selection(), (Selection{0, 6}));
 }
 
-TEST_F(Find, RefusalsAndMissesTellTheUserInTheirOrder)
+TEST_F(Window1Find, RefusalsAndMissesTellTheUserInTheirOrder)
 {
     struct Case { QString text; QString word; bool next; QString message; QString explanation; };
     const Case cases[] = {
@@ -109,15 +122,18 @@ TEST_F(Find, RefusalsAndMissesTellTheUserInTheirOrder)
         dialogs.shown.clear();
         code->setText(c.text);
         code->setSelStart(code->TextLength());
-        field->setFocus();
-        c.next ? FindSteps::next(*code, c.word) : FindSteps::search(*code, c.word);
+        window.Search->setFocus();
+        if (c.next)
+            next(c.word);
+        else
+            search(c.word);
         ASSERT_EQ(dialogs.shown.size(), 1) << c.message.toStdString();
         EXPECT_EQ(dialogs.shown[0].message.message, c.message);
         EXPECT_EQ(dialogs.shown[0].message.explanation, c.explanation);
         EXPECT_EQ(dialogs.shown[0].message.icon, MessageDialogSpec::Icon::Caution);
         EXPECT_EQ(dialogs.shown[0].message.actionCaption, QStringLiteral("Ok"));
         // Next gives the editor the focus even when it refuses; Search leaves it.
-        EXPECT_EQ(QApplication::focusWidget(), c.next ? static_cast<QWidget *>(code) : field);
+        EXPECT_EQ(QApplication::focusWidget(), c.next ? static_cast<QWidget *>(code) : window.Search);
         if (!c.text.isEmpty() && !c.word.isEmpty()) {
             EXPECT_EQ(selection(), (Selection{0, 0}));
             EXPECT_EQ(code->ScrollPosition(), 0);
@@ -125,7 +141,7 @@ TEST_F(Find, RefusalsAndMissesTellTheUserInTheirOrder)
     }
 }
 
-TEST_F(Find, ReplaceSetsTheWholeTextAfterItsTests)
+TEST_F(Window1Find, ReplaceSetsTheWholeTextAfterItsTests)
 {
     struct Case { QString text; QString word; QString replacement; QString result; QString explanation; };
     const QString refused = QStringLiteral("The searched word can´t be replaced.");
@@ -147,7 +163,7 @@ TEST_F(Find, ReplaceSetsTheWholeTextAfterItsTests)
         code->Insert(0, QStringLiteral("q"));
         code->Remove(0, 1, true);
         ASSERT_TRUE(code->CanUndo());
-        FindSteps::replace(*code, c.word, c.replacement);
+        replace(c.word, c.replacement);
         EXPECT_EQ(code->Text(), c.result) << c.text.toStdString();
         if (c.explanation.isEmpty()) {
             EXPECT_TRUE(dialogs.shown.isEmpty());
@@ -166,7 +182,7 @@ TEST_F(Find, ReplaceSetsTheWholeTextAfterItsTests)
     EXPECT_EQ(code->ScrollPosition(), 0);
 }
 
-TEST_F(Find, GoToLineShowsTheLineAtTheTopClampedToTheEditor)
+TEST_F(Window1Find, GoToLineShowsTheLineAtTheTopClampedToTheEditor)
 {
     code->setText(numberedLines(300));
     code->setSelStart(40);
@@ -182,7 +198,7 @@ TEST_F(Find, GoToLineShowsTheLineAtTheTopClampedToTheEditor)
     };
     for (const Case &c : cases) {
         code->setScrollPosition(50);
-        FindSteps::goToLine(*code, c.field);
+        goToLine(c.field);
         EXPECT_EQ(code->ScrollPosition(), c.top) << c.field.toStdString();
     }
     EXPECT_EQ(selection(), (Selection{40, 0}));
@@ -199,7 +215,7 @@ TEST_F(Find, GoToLineShowsTheLineAtTheTopClampedToTheEditor)
     for (const Refusal &r : refusals) {
         dialogs.shown.clear();
         code->setText(r.text);
-        FindSteps::goToLine(*code, r.field);
+        goToLine(r.field);
         ASSERT_EQ(dialogs.shown.size(), 1);
         EXPECT_EQ(dialogs.shown[0].message.message, r.message);
         EXPECT_EQ(dialogs.shown[0].message.explanation, r.explanation);
