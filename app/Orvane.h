@@ -96,6 +96,12 @@ public:
     void compile();
     void createlumerantfolder();
     void extract();
+    // The extraction both Tools > Extract DSDT and the main panel run: a new editor
+    // window titled "Editor " + the next value of `windowNumber` (each caller keeps
+    // its own counter), filled with the machine's disassembled DSDT and brought to
+    // the front; on failure it stays open behind the report. Returns the window,
+    // or nullptr when no editor window can be made.
+    static QWidget *extractIntoNewEditor(qint32 &windowNumber);
 
     // The working folder W (A/Lumerant/DSDT).
     QString workingFolder() const;

@@ -12,11 +12,16 @@ bool Orvane::_ToolsExtractDSDT_Action()
 
 void Orvane::extract()
 {
+    extractIntoNewEditor(Wnumber);
+}
+
+QWidget *Orvane::extractIntoNewEditor(qint32 &windowNumber)
+{
     QWidget *window = WindowRegistry::create(QStringLiteral("Window1"));
     if (!window)
-        return;
-    ++Wnumber;
-    window->setWindowTitle(QStringLiteral("Editor ") + QString::number(Wnumber));
+        return nullptr;
+    ++windowNumber;
+    window->setWindowTitle(QStringLiteral("Editor ") + QString::number(windowNumber));
     window->setVisible(true);
 
     const DsdtPipeline::Extraction extraction = DsdtPipeline::extractDsdt();
@@ -28,8 +33,9 @@ void Orvane::extract()
         window->show();
         window->raise();
         window->activateWindow();
-        return;
+        return window;
     }
     // The window stays open (empty) behind the report.
     reportToolFailure(extraction.status, extraction.output);
+    return window;
 }

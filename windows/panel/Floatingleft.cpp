@@ -1,7 +1,8 @@
 #include "windows/panel/Floatingleft.h"
 
+#include "app/BundlePictures.h"
+#include "app/DisplayText.h"
 #include "app/Menubar1.h"
-#include "app/Orvane.h"
 #include "app/Translations.h"
 #include "app/WindowPlacement.h"
 #include "app/WorkingFilesEraser.h"
@@ -9,39 +10,169 @@
 #include "platform/WorkingFolder.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
+#include <QComboBox>
 #include <QFileInfo>
-#include <QMimeData>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+
+namespace {
+
+const QString kSelect = QStringLiteral("Select...");
+
+const QString kExtractTag = QStringLiteral(
+    "Here you will be able to extract your DSDT on a easy way, opening it on a editor window, ready to be edited.");
+
+// Sized and placed by hand: the form's coordinates are those of the client area.
+template <typename W>
+W *place(W *control, const char *name, int left, int top, int width, int height)
+{
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+QPushButton *bevelButton(QWidget *client, const char *name, const QString &caption, int left, int top, int width,
+                         bool takesFocus, const QString &helpTag = QString())
+{
+    auto *button = place(new QPushButton(caption, client), name, left, top, width, 22);
+    button->setAutoDefault(false);
+    button->setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
+    button->setToolTip(helpTag);
+    return button;
+}
+
+QComboBox *popupMenu(QWidget *client, const char *name, int left, int top, int width, const QString &helpTag)
+{
+    auto *list = place(new QComboBox(client), name, left, top, width, 20);
+    list->addItem(kSelect);
+    list->setCurrentIndex(0);
+    list->setToolTip(helpTag);
+    return list;
+}
+
+// The four captions over the lists: bold, white, centred, one line.
+QLabel *staticText(QWidget *client, const char *name, const QString &caption, int top)
+{
+    auto *label = place(new QLabel(caption, client), name, 26, top, 129, 20);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(colours);
+    return label;
+}
+
+QFrame *roundRectangle(QWidget *client, const char *name, int top, int height)
+{
+    auto *shape = place(new QFrame(client), name, 323, top, 159, height);
+    shape->setStyleSheet(QStringLiteral("QFrame { background: #F0F0F0; border: 1px solid #000000; border-radius: 8px; }"));
+    return shape;
+}
+
+} // namespace
 
 Floatingleft::Floatingleft(QWidget *parent)
     : QMainWindow(parent)
 {
     Menubar1::instance()->attachTo(this);
-    setWindowTitle(QStringLiteral("Orvane"));
-    setAcceptDrops(true);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral(" "));
     auto *client = new QWidget(this);
+    WindowPlacement::setBackdrop(client, BundlePictures::fondopanelnew());
     setCentralWidget(client);
+    WindowPlacement::fixClientSize(this, 182, 463);
 
-    BevelButton1 = new QPushButton(Translations::kExtractDSDT(), client);
-    BevelButton1->setObjectName(QStringLiteral("BevelButton1"));
-    BevelButton1->setGeometry(20, 70, 142, 28);
-    connect(BevelButton1, &QPushButton::clicked, this, [] {
-        if (Orvane *app = App())
-            app->extract();
-    });
+    CreateControls();
+    // Bound only now: filling the lists while the form is built opens nothing.
+    bindEvents();
+}
+
+void Floatingleft::CreateControls()
+{
+    QWidget *client = centralWidget();
+
+    RoundRectangle2 = roundRectangle(client, "RoundRectangle2", 66, 166);
+
+    Canvas1 = place(new QLabel(client), "Canvas1", 2, 7, 181, 62);
+    Canvas1->setFocusPolicy(Qt::NoFocus);
+    if (const QImage *logo = BundlePictures::logo())
+        Canvas1->setPixmap(QPixmap::fromImage(*logo));
+
+    BevelButton1 = bevelButton(client, "BevelButton1", Translations::kOpeneditor(), 37, 429, 108, false,
+                               QStringLiteral("Opens a new clean editor window."));
+    alias = bevelButton(client, "alias", Translations::kExtractDSDT1(), 37, 367, 108, true, kExtractTag);
+
+    RoundRectangle1 = roundRectangle(client, "RoundRectangle1", 250, 85);
+
+    BevelButton4 = bevelButton(client, "BevelButton4", QStringLiteral("Refresh"), 60, 301, 60, false);
+    PopupMenu5 = popupMenu(client, "PopupMenu5", 26, 271, 129, DisplayText::fromCarriageReturns(QStringLiteral(
+        "You will be able to load your own \"custom\" code under this popup menu once you have added it on the "
+        "main editor window. \rIt\u00B4s main use is as \"Library/Application\\ Support/Lumerant\" to store extra "
+        "code inside the application, so it will be safe into it.")));
+    StaticText5 = staticText(client, "StaticText5", Translations::kCustomcode(), 250);
+
+    BevelButton3 = bevelButton(client, "BevelButton3", QStringLiteral("Get"), 60, 208, 60, false,
+                               QStringLiteral("This button opens \"IOregistry explorer\" wich will help you to find "
+                                              "your devices in DSDT and other useful information."));
+    StaticText1 = staticText(client, "StaticText1", Translations::kRegistryinfo(), 183);
+
+    PopupMenu2 = popupMenu(client, "PopupMenu2", 26, 154, 129,
+                           QStringLiteral("Here you will find some DSDT hacks, follow the supplied instructions on "
+                                          "every code."));
+    StaticText2 = staticText(client, "StaticText2", Translations::kDSDTHacks(), 131);
+
+    PopupMenu3 = popupMenu(client, "PopupMenu3", 26, 104, 129,
+                           QStringLiteral("Here you will be able to find the most common fixes to compile errors on "
+                                          "DSDT (if the errors are not caused by a wrong user input)."));
+    StaticText3 = staticText(client, "StaticText3", Translations::kDSDTFixes(), 81);
+
+    extractpopup = popupMenu(client, "extractpopup", 37, 340, 108, QString());
+    alias1 = bevelButton(client, "alias1", Translations::kExtractDSDT(), 37, 395, 108, true, kExtractTag);
 
     m_eraser = WorkingFilesEraser::createFor(this, tmPoller, authSh);
 
-    WindowPlacement::fixClientSize(this, 182, 463);
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.left(), area.top() + (area.height() - frameGeometry().height()) / 2);
+    // Of the controls that take focus: alias, the four lists (top to bottom of
+    // the tab order: custom code, hacks, fixes, tables), then alias1.
+    QWidget::setTabOrder(alias, PopupMenu5);
+    QWidget::setTabOrder(PopupMenu5, PopupMenu2);
+    QWidget::setTabOrder(PopupMenu2, PopupMenu3);
+    QWidget::setTabOrder(PopupMenu3, extractpopup);
+    QWidget::setTabOrder(extractpopup, alias1);
+}
+
+void Floatingleft::bindEvents()
+{
+    connect(BevelButton1, &QPushButton::clicked, this, &Floatingleft::BevelButton1_Action);
+    connect(alias, &QPushButton::clicked, this, &Floatingleft::alias_Action);
+    connect(BevelButton4, &QPushButton::clicked, this, &Floatingleft::BevelButton4_Action);
+    connect(PopupMenu5, &QComboBox::currentIndexChanged, this, &Floatingleft::PopupMenu5_Change);
+    connect(BevelButton3, &QPushButton::clicked, this, &Floatingleft::BevelButton3_Action);
+    connect(PopupMenu2, &QComboBox::currentIndexChanged, this, &Floatingleft::PopupMenu2_Change);
+    connect(PopupMenu3, &QComboBox::currentIndexChanged, this, &Floatingleft::PopupMenu3_Change);
+    connect(alias1, &QPushButton::clicked, this, &Floatingleft::alias1_Action);
+}
+
+int Floatingleft::leftFor(int screenWidth)
+{
+    // Truncated toward zero, as the panel was always placed.
+    return static_cast<int>(screenWidth * 0.02 - 182 * 0.05);
+}
+
+void Floatingleft::showEvent(QShowEvent *event)
+{
+    if (!m_opened) {
+        m_opened = true;
+        Event_Open();
     }
+    QMainWindow::showEvent(event);
 }
 
 bool Floatingleft::_EditEraseFiles_Action()
@@ -58,21 +189,4 @@ void Floatingleft::Event_EnableMenuItems()
         all->setEnabled(false);
     if (QAction *install = ToolsDSDTInstall())
         install->setEnabled(QFileInfo::exists(WorkingFolder::file(QStringLiteral("DSDTFiles/dsdt.aml"))));
-}
-
-void Floatingleft::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void Floatingleft::dropEvent(QDropEvent *event)
-{
-    Orvane *app = App();
-    if (!app)
-        return;
-    for (const QUrl &url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            app->Event_OpenDocument(url.toLocalFile());
-    event->acceptProposedAction();
 }

@@ -1,0 +1,163 @@
+#include "windows/panel/Floatingleft.h"
+
+#include "app/CodeViewer.h"
+#include "app/DsdtPipeline.h"
+#include "app/EditorWindow.h"
+#include "app/FolderListing.h"
+#include "app/Orvane.h"
+#include "app/Translations.h"
+#include "app/WindowRegistry.h"
+#include "platform/AcpiDeviceFolder.h"
+#include "platform/DesktopServices.h"
+#include "platform/DialogService.h"
+#include "platform/DocumentText.h"
+#include "platform/WorkingFolder.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalBlocker>
+
+namespace {
+
+const QString kSelect = QStringLiteral("Select...");
+const QString kSnippetExtension = QStringLiteral(".dsl");
+
+bool isSelectRow(const QString &text)
+{
+    return text.compare(kSelect, Qt::CaseInsensitive) == 0;
+}
+
+QString fixesFolder() { return WorkingFolder::resource(QStringLiteral("Dsdt_fixes")); }
+QString hacksFolder() { return WorkingFolder::resource(QStringLiteral("Dsdt_Hacks")); }
+QString customCodeFolder() { return WorkingFolder::resource(QStringLiteral("Customcode")); }
+QString tablesFolder() { return WorkingFolder::file(QStringLiteral("Acpitables")); }
+
+} // namespace
+
+void Floatingleft::Event_Open()
+{
+    user = QDir::home().dirName();
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        // The client area's corner: frames are the window manager's.
+        setGeometry(QRect(QPoint(leftFor(screen->geometry().width()), 50), size()));
+    }
+    fillList(PopupMenu3, fixesFolder(), kSnippetExtension);
+    fillList(PopupMenu2, hacksFolder(), kSnippetExtension);
+    fillList(extractpopup, tablesFolder(), QStringLiteral(".aml"));
+}
+
+void Floatingleft::fillList(QComboBox *list, const QString &folder, const QString &extension)
+{
+    // A rebuild is no choice of the user's: it opens nothing.
+    const QSignalBlocker quiet(list);
+    list->clear();
+    list->addItem(kSelect);
+    list->addItems(FolderListing::names(folder, extension));
+    list->setCurrentIndex(0);
+}
+
+void Floatingleft::viewChosenFile(QComboBox *list, const QString &folder)
+{
+    const QString name = list->currentText();
+    if (name.isEmpty() || isSelectRow(name))
+        return;
+    CodeViewer::open(QDir(folder).filePath(name));
+}
+
+void Floatingleft::BevelButton4_Action()
+{
+    fillList(PopupMenu5, customCodeFolder(), kSnippetExtension);
+}
+
+void Floatingleft::PopupMenu3_Change()
+{
+    viewChosenFile(PopupMenu3, fixesFolder());
+    // Back to "Select...", so the same fix can be chosen again at once.
+    PopupMenu3->setCurrentIndex(0);
+}
+
+void Floatingleft::PopupMenu2_Change()
+{
+    viewChosenFile(PopupMenu2, hacksFolder());
+    PopupMenu2->setCurrentIndex(0);
+}
+
+void Floatingleft::PopupMenu5_Change()
+{
+    viewChosenFile(PopupMenu5, customCodeFolder());
+}
+
+void Floatingleft::BevelButton3_Action()
+{
+    const QString devices = AcpiDeviceFolder::path();
+    if (!QFileInfo(devices).isDir()) {
+        DialogService::instance().messageBox(QStringLiteral("Can\u00B4t find ") + devices);
+        return;
+    }
+    DesktopServices::instance().revealFolder(devices);
+}
+
+void Floatingleft::BevelButton1_Action()
+{
+    QWidget *compare = WindowRegistry::shared(QStringLiteral("Compare"));
+    if (!compare)
+        return;
+    compare->show();
+    compare->raise();
+    compare->activateWindow();
+}
+
+void Floatingleft::alias1_Action()
+{
+    extract();
+}
+
+void Floatingleft::extract()
+{
+    Orvane::extractIntoNewEditor(Wnumber);
+}
+
+void Floatingleft::alias_Action()
+{
+    const QString table = extractpopup->currentText();
+    if (table.isEmpty() || isSelectRow(table)) {
+        DialogService::instance().messageBox(Translations::kselecttable());
+        return;
+    }
+    const QString dragged = WorkingFolder::file(QStringLiteral("DraggedTEMP"));
+    const QString copy = QDir(dragged).filePath(table);
+    // Removed first, so an earlier copy never passes for a table that is gone.
+    QFile::remove(copy);
+    DsdtPipeline::replaceFile(QDir(tablesFolder()).filePath(table), copy);
+    if (!DsdtPipeline::disassemble(dragged, table).succeeded())
+        return;
+
+    for (const QString &name : FolderListing::names(dragged, kSnippetExtension)) {
+        const QString path = QDir(dragged).filePath(name);
+        const std::optional<QString> source = QFileInfo(path).isFile() ? DocumentText::read(path) : std::nullopt;
+        if (!source) {
+            DialogService::instance().messageBox(QStringLiteral("Can\u00B4t read the file ") + path);
+            continue;
+        }
+        QWidget *window = WindowRegistry::create(QStringLiteral("Window1"));
+        if (!window)
+            return;
+        window->setWindowTitle(name + QStringLiteral(" table"));
+        if (EditorWindow *editor = EditorWindow::of(window))
+            editor->setCodeText(*source);
+        window->show();
+        window->raise();
+        window->activateWindow();
+        // Compile DSDT and Install DSDT serve the DSDT only.
+        const bool dsdt = name.compare(QStringLiteral("DSDT.dsl"), Qt::CaseInsensitive) == 0;
+        for (const char *button : {"BevelButton8", "BevelButton7"})
+            if (QWidget *control = window->findChild<QWidget *>(QLatin1String(button)))
+                control->setEnabled(dsdt);
+        QFile::remove(path);
+    }
+    QFile::remove(copy);
+}
