@@ -25,13 +25,6 @@ bool anyFileNamed(const QString &root, const QString &name)
     return false;
 }
 
-bool buttonEnabled(QWidget *window, const char *name)
-{
-    auto *button = window->findChild<QWidget *>(QLatin1String(name));
-    EXPECT_NE(button, nullptr) << name;
-    return button && button->isEnabled();
-}
-
 } // namespace
 
 // Extract DSDT numbers its editors with the panel's own counter: apart from
