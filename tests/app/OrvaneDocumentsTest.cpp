@@ -4,7 +4,6 @@
 #include "app/WindowRegistry.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
@@ -15,18 +14,6 @@ namespace {
 
 const QString kOpened = QStringLiteral("Editor ");
 const QString kBrokenStatus = QStringLiteral("Compile error, check output window for details.  ");
-
-// A file of that exact name anywhere below `root`.
-bool anyFileNamed(const QString &root, const QString &name)
-{
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        if (it.fileName() == name)
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -54,7 +41,7 @@ TEST_F(PipelineTest, DocumentsHandedToTheApplicationOpenByTheirKind)
     EXPECT_EQ(app.Wnumber, 0);
     EXPECT_TRUE(dialogs.shown.isEmpty());
     for (const QString &name : {QStringLiteral("PWNED"), QStringLiteral("PWNED.aml")}) {
-        EXPECT_FALSE(anyFileNamed(home.path(), name));
+        EXPECT_FALSE(home.holdsFileNamed(name));
         EXPECT_FALSE(QFileInfo::exists(name));
     }
 }

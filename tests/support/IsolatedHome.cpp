@@ -3,6 +3,7 @@
 #include "platform/WorkingFolder.h"
 
 #include <QDir>
+#include <QDirIterator>
 
 namespace orvane::test {
 
@@ -29,6 +30,18 @@ IsolatedHome::~IsolatedHome()
 QString IsolatedHome::dataHome() const
 {
     return QDir(home).filePath(QStringLiteral(".local/share"));
+}
+
+bool IsolatedHome::holdsFileNamed(const QString &name) const
+{
+    QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileName() == name)
+            return true;
+    }
+    return false;
 }
 
 } // namespace orvane::test

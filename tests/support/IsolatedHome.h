@@ -20,6 +20,8 @@ public:
     QString path() const { return home; }
     // The application-data folder A inside it.
     QString dataHome() const;
+    // Whether a file or folder of exactly that name lies anywhere below the home.
+    bool holdsFileNamed(const QString &name) const;
 
 private:
     QTemporaryDir dir;

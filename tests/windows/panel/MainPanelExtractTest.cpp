@@ -5,7 +5,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QPushButton>
 
@@ -13,17 +12,6 @@ namespace {
 
 const QByteArray kSsdt = "DefinitionBlock (\"\", \"SSDT\", 2, \"LUMRNT\", \"EXTRA\", 0x1)\n"
                          "{\n    Name (BBBB, 0x02)\n}\n";
-
-bool anyFileNamed(const QString &root, const QString &name)
-{
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        if (it.fileName() == name)
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -110,7 +98,7 @@ TEST_F(PanelTest, ExtractTableOpensTheChosenTablesSource)
     EXPECT_EQ(other->windowTitle(), QStringLiteral("a b;touch PWNED.dsl table"));
     EXPECT_TRUE(textOf(other).contains(QStringLiteral("BBBB")));
     EXPECT_TRUE(entries(w(QStringLiteral("DraggedTEMP"))).isEmpty());
-    EXPECT_FALSE(anyFileNamed(home.path(), QStringLiteral("PWNED")));
+    EXPECT_FALSE(home.holdsFileNamed(QStringLiteral("PWNED")));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("PWNED")));
 
     panel.extractpopup->setCurrentIndex(1);
