@@ -239,11 +239,15 @@ QAction *Menubar1::addItem(const QString &menuName, const QString &name, const Q
         if (m->objectName() == menuName)
             menu = m;
     Q_ASSERT(menu);
-    auto *action = new QAction(caption, this);
+    auto *action = new QAction(this);
     action->setObjectName(name);
     action->setProperty(autoProperty, autoEnable);
+    // A caption of "-" makes a separator line. Its caption is not kept: styles
+    // draw a separator's text as a section heading beside the line.
     if (caption == QLatin1String("-"))
         action->setSeparator(true);
+    else
+        action->setText(caption);
     if (!shortcut.isEmpty())
         action->setShortcut(shortcutOf(shortcut));
     action->setEnabled(autoEnable);

@@ -217,4 +217,19 @@ TEST(Menubar, EnablingRunsFlagsThenHooksBeforeAShortcutIsMatched)
     EXPECT_EQ(compiles, 1);
 }
 
+// A separator is drawn as the plain line the platform draws, with no "-" beside it.
+TEST(Menubar, SeparatorsAreBareLines)
+{
+    Menubar1 *bar = Menubar1::instance();
+    QMenu ours;
+    QMenu plain;
+    for (QMenu *menu : {&ours, &plain})
+        menu->addAction(QStringLiteral("Item"));
+    ours.addAction(bar->item(QStringLiteral("UntitledSeparator4")));
+    plain.addSeparator();
+    for (QMenu *menu : {&ours, &plain})
+        menu->addAction(QStringLiteral("Other"));
+    EXPECT_EQ(ours.grab().toImage(), plain.grab().toImage());
+}
+
 #include "MenubarTest.moc"
