@@ -90,32 +90,54 @@ bool AuthorizationShell::AuthorizeAndExecute(const QString &program, const QStri
     return true;
 }
 
+namespace {
+
+// Reads up to one block as a stream read does: it keeps reading until the block
+// is full, the stream ends or nothing more is waiting, so a short block that
+// reached the end of the stream reports that end at once.
+struct Block {
+    qsizetype size = 0;
+    bool ended = false;
+    int error = 0;  // errno of a failed read; an empty non-blocking stream is none
+};
+
+Block readBlock(int file, char *block)
+{
+    Block got;
+    while (got.size < kBlock) {
+        const ssize_t n = read(file, block + got.size, static_cast<size_t>(kBlock - got.size));
+        if (n > 0) {
+            got.size += n;
+            continue;
+        }
+        if (n == 0) {
+            got.ended = true;
+            break;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            got.error = errno;
+        break;
+    }
+    return got;
+}
+
+} // namespace
+
 void AuthorizationShell::Poll()
 {
     if (live) {
         char block[kBlock];
-        bool ended = false;
-        for (;;) {
-            const ssize_t got = read(file, block, kBlock);
-            if (got > 0) {
-                buffer.append(block, got);
-                if (got == kBlock)
-                    continue;
-                break;
-            }
-            if (got == 0) {
-                ended = true;
-                break;
-            }
-            if (errno == EINTR)
-                continue;
-            // An empty non-blocking stream is no error; anything else is reported and
-            // the next Poll reads again.
-            if (errno != EAGAIN && errno != EWOULDBLOCK)
-                errNum = errno;
-            break;
-        }
-        if (ended)
+        Block got;
+        do {
+            got = readBlock(file, block);
+            buffer.append(block, got.size);
+        } while (got.size == kBlock && !got.ended && got.error == 0);
+        // A failed read is reported and the next Poll reads again.
+        if (got.error != 0)
+            errNum = got.error;
+        if (got.ended)
             finishProgram();
     }
     if (!buffer.isEmpty())

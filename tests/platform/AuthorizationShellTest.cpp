@@ -92,6 +92,23 @@ TEST_F(AuthorizationShellTest, AProgramWithoutOutputOnlyCompletes)
     EXPECT_EQ(events.completed, 1);
 }
 
+// The Poll that takes the last short block also finds the end behind it.
+TEST_F(AuthorizationShellTest, APollThatReadsTheLastShortBlockCompletes)
+{
+    QTemporaryDir dir;
+    const QString closed = dir.filePath(QStringLiteral("closed"));
+    // Writes, closes its end of the stream, and only then says so.
+    ASSERT_TRUE(shell.AuthorizeAndExecute(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("printf short; exec >&- 2>&- <&-; : > '%1'").arg(closed)}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(closed); }, 10000));
+    shell.Poll();
+    EXPECT_EQ(events.dataAvailable, 1);
+    EXPECT_EQ(events.completed, 1);
+    EXPECT_FALSE(shell.IsLive());
+    EXPECT_EQ(shell.ReadAll(), QByteArray("short"));
+}
+
 TEST_F(AuthorizationShellTest, TakesOutputInWholeBlocksWithoutLosingBytes)
 {
     for (const int size : {1024, 5000}) {
