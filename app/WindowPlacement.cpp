@@ -35,15 +35,14 @@ void centreOnScreen(QWidget *window)
     }
 }
 
-void centreOnParent(QWidget *window)
+void centreOnFrontWindowScreen(QWidget *window)
 {
-    QWidget *parent = QApplication::activeWindow();
-    if (!parent || parent == window) {
-        centreOnScreen(window);
+    QWidget *front = QApplication::activeWindow();
+    QScreen *screen = front && front != window ? front->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
         return;
-    }
     QRect frame = window->frameGeometry();
-    frame.moveCenter(parent->frameGeometry().center());
+    frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft());
 }
 

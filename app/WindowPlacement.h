@@ -14,8 +14,9 @@ void setClientSize(QMainWindow *window, int width, int height);
 void fixClientSize(QMainWindow *window, int width, int height);
 // Centres the window on the primary screen.
 void centreOnScreen(QWidget *window);
-// Centres the window over the active window, or on the screen without one.
-void centreOnParent(QWidget *window);
+// Centres the window on the screen that holds the active window, or on the
+// primary screen without one.
+void centreOnFrontWindowScreen(QWidget *window);
 // Paints the picture, at its own size from the top-left corner, behind the
 // widget's children; nothing when there is no picture.
 void setBackdrop(QWidget *widget, const QImage *picture);

@@ -35,7 +35,7 @@ BackupNameDialog::BackupNameDialog(const QString &title, const QString &fieldNam
 
     connect(BevelButton1, &QPushButton::clicked, this, &BackupNameDialog::BevelButton1_Action);
     setFixedSize(295, 64);
-    WindowPlacement::centreOnParent(this);
+    WindowPlacement::centreOnFrontWindowScreen(this);
 }
 
 void BackupNameDialog::BevelButton1_Action()
