@@ -7,7 +7,7 @@
 namespace {
 
 // A line's symbol table may hold symbols by value or by pointer.
-const DocumentSymbol& symbolOf(const DocumentSymbol& s) { return s; }
+[[maybe_unused]] const DocumentSymbol& symbolOf(const DocumentSymbol& s) { return s; }
 const DocumentSymbol& symbolOf(const std::shared_ptr<DocumentSymbol>& s) { return *s; }
 
 DocumentSymbol atDocumentOffset(const DocumentSymbol& stored, int lineOffset)

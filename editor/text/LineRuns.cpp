@@ -71,7 +71,7 @@ struct BlockHeader {
     uint32_t hash;
 };
 
-const BlockHeader &header(const uint8_t *block)
+[[maybe_unused]] const BlockHeader &header(const uint8_t *block)
 {
     return *reinterpret_cast<const BlockHeader *>(block);
 }

@@ -48,8 +48,9 @@ TEST_F(Pictures, TheBundleHoldsAllThirteenPictures)
         const QImage *first = p.get();
         ASSERT_NE(first, nullptr);
         EXPECT_FALSE(first->isNull());
-        if (p.sideBySide)
+        if (p.sideBySide) {
             EXPECT_EQ(first->width() % 2, 0);
+        }
         EXPECT_EQ(p.get(), first);
     }
     EXPECT_EQ(BundlePictures::logo()->size(), QSize(180, 55));

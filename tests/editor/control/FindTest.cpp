@@ -21,8 +21,9 @@ TEST_F(FindText, LiteralSearchWithCaseWrapAndCharacterOffsets)
     for (const Case &c : cases) {
         editor.setSelStart(0);
         EXPECT_EQ(editor.Find(c.what, c.ignoreCase, c.wrap, false, c.start), c.found) << c.what.toStdString();
-        if (c.found >= 0)
+        if (c.found >= 0) {
             EXPECT_EQ(editor.SelLength(), c.length) << c.what.toStdString();
+        }
     }
 }
 

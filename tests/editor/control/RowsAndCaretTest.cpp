@@ -161,9 +161,11 @@ TEST(BracketMarks, TypedOpeningBracketMarksOnlyAPartnerThatCanBeSeen)
         const int partner = field.CharPosAtLineNum(c.partnerLine);
         const auto &mark = field.MatchingBlockHighlight;
         EXPECT_EQ(mark != nullptr, c.found) << c.caretLine << " -> " << c.partnerLine;
-        if (mark && c.found)
+        if (mark && c.found) {
             EXPECT_EQ(mark->offset(), partner);
-        if (c.listening)
+        }
+        if (c.listening) {
             EXPECT_EQ(reported, partner);
+        }
     }
 }

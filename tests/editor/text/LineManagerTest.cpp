@@ -102,7 +102,7 @@ TEST(LineManager, SplitsEveryEndOfLineForm)
 
 TEST(LineManager, FindsLineEndsAtEveryPositionAndAcrossTheGap)
 {
-    for (const QString eol : {QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("\r\n")}) {
+    for (const QString &eol : {QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("\r\n")}) {
         // Line ends at every position of the scanner's blocks of cells.
         QString t;
         for (int len = 0; len < 20; ++len)
