@@ -13,6 +13,13 @@ namespace {
 const QByteArray kSsdt = "DefinitionBlock (\"\", \"SSDT\", 2, \"LUMRNT\", \"EXTRA\", 0x1)\n"
                          "{\n    Name (BBBB, 0x02)\n}\n";
 
+bool buttonEnabled(QWidget *window, const char *name)
+{
+    auto *button = window->findChild<QWidget *>(QLatin1String(name));
+    EXPECT_NE(button, nullptr) << name;
+    return button && button->isEnabled();
+}
+
 } // namespace
 
 // Extract DSDT numbers its editors with the panel's own counter: apart from
@@ -90,6 +97,8 @@ TEST_F(PanelTest, ExtractTableOpensTheChosenTablesSource)
     EXPECT_EQ(dsdt->windowTitle(), QStringLiteral("DSDT.dsl table"));
     EXPECT_TRUE(dsdt->isVisible());
     EXPECT_TRUE(textOf(dsdt).contains(QStringLiteral("Name (AAAA, One)")));
+    EXPECT_TRUE(buttonEnabled(dsdt, "BevelButton8"));
+    EXPECT_TRUE(buttonEnabled(dsdt, "BevelButton7"));
 
     panel.extractpopup->setCurrentIndex(2);
     panel.alias->click();
@@ -97,6 +106,8 @@ TEST_F(PanelTest, ExtractTableOpensTheChosenTablesSource)
     QWidget *other = windowsOf("Window1").at(1);
     EXPECT_EQ(other->windowTitle(), QStringLiteral("a b;touch PWNED.dsl table"));
     EXPECT_TRUE(textOf(other).contains(QStringLiteral("BBBB")));
+    EXPECT_FALSE(buttonEnabled(other, "BevelButton8"));
+    EXPECT_FALSE(buttonEnabled(other, "BevelButton7"));
     EXPECT_TRUE(entries(w(QStringLiteral("DraggedTEMP"))).isEmpty());
     EXPECT_FALSE(home.holdsFileNamed(QStringLiteral("PWNED")));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("PWNED")));

@@ -5,6 +5,7 @@
 #include "app/WindowRegistry.h"
 #include "platform/AcpiDeviceFolder.h"
 #include "platform/WorkingFolder.h"
+#include "windows/compare/CompareWindows.h"
 #include "windows/editor/EditorWindows.h"
 #include "windows/panel/PanelWindows.h"
 
@@ -23,8 +24,7 @@ PanelTest::PanelTest()
 {
     registerPanelWindows();
     registerEditorWindows();
-    // The compare window is built elsewhere; any window serves here.
-    WindowRegistry::registerShown<QWidget>(QStringLiteral("Compare"));
+    registerCompareWindows();
     FileTypes1::_Initialize();
     app.Event_Open();
 }

@@ -14,8 +14,8 @@
 class Floatingleft;
 
 // The main panel as it runs: the application object with a prepared working
-// folder, the real editor and viewer windows and iasl, a machine whose DSDT is
-// the fixture's, a stand-in compare window, and dialogs answered by `dialogs`.
+// folder, the real editor, viewer and compare windows and iasl, a machine whose
+// DSDT is the fixture's, and dialogs answered by `dialogs`.
 class PanelTest : public ::testing::Test
 {
 protected:
