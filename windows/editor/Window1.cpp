@@ -75,6 +75,8 @@ void Window1::connectOwnEvents()
                                 this);
     m_syntaxChooser = new SyntaxChooser(syntax, code, this);
     m_eraser = new WorkingFilesEraser(authSh, tmPoller, this);
+    // An erase ends some time after Eraseall returned.
+    connect(authSh, &AuthorizationShell::Completed, this, &Window1::refreshAfterWorkingFiles);
     connect(timerwindow, &QTimer::timeout, this, &Window1::timerwindow_Action);
     connect(BevelButton7, &QPushButton::clicked, this, &Window1::BevelButton7_Action);
     connect(BevelButton8, &QPushButton::clicked, this, &Window1::BevelButton8_Action);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class AuthorizationShell;
 class CodeEditField;
@@ -191,6 +192,10 @@ private:
     void rebuildSnippetList();
     // Compile with the menu command's texts (true) or the button's.
     void compileWith(bool fromMenu);
+    // Whether DSDTFiles/dsdt.aml exists; nothing when it cannot be named.
+    static std::optional<bool> compiledTableExists();
+    // After a compile or an erase: the menu update, and the Install button.
+    void refreshAfterWorkingFiles();
     // Shows the title, with a leading "*" while the text differs from its last load.
     void showTitle();
 

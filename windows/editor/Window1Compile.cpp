@@ -2,7 +2,6 @@
 // erasing the working files.
 #include "windows/editor/Window1.h"
 
-#include "app/Menubar1.h"
 #include "app/Orvane.h"
 #include "app/Translations.h"
 #include "app/WorkingFilesEraser.h"
@@ -58,7 +57,7 @@ void Window1::compileWith(bool fromMenu)
         fromMenu = false;
     }
     DslCompiler::compileText(text, dsl, timerwindow);
-    Menubar1::instance()->updateMenus();
+    refreshAfterWorkingFiles();
 }
 
 void Window1::timerwindow_Action()
@@ -75,5 +74,5 @@ void Window1::install()
 void Window1::Eraseall()
 {
     m_eraser->Eraseall();
-    Menubar1::instance()->updateMenus();
+    refreshAfterWorkingFiles();
 }

@@ -84,12 +84,27 @@ void Window1::Event_EnableMenuItems()
         set("BackupBackupaml", false);
         set("BackupBackupdsl", false);
     }
+    if (const std::optional<bool> compiled = compiledTableExists()) {
+        set("ToolsDSDTInstall", *compiled);
+        BevelButton7->setEnabled(*compiled);
+    }
+}
+
+std::optional<bool> Window1::compiledTableExists()
+{
     const QString aml = WorkingFolder::file(QStringLiteral("DSDTFiles/dsdt.aml"));
     if (aml.isEmpty())
-        return;
-    const bool compiled = QFileInfo::exists(aml);
-    set("ToolsDSDTInstall", compiled);
-    BevelButton7->setEnabled(compiled);
+        return std::nullopt;
+    return QFileInfo::exists(aml);
+}
+
+void Window1::refreshAfterWorkingFiles()
+{
+    // The menu update reaches the front window, which may be the output
+    // window by now; the Install button is this window's own.
+    Menubar1::instance()->updateMenus();
+    if (const std::optional<bool> compiled = compiledTableExists())
+        BevelButton7->setEnabled(*compiled);
 }
 
 // ---- operations nothing in the window calls: the shell's own steps ----

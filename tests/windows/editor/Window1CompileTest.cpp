@@ -84,6 +84,8 @@ protected:
 TEST_F(Window1Compile, SuccessWritesCompilesAndRevealsLater)
 {
     placeDsl();
+    window.Event_EnableMenuItems();
+    ASSERT_FALSE(window.BevelButton7->isEnabled());
     window.BevelButton8->click();
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_EQ(readFile(dsl()), kSource.toLatin1().replace("\xe9", "\x8e"));

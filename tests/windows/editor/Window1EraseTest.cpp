@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -124,6 +125,7 @@ TEST_F(Window1Erase, RealEraseKeepsTheBackups)
     ASSERT_TRUE(pollerStops(window));
     EXPECT_FALSE(window.authSh->IsLive());
     EXPECT_EQ(left(), (QStringList{"DSLBackup", "amlbackup"}));
+    EXPECT_FALSE(window.BevelButton7->isEnabled());
     for (const char *name : {"iasl", "dump.sh", "DraggedTEMP/t.aml", "DSDTFiles/DSLBackup/dsdt.dsl"})
         EXPECT_TRUE(QFile::exists(WorkingFolder::file(QLatin1String(name)))) << name;
 
