@@ -1,5 +1,6 @@
 // Our editor control against the editors a user would pick instead, on the
-// documents of bench/run (ORVANE_BENCH_DSDT_20K, _150K, _600K), offscreen:
+// documents of bench/run (ORVANE_BENCH_DSDT_20K, _150K, _600K, and _UNIQUE,
+// ~600K lines none of which repeats another), offscreen:
 //   ours         CodeEditField with "Bracketdef" and its background highlighter
 //   qscintilla   QsciScintilla with QsciLexerCPP
 //   qplaintext   QPlainTextEdit with a QSyntaxHighlighter carrying Bracketdef's patterns
@@ -8,10 +9,16 @@
 //   highlight  setting the text until every line is coloured
 //   scroll     200 page-downs from the middle line, each painted (mean per page)
 //   typing     1,000 characters and 100 Returns at the middle line, p99 of key to painted
-//   memory     resident memory the open, highlighted document adds, one process
-//              per editor and document (this binary run with --memory)
-// Prints the table and, last, "ratio <step> <ours / best peer>" per step (the
-// worst document's ratio).
+//   memory     resident memory the open, highlighted document adds
+// The unique document gets open, highlight and memory only.
+// Every figure is the median of ORVANE_BENCH_ROUNDS rounds (5 unless set);
+// each round runs every editor on every document in a fresh process of its
+// own (this binary with --run, and --memory for the memory), the editors'
+// order rotating from round to round so that a change of the machine's load
+// falls on all of them alike. The table shows the median and, in brackets,
+// the spread (lowest-highest). Prints, last, "ratio <step> <ours / best peer>"
+// per step from the medians (the worst document's ratio), and the unique
+// document's own "ratio <step>-unique".
 #include "bench/RuleHighlighter.h"
 
 #include "editor/control/CodeEditField.h"
@@ -35,6 +42,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <malloc.h>
@@ -53,9 +61,19 @@ constexpr int kFontSize = 11;
 
 struct Result {
     double openMs = -1, highlightMs = -1, scrollMs = -1, typingP99Ms = -1, typingMaxMs = -1, memoryMb = -1;
-    double longestSliceMs = -1;
+    // The longest turn of the event loop while ours coloured the document, in
+    // wall-clock time and in the event-loop thread's CPU time (which a busy
+    // machine taking the core away does not lengthen).
+    double longestSliceMs = -1, longestSliceCpuMs = -1;
     QStringList notes;
 };
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 std::shared_ptr<HighlightDefinition> bracketdef()
 {
@@ -157,19 +175,29 @@ public:
     void runUntil(const bool &flag)
     {
         while (!flag && highlighter()->isRunning())
-            QCoreApplication::processEvents();
+            turn();
+    }
+    // One turn of the event loop (one slice of the highlighter), timed.
+    void turn()
+    {
+        QElapsedTimer wall;
+        wall.start();
+        const double cpu = threadCpuMs();
+        QCoreApplication::processEvents();
+        longestTurnCpuMs = std::max(longestTurnCpuMs, threadCpuMs() - cpu);
+        longestTurnMs = std::max(longestTurnMs, msSince(wall));
     }
     bool highlighterBusy() { return highlighter()->isRunning(); }
     // Without host scroll bars a scroll paints at once.
     void pageDown() { PageDown(); }
     QImage picture() { return grab().toImage(); }
     void scrollTo(int line) { setScrollPosition(line); }
-    long longestSliceNs() { return long(highlighter()->longestSliceNanoseconds()); }
     using CodeEditField::setCaretPos;
 
     bool screenDone = false;
     bool done = false;
     int linesColoured = 0;
+    double longestTurnMs = 0, longestTurnCpuMs = 0;
 
 protected:
     void receiveMessage(Message &m) override
@@ -201,9 +229,10 @@ Result runOurs(const QString &text, bool timed)
     rest.start();
     // A run's "done" can be one queued before this text was set: wait for the job.
     while (field.highlighterBusy())
-        QCoreApplication::processEvents();
+        field.turn();
     r.highlightMs = r.openMs + msSince(rest);
-    r.longestSliceMs = double(field.longestSliceNs()) / 1e6;
+    r.longestSliceMs = field.longestTurnMs;
+    r.longestSliceCpuMs = field.longestTurnCpuMs;
     if (field.linesColoured < field.LineCount())
         r.notes << QStringLiteral("ours: %1 of %2 lines coloured").arg(field.linesColoured).arg(field.LineCount());
     if (!timed)
@@ -452,17 +481,102 @@ int memoryChild(const QString &editor, const QString &path)
     return 0;
 }
 
-double memoryOf(const QString &editor, const QString &path)
+// Runs this binary once more with `args` and returns its standard output.
+QByteArray child(const QStringList &args)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), editor, path});
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        return -1;
-    return child.readAllStandardOutput().trimmed().toDouble() / 1024.0;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), args);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
 }
 
-QString cell(double v, int decimals = 1) { return v < 0 ? QStringLiteral("-") : QString::number(v, 'f', decimals); }
+double memoryOf(const QString &editor, const QString &path)
+{
+    const QByteArray out = child({QStringLiteral("--memory"), editor, path}).trimmed();
+    return out.isEmpty() ? -1 : out.toDouble() / 1024.0;
+}
+
+// The timed figures of a --run child, in this order on its "result" line.
+const std::vector<double Result::*> &timedFields()
+{
+    static const std::vector<double Result::*> fields = {
+        &Result::openMs,      &Result::highlightMs,    &Result::scrollMs,          &Result::typingP99Ms,
+        &Result::typingMaxMs, &Result::longestSliceMs, &Result::longestSliceCpuMs};
+    return fields;
+}
+
+// Child: one warm-up (fonts, glyph caches, pattern compilation), then one
+// timed run; every step, or only open and highlight.
+int runChild(const QString &editor, const QString &path, bool everyStep)
+{
+    const QString text = readDocument(path);
+    for (const auto &[name, run] : editors()) {
+        if (name != editor)
+            continue;
+        run(text, false);
+        const Result r = run(text, everyStep);
+        std::printf("result");
+        for (double Result::*field : timedFields())
+            std::printf(" %.4f", r.*field);
+        std::printf("\n");
+        for (const QString &note : r.notes)
+            std::printf("note %s\n", qPrintable(note));
+        return 0;
+    }
+    return 1;
+}
+
+Result timedRunOf(const QString &editor, const QString &path, bool everyStep)
+{
+    Result r;
+    const QByteArray out =
+        child({QStringLiteral("--run"), editor, path, everyStep ? QStringLiteral("all") : QStringLiteral("open")});
+    bool parsed = false;
+    for (const QByteArray &line : out.split('\n')) {
+        if (line.startsWith("note "))
+            r.notes << QString::fromUtf8(line.mid(5));
+        if (!line.startsWith("result "))
+            continue;
+        const QList<QByteArray> values = line.mid(7).split(' ');
+        if (values.size() != qsizetype(timedFields().size()))
+            continue;
+        for (size_t i = 0; i < timedFields().size(); ++i)
+            r.*timedFields()[i] = values[qsizetype(i)].toDouble();
+        parsed = true;
+    }
+    if (!parsed)
+        r.notes << editor + QStringLiteral(": the run failed");
+    return r;
+}
+
+// The figures of one step over the rounds: failed or skipped ones (< 0) left out.
+struct Spread {
+    double median = -1, low = -1, high = -1;
+};
+
+Spread spreadOf(std::vector<double> v)
+{
+    v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return x < 0; }), v.end());
+    if (v.empty())
+        return {};
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    return {median, v.front(), v.back()};
+}
+
+QString cell(const Spread &s, int decimals = 1)
+{
+    if (s.median < 0)
+        return QStringLiteral("-");
+    const QString median = QString::number(s.median, 'f', decimals);
+    if (s.low == s.high)
+        return median;
+    return QStringLiteral("%1 [%2-%3]").arg(median, QString::number(s.low, 'f', decimals),
+                                           QString::number(s.high, 'f', decimals));
+}
 
 } // namespace
 
@@ -474,89 +588,133 @@ int main(int argc, char **argv)
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--memory"))
         return memoryChild(args[2], args[3]);
+    if (args.size() == 5 && args[1] == QLatin1String("--run"))
+        return runChild(args[2], args[3], args[4] == QLatin1String("all"));
 
-    // Optional filters: editor names and document sizes (20K, 150K, 600K).
+    // Optional filters: editor names and documents (20K, 150K, 600K, unique).
     QStringList onlyEditors, onlySizes;
     bool memory = true;
     for (const QString &a : args.mid(1)) {
         if (a == QLatin1String("--no-memory"))
             memory = false;
-        else if (a.endsWith(QLatin1Char('K')))
+        else if (a.endsWith(QLatin1Char('K')) || a == QLatin1String("unique"))
             onlySizes << a;
         else
             onlyEditors << a;
     }
+    const int rounds = std::max(1, qEnvironmentVariableIntValue("ORVANE_BENCH_ROUNDS") > 0
+                                       ? qEnvironmentVariableIntValue("ORVANE_BENCH_ROUNDS")
+                                       : 5);
 
-    struct Doc { QString size, path; };
+    struct Doc {
+        QString size, path;
+        bool everyStep;
+    };
     std::vector<Doc> docs;
-    for (const char *size : {"20K", "150K", "600K"}) {
+    for (const char *size : {"20K", "150K", "600K", "UNIQUE"}) {
         const QString path = qEnvironmentVariable((QByteArray("ORVANE_BENCH_DSDT_") + size).constData());
-        if (!path.isEmpty() && (onlySizes.isEmpty() || onlySizes.contains(QLatin1String(size))))
-            docs.push_back({QLatin1String(size), path});
+        // "unique" on the command line and in the table, as the ratio lines name it.
+        const QString name = qstrcmp(size, "UNIQUE") == 0 ? QStringLiteral("unique") : QString::fromLatin1(size);
+        if (!path.isEmpty() && (onlySizes.isEmpty() || onlySizes.contains(name)))
+            docs.push_back({name, path, name != QLatin1String("unique")});
     }
     if (docs.empty()) {
-        std::fprintf(stderr, "set ORVANE_BENCH_DSDT_20K/_150K/_600K (bench/run does)\n");
+        std::fprintf(stderr, "set ORVANE_BENCH_DSDT_20K/_150K/_600K/_UNIQUE (bench/run does)\n");
         return 1;
     }
+    std::vector<QString> names;
+    for (const auto &entry : editors())
+        if (onlyEditors.isEmpty() || onlyEditors.contains(entry.first))
+            names.push_back(entry.first);
 
-    std::map<QString, std::map<QString, Result>> results;  // document, editor
-    for (const Doc &doc : docs) {
-        const QString text = readDocument(doc.path);
-        for (const auto &[name, run] : editors()) {
-            if (!onlyEditors.isEmpty() && !onlyEditors.contains(name))
-                continue;
-            run(text, false);  // warm-up: fonts, glyph caches, pattern compilation
-            Result r = run(text, true);
-            if (memory)
-                r.memoryMb = memoryOf(name, doc.path);
-            results[doc.size][name] = r;
-            std::fprintf(stderr, "done %s %s\n", qPrintable(doc.size), qPrintable(name));
+    // document, editor -> one Result per round
+    std::map<QString, std::map<QString, std::vector<Result>>> runs;
+    for (int round = 0; round < rounds; ++round) {
+        for (const Doc &doc : docs) {
+            for (size_t k = 0; k < names.size(); ++k) {
+                const QString &name = names[(k + size_t(round)) % names.size()];
+                Result r = timedRunOf(name, doc.path, doc.everyStep);
+                if (memory)
+                    r.memoryMb = memoryOf(name, doc.path);
+                runs[doc.size][name].push_back(r);
+                std::fprintf(stderr, "round %d: done %s %s\n", round + 1, qPrintable(doc.size), qPrintable(name));
+            }
         }
     }
 
-    std::printf("\n| document | editor | open ms | full highlight ms | scroll ms/page | typing p99 ms (max) | memory MB |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+    // document, editor -> median per step
+    std::map<QString, std::map<QString, Result>> medians;
+    const auto stepSpread = [&](const QString &doc, const QString &name, double Result::*field) {
+        std::vector<double> values;
+        for (const Result &r : runs[doc][name])
+            values.push_back(r.*field);
+        return spreadOf(values);
+    };
+
+    std::printf("\n%d rounds; median [lowest-highest]\n", rounds);
+    std::printf("\n| document | editor | open ms | full highlight ms | longest slice ms: wall / thread CPU | "
+                "scroll ms/page | typing p99 ms | typing max ms | memory MB |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
     QStringList notes;
     for (const Doc &doc : docs) {
-        for (const auto &[name, run] : editors()) {
-            auto it = results[doc.size].find(name);
-            if (it == results[doc.size].end())
+        for (const QString &name : names) {
+            if (!runs[doc.size].count(name))
                 continue;
-            const Result &r = it->second;
-            QString highlight = cell(r.highlightMs);
-            if (r.longestSliceMs >= 0)
-                highlight += QStringLiteral(" (longest slice %1)").arg(cell(r.longestSliceMs, 2));
-            std::printf("| %s | %s | %s | %s | %s | %s (%s) | %s |\n", qPrintable(doc.size), qPrintable(name),
-                        qPrintable(cell(r.openMs)), qPrintable(highlight), qPrintable(cell(r.scrollMs, 2)),
-                        qPrintable(cell(r.typingP99Ms, 2)), qPrintable(cell(r.typingMaxMs, 2)),
-                        qPrintable(cell(r.memoryMb, 0)));
-            for (const QString &n : r.notes)
-                notes << doc.size + QStringLiteral(": ") + n;
+            Result &m = medians[doc.size][name];
+            const std::vector<std::pair<double Result::*, int>> columns = {
+                {&Result::openMs, 1},      {&Result::highlightMs, 1}, {&Result::longestSliceMs, 2},
+                {&Result::longestSliceCpuMs, 2}, {&Result::scrollMs, 2}, {&Result::typingP99Ms, 2},
+                {&Result::typingMaxMs, 2}, {&Result::memoryMb, 0}};
+            QStringList cells;
+            for (const auto &[field, decimals] : columns) {
+                const Spread s = stepSpread(doc.size, name, field);
+                m.*field = s.median;
+                cells << cell(s, decimals);
+            }
+            const QString slice = cells[2] == QLatin1String("-") ? QStringLiteral("-") : cells[2] + QStringLiteral(" / ") + cells[3];
+            std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", qPrintable(doc.size), qPrintable(name),
+                        qPrintable(cells[0]), qPrintable(cells[1]), qPrintable(slice), qPrintable(cells[4]),
+                        qPrintable(cells[5]), qPrintable(cells[6]), qPrintable(cells[7]));
+            for (const Result &r : runs[doc.size][name])
+                for (const QString &n : r.notes)
+                    if (!notes.contains(doc.size + QStringLiteral(": ") + n))
+                        notes << doc.size + QStringLiteral(": ") + n;
         }
     }
     for (const QString &n : notes)
         std::printf("note %s\n", qPrintable(n));
 
-    // Worst document's ratio per step.
-    const std::vector<std::pair<const char *, double Result::*>> steps = {
-        {"open", &Result::openMs}, {"highlight", &Result::highlightMs}, {"scroll", &Result::scrollMs},
-        {"typing", &Result::typingP99Ms}, {"memory", &Result::memoryMb}};
-    for (const auto &[step, member] : steps) {
+    // Ours / best peer per document from the medians; the worst document's.
+    const auto ratio = [&](double Result::*field, bool unique) {
         double worst = -1;
         for (const Doc &doc : docs) {
-            auto &row = results[doc.size];
+            if ((doc.size == QLatin1String("unique")) != unique)
+                continue;
+            auto &row = medians[doc.size];
             if (!row.count(QStringLiteral("ours")))
                 continue;
-            const double ours = row[QStringLiteral("ours")].*member;
+            const double ours = row[QStringLiteral("ours")].*field;
             double best = -1;
             for (const auto &[name, r] : row)
-                if (name != QLatin1String("ours") && r.*member > 0 && (best < 0 || r.*member < best))
-                    best = r.*member;
+                if (name != QLatin1String("ours") && r.*field > 0 && (best < 0 || r.*field < best))
+                    best = r.*field;
             if (ours > 0 && best > 0)
                 worst = std::max(worst, ours / best);
         }
-        if (worst >= 0)
-            std::printf("ratio %s %.2f\n", step, worst);
-    }
+        return worst;
+    };
+    const std::vector<std::tuple<const char *, double Result::*, bool>> lines = {
+        {"open", &Result::openMs, false},
+        {"highlight", &Result::highlightMs, false},
+        {"scroll", &Result::scrollMs, false},
+        {"typing", &Result::typingP99Ms, false},
+        {"typing-max", &Result::typingMaxMs, false},
+        {"memory", &Result::memoryMb, false},
+        {"highlight-unique", &Result::highlightMs, true},
+        {"memory-unique", &Result::memoryMb, true},
+        {"open-unique", &Result::openMs, true}};
+    for (const auto &[step, field, unique] : lines)
+        if (const double r = ratio(field, unique); r >= 0)
+            std::printf("ratio %s %.2f\n", step, r);
     return 0;
 }
