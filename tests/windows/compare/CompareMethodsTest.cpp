@@ -6,11 +6,13 @@
 #include "editor/control/CodeEditField.h"
 #include "support/AcpiFixture.h"
 #include "windows/editor/EditorWindows.h"
+#include "windows/editor/TempBundle.h"
 #include "windows/install/InstallWindows.h"
 
 #include <QDir>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
 
 // Opening makes the scratch folders and keeps what they hold; `user` is the
 // home folder's name, blank and quote included.
@@ -109,4 +111,39 @@ TEST_F(CompareTest, BackupsAreTheApplicationsOwn)
     window->backupall();
     EXPECT_EQ(readFile(target + QStringLiteral("/DSDTFiles/dsdt.dsl")), "source");
     EXPECT_EQ(entries(w(QStringLiteral("DSDTFiles"))), QStringList());
+}
+
+// Opening reads the saved colours into both editors; a file without a number
+// gives black, and missing files keep the form's white and black.
+TEST_F(CompareTest, OpeningAppliesTheSavedColoursToBothEditors)
+{
+    TempBundle bundle;
+    struct Case {
+        const char *back;  // nullptr: no file
+        const char *text;
+        QColor background, foreground;
+    };
+    const Case cases[] = {
+        {"16777215", "0", QColor(255, 255, 255), QColor(0, 0, 0)},
+        {"&hFCFD95", "", QColor(252, 253, 149), QColor(0, 0, 0)},
+        {"&h102030", "255", QColor(0x10, 0x20, 0x30), QColor(0, 0, 255)},
+        {nullptr, nullptr, QColor(255, 255, 255), QColor(0, 0, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.back ? c.back : "no files");
+        QFile::remove(bundle.path(QStringLiteral("Backcolor")));
+        QFile::remove(bundle.path(QStringLiteral("Textcolor")));
+        if (c.back) {
+            bundle.write(QStringLiteral("Backcolor"), c.back);
+            bundle.write(QStringLiteral("Textcolor"), c.text);
+        }
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window = static_cast<Compare *>(WindowRegistry::shared(QStringLiteral("Compare")));
+        for (CodeEditField *editor : {window->code, window->code1}) {
+            EXPECT_EQ(editor->BackColor(), c.background);
+            EXPECT_EQ(editor->TextColor(), c.foreground);
+        }
+        EXPECT_EQ(window->backcol->text(), QString::fromLatin1(c.back ? c.back : ""));
+    }
 }
