@@ -146,6 +146,18 @@ public:
     bool caracteres_KeyDown(const QString &key);
     void BevelButton11_Action();  // hex converter
     void BevelButton4_Action();   // replace all, in editor 1 only
+    // Colours and snippets act on editor 1 only; Set colors saves the colours.
+    void BevelButton1_Action();
+    void BevelButton1_MouseEnter();
+    void BevelButton1_MouseExit();
+    void BevelButton12_Action();
+    void BevelButton13_Action();
+    void BevelButton2_Action();
+    void BevelButton9_Action();
+    void BevelButton10_Action();
+    void PopupMenu5_Change();
+    // The snippet named by PopupMenu5 in a new code viewer.
+    void OpenNewDoc();
 
     // Each editor compiles in its scratch folder and saves where the user says.
     void compile();

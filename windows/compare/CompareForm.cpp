@@ -12,9 +12,11 @@
 #include "editor/syntax/EditFieldControls.h"
 #include "platform/AuthorizationShell.h"
 #include "app/FieldContextMenu.h"
+#include "windows/editor/AcpiSearchTable.h"
 #include "windows/editor/DigitKeyFilter.h"
 #include "windows/editor/EditorHookup.h"
 #include "windows/editor/EditorProperties.h"
+#include "windows/editor/PointerHover.h"
 #include "windows/editor/SyntaxChooser.h"
 
 #include <QCheckBox>
@@ -143,14 +145,6 @@ bool noMenu(QMenu *, int, int)
     return false;
 }
 
-const char *const kLocateRows[] = {
-    "Select...", "", "CPU", "_WAK", nullptr, "HPET", "RTC", nullptr, "SystemBus (_SB)", nullptr,
-    "BUS PCI (_HID)", "BUS PCI (_CID)", nullptr, "Sound HDEF", "Sound AZALIA", nullptr, "Battery",
-    "AC adapter", "AC adapter B model", "LID", "FAN", "Powerbutton", nullptr, "Device (TIMR)",
-    "Device (IPIC/PIC)", nullptr, "Device (SBUS)", "Device (LPCB)", "Device (SBRG)", nullptr, "IDE",
-    "SATA", "JMICRON", "JMICRON Asus", nullptr, "USB/UHCI", "EHCI", nullptr, "Network", nullptr, "AGP",
-    "IGP", "PEGP", "GFX0", nullptr,
-};
 
 } // namespace
 
@@ -212,8 +206,7 @@ void Compare::_CreateControls0()
     BevelButton14 = bevel(c, Translations::kLoad1(), false);
     place(BevelButton14, "BevelButton14", {8, 14, 60, 22}, TL, ImageWell6, 3);
     PopupMenu1 = popup(c, systemFont());
-    for (const char *row : kLocateRows)
-        PopupMenu1->addItem(row ? QString::fromLatin1(row) : QStringLiteral("------------------"));
+    PopupMenu1->addItems(AcpiSearchTable::popupRows());
     PopupMenu1->setCurrentIndex(0);
     PopupMenu1->setToolTip(helpTag(
         "Here you can search for specific DSDT sections (if your machine have matching names for them).\rElse, you "
@@ -301,7 +294,14 @@ void Compare::_CreateControls0()
     connect(BevelButton5, &QPushButton::clicked, this, &Compare::BevelButton5_Action);
     DigitKeyFilter::install(textLine, [this](const QString &key) { return textLine_KeyDown(key); });
     FieldContextMenu::install(textLine, noMenu);
+    connect(BevelButton1, &QPushButton::clicked, this, &Compare::BevelButton1_Action);
+    PointerHover::install(BevelButton1, [this] { BevelButton1_MouseEnter(); }, [this] { BevelButton1_MouseExit(); });
+    connect(BevelButton13, &QPushButton::clicked, this, &Compare::BevelButton13_Action);
+    connect(BevelButton2, &QPushButton::clicked, this, &Compare::BevelButton2_Action);
+    connect(BevelButton9, &QPushButton::clicked, this, &Compare::BevelButton9_Action);
+    connect(BevelButton10, &QPushButton::clicked, this, &Compare::BevelButton10_Action);
     FieldContextMenu::install(customcodefield, editItemsMenu);
+    connect(PopupMenu5, &QComboBox::currentIndexChanged, this, &Compare::PopupMenu5_Change);
     FieldContextMenu::install(hex, noMenu);
     connect(BevelButton11, &QPushButton::clicked, this, &Compare::BevelButton11_Action);
     DigitKeyFilter::install(caracteres, [this](const QString &key) { return caracteres_KeyDown(key); });
@@ -380,6 +380,7 @@ void Compare::_CreateControls1()
     place(fieldInfo1, "fieldInfo1", {875, -62, 642, 16}, TL, nullptr, 30);
 
     FieldContextMenu::install(Replace, editItemsMenu);
+    connect(BevelButton12, &QPushButton::clicked, this, &Compare::BevelButton12_Action);
     connect(BevelButton4, &QPushButton::clicked, this, &Compare::BevelButton4_Action);
     const auto setModified = [this](bool modified) { SetWindowModified(modified); };
     new EditorHookup(code, horizontalSB, verticalSB, fieldInfo, m_state, setModified, this);
