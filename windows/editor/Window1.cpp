@@ -44,7 +44,11 @@ Window1::Window1(QWidget *parent)
     show();
 }
 
-Window1::~Window1() = default;
+Window1::~Window1()
+{
+    // The controls go first, while the state their handlers use still exists.
+    delete takeCentralWidget();
+}
 
 void Window1::Layout()
 {

@@ -1,8 +1,10 @@
 #include "app/Menubar1.h"
+#include "app/WindowRegistry.h"
 #include "editor/control/CodeEditField.h"
 #include "editor/syntax/EditFieldControls.h"
 #include "platform/AuthorizationShell.h"
 #include "support/IsolatedHome.h"
+#include "windows/editor/EditorWindows.h"
 #include "windows/editor/Window1.h"
 
 #include <QApplication>
@@ -247,4 +249,20 @@ TEST(Window1Form, TwoWindowsShareOnlyTheMenuBar)
     EXPECT_EQ(a.lastLine(), 0);
     EXPECT_TRUE(a.MyAutocomplete());
     EXPECT_EQ(a.user, QDir::home().dirName());
+}
+
+// The class's shared instance: the open editor window, or a new one shown
+// titled "Editor"; reaching it builds nothing while one is open.
+TEST(Window1Form, SharedInstanceIsAnOpenWindowOrANewOne)
+{
+    orvane::test::IsolatedHome home;
+    registerEditorWindows();
+    QWidget *first = WindowRegistry::shared(QStringLiteral("Window1"));
+    ASSERT_TRUE(qobject_cast<Window1 *>(first));
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Editor"));
+    EXPECT_EQ(WindowRegistry::shared(QStringLiteral("Window1")), first);
+    EXPECT_EQ(WindowRegistry::openWindows(QStringLiteral("Window1")).size(), 1);
+    qDeleteAll(WindowRegistry::openWindows(QStringLiteral("Window1")));
+    WindowRegistry::clear();
 }
