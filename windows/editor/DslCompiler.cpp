@@ -26,5 +26,5 @@ bool DslCompiler::compileText(const QString &text, const QString &dslPath, QTime
 void DslCompiler::reveal(QTimer *timer, const QString &folder)
 {
     timer->stop();
-    DesktopServices::instance().revealFolder(folder);
+    DesktopServices::showFolder(folder);
 }

@@ -67,5 +67,5 @@ void SnippetTools::OpenNewDoc(const QString &fileName)
 
 void SnippetTools::showFolder()
 {
-    DesktopServices::instance().revealFolder(SnippetFile::folder());
+    DesktopServices::showFolder(SnippetFile::folder());
 }

@@ -128,7 +128,7 @@ void Installdsdt::BevelButton3_Action()
 void Installdsdt::verefi_Action()
 {
     if (QFileInfo(efiMountPoint()).isDir())
-        DesktopServices::instance().revealFolder(efiMountPoint());
+        DesktopServices::showFolder(efiMountPoint());
     else
         DialogService::instance().messageBox(QStringLiteral("Mount the EFI partition first"));
 }

@@ -98,7 +98,7 @@ void Floatingleft::BevelButton3_Action()
         DialogService::instance().messageBox(QStringLiteral("Can\u00B4t find ") + devices);
         return;
     }
-    DesktopServices::instance().revealFolder(devices);
+    DesktopServices::showFolder(devices);
 }
 
 void Floatingleft::BevelButton1_Action()
