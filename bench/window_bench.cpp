@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 constexpr int kTargetLine = 300000;
 constexpr int kKeys = 600;
 constexpr int kUndoSteps = 20;
