@@ -77,8 +77,10 @@ public:
     // ==== working folder and DSDT pipeline ===================================
     // (members defined in the pipeline's own files)
 
-    // Prepares the working folder and runs the start-up script.
+    // Prepares the working folder and runs the start-up script; then raises opened().
     void Event_Open();
+    // Whether Event_Open has run: windows that list the working folder wait for it.
+    bool hasOpened() const { return m_opened; }
     // A document handed to the application (command line, drop).
     void Event_OpenDocument(const QString &path);
 
@@ -119,7 +121,11 @@ public:
 
     // ==== end of working folder and DSDT pipeline ===========================
 
+signals:
+    void opened();
+
 private:
+    bool m_opened = false;
     struct Handler {
         QString name;
         MenuHandler run;

@@ -19,6 +19,8 @@ void Orvane::Event_Open()
     // Documents dropped on any window are handed to the application.
     if (!findChild<DocumentDropFilter *>())
         qApp->installEventFilter(new DocumentDropFilter(this));
+    m_opened = true;
+    emit opened();
 }
 
 void Orvane::createlumerantfolder()

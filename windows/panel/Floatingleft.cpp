@@ -3,6 +3,7 @@
 #include "app/BundlePictures.h"
 #include "app/DisplayText.h"
 #include "app/Menubar1.h"
+#include "app/Orvane.h"
 #include "app/Translations.h"
 #include "app/WindowPlacement.h"
 #include "app/WorkingFilesEraser.h"
@@ -168,9 +169,16 @@ int Floatingleft::leftFor(int screenWidth)
 
 void Floatingleft::showEvent(QShowEvent *event)
 {
+    // The first panel is shown by the start routine, before the application's
+    // own Open event has prepared the working folder (and copied the machine's
+    // tables) that the panel lists: its Open event waits for that one.
     if (!m_opened) {
         m_opened = true;
-        Event_Open();
+        Orvane *app = App();
+        if (app && !app->hasOpened())
+            connect(app, &Orvane::opened, this, &Floatingleft::Event_Open, Qt::SingleShotConnection);
+        else
+            Event_Open();
     }
     QMainWindow::showEvent(event);
 }

@@ -61,7 +61,8 @@ public:
     void PopupMenu3_Change();
     void alias1_Action();
 
-    // Runs once when the panel is first shown: `user`, placement, and the fixes,
+    // Runs once, when the panel is first shown (or, at start-up, once the
+    // application's own Open event has run): `user`, placement, and the fixes,
     // hacks and tables lists.
     void Event_Open();
     Q_INVOKABLE void Event_EnableMenuItems();

@@ -80,7 +80,7 @@ TEST_F(PanelTest, ExtractTableOpensTheChosenTablesSource)
     writeFile(tables + QStringLiteral("/x.txt"), "text");
 
     Floatingleft panel;
-    panel.show();  // the machine's own DSDT.aml (copied at start-up) is the fixture
+    open(panel);  // the machine's own DSDT.aml (copied at start-up) is the fixture
     ASSERT_EQ(panel.extractpopup->count(), 4);
     EXPECT_EQ(panel.extractpopup->itemText(1), QStringLiteral("-junk.aml"));
     EXPECT_EQ(panel.extractpopup->itemText(2), QStringLiteral("a b;touch PWNED.aml"));

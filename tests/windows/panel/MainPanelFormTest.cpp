@@ -146,7 +146,7 @@ TEST(MainPanelPlacement, LeftEdgeFollowsTheScreenWidth)
 TEST_F(PanelTest, OpenPlacesThePanelAtTheLeftAndRecordsTheUser)
 {
     Floatingleft panel;
-    panel.show();
+    open(panel);
     EXPECT_EQ(panel.centralWidget()->size(), QSize(182, 463));
     const int screen = QGuiApplication::primaryScreen()->geometry().width();
     EXPECT_EQ(panel.geometry().topLeft(), QPoint(Floatingleft::leftFor(screen), 50));

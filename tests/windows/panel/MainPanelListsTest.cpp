@@ -36,7 +36,7 @@ TEST_F(PanelTest, OpenListsFixesHacksAndTablesAndRefreshListsCustomCode)
     ASSERT_TRUE(QDir(w(QStringLiteral("Acpitables"))).removeRecursively());
 
     Floatingleft panel;
-    panel.show();
+    open(panel);
     EXPECT_EQ(rows(panel.PopupMenu3), (QStringList{"Select...", ".h.dsl", "Fix.DSL"}));
     EXPECT_EQ(rows(panel.PopupMenu2), (QStringList{"Select...", "HPET.dsl"}));
     EXPECT_EQ(rows(panel.extractpopup), QStringList{"Select..."});
@@ -58,7 +58,7 @@ TEST_F(PanelTest, ChoosingAFileOpensItsViewer)
     writeFile(temporaryBundle(QStringLiteral("Dsdt_fixes/Fix.DSL")), "// one\r// two\r\n// three");
     writeFile(temporaryBundle(QStringLiteral("Customcode/Battery.dsl")), "Method (BATT) {}\n");
     Floatingleft panel;
-    panel.show();
+    open(panel);
     panel.BevelButton4->click();
 
     panel.PopupMenu3->setCurrentIndex(1);
@@ -89,7 +89,7 @@ TEST_F(PanelTest, FileGoneSinceListingGetsTheMessageAndNoViewer)
     const QString fix = temporaryBundle(QStringLiteral("Dsdt_fixes/gone.dsl"));
     writeFile(fix, "// soon gone\n");
     Floatingleft panel;
-    panel.show();
+    open(panel);
     QFile::remove(fix);
     panel.PopupMenu3->setCurrentIndex(1);
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can\u00B4t read the file ") + fix});
@@ -102,7 +102,7 @@ TEST_F(PanelTest, FileGoneSinceListingGetsTheMessageAndNoViewer)
 TEST_F(PanelTest, CompareShowsTheOneCompareWindow)
 {
     Floatingleft panel;
-    panel.show();
+    open(panel);
     panel.BevelButton1->click();
     ASSERT_EQ(windowsOf("Compare").size(), 1);
     QWidget *compare = windowsOf("Compare").at(0);
@@ -133,4 +133,19 @@ TEST_F(PanelTest, GetRevealsTheAcpiDeviceFolderOrSaysItIsMissing)
     panel.BevelButton3->click();
     EXPECT_EQ(desktop.revealed.size(), 1);
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can\u00B4t find ") + missing});
+}
+
+// At start-up the panel is shown before the application's Open event copies
+// the machine's tables: its own Open waits for that one, then lists them.
+TEST_F(PanelTest, TablesCopiedByTheApplicationsOpenAreListed)
+{
+    ASSERT_TRUE(QDir(w(QStringLiteral("Acpitables"))).removeRecursively());
+    Orvane starting;  // the application of a new run, not yet opened
+    Floatingleft panel;
+    panel.show();
+    EXPECT_TRUE(panel.user.isEmpty());
+    EXPECT_EQ(rows(panel.extractpopup), QStringList{"Select..."});
+    starting.Event_Open();
+    EXPECT_FALSE(panel.user.isEmpty());
+    EXPECT_EQ(rows(panel.extractpopup), (QStringList{"Select...", "DSDT.aml"}));
 }

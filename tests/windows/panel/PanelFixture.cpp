@@ -7,12 +7,14 @@
 #include "platform/WorkingFolder.h"
 #include "windows/compare/CompareWindows.h"
 #include "windows/editor/EditorWindows.h"
+#include "windows/panel/Floatingleft.h"
 #include "windows/panel/PanelWindows.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QTest>
 
 namespace {
 
@@ -61,6 +63,12 @@ QString PanelTest::temporaryBundle(const QString &relative)
 {
     WorkingFolder::setBundleResources(bundle.path());
     return relative.isEmpty() ? bundle.path() : bundle.filePath(relative);
+}
+
+void PanelTest::open(Floatingleft &panel)
+{
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitFor([&panel] { return !panel.user.isEmpty(); }, 5000));
 }
 
 QList<QWidget *> PanelTest::windowsOf(const char *className)

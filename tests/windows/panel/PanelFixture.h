@@ -30,6 +30,9 @@ protected:
     // path of `relative` inside it (the working folder stays prepared).
     QString temporaryBundle(const QString &relative = QString());
 
+    // Shows the panel and lets its Open event run.
+    static void open(Floatingleft &panel);
+
     static QList<QWidget *> windowsOf(const char *className);
     static QString textOf(QWidget *editor);
     static QString viewerText(QWidget *viewer);
