@@ -7,6 +7,7 @@
 #include "windows/compare/CompareWindows.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -295,4 +296,24 @@ TEST_F(CompareForm, OneSharedInstanceAndAFreshOneAfterClose)
     EXPECT_EQ(window->code->Text(), QString());
     EXPECT_FALSE(window->search1->isChecked());
     EXPECT_EQ(window->textLine->text(), QString());
+}
+
+// Both editors carry the form's editor values; a selection colour of black
+// becomes the system's highlight colour.
+TEST_F(CompareForm, BothEditorsCarryTheFormsValues)
+{
+    for (CodeEditField *editor : {window->code, window->code1}) {
+        SCOPED_TRACE(editor->objectName().toStdString());
+        EXPECT_EQ(editor->TextFont().toLower(), QStringLiteral("smallsystem"));
+        EXPECT_EQ(editor->LeftMarginOffset(), 4);
+        EXPECT_TRUE(editor->DisplayLineNumbers());
+        EXPECT_EQ(editor->LineNumbersTextSize(), 9);
+        EXPECT_EQ(editor->GutterBackgroundColor(), QColor(0xEE, 0xEE, 0xEE));
+        EXPECT_EQ(editor->DirtyLinesColor(), QColor(0xFF, 0x99, 0x99));
+        EXPECT_EQ(editor->TextSelectionColor(), QGuiApplication::palette().color(QPalette::Highlight));
+        EXPECT_TRUE(editor->EnableAutocomplete);
+        EXPECT_FALSE(editor->AutoCloseBrackets);
+        EXPECT_FALSE(editor->ReadOnly());
+        EXPECT_EQ(editor->RightScrollMargin, 150);
+    }
 }
