@@ -10,8 +10,8 @@ namespace {
 // Depth-counting scan of one run of cells, from its start or from its end;
 // `depth` carries over between runs. Returns the index in the run of the
 // partner, or npos.
-template <bool Backward>
-size_t scanRun(std::u32string_view run, char32_t self, char32_t partner, int &depth)
+template <bool Backward, typename Run>
+size_t scanRun(Run run, char32_t self, char32_t partner, int &depth)
 {
     for (size_t k = 0; k < run.size(); ++k) {
         const size_t i = Backward ? run.size() - 1 - k : k;
@@ -58,15 +58,16 @@ int BracketMatcher::PreviousBlockChar(const GapBuffer &text, const QString &clos
         return -1;
     opening = openingChars().at(pair);
     offset = std::clamp(offset, 0, int(text.Length()));
-    const auto [first, second] = text.chunks(0, offset);
     const char32_t self = closing.at(0).unicode();
     const char32_t partner = opening.at(0).unicode();
-    int depth = 0;
-    if (const size_t i = scanRun<true>(second, self, partner, depth); i != std::u32string_view::npos)
-        return int(first.size() + i);
-    if (const size_t i = scanRun<true>(first, self, partner, depth); i != std::u32string_view::npos)
-        return int(i);
-    return -1;
+    return text.visitChunks(0, offset, [&](auto first, auto second) {
+        int depth = 0;
+        if (const size_t i = scanRun<true>(second, self, partner, depth); i != std::u32string_view::npos)
+            return int(first.size() + i);
+        if (const size_t i = scanRun<true>(first, self, partner, depth); i != std::u32string_view::npos)
+            return int(i);
+        return -1;
+    });
 }
 
 int BracketMatcher::NextBlockChar(const GapBuffer &text, const QString &opening, int offset,
@@ -82,13 +83,14 @@ int BracketMatcher::NextBlockChar(const GapBuffer &text, const QString &opening,
     const int from = std::clamp(offset + 1, 0, length);
     if (from >= end)
         return -1;
-    const auto [first, second] = text.chunks(from, end - from);
     const char32_t self = opening.at(0).unicode();
     const char32_t partner = closing.at(0).unicode();
-    int depth = 0;
-    if (const size_t i = scanRun<false>(first, self, partner, depth); i != std::u32string_view::npos)
-        return from + int(i);
-    if (const size_t i = scanRun<false>(second, self, partner, depth); i != std::u32string_view::npos)
-        return from + int(first.size() + i);
-    return -1;
+    return text.visitChunks(from, end - from, [&](auto first, auto second) {
+        int depth = 0;
+        if (const size_t i = scanRun<false>(first, self, partner, depth); i != std::u32string_view::npos)
+            return from + int(i);
+        if (const size_t i = scanRun<false>(second, self, partner, depth); i != std::u32string_view::npos)
+            return from + int(first.size() + i);
+        return -1;
+    });
 }

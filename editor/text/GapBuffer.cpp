@@ -1,5 +1,6 @@
 #include "editor/text/GapBuffer.h"
 
+#include "editor/text/MemoryBlockStorageNarrow.h"
 #include "editor/text/MemoryBlockStorageWide.h"
 #include "editor/text/TextCodec.h"
 
@@ -25,7 +26,9 @@ GapBuffer::GapBuffer()
 
 std::unique_ptr<IBufferStorage> GapBuffer::getBufferStorage(int32_t size) const
 {
-    return std::make_unique<MemoryBlockStorageWide>(size);
+    if (wide)
+        return std::make_unique<MemoryBlockStorageWide>(size);
+    return std::make_unique<MemoryBlockStorageNarrow>(size);
 }
 
 void GapBuffer::setGapEnd(int32_t value)
@@ -49,15 +52,16 @@ void GapBuffer::placeGap(int32_t position)
         return;
     if (buffer->Size() == 0)
         return;
-    char32_t *cells = buffer->cells();
+    char *cells = static_cast<char *>(buffer->data());
+    const size_t w = size_t(buffer->CellBytes());
     if (position < gapStart) {
         const int32_t k = gapStart - position;
-        std::memmove(cells + position + GapLength(), cells + position, size_t(k) * sizeof(char32_t));
+        std::memmove(cells + size_t(position + GapLength()) * w, cells + size_t(position) * w, size_t(k) * w);
         gapStart -= k;
         setGapEnd(gapEnd() - k);
     } else {
         const int32_t k = position - gapStart;
-        std::memmove(cells + gapStart, cells + gapEnd(), size_t(k) * sizeof(char32_t));
+        std::memmove(cells + size_t(gapStart) * w, cells + size_t(gapEnd()) * w, size_t(k) * w);
         gapStart += k;
         setGapEnd(gapEnd() + k);
     }
@@ -96,12 +100,19 @@ void GapBuffer::replace(int32_t offset, int32_t length, const QString &text)
 {
     checkBounds(offset);
     dropLoadedLineEnds();
-    const int32_t n = TextCodec::cellCount(text);
+    if (!wide && !TextCodec::fitsLatin1(text))
+        widen();
+    const int32_t n = wide ? TextCodec::cellCount(text) : int32_t(text.size());
     placeGap(offset);
     ensureBufferSize(n);
     setGapEnd(gapEnd() + length);
-    if (n > 0)
-        TextCodec::writeCells(text, buffer->cells() + offset);
+    if (n > 0 && wide) {
+        TextCodec::writeCells(text, static_cast<char32_t *>(buffer->data()) + offset);
+    } else if (n > 0) {
+        uint8_t *out = static_cast<uint8_t *>(buffer->data()) + offset;
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = uint8_t(text.at(i).unicode());
+    }
     gapStart += n;
 }
 
@@ -117,9 +128,11 @@ void GapBuffer::setText(const QString &text)
 {
     // A fresh block: shrinking a huge document must give its memory back. It
     // is sized by UTF-16 units, which is exact unless the text has surrogate pairs.
+    wide = !TextCodec::fitsLatin1(text);
     buffer = getBufferStorage(0);
     buffer->setSizeForOverwrite(int32_t(text.size()));
-    const int32_t n = TextCodec::writeAllCells(text, buffer->cells(), loadedLineEnds);
+    const int32_t n = wide ? TextCodec::writeAllCells(text, static_cast<char32_t *>(buffer->data()), loadedLineEnds)
+                           : TextCodec::writeAllLatin1(text, static_cast<uint8_t *>(buffer->data()), loadedLineEnds);
     if (n < buffer->Size())
         buffer->setSize(n);
     loadedLineEndsValid = n == int32_t(text.size());
@@ -142,31 +155,39 @@ void GapBuffer::dropLoadedLineEnds()
     std::vector<uint32_t>().swap(loadedLineEnds);
 }
 
-std::pair<std::u32string_view, std::u32string_view> GapBuffer::chunks(int32_t offset, int32_t length) const
+void GapBuffer::widen()
+{
+    const int32_t size = buffer->Size();
+    const uint8_t *narrow = static_cast<const uint8_t *>(buffer->data());
+    wide = true;
+    std::unique_ptr<IBufferStorage> grown = getBufferStorage(0);
+    grown->setSizeForOverwrite(size);
+    char32_t *cells = static_cast<char32_t *>(grown->data());
+    // The gap is never read, so only the text on both sides is converted.
+    std::copy(narrow, narrow + gapStart, cells);
+    std::copy(narrow + gapEnd(), narrow + size, cells + gapEnd());
+    buffer = std::move(grown);
+}
+
+GapBuffer::Runs GapBuffer::runsOf(int32_t offset, int32_t length) const
 {
     offset = std::clamp(offset, 0, Length());
     const int32_t end = offset + std::clamp(length, 0, Length() - offset);
-    const char32_t *cells = buffer->cells();
-    std::u32string_view first, second;
-    if (offset < gapStart) {
-        const int32_t firstEnd = std::min(end, gapStart);
-        first = std::u32string_view(cells + offset, size_t(firstEnd - offset));
-        if (end > gapStart)
-            second = std::u32string_view(cells + gapEnd(), size_t(end - gapStart));
-    } else {
-        first = std::u32string_view(cells + offset + GapLength(), size_t(end - offset));
-    }
-    return {first, second};
+    if (offset >= gapStart)
+        return {size_t(offset + GapLength()), size_t(end - offset), 0, 0};
+    const int32_t firstEnd = std::min(end, gapStart);
+    const size_t second = end > gapStart ? size_t(end - gapStart) : 0;
+    return {size_t(offset), size_t(firstEnd - offset), size_t(gapEnd()), second};
 }
 
 std::u32string GapBuffer::getText32(int32_t offset, int32_t length) const
 {
-    const auto [a, b] = chunks(offset, length);
-    std::u32string out;
-    out.reserve(a.size() + b.size());
-    out.append(a);
-    out.append(b);
-    return out;
+    return visitChunks(offset, length, [](auto a, auto b) {
+        std::u32string out(a.size() + b.size(), U'\0');
+        std::copy(a.begin(), a.end(), out.begin());
+        std::copy(b.begin(), b.end(), out.begin() + std::ptrdiff_t(a.size()));
+        return out;
+    });
 }
 
 QString GapBuffer::getText(int32_t offset, int32_t length) const
@@ -174,10 +195,20 @@ QString GapBuffer::getText(int32_t offset, int32_t length) const
     if (length < 1 || Length() == 0)
         return {};
     checkBounds(offset);
-    const auto [a, b] = chunks(offset, length);
-    if (b.empty())
-        return TextCodec::toQString(a);
-    return TextCodec::toQString(a) + TextCodec::toQString(b);
+    return visitChunks(offset, length, [](auto a, auto b) {
+        if constexpr (sizeof(a[0]) == 1) {
+            QString out(qsizetype(a.size() + b.size()), Qt::Uninitialized);
+            // Latin-1 codes are their UTF-16 units.
+            char16_t *units = reinterpret_cast<char16_t *>(out.data());
+            std::copy(a.begin(), a.end(), units);
+            std::copy(b.begin(), b.end(), units + a.size());
+            return out;
+        } else {
+            if (b.empty())
+                return TextCodec::toQString(a.data(), int32_t(a.size()));
+            return TextCodec::toQString(a.data(), int32_t(a.size())) + TextCodec::toQString(b.data(), int32_t(b.size()));
+        }
+    });
 }
 
 QString GapBuffer::getCharAt(int32_t offset) const

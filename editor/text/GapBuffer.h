@@ -5,12 +5,16 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 // The text of one document, addressed by character offsets (code points).
+// While every character is Latin-1 the cells are one byte each; the first
+// character above U+00FF moves the whole buffer to 32-bit cells, once (a new
+// text starts narrow again). Offsets count characters either way.
 // Invariant: 0 <= gapStart <= gapEnd <= buffer->Size(); the text is cells
 // [0, gapStart) followed by cells [gapEnd, Size()). The gap stays at the latest
 // edit, so a run of edits in one place moves little text. The gap grows to at
@@ -50,12 +54,29 @@ public:
     // The code point at offset, for scanning loops; offset must lie in [0, Length()).
     char32_t codeAt(int32_t offset) const
     {
-        return buffer->cells()[offset < gapStart ? offset : offset + GapLength()];
+        const int32_t at = offset < gapStart ? offset : offset + GapLength();
+        return wide ? static_cast<const char32_t *>(buffer->data())[at]
+                    : static_cast<const uint8_t *>(buffer->data())[at];
     }
-    // The range [offset, offset + length) as up to two runs of cells, in text order,
-    // clipped to the text. Valid until the next edit.
-    std::pair<std::u32string_view, std::u32string_view> chunks(int32_t offset, int32_t length) const;
+    // Returns f(first, second): the range [offset, offset + length), clipped to
+    // the text, as up to two runs of cells in text order, each a
+    // std::span<const uint8_t> (Latin-1 codes) while the cells are narrow, a
+    // std::span<const char32_t> once they are wide. Valid until the next edit.
+    template <typename F> decltype(auto) visitChunks(int32_t offset, int32_t length, F &&f) const
+    {
+        const Runs r = runsOf(offset, length);
+        if (wide) {
+            const char32_t *p = static_cast<const char32_t *>(buffer->data());
+            return f(std::span<const char32_t>(p + r.firstAt, r.firstLength),
+                     std::span<const char32_t>(p + r.secondAt, r.secondLength));
+        }
+        const uint8_t *p = static_cast<const uint8_t *>(buffer->data());
+        return f(std::span<const uint8_t>(p + r.firstAt, r.firstLength),
+                 std::span<const uint8_t>(p + r.secondAt, r.secondLength));
+    }
     std::u32string getText32(int32_t offset, int32_t length) const;
+    // Bytes per cell: 1 while every character is Latin-1, else 4.
+    int32_t CellBytes() const { return buffer->CellBytes(); }
 
     int32_t GapLength() const { return gapEnd() - gapStart; }
     int32_t Length() const { return buffer->Size() - GapLength(); }
@@ -72,10 +93,18 @@ protected:
     void setGapEnd(int32_t value);
 
     std::unique_ptr<IBufferStorage> buffer;
+    // Whether the cells are 32-bit; getBufferStorage hands out cells of this width.
+    bool wide = false;
     int32_t gapStart = 0;
     double lastOpMicros = 0;
 
 private:
+    struct Runs {
+        size_t firstAt, firstLength, secondAt, secondLength;
+    };
+    Runs runsOf(int32_t offset, int32_t length) const;
+    // Moves the text to 32-bit cells.
+    void widen();
     void dropLoadedLineEnds();
 
     int32_t mgapEnd = 0;

@@ -24,6 +24,15 @@ struct LineSplit {
 // Index of the first CR or LF in [from, n) of p, or n. Lines average a few
 // dozen characters, so most blocks of sixteen cells hold neither: they are
 // tested at once (SSE2 where the target has it).
+// One-byte cells: the plain loop.
+size_t findLineEnd(const uint8_t *p, size_t from, size_t n)
+{
+    size_t i = from;
+    while (i < n && p[i] != LF && p[i] != CR)
+        ++i;
+    return i;
+}
+
 size_t findLineEnd(const char32_t *p, size_t from, size_t n)
 {
     size_t i = from;
@@ -50,7 +59,7 @@ size_t findLineEnd(const char32_t *p, size_t from, size_t n)
 // Splits [a b] (one text in two runs) into lines: each ends after CR LF, a lone
 // CR or a lone LF; the part after the last end follows with delimiter 0, so n
 // line ends give n + 1 entries.
-std::vector<LineSplit> FindLineLengths(std::u32string_view a, std::u32string_view b)
+template <typename Run> std::vector<LineSplit> FindLineLengths(Run a, Run b)
 {
     std::vector<LineSplit> out;
     const size_t total = a.size() + b.size();
@@ -368,9 +377,9 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
         RemoveLineSlice(startLine, startLine + replacing);
         replacing = 0;
     }
-    const auto [a, b] = TextStorage->chunks(startOffset, length);
-    const std::vector<LineSplit> splits =
-        lineEnds ? LineLengthsFromEnds(*lineEnds, a.size() + b.size()) : FindLineLengths(a, b);
+    const std::vector<LineSplit> splits = TextStorage->visitChunks(startOffset, length, [&](auto a, auto b) {
+        return lineEnds ? LineLengthsFromEnds(*lineEnds, a.size() + b.size()) : FindLineLengths(a, b);
+    });
     // The final part becomes a line only at the end of the table; a range rebuilt
     // in the middle ends at a line end, so its final part is empty.
     const bool atEnd = startLine >= Count();

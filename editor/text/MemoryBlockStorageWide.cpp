@@ -41,7 +41,8 @@ void MemoryBlockStorageWide::Copy(const IBufferStorage &source, int32_t sourceOf
 {
     if (source.Size() == 0 || count <= 0)
         return;
-    if (!dynamic_cast<const MemoryBlockStorageWide *>(&source))
+    const auto *wide = dynamic_cast<const MemoryBlockStorageWide *>(&source);
+    if (!wide)
         throw std::invalid_argument("MemoryBlockStorageWide::Copy needs a MemoryBlockStorageWide source");
     const int32_t readable = std::min(count, source.Size() - sourceOffset);
     const int32_t writable = std::min(count, Size() - destOffset);
@@ -49,7 +50,7 @@ void MemoryBlockStorageWide::Copy(const IBufferStorage &source, int32_t sourceOf
     if (n <= 0)
         return;
     // memmove semantics cover overlap in either direction without a temporary.
-    std::memmove(Storage.data() + destOffset, source.cells() + sourceOffset, size_t(n) * sizeof(char32_t));
+    std::memmove(Storage.data() + destOffset, wide->cells() + sourceOffset, size_t(n) * sizeof(char32_t));
 }
 
 int32_t MemoryBlockStorageWide::ByteAt(int32_t offset) const

@@ -111,6 +111,50 @@ int32_t TextCodec::writeAllCells(const QString &text, char32_t *out, std::vector
     return count;
 }
 
+bool TextCodec::fitsLatin1(const QString &text)
+{
+    // Branch-free, so the compiler vectorizes it.
+    const char16_t *u = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    char16_t any = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        any |= u[i];
+    return any <= 0xFF;
+}
+
+int32_t TextCodec::writeAllLatin1(const QString &text, uint8_t *out, std::vector<uint32_t> &lineEnds)
+{
+    const char16_t *u = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    lineEnds.clear();
+    lineEnds.reserve(size_t(n / 32 + 1));
+    const auto note = [&](qsizetype i) {
+        if (u[i] == u'\n' || u[i] == u'\r')
+            lineEnds.push_back(uint32_t(i) << 1 | uint32_t(u[i] == u'\r'));
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi16(short(u'\n'));
+    const __m128i cr = _mm_set1_epi16(short(u'\r'));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(u + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(u + i + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(low, high));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(low, lf), _mm_cmpeq_epi16(low, cr)),
+                                         _mm_or_si128(_mm_cmpeq_epi16(high, lf), _mm_cmpeq_epi16(high, cr)));
+        if (_mm_movemask_epi8(hit) != 0) {
+            for (qsizetype k = i; k < i + 16; ++k)
+                note(k);
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        out[i] = uint8_t(u[i]);
+        note(i);
+    }
+    return int32_t(n);
+}
+
 QString TextCodec::toQString(const char32_t *cells, int32_t count)
 {
     QString out;

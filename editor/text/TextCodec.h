@@ -23,6 +23,11 @@ public:
     // when it wrote text.size() cells; else (surrogate pairs joined, so unit
     // indices are not cell indices) leaves `lineEnds` empty.
     static int32_t writeAllCells(const QString &text, char32_t *out, std::vector<uint32_t> &lineEnds);
+    // Whether every character of `text` is Latin-1 (U+0000 to U+00FF), so
+    // that it fits one-byte cells.
+    static bool fitsLatin1(const QString &text);
+    // As writeAllCells for a text that fitsLatin1, one byte per character.
+    static int32_t writeAllLatin1(const QString &text, uint8_t *out, std::vector<uint32_t> &lineEnds);
     static QString toQString(const char32_t *cells, int32_t count);
     static QString toQString(std::u32string_view cells) { return toQString(cells.data(), int32_t(cells.size())); }
 };

@@ -1,4 +1,5 @@
 #include "editor/text/GapBuffer.h"
+#include "editor/text/MemoryBlockStorageNarrow.h"
 #include "editor/text/MemoryBlockStorageWide.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +197,42 @@ TEST(GapBuffer, BigTextsResizeRarely)
         b.insert(1001 + i, QStringLiteral("z"));
     EXPECT_EQ(b.GapLength(), gapAfterFirstEdit - 1000);
     EXPECT_EQ(b.getText(999, 3), QStringLiteral("xyz"));
+}
+
+TEST(GapBuffer, CellsStayOneByteUntilACharacterAboveLatin1)
+{
+    const QString nul(QChar(u'\0'));
+    const QString smile = QString::fromUcs4(U"\U0001F600", 1);
+    const struct {
+        QString loaded, typed;
+        int32_t at, removed, cellBytes;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("abc\r\ndef"), QStringLiteral("\u00e9\u00ff") + nul, 4, 1, 1, QStringLiteral("abc\r\u00e9\u00ff") + nul + QStringLiteral("def")},
+        {QStringLiteral("abc\ndef"), QStringLiteral("\u0141"), 2, 0, 4, QStringLiteral("ab\u0141c\ndef")},
+        {QStringLiteral("abc\ndef"), smile, 6, 1, 4, QStringLiteral("abc\nde") + smile},
+        {QStringLiteral("\u0141x"), QStringLiteral("y"), 0, 1, 4, QStringLiteral("yx")},
+        {QString(), smile + nul, 0, 0, 4, smile + nul},
+    };
+    for (const auto &c : cases) {
+        GapBuffer b;
+        b.setText(c.loaded);
+        b.insert(1 % (b.Length() + 1), QString());  // the gap somewhere inside, before the edit
+        b.replace(c.at, c.removed, c.typed);
+        EXPECT_EQ(b.CellBytes(), c.cellBytes) << c.loaded.toStdString();
+        EXPECT_EQ(b.text(), c.expected) << c.loaded.toStdString();
+        EXPECT_EQ(b.getText32(0, b.Length()), c.expected.toStdU32String()) << c.loaded.toStdString();
+        EXPECT_EQ(b.Length(), int32_t(c.expected.toStdU32String().size()));
+    }
+    // A new text starts narrow again.
+    GapBuffer b;
+    b.setText(smile);
+    b.setText(QStringLiteral("\u00e9"));
+    EXPECT_EQ(b.CellBytes(), 1);
+    EXPECT_EQ(b.getCharAt(0), QStringLiteral("\u00e9"));
+
+    MemoryBlockStorageNarrow narrow(2);
+    EXPECT_THROW(narrow.setStringValue(0, 1, QStringLiteral("\u0141")), std::invalid_argument);
 }
 
 } // namespace

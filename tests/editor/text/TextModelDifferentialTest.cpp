@@ -1,6 +1,9 @@
 // Random edits applied to GapBuffer + LineManager and to a plain reference
 // string must agree after every step. ORVANE_SOAK_SEED / ORVANE_SOAK_STEPS run
-// it long ("random" as the seed picks a fresh one).
+// it long ("random" as the seed picks a fresh one). Every document starts with
+// Latin-1 characters only (one-byte cells) and widens at the first edit that
+// brings a character above U+00FF; edits are undone now and then, across the
+// widening too.
 #include "editor/text/GapBuffer.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/TextCodec.h"
@@ -8,21 +11,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::u32string randomText(std::mt19937 &rng, int maxLen)
+// Latin-1 characters, and one in 40 (when `wide`) above U+00FF.
+std::u32string randomText(std::mt19937 &rng, int maxLen, bool wide = true)
 {
-    static const char32_t alphabet[] = {U'a', U'b', U'{', U' ', U'\t', U'\r', U'\n', U'\r', U'\n', U'\u00e9', U'\U0001F600'};
+    static const char32_t latin1[] = {U'a', U'b', U'{', U' ', U'\t', U'\r', U'\n', U'\r', U'\n', U'\u00e9', U'\u00ff', U'\0'};
+    static const char32_t beyond[] = {U'\u0141', U'\U0001F600'};
     std::uniform_int_distribution<int> len(0, maxLen);
-    std::uniform_int_distribution<size_t> pick(0, std::size(alphabet) - 1);
+    std::uniform_int_distribution<size_t> pick(0, std::size(latin1) - 1);
+    std::uniform_int_distribution<int> rare(0, 39);
     std::u32string s(size_t(len(rng)), U'a');
     for (auto &c : s)
-        c = alphabet[pick(rng)];
+        c = wide && rare(rng) == 0 ? beyond[size_t(rare(rng)) % std::size(beyond)] : latin1[pick(rng)];
     return s;
+}
+
+bool beyondLatin1(const std::u32string &s)
+{
+    return std::any_of(s.begin(), s.end(), [](char32_t c) { return c > 0xFF; });
 }
 
 uint32_t soakSeed()
@@ -66,17 +78,46 @@ TEST(TextModelDifferential, RandomEditsKeepBufferAndLinesEqualToAReferenceString
     std::mt19937 rng(seed);
     GapBuffer buffer;
     LineManager lines(&buffer, 4);
-    std::u32string ref = randomText(rng, 40);
+    std::u32string ref = randomText(rng, 40, false);
     buffer.setText(TextCodec::toQString(ref));
     lines.setText(buffer.Length());
     expectSameLines(buffer, lines, ref, -1, seed);
+    // Edits since the document was set, to undo: offset, the text removed, the length inserted.
+    struct Edit {
+        int32_t offset;
+        std::u32string removed;
+        int32_t inserted;
+    };
+    std::vector<Edit> history;
+    bool widened = false;
+    int widenings = 0, undosAcrossWidening = 0;
+    size_t widenedAt = 0;  // history entries before the edit that widened
+    const auto apply = [&](int32_t offset, int32_t removed, const std::u32string &inserted) {
+        ref.replace(size_t(offset), size_t(removed), inserted);
+        const QString text = TextCodec::toQString(inserted);
+        buffer.replace(offset, removed, text);
+        lines.replace(offset, removed, text);
+    };
 
     for (int step = 0; step < steps; ++step) {
         const int32_t len = int32_t(ref.size());
         std::uniform_int_distribution<int32_t> at(0, len);
         const int32_t offset = at(rng);
-        std::uniform_int_distribution<int> kind(0, 9);
+        std::uniform_int_distribution<int> kind(0, 11);
         const int k = kind(rng);
+        if (k >= 10 && !history.empty()) { // undo the last edit, or all of them
+            for (size_t n = k == 10 ? 1 : history.size(); n > 0; --n) {
+                const Edit e = history.back();
+                history.pop_back();
+                undosAcrossWidening += widened && history.size() == widenedAt;
+                apply(e.offset, e.inserted, e.removed);
+            }
+            expectSameLines(buffer, lines, ref, step, seed);
+            ASSERT_EQ(buffer.CellBytes(), widened ? 4 : 1) << "step " << step << " seed " << seed;
+            if (::testing::Test::HasFatalFailure())
+                return;
+            continue;
+        }
         int32_t removed = 0;
         std::u32string inserted;
         if (k <= 4) { // one character typed or deleted: the fast paths
@@ -91,19 +132,34 @@ TEST(TextModelDifferential, RandomEditsKeepBufferAndLinesEqualToAReferenceString
             removed = cut(rng);
             inserted = randomText(rng, 6);
         }
-        ref.replace(size_t(offset), size_t(removed), inserted);
-        const QString text = TextCodec::toQString(inserted);
-        buffer.replace(offset, removed, text);
-        lines.replace(offset, removed, text);
+        history.push_back({offset, ref.substr(size_t(offset), size_t(removed)), int32_t(inserted.size())});
+        if (!widened && beyondLatin1(inserted)) {
+            widened = true;
+            ++widenings;
+            widenedAt = history.size() - 1;
+        }
+        apply(offset, removed, inserted);
         expectSameLines(buffer, lines, ref, step, seed);
+        // Wide from the first character that needs it on, whatever is removed later.
+        ASSERT_EQ(buffer.CellBytes(), widened ? 4 : 1) << "step " << step << " seed " << seed;
         if (::testing::Test::HasFatalFailure())
             return;
-        // Keep the document small enough that every step checks all of it.
-        if (ref.size() > 700) {
-            ref = randomText(rng, 40);
+        // Keep the document small enough that every step checks all of it, and
+        // start a narrow one now and then.
+        if (ref.size() > 700 || step % 150 == 149) {
+            ref = randomText(rng, 40, false);
             buffer.setText(TextCodec::toQString(ref));
             lines.setText(buffer.Length());
+            history.clear();
+            widened = false;
+            ASSERT_EQ(buffer.CellBytes(), 1);
         }
+    }
+    // The default run's seed reaches both: a widening in the middle of a
+    // document's edits, and undos back across it.
+    if (seed == 20261216u && steps == 3000) {
+        EXPECT_GT(widenings, 3);
+        EXPECT_GT(undosAcrossWidening, 0);
     }
 }
 
