@@ -24,6 +24,26 @@ bool hasSurrogates(const QChar *p, qsizetype n)
     return any;
 }
 
+// Lists the CR and LF among the UTF-16 units `u` as (index << 1) | (unit is CR).
+class LineEndList
+{
+public:
+    LineEndList(const char16_t *u, qsizetype n, std::vector<uint32_t> &out) : u(u), out(out)
+    {
+        out.clear();
+        out.reserve(size_t(n / 32 + 1));
+    }
+    void operator()(qsizetype i) const
+    {
+        if (u[i] == u'\n' || u[i] == u'\r')
+            out.push_back(uint32_t(i) << 1 | uint32_t(u[i] == u'\r'));
+    }
+
+private:
+    const char16_t *u;
+    std::vector<uint32_t> &out;
+};
+
 } // namespace
 
 int32_t TextCodec::cellCount(const QString &text)
@@ -69,12 +89,7 @@ int32_t TextCodec::writeAllCells(const QString &text, char32_t *out, std::vector
     // its pairs joined.
     const char16_t *u = reinterpret_cast<const char16_t *>(text.constData());
     const qsizetype n = text.size();
-    lineEnds.clear();
-    lineEnds.reserve(size_t(n / 32 + 1));
-    const auto note = [&](qsizetype i) {
-        if (u[i] == u'\n' || u[i] == u'\r')
-            lineEnds.push_back(uint32_t(i) << 1 | uint32_t(u[i] == u'\r'));
-    };
+    const LineEndList note(u, n, lineEnds);
     qsizetype i = 0;
     bool surrogates = false;
 #if defined(__SSE2__)
@@ -126,12 +141,7 @@ int32_t TextCodec::writeAllLatin1(const QString &text, uint8_t *out, std::vector
 {
     const char16_t *u = reinterpret_cast<const char16_t *>(text.constData());
     const qsizetype n = text.size();
-    lineEnds.clear();
-    lineEnds.reserve(size_t(n / 32 + 1));
-    const auto note = [&](qsizetype i) {
-        if (u[i] == u'\n' || u[i] == u'\r')
-            lineEnds.push_back(uint32_t(i) << 1 | uint32_t(u[i] == u'\r'));
-    };
+    const LineEndList note(u, n, lineEnds);
     qsizetype i = 0;
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi16(short(u'\n'));
