@@ -1,4 +1,4 @@
-// _T_ names
+// Reserved names _T_0
 //
 // Compiler message: "Use of compiler reserved name (_T_0)" (also _T_1, ...).
 //

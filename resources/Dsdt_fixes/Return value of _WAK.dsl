@@ -1,4 +1,4 @@
-// _WAK return value
+// Return value of _WAK
 //
 // Compiler message: "Reserved method must return a value (_WAK)", or
 // "Reserved method should not return a value" pointing at a bare Return.
