@@ -5,6 +5,7 @@
 #include "app/EditorWindow.h"
 #include "app/FolderListing.h"
 #include "app/Orvane.h"
+#include "app/SnippetFile.h"
 #include "app/Translations.h"
 #include "app/WindowRegistry.h"
 #include "platform/AcpiDeviceFolder.h"
@@ -33,7 +34,7 @@ bool isSelectRow(const QString &text)
 
 QString fixesFolder() { return WorkingFolder::resource(QStringLiteral("Dsdt_fixes")); }
 QString hacksFolder() { return WorkingFolder::resource(QStringLiteral("Dsdt_Hacks")); }
-QString customCodeFolder() { return WorkingFolder::resource(QStringLiteral("Customcode")); }
+QString customCodeFolder() { return SnippetFile::folder(); }
 QString tablesFolder() { return WorkingFolder::file(QStringLiteral("Acpitables")); }
 
 } // namespace
