@@ -75,22 +75,22 @@ TEST_F(PanelTest, ExtractTableOpensTheChosenTablesSource)
     writeFile(tables + QStringLiteral("/DSDT.aml"), fixture.aml);
     const QString ssdt = orvane::test::compileAsl(home.path(), QStringLiteral("ssdt"), kSsdt);
     ASSERT_FALSE(ssdt.isEmpty());
-    QFile::copy(ssdt, tables + QStringLiteral("/a b;touch PWNED.aml"));
-    writeFile(tables + QStringLiteral("/-junk.aml"), QByteArray("\x01\x02\x03\x04", 4));
+    QFile::copy(ssdt, tables + QStringLiteral("/-a b;touch PWNED.aml"));
+    writeFile(tables + QStringLiteral("/junk.aml"), QByteArray("\x01\x02\x03\x04", 4));
     writeFile(tables + QStringLiteral("/x.txt"), "text");
 
     Floatingleft panel;
     open(panel);  // the machine's own DSDT.aml (copied at start-up) is the fixture
     ASSERT_EQ(panel.extractpopup->count(), 4);
-    EXPECT_EQ(panel.extractpopup->itemText(1), QStringLiteral("-junk.aml"));
-    EXPECT_EQ(panel.extractpopup->itemText(2), QStringLiteral("a b;touch PWNED.aml"));
-    EXPECT_EQ(panel.extractpopup->itemText(3), QStringLiteral("DSDT.aml"));
+    EXPECT_EQ(panel.extractpopup->itemText(1), QStringLiteral("-a b;touch PWNED.aml"));
+    EXPECT_EQ(panel.extractpopup->itemText(2), QStringLiteral("DSDT.aml"));
+    EXPECT_EQ(panel.extractpopup->itemText(3), QStringLiteral("junk.aml"));
 
     panel.alias->click();
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Select a table first.")});
     EXPECT_TRUE(windowsOf("Window1").isEmpty());
 
-    panel.extractpopup->setCurrentIndex(3);
+    panel.extractpopup->setCurrentIndex(2);
     panel.alias->click();
     ASSERT_EQ(windowsOf("Window1").size(), 1);
     QWidget *dsdt = windowsOf("Window1").at(0);
@@ -100,11 +100,11 @@ TEST_F(PanelTest, ExtractTableOpensTheChosenTablesSource)
     EXPECT_TRUE(buttonEnabled(dsdt, "BevelButton8"));
     EXPECT_TRUE(buttonEnabled(dsdt, "BevelButton7"));
 
-    panel.extractpopup->setCurrentIndex(2);
+    panel.extractpopup->setCurrentIndex(1);
     panel.alias->click();
     ASSERT_EQ(windowsOf("Window1").size(), 2);
     QWidget *other = windowsOf("Window1").at(1);
-    EXPECT_EQ(other->windowTitle(), QStringLiteral("a b;touch PWNED.dsl table"));
+    EXPECT_EQ(other->windowTitle(), QStringLiteral("-a b;touch PWNED.dsl table"));
     EXPECT_TRUE(textOf(other).contains(QStringLiteral("BBBB")));
     EXPECT_FALSE(buttonEnabled(other, "BevelButton8"));
     EXPECT_FALSE(buttonEnabled(other, "BevelButton7"));
@@ -112,10 +112,10 @@ TEST_F(PanelTest, ExtractTableOpensTheChosenTablesSource)
     EXPECT_FALSE(home.holdsFileNamed(QStringLiteral("PWNED")));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("PWNED")));
 
-    panel.extractpopup->setCurrentIndex(1);
+    panel.extractpopup->setCurrentIndex(3);
     panel.alias->click();
     EXPECT_EQ(windowsOf("Window1").size(), 2);
-    EXPECT_EQ(entries(w(QStringLiteral("DraggedTEMP"))), QStringList{"-junk.aml"});
+    EXPECT_EQ(entries(w(QStringLiteral("DraggedTEMP"))), QStringList{"junk.aml"});
     EXPECT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(entries(tables).size(), 4);
 }
