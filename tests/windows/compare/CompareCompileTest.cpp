@@ -4,6 +4,7 @@
 #include "platform/AuthorizationShell.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -115,4 +116,26 @@ TEST_F(CompareTest, ToolsCompileUsesTheWorkingFile)
     EXPECT_TRUE(QFile::exists(w(QStringLiteral("DSDTFiles/dsdt.dsl"))));
     EXPECT_TRUE(QFile::exists(scratch(1) + QStringLiteral("/dsdt.aml")));
     EXPECT_TRUE(window->timerwindow->isActive());
+}
+
+// Erase Files hands the privileged runner /bin/rm -R and the real paths of
+// DSDTFiles' entries but the backups, each one argument, blank and quote kept.
+TEST_F(CompareTest, EraseRunsRmOnRealPaths)
+{
+    QTemporaryDir scripts;
+    const QString argv = QDir(scripts.path()).filePath(QStringLiteral("argv"));
+    const QString helper = QDir(scripts.path()).filePath(QStringLiteral("helper"));
+    writeFile(helper, "#!/bin/sh\nfor a; do printf '%s\\n' \"$a\"; done > \"" + argv.toLocal8Bit() + "\"\n");
+    QFile(helper).setPermissions(QFile(helper).permissions() | QFile::ExeOwner);
+    writeFile(w(QStringLiteral("DSDTFiles/AMLBackup/dsdt.aml")), "backup");
+    writeFile(w(QStringLiteral("DSDTFiles/dsdt.dsl")), "source");
+
+    window->authSh->SetElevationHelper(helper);
+    window->_EditEraseFiles_Action();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->tmPoller->isActive(); }, 5000));
+    const QString files = w(QStringLiteral("DSDTFiles"));
+    EXPECT_EQ(QString::fromLocal8Bit(readFile(argv)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("/bin/rm"), QStringLiteral("-R"), files + QStringLiteral("/Importedforcompare"),
+                           files + QStringLiteral("/dsdt.dsl")}));
+    EXPECT_TRUE(files.contains(QStringLiteral("Ann O'Neil home")));
 }
