@@ -637,7 +637,13 @@ int main(int argc, char **argv)
                 if (memory)
                     r.memoryMb = memoryOf(name, doc.path);
                 runs[doc.size][name].push_back(r);
-                std::fprintf(stderr, "round %d: done %s %s\n", round + 1, qPrintable(doc.size), qPrintable(name));
+                // Each run's figures as it ends, so that a long run can be followed.
+                std::fprintf(stderr,
+                             "round %d %s %s: open %.1f highlight %.1f slice %.2f cpu %.2f scroll %.2f p99 %.2f "
+                             "max %.2f memory %.0f\n",
+                             round + 1, qPrintable(doc.size), qPrintable(name), r.openMs, r.highlightMs,
+                             r.longestSliceMs, r.longestSliceCpuMs, r.scrollMs, r.typingP99Ms, r.typingMaxMs,
+                             r.memoryMb);
             }
         }
     }
