@@ -70,6 +70,9 @@ def text_mask(word, scale, gap):
 NAVY = (24, 44, 86)
 TEAL = (32, 150, 160)
 PAPER = (238, 241, 246)
+DUSK_TOP = (73, 94, 128)
+DUSK_BOTTOM = (38, 53, 78)
+DUSK_STRIPE = (110, 130, 165)
 
 
 def logo(path):
@@ -136,9 +139,10 @@ def in_round_rect(x, y, x0, y0, x1, y1, r):
 def main(out):
     logo(os.path.join(out, "logo.png"))
     backdrop(os.path.join(out, "helpbackground.png"), 700, 400, (246, 248, 252), (220, 228, 240), TEAL)
-    backdrop(os.path.join(out, "installdsdtbackground.png"), 600, 452, (244, 246, 250), (214, 222, 236), NAVY)
-    backdrop(os.path.join(out, "Background.png"), 1024, 768, (236, 239, 244), (206, 214, 228), NAVY)
-    backdrop(os.path.join(out, "fondopanelnew.png"), 182, 463, (230, 236, 246), (196, 208, 228), TEAL)
+    # Windows whose captions are white get a dark backdrop; their boxes fill themselves light.
+    backdrop(os.path.join(out, "installdsdtbackground.png"), 600, 452, DUSK_TOP, DUSK_BOTTOM, DUSK_STRIPE)
+    backdrop(os.path.join(out, "Background.png"), 1024, 768, DUSK_TOP, DUSK_BOTTOM, DUSK_STRIPE)
+    backdrop(os.path.join(out, "fondopanelnew.png"), 182, 463, DUSK_TOP, DUSK_BOTTOM, DUSK_STRIPE)
     backdrop(os.path.join(out, "Backgroundcompare2.png"), 1280, 800, (236, 239, 244), (206, 214, 228), TEAL)
     plastic_back(os.path.join(out, "plasticBack.bmp"))
     knob(os.path.join(out, "knobImage.bmp"))

@@ -54,6 +54,12 @@ QFrame *box(QWidget *client, const char *name, int left, int top, int width, int
     auto *well = placed(new QFrame(client), client, name, left, top, width, height);
     well->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     well->setFocusPolicy(Qt::NoFocus);
+    // The backdrop is dark under the white box titles; a box is light inside so
+    // its black labels read.
+    QPalette p = well->palette();
+    p.setColor(QPalette::Window, QColor(236, 239, 244));
+    well->setPalette(p);
+    well->setAutoFillBackground(true);
     return well;
 }
 
