@@ -4,6 +4,7 @@
 #include "editor/control/UndoManager.h"
 #include "editor/text/CharSelectionManager.h"
 #include "editor/text/GapBuffer.h"
+#include "editor/text/LinePaintServices.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/MessageCenter.h"
 #include "editor/text/ModifiedLineRange.h"
@@ -22,6 +23,8 @@ CodeEditField::CodeEditField(QWidget* parent)
 {
     // Nothing paints until the owner has applied its initial values.
     mIgnorerepaint = true;
+    // Pointer moves without a button switch the cursor and drive the fold column's hover outline.
+    setMouseTracking(true);
 }
 
 CodeEditField::~CodeEditField()
@@ -386,7 +389,7 @@ void CodeEditField::setTextSelectionColor(const QColor& value)
 {
     // Black cannot be a selection colour: it stands for "the system's".
     if (value.rgb() == QColor(0, 0, 0).rgb())
-        mTextselectioncolor = palette().color(QPalette::Active, QPalette::Highlight);
+        mTextselectioncolor = QColor::fromRgb(LinePaintServices::SystemHighlightColor());
     else
         mTextselectioncolor = value;
 }

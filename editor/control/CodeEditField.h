@@ -653,6 +653,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -690,6 +691,9 @@ private:
     bool startsNewUndoGroup(bool typingKey) const;
     bool handleKey(const QString& key, bool refreshOverlay);
     void typeKey(const QString& key, int code);
+    void syncCaretLine();
+    // Colours the lines holding `from` and `to` now where an edit left them without colours.
+    void colourEditedLinesNow(int from, int to);
     int firstNonBlankOffset(const TextLine& line);
     QString leadingWhitespace(const TextLine& line);
     QString lineText(const TextLine& line);
@@ -710,6 +714,8 @@ private:
     };
     LineTableEdit lineTableEdit;
     QPoint lastDragPoint;
+    // Wheel and touchpad movement not yet scrolled, in scroll units (5 px across, one row down).
+    QPointF wheelRemainder;
     QTimer* autoscrollTimer = nullptr;
     bool opened = false;
     bool closed = false;

@@ -43,7 +43,8 @@ bool CodeEditField::LineHasBookmark(int line)
 
 // The new text goes to a temporary file beside the target, which replaces the
 // target only once it is complete: a failed write keeps the old file and the
-// control stays dirty. The file type names a document type only on systems
+// control stays dirty. In a folder the user cannot write, a writable file is
+// written in place instead. The file type names a document type only on systems
 // with per-file type codes; here it has no effect.
 bool CodeEditField::Save(const QString& path, const QString& fileType,
                          std::optional<QStringConverter::Encoding> encoding)
@@ -52,6 +53,7 @@ bool CodeEditField::Save(const QString& path, const QString& fileType,
     if (path.isEmpty())
         return false;
     QSaveFile file(path);
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QStringEncoder encoder(encoding.value_or(QStringConverter::Utf8));

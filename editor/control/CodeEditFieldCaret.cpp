@@ -160,8 +160,8 @@ void CodeEditField::moveCaretDown()
     moveCaretVertically(true);
 }
 
-// One line, a page (Option) or far enough to reach the first or last line from
-// any line on screen (Command), aiming at the remembered column. Vertical moves
+// One line or a page (Option), aiming at the remembered column, or to the
+// document's start or end (Command). Vertical moves
 // never update that column, so a run of them returns to it past shorter lines.
 void CodeEditField::moveCaretVertically(bool down)
 {
@@ -173,12 +173,12 @@ void CodeEditField::moveCaretVertically(bool down)
         return;
     }
     int g = lm->getLineNumberForOffset(S < K ? S : E, 0);
-    int step = 1;
+    const int step = m.option ? MaxVisibleLines() - 1 : 1;
+    // Command goes past the document's edge, which gives its first line's start or its last line's end.
     if (m.command)
-        step = down ? lm->Count() - 1 - ScrollPosition() : ScrollPosition() + MaxVisibleLines();
-    else if (m.option)
-        step = MaxVisibleLines() - 1;
-    g += down ? step : -step;
+        g = down ? lm->Count() : -1;
+    else
+        g += down ? step : -step;
     int t = 0;
     if (!down && g < 0) {
         g = 0;

@@ -8,6 +8,9 @@
 #include "editor/control/UndoableReplace.h"
 #include "editor/text/GapBuffer.h"
 #include "editor/text/LineManager.h"
+#include "editor/text/ModifiedLineRange.h"
+#include "editor/text/ModifiedLineRangeManager.h"
+#include "editor/syntax/LineHighlighter.h"
 
 #include <QApplication>
 
@@ -27,10 +30,9 @@ void CodeEditField::Replace(int offset, int length, const QString &text, int eve
         beep();
         return;
     }
-    // A lone Return or Enter typed by the user becomes the document's line end.
-    QString newText = text;
-    if (text == QStringLiteral("\r") || text == QString(QChar(3)))
-        newText = lines()->lineEnding;
+    // Undo, redo and paste insert exactly what they hold: only a typed Return
+    // or Enter becomes the document's line end, in typeKey.
+    const QString &newText = text;
     if (eventID < 0)
         eventID = CurrentEventID;
 
@@ -48,6 +50,7 @@ void CodeEditField::Replace(int offset, int length, const QString &text, int eve
     editLineTable([&] { lines()->replace(offset, length, newText); });
     Highlight();
     changeSelection(offset + CharClasses::charCount(newText), 0, false);
+    colourEditedLinesNow(offset, offset + CharClasses::charCount(newText));
 
     if (UndoMgr()->isUndoing())
         return;
@@ -79,8 +82,11 @@ void CodeEditField::Remove(int offset, int length, bool moveCaret)
     UndoMgr()->Push(std::make_unique<UndoableDelete>(this, offset, removed, CaretPos(), CurrentEventID));
     editLineTable([&] { lines()->remove(offset, removedLength); });
     Highlight();
+    colourEditedLinesNow(offset, offset);
     if (moveCaret)
         changeSelection(SelStart() - removedLength, 0, false);
+    else
+        changeSelection(SelStart(), SelLength(), false); // its line may have moved under it
     HandleTextChanged();
 }
 
@@ -97,9 +103,22 @@ void CodeEditField::editLineTable(const std::function<void()> &edit)
     QSet<int> &invalid = invalidLines();
     QSet<int> markedBefore = std::exchange(invalid, QSet<int>());
     lineTableEdit = {true, false, std::numeric_limits<int>::max(), -1};
+    // Lines waiting for colours are numbered before the edit; the edit's own
+    // notices add its lines numbered after it.
+    std::vector<std::shared_ptr<ModifiedLineRange>> waiting = modifiedLines()->takeRanges();
+    const size_t olderCarries = mHighlighter ? mHighlighter->carryCount() : 0;
     edit();
     const LineTableEdit done = lineTableEdit;
     lineTableEdit = {};
+    const int moved = table->Count() - countBefore;
+    if (moved != 0 && done.first <= table->Count()) {
+        for (const auto &range : waiting)
+            range->moveLines(done.first, moved);
+        if (mHighlighter)
+            mHighlighter->linesMoved(done.first, moved, olderCarries);
+    }
+    for (auto &range : waiting)
+        modifiedLines()->AddRange(std::move(range));
     QSet<int> markedDuring = std::exchange(invalid, std::move(markedBefore));
     if (done.countNoticed) {
         const int delta = table->Count() - countBefore;

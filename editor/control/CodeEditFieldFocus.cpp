@@ -2,6 +2,7 @@
 // the bus and the highlighter at close, and the caret blinker following the focus.
 #include "editor/control/CodeEditField.h"
 
+#include "editor/text/LinePaintServices.h"
 #include "editor/text/MessageCenter.h"
 
 #include <QFocusEvent>
@@ -35,7 +36,7 @@ void CodeEditField::HandleOpen()
     enableBlinker(hasFocus && SelLength() == 0);
     setIgnoreRepaint(false);
     if (TextSelectionColor() == QColor(0, 0, 0))
-        setTextSelectionColor(QGuiApplication::palette().color(QPalette::Highlight));
+        setTextSelectionColor(QColor::fromRgb(LinePaintServices::SystemHighlightColor()));
 }
 
 void CodeEditField::HandleClose()

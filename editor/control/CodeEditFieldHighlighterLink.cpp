@@ -1,7 +1,9 @@
 #include "editor/control/CodeEditField.h"
 
 #include "editor/syntax/LineHighlighter.h"
+#include "editor/text/LineManager.h"
 #include "editor/text/MessageCenter.h"
+#include "editor/text/TextLine.h"
 
 // The highlighter is made on first read, over the control's definition,
 // pending line ranges, buffer and line table (read in that order, so a fresh
@@ -50,6 +52,29 @@ bool CodeEditField::isHighlighterSender(const void* sender)
 void CodeEditField::highlightLineNow(int line)
 {
     mHighlighter->HighlightLine(line, nullptr);
+}
+
+// An edit that rebuilds lines (a selection deleted or replaced, a Return)
+// leaves them without colours until the highlighter reaches them, while typed
+// text keeps the old colours meanwhile. The first and the last edited line are
+// coloured now where they have none, which spares the user a plain flash.
+void CodeEditField::colourEditedLinesNow(int from, int to)
+{
+    if (!mHighlighter || !mHighlighter->definition || !highlighterRunning())
+        return;
+    LineManager *table = lines();
+    const auto colourNow = [&](int line) {
+        const TextLine *edited = table->getLine(line);
+        if (!edited || edited->isHighlighted() || edited->length() == 0)
+            return;
+        highlightLineNow(line);
+        InvalidateLine(line);
+    };
+    const int first = table->getLineNumberForOffset(from, 0);
+    const int last = table->getLineNumberForOffset(to, 0);
+    colourNow(first);
+    if (last != first)
+        colourNow(last);
 }
 
 void CodeEditField::startHighlighter()

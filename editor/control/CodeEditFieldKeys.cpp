@@ -20,12 +20,13 @@ const QString kClosers = QStringLiteral(")]}");
 
 void CodeEditField::keyPressEvent(QKeyEvent *event)
 {
-    const QString key = KeyTable::keyText(*event);
+    const KeyTable::Key translated = KeyTable::translate(*event);
+    const QString &key = translated.text;
     if (key.isEmpty()) {
         QWidget::keyPressEvent(event);
         return;
     }
-    eventModifiers = event->modifiers();
+    eventModifiers = translated.modifiers;
     const bool handled = keyDown(key);
     eventModifiers.reset();
     event->setAccepted(handled);
@@ -120,8 +121,10 @@ bool CodeEditField::handleKey(const QString &key, bool refreshOverlay)
     return true;
 }
 
-void CodeEditField::typeKey(const QString &key, int code)
+void CodeEditField::typeKey(const QString &typed, int code)
 {
+    // A typed Return or Enter becomes the document's line end.
+    const QString key = code == KeyTable::Return || code == KeyTable::Enter ? lines()->lineEnding : typed;
     if (SelLength() > 0) {
         Replace(SelStart(), SelLength(), key, -1);
     } else {

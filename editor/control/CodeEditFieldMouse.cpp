@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -57,12 +58,41 @@ void CodeEditField::mouseReleaseEvent(QMouseEvent *event)
     MouseRelease(event->position().toPoint().x(), event->position().toPoint().y());
 }
 
+// One notch (120 eighths of a degree) scrolls the desktop's wheelScrollLines()
+// units; a touchpad's pixel movement scrolls as far as it moved. Partial
+// movements add up until they make a whole unit. Turning away from the user
+// scrolls up.
 void CodeEditField::wheelEvent(QWheelEvent *event)
 {
-    // One notch is 120 units; turning away from the user scrolls up.
-    const QPoint notches = event->angleDelta() / 120;
-    MouseWheel(-notches.x(), -notches.y());
+    constexpr double kPixelsPerHorizontalUnit = 5;
+    const QPoint pixels = event->pixelDelta();
+    QPointF units;
+    if (!pixels.isNull())
+        units = QPointF(pixels.x() / kPixelsPerHorizontalUnit, double(pixels.y()) / std::max(TextHeight(), 1));
+    else
+        units = QPointF(event->angleDelta()) * QApplication::wheelScrollLines() / 120.0;
+    // A turn the other way drops what the last direction left over.
+    if (units.x() * wheelRemainder.x() < 0)
+        wheelRemainder.setX(0);
+    if (units.y() * wheelRemainder.y() < 0)
+        wheelRemainder.setY(0);
+    wheelRemainder += units;
+    const int dx = int(std::trunc(wheelRemainder.x()));
+    const int dy = int(std::trunc(wheelRemainder.y()));
+    wheelRemainder -= QPointF(dx, dy);
+    if (dx != 0 || dy != 0)
+        MouseWheel(-dx, -dy);
     event->accept();
+}
+
+void CodeEditField::leaveEvent(QEvent *event)
+{
+    // The pointer left the fold column for another widget: no block is pointed at.
+    if (MouseOverBlock) {
+        MouseOverBlock.reset();
+        Redraw(false);
+    }
+    QWidget::leaveEvent(event);
 }
 
 void CodeEditField::updateAutoscroll()
@@ -258,10 +288,11 @@ void CodeEditField::MouseMoveOver(int x, int y)
         if (!cursorIsIbeam) {
             setCursor(Qt::IBeamCursor);
             cursorIsIbeam = true;
-            if (MouseOverBlock) {
-                MouseOverBlock.reset();
-                Redraw(false);
-            }
+        }
+        // Also the outline a fold click left, which no move over the gutter preceded.
+        if (MouseOverBlock) {
+            MouseOverBlock.reset();
+            Redraw(false);
         }
         return;
     }

@@ -4,6 +4,8 @@
 #include "CodeEditField.h"
 
 #include "editor/control/CaretBlinker.h"
+#include "editor/text/LineManager.h"
+#include "editor/text/TextLine.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -29,8 +31,14 @@ void CodeEditField::PaintCaret(int pos, QPainter &g)
         return;
     const int penWidth = ThickInsertionPoint() ? 2 : 1;
     // One pixel left of the character, over its row less the top pixel; a
-    // 2-pixel caret covers the columns x - 2 and x - 1.
-    g.fillRect(QRect(x - penWidth, y - TextHeight() + 1, penWidth, TextHeight() - 1), CaretColor());
+    // 2-pixel caret covers the columns x - 2 and x - 1. At the end of a line
+    // no character follows: the caret stands right of the boundary there, off
+    // the last glyph.
+    const int line = CaretPos() == pos ? CaretLine() : LineNumAtCharPos(pos);
+    const TextLine *l = lines()->getLine(line);
+    const bool atLineEnd = l && pos == l->offset() + l->length() - l->delimiterLength && l->length() > l->delimiterLength;
+    const int left = atLineEnd ? x : x - penWidth;
+    g.fillRect(QRect(left, y - TextHeight() + 1, penWidth, TextHeight() - 1), CaretColor());
 }
 
 void CodeEditField::enableBlinker(bool on)

@@ -21,8 +21,15 @@ int textEnd(const TextLine &line)
 
 void CodeEditField::changeSelection(int start, int length, bool doubleClick)
 {
-    if (start == SelStart() && length == SelLength())
-        return;
+    if (start == SelStart() && length == SelLength()) {
+        // The same offsets after an edit (an undo, say) may lie on another
+        // line, or between the CR and the LF the edit brought together.
+        const TextLine *at = lines()->getLine(lines()->getLineNumberForOffset(start, 0));
+        if (!at || start <= textEnd(*at) || start >= at->offset() + at->length()) {
+            syncCaretLine();
+            return;
+        }
+    }
     const int oldStart = mSelStart;
     const int oldLength = mSelLength;
     LineManager *lm = lines();
@@ -118,12 +125,11 @@ void CodeEditField::changeSelection(int start, int length, bool doubleClick)
     mSelLength = length;
 
     if (length == 0 || CaretPos() < start || CaretPos() > start + length) {
-        if (n != CaretLine()) {
-            InvalidateLine(CaretLine());
-            mCaretline = lm->getLineNumberForOffset(start, 0);
-        }
         mCaretPos = start;
+        syncCaretLine();
         ViewToCharPos(CaretLine(), CaretPos());
+    } else {
+        syncCaretLine();
     }
     enableBlinker(length == 0);
 
@@ -140,6 +146,17 @@ void CodeEditField::changeSelection(int start, int length, bool doubleClick)
         if (W && CaretPos() == textEnd(*W))
             AutocompleteEOL();
         InvalidateLine(CaretLine());
+    }
+}
+
+// The caret's line follows its offset: edits renumber lines under an unmoved caret.
+void CodeEditField::syncCaretLine()
+{
+    mCaretPos = std::clamp(mCaretPos, 0, TextLength());
+    const int line = lines()->getLineNumberForOffset(mCaretPos, 0);
+    if (line != mCaretline) {
+        InvalidateLine(mCaretline);
+        mCaretline = line;
     }
 }
 

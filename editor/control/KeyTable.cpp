@@ -4,7 +4,51 @@
 
 QString KeyTable::keyText(const QKeyEvent &event)
 {
-    return keyText(event.key(), event.text());
+    const bool commandHeld = event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    return keyText(event.key(), commandHeld ? QString() : event.text());
+}
+
+KeyTable::Key KeyTable::translate(const QKeyEvent &event)
+{
+    return translate(event.key(), event.modifiers(), event.text());
+}
+
+namespace {
+
+// The Linux caret keys and the classic commands that do the same; Shift is
+// kept and extends the selection as before. The Command key is Ctrl and
+// Option is Alt, so a command is a code with Ctrl (edge of line or document)
+// or Alt (by word). The classic scroll-only Home and End have no key here.
+struct CaretCommand {
+    int qtKey;
+    bool ctrl;                  // the Linux key is taken with Ctrl
+    KeyTable::Code code;        // the classic key
+    Qt::KeyboardModifier with;  // and the classic modifier standing for it
+};
+
+constexpr CaretCommand kCaretCommands[] = {
+    {Qt::Key_Home, false, KeyTable::Left, Qt::ControlModifier},        // line start
+    {Qt::Key_End, false, KeyTable::Right, Qt::ControlModifier},        // line end
+    {Qt::Key_Home, true, KeyTable::Up, Qt::ControlModifier},           // document start
+    {Qt::Key_End, true, KeyTable::Down, Qt::ControlModifier},          // document end
+    {Qt::Key_Left, true, KeyTable::Left, Qt::AltModifier},             // word left
+    {Qt::Key_Right, true, KeyTable::Right, Qt::AltModifier},           // word right
+    {Qt::Key_Backspace, true, KeyTable::Backspace, Qt::AltModifier},   // delete the word before
+    {Qt::Key_Delete, true, KeyTable::ForwardDelete, Qt::AltModifier},  // delete the word after
+};
+
+} // namespace
+
+KeyTable::Key KeyTable::translate(int qtKey, Qt::KeyboardModifiers modifiers, const QString &text)
+{
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    for (const CaretCommand &c : kCaretCommands) {
+        if (c.qtKey == qtKey && c.ctrl == ctrl && !modifiers.testFlag(Qt::AltModifier)
+            && !modifiers.testFlag(Qt::MetaModifier))
+            return {codeText(c.code), (modifiers & Qt::ShiftModifier) | c.with};
+    }
+    const bool commandHeld = ctrl || modifiers.testFlag(Qt::MetaModifier);
+    return {keyText(qtKey, commandHeld ? QString() : text), modifiers};
 }
 
 QString KeyTable::keyText(int qtKey, const QString &text)

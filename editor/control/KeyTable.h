@@ -37,8 +37,20 @@ public:
         bool control = false;
     };
 
+    // A key as the editor dispatches it: its key text and the modifiers it
+    // carries, with the Linux caret keys turned into the classic commands that
+    // do the same (see caretCommand).
+    struct Key {
+        QString text;
+        Qt::KeyboardModifiers modifiers;
+    };
+    static Key translate(const QKeyEvent &event);
+    static Key translate(int qtKey, Qt::KeyboardModifiers modifiers, const QString &text);
+
     // The key text for a key event; empty when the key gives neither a special
-    // code nor text (a lone modifier, for instance).
+    // code nor text (a lone modifier, for instance). With Ctrl or Meta held the
+    // text comes from the key alone: X11 hands Ctrl+H over as U+0008, which
+    // would read as Backspace.
     static QString keyText(const QKeyEvent &event);
     static QString keyText(int qtKey, const QString &text);
     static QString codeText(Code code) { return QString(QChar(char16_t(code))); }

@@ -199,12 +199,15 @@ bool HighlightContext::highlight(const QString &sourceText, QStringView matchTex
                         m_italic, m_underline);
         p = ms;
         const Ptr &sub = m_subContexts[k];
+        const bool emptyMatch = m_scanner.matchLength() == 0;
         if (!sub->isPlaceholder)
             sub->highlight(spanText, QStringView(spanText).mid(msUnit, m_scanner.matchLength()), charStart + ms, msUnit,
                            m_scanner, sink);
         else
             sub->emitPlaceholder(m_scanner, charStart + ms, charStart, sink);
         p = int(m_scanner.charOffset(m_scanner.startPosition()));
+        if (emptyMatch && m_scanner.startPosition() <= msUnit)
+            m_scanner.resumeAfterEmptyMatch(msUnit);
         m_scanner.setPattern(m_searchPattern, &m_alternation);
         found = m_scanner.search();
     }

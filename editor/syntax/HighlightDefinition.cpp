@@ -159,6 +159,11 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
             c.emitPlaceholder(m_scanner, pos, 0, sink);
         }
         pos = int(m_scanner.charOffset(m_scanner.startPosition()));
+        // A context that took nothing after an empty match (a start pattern
+        // matching empty text, say) must not be found there again: the line's
+        // colouring always ends.
+        if (matchText.isEmpty() && m_scanner.startPosition() <= startUnit)
+            m_scanner.resumeAfterEmptyMatch(startUnit);
         m_scanner.setPattern(m_searchPattern, &m_alternation);
     }
     const int total = int(m_scanner.charOffset(size));
@@ -189,12 +194,17 @@ int HighlightDefinition::isBlockStart(const QString &text)
     if (m_blockStartDef.isEmpty())
         return 0;
     if (!m_blockStartCompiled) {
-        m_blockStartRegex = RegexScanner::compile(m_blockStartDef.first().first, true, false);
-        m_blockStartDirect = RegexScanner::compileDirect(m_blockStartDef.first().first, true, false);
-        m_blockStartRequired = requiredCharacters(m_blockStartDef.first().first);
         m_blockStartCompiled = true;
+        // A marker the engine rejects marks no line: Return and folding go on without blocks.
+        try {
+            m_blockStartRegex = RegexScanner::compile(m_blockStartDef.first().first, true, false);
+            m_blockStartDirect = RegexScanner::compileDirect(m_blockStartDef.first().first, true, false);
+        } catch (const RegexError &) {
+            m_blockStartDirect.reset();
+        }
+        m_blockStartRequired = requiredCharacters(m_blockStartDef.first().first);
     }
-    if (!holdsAll(text, m_blockStartRequired))
+    if (!m_blockStartDirect || !holdsAll(text, m_blockStartRequired))
         return 0;
     return matchesAnywhere(m_blockStartRegex, *m_blockStartDirect, text) ? int(m_blockStartDef.first().second) : 0;
 }
@@ -204,12 +214,16 @@ bool HighlightDefinition::isBlockEnd(const QString &text)
     if (m_blockEndDef.isEmpty())
         return false;
     if (!m_blockEndCompiled) {
-        m_blockEndRegex = RegexScanner::compile(m_blockEndDef.first(), true, false);
-        m_blockEndDirect = RegexScanner::compileDirect(m_blockEndDef.first(), true, false);
-        m_blockEndRequired = requiredCharacters(m_blockEndDef.first());
         m_blockEndCompiled = true;
+        try {
+            m_blockEndRegex = RegexScanner::compile(m_blockEndDef.first(), true, false);
+            m_blockEndDirect = RegexScanner::compileDirect(m_blockEndDef.first(), true, false);
+        } catch (const RegexError &) {
+            m_blockEndDirect.reset();
+        }
+        m_blockEndRequired = requiredCharacters(m_blockEndDef.first());
     }
-    return holdsAll(text, m_blockEndRequired) && matchesAnywhere(m_blockEndRegex, *m_blockEndDirect, text);
+    return m_blockEndDirect && holdsAll(text, m_blockEndRequired) && matchesAnywhere(m_blockEndRegex, *m_blockEndDirect, text);
 }
 
 bool HighlightDefinition::SupportsCodeBlocks() const

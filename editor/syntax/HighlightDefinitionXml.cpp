@@ -153,6 +153,7 @@ bool HighlightDefinition::saveAsXml(const QFileInfo &file) const
     try {
         const QByteArray data = toXml().toUtf8();
         QSaveFile f(file.filePath());
+        f.setDirectWriteFallback(true);
         if (!f.open(QIODevice::WriteOnly))
             return false;
         if (f.write(data) != data.size())

@@ -67,6 +67,20 @@ bool LineHighlighter::isRunning() const
     return m_running || !m_carries.empty();
 }
 
+void LineHighlighter::linesMoved(int after, int delta, size_t olderCarries)
+{
+    if (delta == 0)
+        return;
+    if (m_range)
+        m_range->moveLines(after, delta);
+    for (size_t i = 0; i < std::min(olderCarries, m_carries.size()); ++i) {
+        Carry &c = m_carries[i];
+        if (c.line > after)
+            c.line = std::max(after + 1, c.line + delta);
+    }
+    m_done.moveLines(after, delta);
+}
+
 void LineHighlighter::armTimer()
 {
     if (!m_timer.isActive())
@@ -185,82 +199,46 @@ void LineHighlighter::HighlightLine(int lineIndex, LineSet *doneLines)
     HighlightContext *open = colourLine(*line, start);
     if (doneLines)
         doneLines->insert(lineIndex);
-    if (!open && !oldEnd && start) {
-        // A line rebuilt by an edit comes back without the context it used to
-        // leave open. When the next line still continues the context this one
-        // starts in, treat that as the old end: re-colouring lines that turn
-        // out unchanged costs a little, leaving them stale would show wrong colours.
-        TextLine *const next = lines->getLine(lineIndex + 1);
-        if (next && next->Context == start)
-            oldEnd = start;
-    }
 
     if (folding && (line->isBlockStart || line->folded)) {
         TextLine *const end = lines->getLine(lines->nextBlockEndLine(lineIndex, true));
         if (end && (line->folded == end->visible || (line->folded && !line->isBlockStart))) {
+            // The toggle takes only a block start; a line that no longer is
+            // one gets its own flag back once its block is unfolded.
+            const bool blockStart = line->isBlockStart;
             line->isBlockStart = true;
             lines->toggleLineFolding(lineIndex);
+            line->isBlockStart = blockStart;
         }
     }
     LineHighlighted(lineIndex);
 
-    // Only the run's own done set is recorded by the carry-forward; a direct
-    // call's carry records nothing.
-    const bool recordDone = doneLines == &m_done;
-    if (open)
-        m_carries.push_back({true, lineIndex + 1, open, oldEnd, recordDone});
-    else if (oldEnd)
-        m_carries.push_back({false, lineIndex + 1, nullptr, oldEnd, recordDone});
-    else
+    // The next line was coloured starting in this line's old end context: it
+    // needs colouring again exactly when that context changed. (An edit that
+    // rebuilds lines gives its last new line the end context of the last line
+    // it replaced, so the lines after an edit compare against what they were
+    // coloured with.)
+    if (open == oldEnd)
         return;
+    // Only the run's own done set is recorded by the carry; a direct call's carry records nothing.
+    m_carries.push_back({lineIndex + 1, open, oldEnd, doneLines == &m_done});
     armTimer();
 }
 
 void LineHighlighter::stepCarry()
 {
     Carry &c = m_carries.front();
-    if (!owner()) {
-        m_carries.clear();
-        return;
-    }
-    TextLine *const line = lines->getLine(c.line);
-    if (c.forward) {
-        if (line) {
-            if (line->Context != c.open) {
-                c.open = colourLine(*line, c.open);
-                LineHighlighted(c.line);
-                markDone(c.line, c.recordDone);
-            }
-            if (c.open) {
-                ++c.line;
-                return;
-            }
-        }
-        // c.line is where the open context ended, or one past the last line.
-        const int next = c.line + 1;
-        if (lines->getLine(next)) {
-            if (HighlightHost *host = owner())
-                host->InvalidateLine(next);
-            changedLines->AddRange(std::make_shared<ModifiedLineRange>(next, 1));
-            start();
-        }
+    TextLine *const line = owner() ? lines->getLine(c.line) : nullptr;
+    if (!line || c.start == c.oldStart) {
         m_carries.pop_front();
         return;
     }
-    if (line && line->Context == c.oldEnd) {
-        markDone(c.line, c.recordDone);
-        c.open = colourLine(*line, c.open);
-        LineHighlighted(c.line);
-        ++c.line;
-        return;
-    }
-    if (line) {
-        changedLines->AddRange(std::make_shared<ModifiedLineRange>(c.line, 1));
-        if (HighlightHost *host = owner())
-            host->InvalidateLine(c.line);
-        start();
-    }
-    m_carries.pop_front();
+    HighlightContext *const oldEnd = line->Context;
+    c.start = colourLine(*line, c.start);
+    c.oldStart = oldEnd;
+    LineHighlighted(c.line);
+    markDone(c.line, c.recordDone);
+    ++c.line;
 }
 
 void LineHighlighter::HighlightingDone()

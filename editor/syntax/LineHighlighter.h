@@ -33,6 +33,17 @@ public:
         m_bits[size_t(line)] = true;
     }
     void clear() { m_bits.clear(); }
+    // Follows an edit that moved the lines after `after` by `delta`.
+    void moveLines(int after, int delta)
+    {
+        const size_t from = size_t(after + 1);
+        if (from >= m_bits.size())
+            return;
+        if (delta > 0)
+            m_bits.insert(m_bits.begin() + ptrdiff_t(from), size_t(delta), false);
+        else
+            m_bits.erase(m_bits.begin() + ptrdiff_t(from), m_bits.begin() + ptrdiff_t(std::min(from + size_t(-delta), m_bits.size())));
+    }
 
 private:
     std::vector<bool> m_bits;
@@ -93,6 +104,13 @@ public:
     // One slice of work; false when the job has nothing left. The timer calls
     // it; tests drive it directly.
     bool runSlice();
+    // The work under way follows an edit that moved the lines after `after` by
+    // `delta` (lines it removed go to after + 1). Only the first `olderCarries`
+    // carries are numbered before the edit: lines coloured while the edit's
+    // notices arrived add carries numbered after it. The waiting ranges are
+    // the owner's to move.
+    void linesMoved(int after, int delta, size_t olderCarries);
+    size_t carryCount() const { return m_carries.size(); }
     // The longest a slice may run before it ends at its next yield point.
     void setSliceBudget(qint64 nanoseconds) { m_budgetNs = nanoseconds; }
     qint64 longestSliceNanoseconds() const { return m_longestSliceNs; }
@@ -100,10 +118,9 @@ public:
 private:
     // The rest of one HighlightLine call, one line per step.
     struct Carry {
-        bool forward;                 // the open context travels on; else lines inside a closed one
         int line;                     // the next line to look at
-        HighlightContext *open;
-        HighlightContext *oldEnd;
+        HighlightContext *start;      // the context it starts in now
+        HighlightContext *oldStart;   // the context it was coloured starting in
         bool recordDone;
     };
 

@@ -59,6 +59,14 @@ public:
         m_lastWasEmpty = false;
     }
 
+    // Continues as after an empty match at `unit`: the next search starts one
+    // character further, and finds nothing when `unit` is the end of the target.
+    void resumeAfterEmptyMatch(qsizetype unit)
+    {
+        m_start = unit;
+        m_lastWasEmpty = true;
+    }
+
     bool hasMatch() const { return m_hasMatch; }
     // The last match was empty: the next continuing search starts one character on.
     bool lastMatchWasEmpty() const { return m_lastWasEmpty; }

@@ -607,7 +607,12 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
     const bool betweenCrAndLf = delimiterAt(g) == 2 && local == lengthAt(g) - 1;
     const bool onCrLf = delimiterAt(g) == 2 && local >= lengthAt(g) - 2 && local < lengthAt(g);
 
+    // The context the line after the edit was coloured starting in: the old end
+    // context of the last line the edit touches. The last rebuilt line keeps it,
+    // so that colouring that line again tells whether the lines after it change.
     HighlightContext *keptContext = nullptr;
+    if (const TextLine *l = existingRecord(g))
+        keptContext = l->Context;
     // Lines after g that the removal joined into g. They stay in the table until
     // it is known whether the rebuilt lines can take their places (a Return's
     // auto-indent replaces a line and its end: two lines by two, no tail moved).
@@ -654,7 +659,11 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
             NotifyMaxLineLengthChanged(g);
         }
     } else if (deleted) {
+        const bool joinsLines = joined > 0;
         removeJoined();
+        // Joining the line after a folded one (Backspace at its start) takes its fold away.
+        if (joinsLines)
+            showLinesHiddenWithoutFold(g + 1);
         RemoveLineSymbols(g, g);
         const int32_t shrunk = lengthAt(g) - 1;
         setLineGeometry(g, shrunk, delimiterAt(g));
@@ -693,9 +702,10 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
             RemoveLineSymbols(g + 1, g + joined);
         const int32_t made = createLines(from, fromOffset, newLength, g + 1 + joined - from, joined);
         fixOffsets(from + made, fromOffset + newLength);
-        if (keptContext) {
-            record(from).Context = keptContext;
-            NotifyLineChangedRange(from, 1);
+        showLinesHiddenWithoutFold(from + made);
+        if (keptContext && made > 0) {
+            record(from + made - 1).Context = keptContext;
+            NotifyLineChangedRange(from + made - 1, 1);
         }
     }
 
@@ -705,6 +715,36 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
     // row caches only stay valid when nothing was hidden before.
     if ((rebuilt || Count() != oldCount) && currentInvisibleLines != 0)
         currentInvisibleLines = -1;
-    if (Count() != oldCount)
+    if (Count() != oldCount || unhidLines) {
+        unhidLines = false;
         NotifyLineCountChanged();
+    }
+}
+
+// Rebuilt lines come back visible and unfolded, and a joined line takes its
+// fold with it. When that was a folded block's first line (or the rebuilt
+// lines lay inside a folded block), the hidden lines after them no longer
+// follow a folded line whose marker shows: they are shown again, apart from
+// the blocks inside them that are folded themselves.
+void LineManager::showLinesHiddenWithoutFold(int32_t line)
+{
+    if (line <= 0 || line >= Count() || isVisible(line))
+        return;
+    // A hidden line right after a hidden one belongs to the fold above that.
+    const TextLine *head = existingRecord(line - 1);
+    if (head && (head->folded || !head->visible))
+        return;
+    for (int32_t i = line; i < Count() && !isVisible(i);) {
+        TextLine &l = record(i);
+        l.visible = true;
+        unhidLines = true;
+        const int32_t end = l.folded ? nextBlockEndLine(i, true) : -1;
+        if (end > i) {
+            i = end + 1;
+            continue;
+        }
+        l.folded = false;
+        ++i;
+    }
+    currentInvisibleLines = -1;
 }

@@ -120,6 +120,8 @@ protected:
     int32_t createLines(int32_t startLine, int32_t startOffset, int32_t length, int32_t replacing = 0,
                         int32_t announced = 0, const std::vector<uint32_t> *lineEnds = nullptr);
     int32_t calcInvisibleLines();
+    // Shows the hidden lines from `line` on unless a folded line stands right above them.
+    void showLinesHiddenWithoutFold(int32_t line);
 
     void NotifyLineCountChanged();
     void NotifyLineChangedRange(int32_t first, int32_t count);
@@ -130,6 +132,7 @@ protected:
     int32_t longestLineLength = 0;
     bool needsLongestRescan = false;
     int32_t currentInvisibleLines = -1;
+    bool unhidLines = false; // set by showLinesHiddenWithoutFold during an edit
     QHash<int32_t, int32_t> neededCache;
     QHash<int32_t, int32_t> visibleCache;
 

@@ -80,8 +80,9 @@ int32_t LineManager::toggleLineFolding(int32_t line)
         for (int32_t i = start + 1; i <= end; ++i)
             record(i).visible = false;
     } else {
-        // Lines inside a nested block that is still folded stay hidden, its end line included.
-        std::vector<bool> shown{true};
+        // Lines inside a nested block that is still folded stay hidden, its end
+        // line included; so does all of a block whose start an outer fold hides.
+        std::vector<bool> shown{bool(startLine.visible)};
         for (int32_t i = start + 1; i <= end; ++i) {
             TextLine &inner = record(i);
             inner.visible = shown.back();

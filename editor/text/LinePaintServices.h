@@ -15,6 +15,11 @@ struct LinePaintServices {
     // The mark drawn after a folded line.
     std::function<QImage()> BlockFoldedTrailImage;
 
+    // The desktop's selection colour in a light form: its palette highlight
+    // blended over the base colour, so that coloured text stays readable on it
+    // (a saturated highlight swallows blue and teal tokens).
+    static QRgb SystemHighlightColor();
+
     static LinePaintServices defaults();
     static LinePaintServices &instance();
 };

@@ -2,6 +2,8 @@
 
 #include "editor/text/RangeOverlap.h"
 
+#include <algorithm>
+
 int32_t ModifiedLineRange::OverlapsRange(const DataRange &other) const
 {
     if (const int32_t c = RangeOverlap::code(*this, other))
@@ -26,4 +28,20 @@ int32_t ModifiedLineRange::CurrentIndex()
     if (mCurrentIndex >= offset() + length())
         mCurrentIndex = -1;
     return v;
+}
+
+void ModifiedLineRange::moveLines(int32_t after, int32_t delta)
+{
+    const auto moved = [after, delta](int32_t line) { return line <= after ? line : std::max(after + 1, line + delta); };
+    const int32_t start = moved(offset());
+    const int32_t end = std::max(start, moved(offset() + length()));
+    const int32_t pendingResets = NeedsReset;
+    setOffset(start);
+    setLength(end - start);
+    NeedsReset = pendingResets;
+    if (mCurrentIndex > after) {
+        mCurrentIndex = moved(mCurrentIndex);
+        if (mCurrentIndex >= end)
+            mCurrentIndex = -1;
+    }
 }

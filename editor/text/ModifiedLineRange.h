@@ -21,6 +21,9 @@ public:
     // restarts makes this give `offset` again, once.
     int32_t CurrentIndex();
     void ResetIndex() { ++NeedsReset; }
+    // Follows an edit that moved the lines after `after` by `delta` (lines it
+    // removed go to after + 1); a walk under way goes on where it was.
+    void moveLines(int32_t after, int32_t delta);
 
 protected:
     void LengthChanged() override { ++NeedsReset; }

@@ -3,6 +3,7 @@
 #include "editor/text/ModifiedLineRange.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Line ranges waiting to be highlighted again. AddRange merges the new range
@@ -19,6 +20,8 @@ public:
     std::shared_ptr<ModifiedLineRange> NextRange();
     bool containsLine(int32_t line) const;
     void Clear() { Ranges.clear(); }
+    // Hands the waiting ranges over and forgets them.
+    std::vector<std::shared_ptr<ModifiedLineRange>> takeRanges() { return std::exchange(Ranges, {}); }
 
     int32_t RangeCount() const { return int32_t(Ranges.size()); }
     const std::vector<std::shared_ptr<ModifiedLineRange>> &ranges() const { return Ranges; }

@@ -127,6 +127,9 @@ public:
     HighlightContext *Context = nullptr;
 
 protected:
+    // The text of a run clipped to the line: after a small edit a line keeps
+    // its old runs until it is coloured again, and they may reach past its end.
+    QString runText(const GapBuffer &storage, int32_t runOffset, int32_t runLength) const;
     // The text a segment is measured by: a blank, TABCHAR, the line end (a pilcrow
     // when painting, a blank when measuring, nothing with invisibles hidden), a
     // placeholder's label padded with two blanks each side, or a word's characters.

@@ -6,6 +6,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
+
 QString TextLine::measuringText(const GapBuffer &storage, int32_t type, int32_t runOffset, int32_t runLength,
                                 const TextPlaceholder *placeholder, bool displayInvisible, bool forPaint) const
 {
@@ -21,11 +23,19 @@ QString TextLine::measuringText(const GapBuffer &storage, int32_t type, int32_t 
     default:
         if (placeholder) {
             return QStringLiteral("  ") +
-                   storage.getText(offset() + placeholder->textRange.offset(), placeholder->textRange.length()) +
+                   runText(storage, placeholder->textRange.offset(), placeholder->textRange.length()) +
                    QStringLiteral("  ");
         }
-        return storage.getText(offset() + runOffset, runLength);
+        return runText(storage, runOffset, runLength);
     }
+}
+
+QString TextLine::runText(const GapBuffer &storage, int32_t runOffset, int32_t runLength) const
+{
+    const int32_t lineLength = std::min(length(), storage.Length() - offset());
+    const int32_t start = std::clamp(runOffset, 0, std::max(lineLength, 0));
+    const int32_t count = std::min(runLength, lineLength - start);
+    return count > 0 ? storage.getText(offset() + start, count) : QString();
 }
 
 QString TextLine::measuringText(const GapBuffer &storage, const LineRuns::Run &run, bool displayInvisible,
@@ -71,7 +81,7 @@ float TextLine::TextWidth(const GapBuffer &storage, QPainter &g, bool displayInv
     LastBlank blank;
     for (LineRuns::Cursor c(mRuns); c.next(r);) {
         const QString text = r.type == Word && r.end() > count
-                                 ? storage.getText(offset() + r.offset, count - r.offset)
+                                 ? runText(storage, r.offset, count - r.offset)
                                  : measuringText(storage, r, displayInvisible, false);
         const RunStyle &s = RunStyle::at(r.style);
         TextLineGraphics::setStyle(g, s.bold, s.italic, s.underline);

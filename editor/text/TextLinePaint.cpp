@@ -18,11 +18,6 @@ QColor colorOf(QRgb rgb)
     return QColor::fromRgb(rgb | 0xFF000000u);
 }
 
-QRgb systemHighlightColor()
-{
-    return QGuiApplication::palette().color(QPalette::Highlight).rgb() & 0xFFFFFFu;
-}
-
 // Whether a segment of this kind and width laid out at x would show on the device at all.
 bool showsOnDevice(const QPainter &g, int32_t type, double width, bool displayInvisible, double x, double y,
                    double textHeight)
@@ -57,7 +52,7 @@ void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
     width = 0;
     bool seenWord = false;
     const LinePaintServices &services = LinePaintServices::instance();
-    const QRgb glyphColor = services.DarkerColor(systemHighlightColor(), 50);
+    const QRgb glyphColor = services.DarkerColor(LinePaintServices::SystemHighlightColor(), 50);
 
     // The pen changes only when a segment needs another colour.
     QRgb penColor = 0;
@@ -137,7 +132,7 @@ int32_t TextLine::PrinterPaint(const GapBuffer &storage, QPainter &g, double x, 
     width = 0;
 
     const LinePaintServices &services = LinePaintServices::instance();
-    const QRgb glyphColor = services.DarkerColor(systemHighlightColor(), 50);
+    const QRgb glyphColor = services.DarkerColor(LinePaintServices::SystemHighlightColor(), 50);
 
     for (size_t i = 0; i < work.size(); ++i) {
         TextSegment &w = *work[i];
@@ -155,7 +150,7 @@ int32_t TextLine::PrinterPaint(const GapBuffer &storage, QPainter &g, double x, 
                 // Cut after the last character that still fits in a whole row, keeping at least one.
                 int32_t count = 1;
                 while (count <= w.length() &&
-                       fm.horizontalAdvance(storage.getText(offset() + w.offset(), count)) < availableWidth)
+                       fm.horizontalAdvance(runText(storage, w.offset(), count)) < availableWidth)
                     ++count;
                 const int32_t cut = std::max(count - 1, 1);
                 if (cut < w.length()) {

@@ -1,5 +1,6 @@
 #include "ServicesProbe.h"
 
+#include "editor/text/LinePaintServices.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/TextLine.h"
 
@@ -155,7 +156,7 @@ TEST(CodeEditFieldAppearance, SelectionColourBlackMeansTheSystemHighlight)
 {
     CodeEditField f;
     f.setTextSelectionColor(QColor(0, 0, 0));
-    EXPECT_EQ(f.TextSelectionColor(), f.palette().color(QPalette::Active, QPalette::Highlight));
+    EXPECT_EQ(f.TextSelectionColor(), QColor::fromRgb(LinePaintServices::SystemHighlightColor()));
     f.setTextSelectionColor(QColor(1, 2, 3));
     EXPECT_EQ(f.TextSelectionColor(), QColor(1, 2, 3));
 }

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,18 +108,66 @@ TEST(CodeEditFieldSave, FailedSaveKeepsTheOldFileAndTheDirtyState)
     EXPECT_TRUE(f.IsDirty());
     EXPECT_TRUE(f.lines()->getLine(0)->isDirty);
 
-    // A read-only folder: the old file stays as it was.
-    const QString path = dir.filePath("dsdt.dsl");
+}
+
+namespace {
+
+// While this lives the process may not add files to `folder`: the folder
+// loses its write bits, and root, whom they do not stop, acts as nobody.
+class NoFolderRights
+{
+public:
+    explicit NoFolderRights(const QString &folder) : folder(folder)
     {
-        QFile old(path);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                          | QFile::ReadOther | QFile::ExeOther);
+        if (::geteuid() == 0)
+            actingAsNobody = ::seteuid(65534) == 0;
+    }
+    ~NoFolderRights()
+    {
+        if (actingAsNobody)
+            (void)::seteuid(0);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+private:
+    QString folder;
+    bool actingAsNobody = false;
+};
+
+} // namespace
+
+// Saving needs no new file beside the target: a writable file in a folder the
+// user cannot write is written in place; a read-only one there keeps its content.
+TEST(CodeEditFieldSave, UnwritableFolder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dsdt.dsl");
+    const QString locked = dir.filePath("locked.dsl");
+    for (const QString &p : {path, locked}) {
+        QFile old(p);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old content");
     }
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const bool saved = f.Save(path, std::nullopt);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!saved) { // root may write anyway
-        EXPECT_EQ(readAll(path), QByteArray("old content"));
+    const auto everyone = [](QFile::Permissions p) {
+        const int owner = p.toInt();
+        return QFile::Permissions::fromInt(owner | owner >> 4 | owner >> 8 | owner >> 12);
+    };
+    QFile::setPermissions(path, everyone(QFile::ReadOwner | QFile::WriteOwner));
+    QFile::setPermissions(locked, everyone(QFile::ReadOwner));
+    ServicesProbe f;
+    f.setText("new");
+    f.Insert(0, "n");
+    {
+        NoFolderRights rights(dir.path());
+        EXPECT_TRUE(f.Save(path, std::nullopt));
+        EXPECT_EQ(readAll(path), QByteArray("nnew"));
+        EXPECT_FALSE(f.IsDirty());
+
+        f.Insert(0, "x");
+        EXPECT_FALSE(f.Save(locked, std::nullopt));
+        EXPECT_EQ(readAll(locked), QByteArray("old content"));
         EXPECT_TRUE(f.IsDirty());
     }
 }

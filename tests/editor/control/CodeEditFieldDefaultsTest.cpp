@@ -2,6 +2,7 @@
 
 #include "editor/control/CaretBlinker.h"
 #include "editor/text/GapBuffer.h"
+#include "editor/text/LinePaintServices.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/MessageCenter.h"
 #include "editor/text/ModifiedLineRange.h"
@@ -99,7 +100,7 @@ TEST(CodeEditFieldDefaults, WindowInitialValuesReadBack)
     EXPECT_EQ(f.GutterBackgroundColor(), QColor(0xEE, 0xEE, 0xEE));
     EXPECT_TRUE(f.DisplayDirtyLines());
     EXPECT_FALSE(f.IgnoreRepaint());
-    EXPECT_EQ(f.TextSelectionColor(), f.palette().color(QPalette::Active, QPalette::Highlight));
+    EXPECT_EQ(f.TextSelectionColor(), QColor::fromRgb(LinePaintServices::SystemHighlightColor()));
     EXPECT_GT(f.GutterWidth(), 10);
 }
 

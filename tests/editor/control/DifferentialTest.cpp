@@ -1,75 +1,280 @@
 #include "EditorProbe.h"
 
+#include "editor/control/UndoManager.h"
+#include "editor/text/LineManager.h"
+#include "editor/text/TextCodec.h"
+#include "editor/text/TextLine.h"
+#include "editor/text/LineReference.h"
+#include "support/LineColouring.h"
+#include "support/SoakSettings.h"
+
 #include <QClipboard>
-#include <QRandomGenerator>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 
-// Random keystrokes, deletions, pastes, undos and redos against a plain string
-// model. The model keeps its own undo history of whole texts, grouped the way the
-// editor groups them: each step here closes its group first (an arrow-free Left/
-// Right pair would move the caret, so groups are closed by the clock instead).
-TEST_F(EditorFixture, RandomEditsMatchAReferenceModel)
-{
-    const QString loaded = "Device (PCI0)\n{\n\tName (_HID, EisaId (\"PNP0A03\")) // PCI\n}\n";
-    load(loaded);
-    QRandomGenerator rng(7);
-    QString model = loaded;
-    int caret = 0;
-    QStringList undo, redo;
-    const QStringList pastes = {"x", "Name (A, 1)\n", "\r\n", "(", "😀"};
+#include <random>
 
-    for (int step = 0; step < 400; ++step) {
-        clock.now += 200; // every step is a group of its own
-        const int action = int(rng.bounded(7));
-        const int len = int(model.toUcs4().size());
-        if (action <= 1) {
-            const QChar c = QChar(u"abc ({\t"[rng.bounded(7)]);
-            undo << model;
-            redo.clear();
-            QList<uint> u = model.toUcs4();
-            u.insert(caret, c.unicode());
-            model = QString::fromUcs4(reinterpret_cast<const char32_t *>(u.constData()), u.size());
-            ++caret;
-            QTest::keyClick(&editor, c.toLatin1());
-        } else if (action == 2 && caret > 0) {
-            undo << model;
-            redo.clear();
-            QList<uint> u = model.toUcs4();
-            u.remove(caret - 1);
-            model = QString::fromUcs4(reinterpret_cast<const char32_t *>(u.constData()), u.size());
-            --caret;
-            QTest::keyClick(&editor, Qt::Key_Backspace);
-        } else if (action == 3) {
-            const QString p = pastes.at(int(rng.bounded(pastes.size())));
-            undo << model;
-            redo.clear();
-            QList<uint> u = model.toUcs4();
-            const QList<uint> pu = p.toUcs4();
-            for (int i = 0; i < pu.size(); ++i)
-                u.insert(caret + i, pu[i]);
-            model = QString::fromUcs4(reinterpret_cast<const char32_t *>(u.constData()), u.size());
-            caret += int(pu.size());
-            QApplication::clipboard()->setText(p);
-            editor.Paste();
-        } else if (action == 4 && !undo.isEmpty()) {
-            redo << model;
-            model = undo.takeLast();
-            editor.Undo();
-            caret = editor.CaretPos();
-        } else if (action == 5 && !redo.isEmpty()) {
-            undo << model;
-            model = redo.takeLast();
-            editor.Redo();
-            caret = editor.CaretPos();
-        } else if (len > 0) {
-            caret = int(rng.bounded(len + 1));
-            editor.setSelStart(caret);
-            caret = editor.CaretPos(); // line ends of two characters are never split
-        }
-        ASSERT_EQ(editor.Text(), model) << "step " << step << " action " << action;
-        ASSERT_EQ(editor.CaretPos(), caret) << "step " << step;
-    }
-    while (editor.CanUndo())
-        editor.Undo();
-    EXPECT_EQ(editor.Text(), loaded);
+// Random keystrokes, selections, deletions, pastes, folds, undos and redos on a
+// highlighted, folding editor. Its own history of whole texts is the model:
+// every undo must give back exactly the text before the step, every redo the
+// text after it. After each step the line table equals a fresh split, the
+// caret's line holds the caret, every hidden line follows a folded line, and a
+// paint pass runs without throwing; every few steps, once the highlighter is
+// idle, each line's colouring equals that of a fresh load.
+//
+// ORVANE_SOAK_SEED (a seed, a range "1-200" or "random") and
+// ORVANE_SOAK_STEPS run it long.
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toUtf8().replace("\r", "\\r").replace("\n", "\\n").toStdString() << '"';
 }
+
+namespace {
+
+std::shared_ptr<HighlightDefinition> soakDefinition()
+{
+    auto def = std::make_shared<HighlightDefinition>();
+    def->loadFromXml(QStringLiteral(
+        "<highlightDefinition><name>soak</name>"
+        "<blockStartMarker indent=\"1\">\\{\\s*$</blockStartMarker>"
+        "<blockEndMarker>^\\s*\\}</blockEndMarker>"
+        "<contexts defaultColor=\"111111\">"
+        "<highlightContext name=\"Comment\" highlightColor=\"00AA00\"><startRegEx>/\\*</startRegEx>"
+        "<endRegEx>\\*/</endRegEx></highlightContext>"
+        "<highlightContext name=\"Keyword\" highlightColor=\"0000FF\" bold=\"true\"><keywords>"
+        "<string>Device</string><string>Name</string></keywords></highlightContext>"
+        "</contexts></highlightDefinition>"));
+    return def;
+}
+
+const QString kLoaded = QStringLiteral(
+    "Device (PCI0)\r\n{\r\n\tName (_HID, 1) /* one\r\n\ttwo */\r\n\tDevice (X)\r\n\t{\r\n\t\tName (A, 2)\r\n\t}\r\n}\r\n"
+    "/* a\nlong\ncomment\n*/\nDevice (Y) {\n\tName (B, 3)\n}\n");
+
+// Waits for the highlighter to finish: it works in timer slices on the event loop.
+void settle(EditorProbe &editor)
+{
+    for (int i = 0; i < 10000 && editor.highlighterRunning(); ++i)
+        QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+class Soak
+{
+public:
+    Soak(uint32_t seed, std::shared_ptr<HighlightDefinition> def) : rng(seed), seed(seed), definition(def)
+    {
+        editor.setSyntaxDefinition(def);
+        editor.setEnableLineFoldings(true);
+        editor.setText(kLoaded);
+        editor.show();
+        editor.setFocus();
+        QApplication::processEvents();
+        settle(editor);
+    }
+
+    void run(int steps)
+    {
+        for (step = 0; step < steps; ++step) {
+            clock.now += 200; // every step is an undo group of its own
+            act();
+            ASSERT_NO_FATAL_FAILURE(checkStep());
+            if (::testing::Test::HasFailure())
+                return;
+            if (step % 25 == 24) {
+                ASSERT_NO_FATAL_FAILURE(checkColours());
+            }
+            // Keep the document small enough that every step checks all of it.
+            if (editor.TextLength() > 1500)
+                break;
+        }
+        while (editor.CanUndo())
+            editor.Undo();
+        EXPECT_EQ(editor.Text(), kLoaded) << where() << ": undoing everything gives the loaded text back";
+    }
+
+private:
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+    std::string where() const
+    {
+        return "seed " + std::to_string(seed) + " step " + std::to_string(step) + " action " + std::to_string(action);
+    }
+
+    void act()
+    {
+        const QString before = editor.Text();
+        const int undoBefore = editor.UndoMgr()->undoCount();
+        const int redoBefore = editor.UndoMgr()->redoCount();
+        action = pick(13);
+        const int len = editor.TextLength();
+        bool edit = true;
+        switch (action) {
+        case 0:
+        case 1:
+            QTest::keyClick(&editor, "ab {}\t*/"[pick(8)]);
+            break;
+        case 2:
+            QTest::keyClick(&editor, Qt::Key_Return);
+            break;
+        case 3:
+            QTest::keyClick(&editor, Qt::Key_Backspace);
+            break;
+        case 4:
+            QTest::keyClick(&editor, Qt::Key_Delete);
+            break;
+        case 5: {
+            static const QStringList pastes = {"\r", "\r\n", "\n", "*/\r\n", "/*", "{\r\n}\r\n", "x", "😀", "\t{\n"};
+            QApplication::clipboard()->setText(pastes.at(pick(int(pastes.size()))));
+            editor.Paste();
+            break;
+        }
+        case 6: { // a selection, by offsets or by Shift+Left
+            edit = false;
+            if (pick(2) == 0) {
+                const int start = pick(len + 1);
+                editor.setSelStart(start);
+                editor.setSelLength(pick(std::min(len - editor.SelStart(), 40) + 1));
+            } else {
+                QTest::keyClick(&editor, Qt::Key_Left, Qt::ShiftModifier);
+            }
+            break;
+        }
+        case 7:
+            edit = false;
+            editor.setSelStart(pick(len + 1));
+            break;
+        case 8:
+            edit = false;
+            if (editor.CanUndo()) {
+                editor.Undo();
+                ASSERT_FALSE(history.isEmpty()) << where() << ": the editor undid a step the model never saw";
+                EXPECT_EQ(editor.Text(), history.last()) << where() << ": undo";
+                future << before;
+                history.removeLast();
+            }
+            break;
+        case 9:
+            edit = false;
+            if (editor.CanRedo()) {
+                editor.Redo();
+                ASSERT_FALSE(future.isEmpty());
+                EXPECT_EQ(editor.Text(), future.last()) << where() << ": redo";
+                future.removeLast();
+                history << before;
+            }
+            break;
+        case 10:
+            edit = false;
+            editor.ToggleLineFold(pick(editor.LineCount()));
+            break;
+        case 11: // several removals at the end of the text in one event-loop turn, then a paint
+            editor.setSelStart(len);
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(&editor, Qt::Key_Backspace);
+            break;
+        default: // typing over or deleting the selection
+            if (pick(2) == 0)
+                QTest::keyClick(&editor, 'z');
+            else
+                QTest::keyClick(&editor, Qt::Key_Backspace);
+            break;
+        }
+        if (::testing::Test::HasFailure())
+            return;
+        const int undoAfter = editor.UndoMgr()->undoCount();
+        if (edit && (undoAfter != undoBefore || editor.UndoMgr()->redoCount() != redoBefore)) {
+            history << before;
+            future.clear();
+        } else if (edit) {
+            EXPECT_EQ(editor.Text(), before) << where() << ": a change without an undo step";
+        }
+    }
+
+    void checkStep()
+    {
+        const QString text = editor.Text();
+        // The line table is a fresh split of the text.
+        EXPECT_EQ(tableOf(*editor.lines()), referenceLines(TextCodec::toUtf32(text))) << where();
+        // The caret's line holds the caret.
+        const TextLine *caretLine = editor.lines()->getLine(editor.CaretLine());
+        ASSERT_NE(caretLine, nullptr) << where();
+        EXPECT_EQ(editor.CaretLine(), editor.lines()->getLineNumberForOffset(editor.CaretPos(), 0))
+            << where() << ", caret at " << editor.CaretPos() << "\n" << dump();
+        // Every run of hidden lines follows a visible, folded line.
+        LineManager &table = *editor.lines();
+        for (int i = 0; i < table.Count(); ++i) {
+            if (table.getLine(i)->visible)
+                continue;
+            ASSERT_GT(i, 0) << where();
+            const TextLine *above = table.getLine(i - 1);
+            if (!above->visible)
+                continue;
+            EXPECT_TRUE(above->folded) << where() << ": line " << i << " is hidden without a fold\n" << dump();
+        }
+        // A paint pass over the stale runs an edit may leave.
+        QImage target(editor.width(), editor.height(), QImage::Format_RGB32);
+        QPainter painter(&target);
+        EXPECT_NO_THROW(editor.DrawContents(painter)) << where();
+    }
+
+    // The lines with their folding state, for a failure's message.
+    std::string dump()
+    {
+        std::string out;
+        for (int i = 0; i < editor.LineCount(); ++i) {
+            const TextLine &l = *editor.lines()->getLine(i);
+            out += std::to_string(i) + " @" + std::to_string(l.offset()) + "+" + std::to_string(l.length())
+                   + (l.visible ? " " : " hidden ") + (l.folded ? "folded " : "")
+                   + (l.isBlockStart ? "start " : "") + (l.isBlockEnd ? "end " : "") + "| "
+                   + editor.GetLine(i).trimmed().toStdString() + "\n";
+        }
+        return out;
+    }
+
+    void checkColours()
+    {
+        settle(editor);
+        EditorProbe fresh;
+        fresh.setSyntaxDefinition(definition);
+        fresh.setText(editor.Text());
+        settle(fresh);
+        ASSERT_EQ(fresh.LineCount(), editor.LineCount());
+        for (int i = 0; i < fresh.LineCount(); ++i) {
+            const TextLine &mine = *editor.lines()->getLine(i);
+            if (mine.length() == 0)
+                continue;
+            // Runs and end context; the block marks follow folding's own rules
+            // (a fold toggled without a partner clears its line's mark).
+            const auto a = orvane::test::colouringOf(mine);
+            const auto b = orvane::test::colouringOf(*fresh.lines()->getLine(i));
+            EXPECT_EQ(std::get<0>(a), std::get<0>(b)) << where() << ": runs of line " << i;
+            EXPECT_EQ(std::get<1>(a), std::get<1>(b)) << where() << ": end context of line " << i;
+        }
+    }
+
+    std::mt19937 rng;
+    uint32_t seed;
+    int step = 0;
+    int action = -1;
+    std::shared_ptr<HighlightDefinition> definition;
+    ManualTicks clock;
+    EditorProbe editor;
+    QStringList history; // texts before each undoable step, the last on top
+    QStringList future;  // texts after each undone step
+};
+
+} // namespace
+
+class ControlDifferential : public ::testing::TestWithParam<uint32_t>
+{
+};
+
+TEST_P(ControlDifferential, RandomEditsUndoExactlyAndKeepTheEditorConsistent)
+{
+    Soak soak(GetParam(), soakDefinition());
+    soak.run(orvane::test::soakSteps(160));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ControlDifferential, ::testing::ValuesIn(orvane::test::soakSeeds({7, 1, 2, 12, 50})));

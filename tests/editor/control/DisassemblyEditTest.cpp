@@ -54,7 +54,7 @@ TEST_F(EditorFixture, EditedDisassemblyCompiles)
     const QString hidLine = editor.GetLine(line);
     ASSERT_TRUE(hidLine.contains("//")) << hidLine.toStdString();
     editor.setSelStart(hid);
-    QTest::keyClick(&editor, Qt::Key_Right, Qt::ControlModifier); // to the end of the line's text
+    QTest::keyClick(&editor, Qt::Key_End); // to the end of the line's text
     QTest::keyClick(&editor, Qt::Key_Return);
     QTest::keyClicks(&editor, "Name (BBBB, 0x02)");
     const QString edited = editor.Text();

@@ -19,6 +19,7 @@ public:
     using CodeEditField::CurrentEventID;
     using CodeEditField::DeleteChars;
     using CodeEditField::DragSource;
+    using CodeEditField::DrawContents;
     using CodeEditField::DragTextPos;
     using CodeEditField::DragTextSelection;
     using CodeEditField::DropText;

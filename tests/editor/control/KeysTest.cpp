@@ -99,7 +99,6 @@ TEST_F(Keys, AutoClosedBracketsAndSelectionReplacement)
 TEST_F(Keys, ReturnCopiesTheIndentationInTheSameUndoGroup)
 {
     load("\t\tName (AAAA, One) // c");
-    key(Qt::Key_End); // scrolls only
     editor.setSelStart(editor.TextLength());
     key(Qt::Key_Return);
     EXPECT_EQ(editor.Text(), "\t\tName (AAAA, One) // c\n\t\t");
@@ -122,11 +121,14 @@ TEST_F(Keys, WordAndLineNavigationWithModifiers)
         {11, Qt::Key_Left, Qt::AltModifier, 6, 0},
         {0, Qt::Key_Right, Qt::AltModifier, 5, 0},
         {5, Qt::Key_Right, Qt::AltModifier, 11, 0},
-        {8, Qt::Key_Left, Qt::ControlModifier, 0, 0},
-        {3, Qt::Key_Right, Qt::ControlModifier, 11, 0},
+        {8, Qt::Key_Left, Qt::ControlModifier, 6, 0},
+        {3, Qt::Key_Right, Qt::ControlModifier, 5, 0},
+        {8, Qt::Key_Home, Qt::NoModifier, 0, 0},
+        {3, Qt::Key_End, Qt::NoModifier, 11, 0},
         {0, Qt::Key_Left, Qt::NoModifier, 0, 0},
         {11, Qt::Key_Right, Qt::NoModifier, 11, 0},
-        {4, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier, 4, 7},
+        {4, Qt::Key_End, Qt::ShiftModifier, 4, 7},
+        {4, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier, 4, 1},
     };
     for (const Case &c : cases) {
         editor.setSelStart(c.caret);
@@ -205,9 +207,10 @@ TEST_F(Keys, ScrollKeysLeaveTheCaretAndRefusedKeysChangeNothing)
         text += QStringLiteral("line %1\n").arg(i);
     load(text);
     editor.changeSelection(20, 3, false);
-    key(Qt::Key_End);
+    // The classic scroll-only Home and End have no key on Linux; their codes still scroll.
+    editor.HandleKeyDown(KeyTable::codeText(KeyTable::End));
     EXPECT_GT(editor.ScrollPosition(), 0);
-    key(Qt::Key_Home);
+    editor.HandleKeyDown(KeyTable::codeText(KeyTable::Home));
     EXPECT_EQ(editor.ScrollPosition(), 0);
     EXPECT_EQ(editor.SelStart(), 20);
     EXPECT_EQ(editor.SelLength(), 3);

@@ -2,23 +2,25 @@
 
 #include "editor/control/UndoManager.h"
 
+#include <QTest>
+
 #include <stdexcept>
 
 using TextChanges = EditorFixture;
 
-TEST_F(TextChanges, LoneReturnBecomesTheLineEndOtherTextsStayAsTheyAre)
+// Replace stores exactly what it is given; only a typed Return or Enter becomes the line end.
+TEST_F(TextChanges, ReplaceStoresItsTextAsItIsTypedReturnBecomesTheLineEnd)
 {
-    struct Case { QString typed; QString stored; };
-    const Case cases[] = {
-        {"\r", "\n"},
-        {QString(QChar(3)), "\n"},
-        {"\r\n", "\r\n"},
-        {QString("a") + QChar(3), QString("a") + QChar(3)},
-    };
-    for (const Case &c : cases) {
+    for (const QString &text : {QString("\r"), QString(QChar(3)), QString("\r\n"), QString("a") + QChar(3)}) {
         load("ab");
-        editor.Replace(1, 0, c.typed, -1);
-        EXPECT_EQ(editor.Text(), "a" + c.stored + "b") << c.typed.toUtf8().toHex().constData();
+        editor.Replace(1, 0, text, -1);
+        EXPECT_EQ(editor.Text(), "a" + text + "b") << text.toUtf8().toHex().constData();
+    }
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter}) {
+        load("ab");
+        editor.setSelStart(1);
+        QTest::keyClick(&editor, k);
+        EXPECT_EQ(editor.Text(), "a\nb");
     }
 }
 

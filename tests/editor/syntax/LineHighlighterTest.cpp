@@ -154,12 +154,11 @@ TEST(LineHighlighter, BlockCommentTypedAndRemovedRecoloursTheRightLines)
         EXPECT_EQ(c.colourAt(i), i >= 10 && i <= 50 ? kComment : kDeclaration) << "line " << i;
     EXPECT_EQ(c.lines->getLine(99)->Context, nullptr);
 
-    // Deleting the "/*" recolours 11 to 49, then line 50 through a queued range.
+    // Deleting the "/*" recolours 10 to 50, where the comment used to end; 51 keeps its colours.
     c.reset();
     c.edit(c.lineStart(10), 2, "");
     c.drain();
     EXPECT_EQ(c.highlighted, span(10, 50));
-    EXPECT_TRUE(c.invalidated.contains(50));
     for (int i = 0; i < 100; ++i) {
         EXPECT_EQ(c.colourAt(i), kDeclaration) << "line " << i;
         EXPECT_EQ(c.lines->getLine(i)->Context, nullptr) << "line " << i;

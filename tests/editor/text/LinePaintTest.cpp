@@ -84,8 +84,7 @@ struct LinePaint : ::testing::Test {
     }
     QRgb glyphColour() const
     {
-        return LinePaintServices::instance().DarkerColor(
-            QGuiApplication::palette().color(QPalette::Highlight).rgb() & 0xFFFFFFu, 50);
+        return LinePaintServices::instance().DarkerColor(LinePaintServices::SystemHighlightColor(), 50);
     }
 };
 

@@ -1,6 +1,6 @@
 // Random edits applied to GapBuffer + LineManager and to a plain reference
-// string must agree after every step. ORVANE_SOAK_SEED / ORVANE_SOAK_STEPS run
-// it long ("random" as the seed picks a fresh one). Every document starts with
+// string must agree after every step. ORVANE_SOAK_SEED (a seed, a range "1-200"
+// or "random") and ORVANE_SOAK_STEPS run it long. Every document starts with
 // Latin-1 characters only (one-byte cells) and widens at the first edit that
 // brings a character above U+00FF; edits are undone now and then, across the
 // widening too.
@@ -8,6 +8,7 @@
 #include "editor/text/LineManager.h"
 #include "editor/text/TextCodec.h"
 #include "LineReference.h"
+#include "support/SoakSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -37,22 +38,6 @@ bool beyondLatin1(const std::u32string &s)
     return std::any_of(s.begin(), s.end(), [](char32_t c) { return c > 0xFF; });
 }
 
-uint32_t soakSeed()
-{
-    const QByteArray env = qgetenv("ORVANE_SOAK_SEED");
-    if (env.isEmpty())
-        return 20261216u;
-    if (env == "random")
-        return std::random_device{}();
-    return env.toUInt();
-}
-
-int soakSteps()
-{
-    const QByteArray env = qgetenv("ORVANE_SOAK_STEPS");
-    return env.isEmpty() ? 3000 : env.toInt();
-}
-
 void expectSameLines(const GapBuffer &buffer, const LineManager &lines, const std::u32string &ref, int step,
                      uint32_t seed)
 {
@@ -71,10 +56,8 @@ void expectSameLines(const GapBuffer &buffer, const LineManager &lines, const st
     }
 }
 
-TEST(TextModelDifferential, RandomEditsKeepBufferAndLinesEqualToAReferenceString)
+void runSeed(uint32_t seed, int steps)
 {
-    const uint32_t seed = soakSeed();
-    const int steps = soakSteps();
     std::mt19937 rng(seed);
     GapBuffer buffer;
     LineManager lines(&buffer, 4);
@@ -164,3 +147,10 @@ TEST(TextModelDifferential, RandomEditsKeepBufferAndLinesEqualToAReferenceString
 }
 
 } // namespace
+
+TEST(TextModelDifferential, RandomEditsKeepBufferAndLinesEqualToAReferenceString)
+{
+    const int steps = orvane::test::soakSteps(3000);
+    for (uint32_t seed : orvane::test::soakSeeds({20261216u, 1, 2, 3}))
+        ASSERT_NO_FATAL_FAILURE(runSeed(seed, steps)) << "seed " << seed;
+}

@@ -1,0 +1,286 @@
+// What an edit must leave behind: undo that gives the text back exactly, a
+// caret line that names the caret's line, no hidden line without a fold above
+// it, colours equal to a fresh load, and paints that never read past a line.
+#include "EditorProbe.h"
+
+#include "editor/text/LineManager.h"
+#include "editor/text/TextLine.h"
+#include "support/LineColouring.h"
+
+#include <QClipboard>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+struct EditConsistency : EditorFixture {
+    void settle()
+    {
+        for (int i = 0; i < 10000 && editor.highlighterRunning(); ++i)
+            QApplication::processEvents();
+    }
+
+    void paste(const QString &text)
+    {
+        QApplication::clipboard()->setText(text);
+        editor.Paste();
+    }
+
+    // Lines hidden although the visible line above their run is not folded.
+    QList<int> hiddenWithoutFold()
+    {
+        QList<int> out;
+        LineManager &table = *editor.lines();
+        for (int i = 0; i < table.Count(); ++i) {
+            if (table.getLine(i)->visible)
+                continue;
+            int head = i - 1;
+            while (head >= 0 && !table.getLine(head)->visible)
+                --head;
+            if (head < 0 || !table.getLine(head)->folded)
+                out << i;
+        }
+        return out;
+    }
+
+    void paint()
+    {
+        QImage target(editor.width(), editor.height(), QImage::Format_RGB32);
+        QPainter painter(&target);
+        editor.DrawContents(painter);
+    }
+};
+
+std::shared_ptr<HighlightDefinition> commentDefinition()
+{
+    auto def = std::make_shared<HighlightDefinition>();
+    def->loadFromXml(QStringLiteral(
+        "<highlightDefinition><name>c</name><contexts defaultColor=\"111111\">"
+        "<highlightContext name=\"Comment\" highlightColor=\"00AA00\"><startRegEx>/\\*</startRegEx>"
+        "<endRegEx>\\*/</endRegEx></highlightContext>"
+        "<highlightContext name=\"Keyword\" highlightColor=\"0000FF\"><keywords><string>Name</string></keywords>"
+        "</highlightContext></contexts></highlightDefinition>"));
+    return def;
+}
+
+} // namespace
+
+// Only a typed Return becomes the document's line end; undo, redo and paste
+// put back exactly what they hold, a lone CR included.
+TEST_F(EditConsistency, UndoRedoAndPasteKeepLoneCarriageReturns)
+{
+    struct Case {
+        const char *name;
+        QString loaded;
+        std::function<void(EditConsistency &)> edit;
+        QString edited;
+    };
+    const QList<Case> cases = {
+        {"Delete at a CR LF line end", "ab\r\ncd",
+         [](EditConsistency &t) {
+             t.editor.setSelStart(2);
+             QTest::keyClick(&t.editor, Qt::Key_Delete);
+         },
+         "ab\ncd"},
+        {"Backspace over a lone CR", "ab\rcd",
+         [](EditConsistency &t) {
+             t.editor.setSelStart(3);
+             QTest::keyClick(&t.editor, Qt::Key_Backspace);
+         },
+         "abcd"},
+        {"typing over a selected CR", "ab\r\ncd",
+         [](EditConsistency &t) {
+             t.editor.changeSelection(2, 1, false);
+             QTest::keyClick(&t.editor, 'x');
+         },
+         "abx\ncd"},
+        {"pasting a lone CR", "abcd",
+         [](EditConsistency &t) {
+             t.editor.setSelStart(2);
+             t.paste("\r");
+         },
+         "ab\rcd"},
+        {"typed Return", "ab\r\ncd",
+         [](EditConsistency &t) {
+             t.editor.setSelStart(1);
+             QTest::keyClick(&t.editor, Qt::Key_Return);
+         },
+         "a\nb\r\ncd"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        load(c.loaded);
+        clock.now += 200;
+        c.edit(*this);
+        EXPECT_EQ(editor.Text(), c.edited);
+        editor.Undo();
+        EXPECT_EQ(editor.Text(), c.loaded);
+        editor.Redo();
+        EXPECT_EQ(editor.Text(), c.edited);
+    }
+}
+
+// Return over a one-character selection made with Shift+Left, then Undo: the
+// line the Return made is gone again, and the caret's line says so.
+TEST_F(EditConsistency, UndoLeavesTheCaretLineOnTheCaret)
+{
+    load("abc\ndef");
+    editor.setSelStart(2);
+    QTest::keyClick(&editor, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    ASSERT_EQ(editor.Text(), "a\nc\ndef");
+    ASSERT_EQ(editor.CaretLine(), 1);
+    editor.events.clear();
+    editor.Undo();
+    EXPECT_EQ(editor.Text(), "abc\ndef");
+    EXPECT_EQ(editor.CaretLine(), editor.LineNumAtCharPos(editor.CaretPos()));
+    EXPECT_EQ(editor.CaretLine(), 0);
+    EXPECT_TRUE(editor.events.contains(QStringLiteral("SelChanged 1 %1 0").arg(editor.CaretPos())))
+        << editor.events.join(", ").toStdString();
+}
+
+// One-character edits keep a line's old runs until it is coloured again: a
+// paint in between clips them to the line instead of reading past the text.
+TEST_F(EditConsistency, PaintingStaleRunsAfterRemovalsAtTheEnd)
+{
+    editor.setSyntaxDefinition(commentDefinition());
+    load("x\nName (ABCDEFGH, 1) /* c */");
+    settle();
+    for (int i = 0; i < 3; ++i)
+        editor.Remove(editor.TextLength() - 1, 1, false);
+    EXPECT_NO_THROW(paint());
+    clock.now += 200;
+    editor.setSelStart(editor.TextLength());
+    QTest::keyClick(&editor, 'q');
+    for (int i = 0; i < 5; ++i)
+        editor.Remove(editor.TextLength() - 1, 1, false);
+    EXPECT_NO_THROW(editor.Undo()); // whose repaint paints the stale runs too
+    EXPECT_NO_THROW(paint());
+}
+
+// An edit that rebuilds a folded block's first line leaves no lines hidden
+// without a fold marker showing above them.
+TEST_F(EditConsistency, RebuildingAFoldedLineShowsItsHiddenLines)
+{
+    struct Case {
+        const char *name;
+        std::function<void(EditConsistency &)> edit;
+    };
+    const QList<Case> cases = {
+        {"select the first line's text and delete it",
+         [](EditConsistency &t) {
+             t.editor.changeSelection(0, 3, false);
+             QTest::keyClick(&t.editor, Qt::Key_Backspace);
+         }},
+        {"paste lines into it",
+         [](EditConsistency &t) {
+             t.editor.setSelStart(1);
+             t.paste("x\ny\n");
+         }},
+        {"Return inside it",
+         [](EditConsistency &t) {
+             t.editor.setSelStart(1);
+             QTest::keyClick(&t.editor, Qt::Key_Return);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.setSyntaxDefinition(blockDefinition());
+        editor.setEnableLineFoldings(true);
+        load("a {\n\tb\n\tc {\n\t\td\n\t}\n}\ne");
+        settle();
+        editor.ToggleLineFold(2);
+        editor.ToggleLineFold(0);
+        ASSERT_FALSE(editor.lines()->getLine(1)->visible);
+        clock.now += 200;
+        c.edit(*this);
+        EXPECT_EQ(hiddenWithoutFold(), QList<int>());
+        settle();
+        EXPECT_EQ(hiddenWithoutFold(), QList<int>());
+    }
+}
+
+// Once the highlighter is idle after an edit, every line is coloured as a fresh load colours it.
+TEST_F(EditConsistency, ColoursAfterAnEditEqualAFreshLoad)
+{
+    QStringList comment = {"/* start"};
+    for (int i = 0; i < 200; ++i)
+        comment << QStringLiteral("Name %1").arg(i);
+    comment << "*/" << "Name after";
+    const QString longComment = comment.join('\n');
+    struct Case {
+        const char *name;
+        QString loaded;
+        std::function<void(EditConsistency &)> edit;
+    };
+    const QList<Case> cases = {
+        {"paste a comment's end with a line break near its top", longComment,
+         [](EditConsistency &t) {
+             t.editor.setSelStart(t.editor.CharPosAtLineNum(3));
+             t.paste("*/\n");
+         }},
+        {"open a comment above lines that open one themselves", "a\nb /* c\nName\nd */ Name\nName",
+         [](EditConsistency &t) {
+             t.editor.setSelStart(0);
+             t.paste("/*");
+         }},
+        {"delete a comment's end", longComment,
+         [](EditConsistency &t) {
+             t.editor.changeSelection(t.editor.CharPosAtLineNum(201), 2, false);
+             QTest::keyClick(&t.editor, Qt::Key_Backspace);
+         }},
+    };
+    const auto def = commentDefinition();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.setSyntaxDefinition(def);
+        load(c.loaded);
+        settle();
+        clock.now += 200;
+        c.edit(*this);
+        settle();
+        EditorProbe fresh;
+        fresh.setSyntaxDefinition(def);
+        fresh.setText(editor.Text());
+        for (int i = 0; i < 10000 && fresh.highlighterRunning(); ++i)
+            QApplication::processEvents();
+        ASSERT_EQ(fresh.LineCount(), editor.LineCount());
+        for (int i = 0; i < fresh.LineCount(); ++i)
+            ASSERT_EQ(orvane::test::colouringOf(*editor.lines()->getLine(i)),
+                      orvane::test::colouringOf(*fresh.lines()->getLine(i)))
+                << "line " << i;
+    }
+}
+
+// Deleting a selection rebuilds the line; it is coloured again at once, as
+// typed text keeps its colours, instead of showing plain until a later paint.
+TEST_F(EditConsistency, DeletingASelectionKeepsTheLineColoured)
+{
+    editor.setSyntaxDefinition(commentDefinition());
+    load("Name (A) Name (B)\nx");
+    settle();
+    editor.changeSelection(5, 3, false);
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    EXPECT_TRUE(editor.lines()->getLine(0)->isHighlighted());
+    editor.changeSelection(0, 4, false);
+    editor._EditCut_Action();
+    EXPECT_TRUE(editor.lines()->getLine(0)->isHighlighted());
+}
+
+// A definition whose block-start marker the engine rejects marks no block: Return goes on.
+TEST_F(EditConsistency, ReturnWithABrokenBlockMarker)
+{
+    auto def = std::make_shared<HighlightDefinition>();
+    def->loadFromXml(QStringLiteral("<highlightDefinition><name>b</name>"
+                                    "<blockStartMarker indent=\"1\">\\{(</blockStartMarker>"
+                                    "<blockEndMarker>^\\s*\\}</blockEndMarker></highlightDefinition>"));
+    editor.setSyntaxDefinition(def);
+    editor.setEnableLineFoldings(true);
+    load("a {");
+    editor.setSelStart(3);
+    EXPECT_NO_THROW(QTest::keyClick(&editor, Qt::Key_Return));
+    EXPECT_EQ(editor.Text(), "a {\n");
+}
