@@ -2,6 +2,7 @@
 #include "app/WindowRegistry.h"
 #include "editor/control/CodeEditField.h"
 #include "editor/syntax/EditFieldControls.h"
+#include "editor/text/LinePaintServices.h"
 #include "support/IsolatedHome.h"
 #include "windows/compare/Compare.h"
 #include "windows/compare/CompareWindows.h"
@@ -299,7 +300,7 @@ TEST_F(CompareForm, OneSharedInstanceAndAFreshOneAfterClose)
 }
 
 // Both editors carry the form's editor values; a selection colour of black
-// becomes the system's highlight colour.
+// becomes the system's highlight colour (in its light form).
 TEST_F(CompareForm, BothEditorsCarryTheFormsValues)
 {
     for (CodeEditField *editor : {window->code, window->code1}) {
@@ -310,7 +311,7 @@ TEST_F(CompareForm, BothEditorsCarryTheFormsValues)
         EXPECT_EQ(editor->LineNumbersTextSize(), 9);
         EXPECT_EQ(editor->GutterBackgroundColor(), QColor(0xEE, 0xEE, 0xEE));
         EXPECT_EQ(editor->DirtyLinesColor(), QColor(0xFF, 0x99, 0x99));
-        EXPECT_EQ(editor->TextSelectionColor(), QGuiApplication::palette().color(QPalette::Highlight));
+        EXPECT_EQ(editor->TextSelectionColor(), QColor::fromRgb(LinePaintServices::SystemHighlightColor()));
         EXPECT_TRUE(editor->EnableAutocomplete);
         EXPECT_FALSE(editor->AutoCloseBrackets);
         EXPECT_FALSE(editor->ReadOnly());
