@@ -4,6 +4,8 @@
 // interleaved rounds (window, control, window, ...) and compares medians.
 // The bare control gets the same properties and syntax definition, so only the
 // window's own work differs. Prints, last, "ratio window-<measure> <Window1 / control>".
+// The find measures compare the window's Search, Next and Locate with the plain
+// search on a prepared QString: "ratio find-<measure> <ours / plain>".
 
 #include "app/Menubar1.h"
 #include "bench/BenchDocument.h"
@@ -16,7 +18,10 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -230,10 +235,72 @@ void BM_SelectAllCopy(benchmark::State &state)
     report("window-selectall", samples);
 }
 
+// Search, Next and Locate in the window for a term found only on the document's
+// last line, against the plain search (QString::indexOf without regard to case,
+// and the whole-word pattern) on a prepared QString. The window's side counts
+// reading the text out of the editor, the offset conversions, selecting and
+// scrolling.
+void BM_Find(benchmark::State &state)
+{
+    const QString lastLine = QStringLiteral("\n    Name (_HID, \"ACPI0003\")  // AC adapter");
+    const QString text = benchDocument600k() + lastLine;
+    const QString term = QStringLiteral("ACPI0003");
+    auto *window = new Window1;
+    const std::unique_ptr<QWidget> owner(window);
+    window->code->setText(text);
+    window->code->repaint();
+    window->Search->setText(term);
+    const QRegularExpression wholeWord(QStringLiteral("(?<!\\w)\\x41\\x43\\x50\\x49\\x30\\x30\\x30\\x33(?!\\w)"));
+    // The document is ASCII: a QString index is the editor's offset.
+    const int expected = int(text.lastIndexOf(term));
+
+    struct Measure {
+        const char *name;
+        std::function<void()> ours;
+        std::function<qsizetype()> plain;
+    };
+    const Measure measures[] = {
+        {"find-search", [window] { window->BevelButton6_Action(); },
+         [&] { return text.indexOf(term, 0, Qt::CaseInsensitive); }},
+        {"find-next",
+         [window] {
+             window->code->setSelStart(0);
+             window->BevelButton5_Action();
+         },
+         [&] { return text.indexOf(term, 1, Qt::CaseInsensitive); }},
+        {"find-locate",
+         [window] {
+             window->PopupMenu1->setCurrentIndex(window->PopupMenu1->findText(QStringLiteral("AC adapter B model")));
+             window->PopupMenu1_Change();
+         },
+         [&] { return wholeWord.match(text).capturedStart(); }},
+    };
+    std::vector<double> samples[std::size(measures)][2];
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            for (size_t i = 0; i < std::size(measures); ++i) {
+                const Measure &m = measures[i];
+                auto start = Clock::now();
+                m.ours();
+                samples[i][0].push_back(msSince(start));
+                start = Clock::now();
+                const qsizetype found = m.plain();
+                samples[i][1].push_back(msSince(start));
+                benchmark::DoNotOptimize(found);
+                if (window->code->SelStart() != expected)
+                    std::fprintf(stderr, "%s did not find the last line (%d)\n", m.name, window->code->SelStart());
+            }
+        }
+    }
+    for (size_t i = 0; i < std::size(measures); ++i)
+        report(measures[i].name, samples[i]);
+}
+
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Typing)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Undo)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SelectAllCopy)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Find)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -245,7 +312,8 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     return runEditorBenchmarks(argc, argv, [] {
         for (const Ratio &r : gRatios)
-            std::printf("%s: Window1 %.3f ms, control %.3f ms\n", r.name, r.window, r.control);
+            std::printf("%s: Window1 %.3f ms, %s %.3f ms\n", r.name, r.window,
+                        std::string(r.name).rfind("find-", 0) == 0 ? "plain" : "control", r.control);
         for (const Ratio &r : gRatios)
             std::printf("ratio %s %.2f\n", r.name, r.control > 0 ? r.window / r.control : 0.0);
     });

@@ -41,13 +41,14 @@ bool CharClasses::IsWhitespace(QStringView text)
 
 int CharClasses::charCount(QStringView text)
 {
-    int n = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        ++n;
-    }
-    return n;
+    // Every unit counts but the low half of a surrogate pair. Branch-free, so
+    // the compiler can widen it over whole documents.
+    const char16_t *u = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype pairs = 0;
+    for (qsizetype i = 1; i < n; ++i)
+        pairs += qsizetype(((u[i - 1] & 0xFC00) == 0xD800) & ((u[i] & 0xFC00) == 0xDC00));
+    return int(n - pairs);
 }
 
 qsizetype CharClasses::unitIndex(QStringView text, int chars)

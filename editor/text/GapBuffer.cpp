@@ -204,9 +204,7 @@ QString GapBuffer::getText(int32_t offset, int32_t length) const
             std::copy(b.begin(), b.end(), units + a.size());
             return out;
         } else {
-            if (b.empty())
-                return TextCodec::toQString(a.data(), int32_t(a.size()));
-            return TextCodec::toQString(a.data(), int32_t(a.size())) + TextCodec::toQString(b.data(), int32_t(b.size()));
+            return TextCodec::toQString(std::u32string_view(a.data(), a.size()), std::u32string_view(b.data(), b.size()));
         }
     });
 }

@@ -165,25 +165,57 @@ int32_t TextCodec::writeAllLatin1(const QString &text, uint8_t *out, std::vector
     return int32_t(n);
 }
 
-QString TextCodec::toQString(const char32_t *cells, int32_t count)
+namespace {
+
+// UTF-16 units a run of cells takes: two for a character above U+FFFF, one for
+// any other cell (one past U+10FFFF becomes the replacement character).
+qsizetype unitsOf(std::u32string_view cells)
 {
-    QString out;
-    if (count <= 0)
-        return out;
-    out.resize(qsizetype(count) * 2);
-    QChar *w = out.data();
-    qsizetype used = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const char32_t c = cells[i];
+    qsizetype pairs = 0;
+    // Branch-free, so the compiler can widen it over whole documents.
+    for (const char32_t c : cells)
+        pairs += qsizetype((c - 0x10000u) <= 0xFFFFFu);
+    return qsizetype(cells.size()) + pairs;
+}
+
+// Writes the cells' units at `w`; returns the position after them.
+char16_t *writeUnits(std::u32string_view cells, char16_t *w, bool pairs)
+{
+    if (!pairs) {
+        for (const char32_t c : cells)
+            *w++ = c > 0x10FFFF ? char16_t(QChar::ReplacementCharacter) : char16_t(c);
+        return w;
+    }
+    for (const char32_t c : cells) {
         if (QChar::requiresSurrogates(c) && c <= 0x10FFFF) {
-            w[used++] = QChar(QChar::highSurrogate(c));
-            w[used++] = QChar(QChar::lowSurrogate(c));
+            *w++ = QChar::highSurrogate(c);
+            *w++ = QChar::lowSurrogate(c);
         } else if (c > 0x10FFFF) {
-            w[used++] = QChar(QChar::ReplacementCharacter);
+            *w++ = char16_t(QChar::ReplacementCharacter);
         } else {
-            w[used++] = QChar(char16_t(c));
+            *w++ = char16_t(c);
         }
     }
-    out.truncate(used);
+    return w;
+}
+
+} // namespace
+
+QString TextCodec::toQString(const char32_t *cells, int32_t count)
+{
+    if (count <= 0)
+        return {};
+    return toQString(std::u32string_view(cells, size_t(count)), {});
+}
+
+QString TextCodec::toQString(std::u32string_view first, std::u32string_view second)
+{
+    // Counted first, so the string is made once at its final size.
+    const qsizetype firstUnits = unitsOf(first);
+    const qsizetype secondUnits = unitsOf(second);
+    QString out(firstUnits + secondUnits, Qt::Uninitialized);
+    char16_t *w = reinterpret_cast<char16_t *>(out.data());
+    w = writeUnits(first, w, firstUnits != qsizetype(first.size()));
+    writeUnits(second, w, secondUnits != qsizetype(second.size()));
     return out;
 }

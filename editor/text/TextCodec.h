@@ -30,4 +30,6 @@ public:
     static int32_t writeAllLatin1(const QString &text, uint8_t *out, std::vector<uint32_t> &lineEnds);
     static QString toQString(const char32_t *cells, int32_t count);
     static QString toQString(std::u32string_view cells) { return toQString(cells.data(), int32_t(cells.size())); }
+    // The two runs' text as one string, made at its final size.
+    static QString toQString(std::u32string_view first, std::u32string_view second);
 };
