@@ -124,6 +124,9 @@ public:
 
     // --- Text, selection and line access ----------------------------------
     virtual QString Text();
+    // The text of `length` characters from `offset`, clipped to the document:
+    // a piece of the document without copying all of it.
+    virtual QString TextRange(int offset, int length);
     virtual void setText(const QString& value);
     virtual QString SelText();
     virtual void setSelText(const QString& value);

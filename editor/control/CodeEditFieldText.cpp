@@ -1,5 +1,7 @@
 #include "editor/control/CodeEditField.h"
 
+#include <algorithm>
+
 #include "editor/control/UndoManager.h"
 #include "editor/syntax/LineHighlighter.h"
 #include "editor/text/GapBuffer.h"
@@ -12,6 +14,13 @@ QString CodeEditField::Text()
 {
     GapBuffer* buffer = TextStorage();
     return buffer->getText(0, buffer->Length());
+}
+
+QString CodeEditField::TextRange(int offset, int length)
+{
+    GapBuffer* buffer = TextStorage();
+    offset = std::clamp(offset, 0, buffer->Length());
+    return buffer->getText(offset, std::min(length, buffer->Length() - offset));
 }
 
 // Replaces the whole document. The order matters: the highlighter stops before

@@ -4,10 +4,13 @@
 #include "editor/control/CodeEditField.h"
 #include "windows/editor/AcpiSearchTable.h"
 #include "windows/editor/CautionNotice.h"
+#include "windows/editor/TextSearch.h"
 
 #include <QRegularExpression>
 
-int AcpiLocate::FindWholeWord(const QString &text, const QString &word)
+namespace {
+
+QRegularExpression wholeWordPattern(const QString &word)
 {
     // Every ASCII character is written as a hexadecimal escape, so none acts as an
     // operator; an escape is always followed by a backslash, ")" or a character
@@ -21,8 +24,26 @@ int AcpiLocate::FindWholeWord(const QString &text, const QString &word)
             escaped += c;
     }
     // Default options: case-sensitive, and \w is ASCII letters, digits and "_".
-    const QRegularExpression pattern(QStringLiteral("(?<!\\w)") + escaped + QStringLiteral("(?!\\w)"));
-    const QRegularExpressionMatch match = pattern.match(text);
+    return QRegularExpression(QStringLiteral("(?<!\\w)") + escaped + QStringLiteral("(?!\\w)"));
+}
+
+// The offset of the first whole-word occurrence in the editor's text, read
+// piece by piece with one character of context on either side of a hit.
+int findWholeWord(CodeEditField &code, const QString &word)
+{
+    const QRegularExpression pattern = wholeWordPattern(word);
+    const int hit = TextSearch::scan(code, 0, 1, CharClasses::charCount(word),
+                                     [&pattern](const QString &piece, qsizetype from) {
+                                         return pattern.match(piece, from).capturedStart();
+                                     });
+    return std::max(hit, 0);
+}
+
+} // namespace
+
+int AcpiLocate::FindWholeWord(const QString &text, const QString &word)
+{
+    const QRegularExpressionMatch match = wholeWordPattern(word).match(text);
     if (!match.hasMatch())
         return 0;
     return CharClasses::charCount(QStringView(text).left(match.capturedStart()));
@@ -38,7 +59,7 @@ AcpiLocate::Result AcpiLocate::locate(CodeEditField &code, const QString &label)
     const std::optional<QString> term = AcpiSearchTable::termFor(label);
     if (!term)
         return Result::NoRow;
-    code.setSelStart(FindWholeWord(code.Text(), *term));
+    code.setSelStart(findWholeWord(code, *term));
     // Three lines above the hit stay in view; the editor clamps the top row.
     code.setScrollPosition(code.LineNumAtCharPos(code.SelStart()) - 3);
     return Result::Located;

@@ -35,7 +35,7 @@ void FindSteps::search(CodeEditField &code, const QString &word)
     if (refusedForEmptyFields(code, word))
         return;
     TextSearch::resetToTop(code);
-    const int found = TextSearch::findFrom(code.Text(), word, code.SelStart() + code.SelLength() + 1);
+    const int found = TextSearch::findFrom(code, word, code.SelStart() + code.SelLength() + 1);
     if (found > 0) {
         TextSearch::showMatch(code, found, word);
         return;
@@ -49,11 +49,10 @@ void FindSteps::next(CodeEditField &code, const QString &word)
     code.setFocus(Qt::OtherFocusReason);
     if (refusedForEmptyFields(code, word))
         return;
-    const QString text = code.Text();
-    int found = TextSearch::findFrom(text, word, code.SelStart() + code.SelLength() + 1);
+    int found = TextSearch::findFrom(code, word, code.SelStart() + code.SelLength() + 1);
     if (found == 0) {
         code.setSelStart(0);
-        found = TextSearch::findFrom(text, word, 1);
+        found = TextSearch::findFrom(code, word, 1);
     }
     if (found > 0) {
         TextSearch::showMatch(code, found, word);
@@ -81,12 +80,11 @@ void FindSteps::replace(CodeEditField &code, const QString &word, const QString 
         return;
     }
     TextSearch::resetToTop(code);
-    const QString text = code.Text();
-    if (TextSearch::findFrom(text, word, 1) == 0) {
+    if (TextSearch::findFrom(code, word, 1) == 0) {
         CautionNotice::show(refused, QStringLiteral("Can´t find the word, try a different one. "));
         return;
     }
-    TextSearch::replaceAll(code, text, word, replacement);
+    TextSearch::replaceAll(code, code.Text(), word, replacement);
 }
 
 std::optional<qint64> FindSteps::lineToGoTo(CodeEditField &code, const QString &lineText)

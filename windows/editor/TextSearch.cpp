@@ -19,6 +19,37 @@ int TextSearch::findFrom(const QString &text, const QString &word, int from)
     return from + CharClasses::charCount(view.mid(start, at - start));
 }
 
+int TextSearch::findFrom(CodeEditField &code, const QString &word, int from)
+{
+    if (word.isEmpty() || from < 1)
+        return 0;
+    const int hit = scan(code, from - 1, 0, CharClasses::charCount(word) - 1,
+                         [&word](const QString &piece, qsizetype start) {
+                             return piece.indexOf(word, start, Qt::CaseInsensitive);
+                         });
+    return hit + 1;
+}
+
+int TextSearch::scan(CodeEditField &code, int offset, int before, int after, const PieceFind &find)
+{
+    // Pieces of 2^18 characters: small enough to stay in the processor's cache
+    // between being made and searched, large enough that the calls cost nothing.
+    constexpr int kPiece = 1 << 18;
+    const int total = code.TextLength();
+    for (int start = std::max(offset, 0); start < total; start += kPiece) {
+        const int first = std::max(0, start - before);
+        const QString piece = code.TextRange(first, start - first + kPiece + after);
+        const qsizetype at = find(piece, CharClasses::unitIndex(piece, start - first));
+        if (at < 0)
+            continue;
+        const int hit = first + CharClasses::charCount(QStringView(piece).left(at));
+        // A hit past the range is left to the next piece, which sees what follows it.
+        if (hit < start + kPiece)
+            return hit;
+    }
+    return -1;
+}
+
 void TextSearch::showMatch(CodeEditField &code, int position, const QString &word)
 {
     code.setSelStart(position - 1);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class CodeEditField;
 
 // The literal search steps the find buttons of every window build on. Positions
@@ -13,6 +15,18 @@ public:
     // The first occurrence of `word` in `text` at or after position `from`,
     // compared without regard to case; 0 when there is none or `word` is empty.
     static int findFrom(const QString &text, const QString &word, int from);
+    // The same over the editor's text, read piece by piece up to the first
+    // occurrence: a search never holds a copy of the whole document.
+    static int findFrom(CodeEditField &code, const QString &word, int from);
+
+    // Runs `find` over the editor's text from character `offset` on, one piece
+    // at a time. Each piece starts up to `before` characters ahead of its own
+    // range and reaches `after` characters past it, so a hit that starts in its
+    // range is seen whole and with its neighbours. `find` gets a piece and the
+    // index where its own range starts, and answers the index of its first hit
+    // from there, or -1. Returns the offset of the first hit, or -1.
+    using PieceFind = std::function<qsizetype(const QString &piece, qsizetype from)>;
+    static int scan(CodeEditField &code, int offset, int before, int after, const PieceFind &find);
     // Selects `word`'s length of characters at position p and scrolls so that
     // the line of the character after the first matched one is the fifth row.
     static void showMatch(CodeEditField &code, int position, const QString &word);
