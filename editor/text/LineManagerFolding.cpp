@@ -1,6 +1,5 @@
 #include "editor/text/LineManager.h"
 
-#include <vector>
 
 // Folding: a block runs from a block-start line to its matching block-end line;
 // folding it hides every line after the start up to and including the end. A
@@ -79,19 +78,13 @@ int32_t LineManager::toggleLineFolding(int32_t line)
     if (startLine.folded) {
         for (int32_t i = start + 1; i <= end; ++i)
             record(i).visible = false;
-    } else {
-        // Lines inside a nested block that is still folded stay hidden, its end
-        // line included; so does all of a block whose start an outer fold hides.
-        std::vector<bool> shown{bool(startLine.visible)};
-        for (int32_t i = start + 1; i <= end; ++i) {
-            TextLine &inner = record(i);
-            inner.visible = shown.back();
-            if (inner.isBlockStart && !inner.isBlockEnd)
-                shown.push_back(!inner.folded && shown.back());
-            else if (inner.isBlockEnd && !inner.isBlockStart && shown.size() > 1)
-                shown.pop_back();
-        }
+    } else if (startLine.visible) {
+        // Every line the fold hid comes back, also past a block end that edits
+        // moved up since; blocks inside that are folded themselves stay folded.
+        showLinesHiddenWithoutFold(start + 1);
+        unhidLines = false;
     }
+    // A block whose start an outer fold hides stays hidden until that one unfolds.
     currentInvisibleLines = -1;
     NotifyLineCountChanged();
     return start;

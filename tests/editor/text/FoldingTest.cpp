@@ -189,3 +189,16 @@ TEST(FoldingRows, MappingsAgreeWithCountingFromTheTopInAnyOrder)
 }
 
 } // namespace
+
+// Unfolding shows every line its fold hid, also when the block's end moved up
+// since the fold (a line inside became a block end); a nested folded block stays folded.
+TEST_F(Folding, UnfoldShowsAllTheFoldHidEvenAfterItsEndMovedUp)
+{
+    lines.toggleLineFolding(5);
+    lines.toggleLineFolding(3);
+    ASSERT_EQ(hidden(), (std::vector<int>{4, 5, 6, 7}));
+    lines.getLine(4)->isBlockEnd = true; // the block now ends at line 4
+    lines.toggleLineFolding(3);
+    EXPECT_EQ(hidden(), (std::vector<int>{6}));
+    EXPECT_TRUE(lines.getLine(5)->folded);
+}
