@@ -56,7 +56,7 @@ void Compare::BevelButton6_Action()
             continue;
         }
         TextSearch::resetToTop(e);
-        const int position = TextSearch::findFrom(e.Text(), word, 1);
+        const int position = TextSearch::findFrom(e, word, 1);
         if (position == 0) {
             e.setSelStart(0);
             CautionNotice::show(QStringLiteral("Can´t find the word on DSDT ") + number(side) + QLatin1Char('.'),
@@ -81,13 +81,12 @@ void Compare::BevelButton5_Action()
                                 QStringLiteral("You must extract your DSDT first, try opening a .dsl or .aml file. "));
             continue;
         }
-        const QString text = e.Text();
-        int position = TextSearch::findFrom(text, word, e.SelStart() + e.SelLength() + 1);
+        int position = TextSearch::findFrom(e, word, e.SelStart() + e.SelLength() + 1);
         if (position == 0) {
             // Once more from the start; with no occurrence at all the first
             // characters end up selected and the view at the top.
             e.setSelStart(0);
-            position = TextSearch::findFrom(text, word, 1);
+            position = TextSearch::findFrom(e, word, 1);
         }
         if (position != 0) {
             TextSearch::showMatch(e, position, word);
