@@ -128,16 +128,20 @@ void GapBuffer::setText(const QString &text)
 {
     // A fresh block: shrinking a huge document must give its memory back. It
     // is sized by UTF-16 units, which is exact unless the text has surrogate pairs.
+    // A large text gets its grown gap at its end at once, so that the first
+    // edit moves text within the block instead of copying all of it to a new one.
+    const int32_t units = int32_t(text.size());
+    const int32_t gap = units > kFixedGapTextLength ? kGrowGap * (units / kFixedGapTextLength) : 0;
     wide = !TextCodec::fitsLatin1(text);
     buffer = getBufferStorage(0);
-    buffer->setSizeForOverwrite(int32_t(text.size()));
+    buffer->setSizeForOverwrite(units + gap);
     const int32_t n = wide ? TextCodec::writeAllCells(text, static_cast<char32_t *>(buffer->data()), loadedLineEnds)
                            : TextCodec::writeAllLatin1(text, static_cast<uint8_t *>(buffer->data()), loadedLineEnds);
-    if (n < buffer->Size())
-        buffer->setSize(n);
-    loadedLineEndsValid = n == int32_t(text.size());
-    gapStart = n / 2;
-    mgapEnd = n / 2;
+    if (n + gap < buffer->Size())
+        buffer->setSize(n + gap);
+    loadedLineEndsValid = n == units;
+    gapStart = gap > 0 ? n : n / 2;
+    mgapEnd = gapStart + gap;
 }
 
 bool GapBuffer::takeLoadedLineEnds(std::vector<uint32_t> &out)
