@@ -4,6 +4,7 @@
 #include "support/AcpiFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestFiles.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+
+using orvane::test::readFile;
+using orvane::test::writeFile;
 
 // The application as it runs, with the real windows and iasl, in a temporary
 // home whose machine has the fixture's DSDT. Dialogs are answered by `dialogs`.
@@ -21,8 +25,6 @@ protected:
     ~PipelineTest() override;
 
     QString w(const QString &relative = QString()) const;
-    static void writeFile(const QString &path, const QByteArray &bytes);
-    static QByteArray readFile(const QString &path);
     static QStringList entries(const QString &folder);
 
     QList<QWidget *> editors() const;

@@ -1,10 +1,13 @@
 #include "platform/ProcessRunner.h"
 #include "support/Iasl.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using orvane::test::readFile;
 
 namespace {
 
@@ -15,12 +18,6 @@ const QByteArray kFixtureAsl =
 QString tool(const QString &name)
 {
     return QStringLiteral(ORVANE_RESOURCES_DIR "/") + name;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A tables folder as the firmware shows it: DSDT and FACP, no extension.

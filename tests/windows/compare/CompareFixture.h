@@ -2,12 +2,16 @@
 
 #include "support/IsolatedHome.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestFiles.h"
 #include "windows/compare/Compare.h"
 
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using orvane::test::readFile;
+using orvane::test::writeFile;
 
 // The shared compare window in a temporary home whose name holds a blank and a
 // quote, with the working folder prepared (its own iasl), the output window
@@ -24,8 +28,6 @@ protected:
     // Working folder W / relative.
     QString w(const QString &relative) const;
     QString scratch(int editor) const;  // DSDTFiles/Importedforcompare/DSDT1 or DSDT2
-    static void writeFile(const QString &path, const QByteArray &bytes);
-    static QByteArray readFile(const QString &path);
     static QStringList entries(const QString &folder);
     // A compiled table of `asl`, as a file named `name` in a folder of its own.
     QString compiledTable(const QString &name, const QByteArray &asl);

@@ -5,6 +5,7 @@
 #include "platform/WorkingFolder.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestFiles.h"
 #include "windows/editor/Window1.h"
 #include "windows/install/InstallWindows.h"
 #include "windows/panel/PanelWindows.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 using Button = DialogService::Button;
+using orvane::test::readFile;
 
 namespace {
 
@@ -26,12 +28,6 @@ const QString kSource = QString::fromUtf8(
     "{\n"
     "    Name (AAAA, One) // caf\xc3\xa9\n"
     "}\n");
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // An application with the real output window and installer, a working folder
 // holding the bundle's iasl, and one editor window holding `kSource`.

@@ -4,12 +4,16 @@
 #include "support/AcpiFixture.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestFiles.h"
 
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+using orvane::test::readFile;
+using orvane::test::writeFile;
 
 class Floatingleft;
 
@@ -23,7 +27,6 @@ protected:
     ~PanelTest() override;
 
     QString w(const QString &relative) const;
-    static void writeFile(const QString &path, const QByteArray &bytes);
     static QStringList entries(const QString &folder);
 
     // Points the bundle resources at an empty temporary folder and returns the

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace orvane::test {
+
+// Writes `bytes` to `path`, making its folder first; a file that cannot be
+// opened fails the running test.
+void writeFile(const QString &path, const QByteArray &bytes);
+
+// The file's bytes, or empty when it cannot be read.
+QByteArray readFile(const QString &path);
+
+} // namespace orvane::test
