@@ -9,7 +9,8 @@
 //   highlight  setting the text until every line is coloured
 //   scroll     200 page-downs from the middle line, each painted (mean per page)
 //   typing     1,000 characters and 100 Returns at the middle line, p99 of key to painted
-//   memory     resident memory the open, highlighted document adds
+//   memory     resident memory the open, highlighted document adds, its window
+//              shown, exposed and painted (Qt's backing store counted for all)
 // The unique document gets open, highlight and memory only.
 // Every figure is the median of ORVANE_BENCH_ROUNDS rounds (5 unless set);
 // each round runs every editor on every document in a fresh process of its
@@ -39,6 +40,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -434,26 +436,70 @@ long residentKb()
     return -1;
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget &surface) : surface(surface) { surface.installEventFilter(this); }
+    ~PaintCounter() override { surface.removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    QWidget &surface;
+};
+
+// Turns the event loop until the window system has exposed `window` and
+// `surface` (the widget the editor draws its text on) has been painted since
+// `counter` was made: the window as a user sees it, its first screen in Qt's
+// backing store. Gives up after a few seconds; the caller checks the count.
+void exposeAndPaint(QWidget &window, const PaintCounter &counter)
+{
+    QElapsedTimer t;
+    t.start();
+    const auto exposed = [&] { return window.windowHandle() && window.windowHandle()->isExposed(); };
+    while ((!exposed() || counter.paints == 0) && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 // Child: open and fully highlight one document in one editor, then print the
-// resident memory that added, with the source text already released.
+// resident memory that added and the paints its text surface received. Every
+// editor goes the same way: shown, the text set, every line coloured, then the
+// event loop turned until the window is exposed and painted; the source text
+// released and malloc's free pages returned before VmRSS is read.
 int memoryChild(const QString &editor, const QString &path)
 {
     bracketdef();
     QWidget warmup;  // Qt's own first-widget costs stay out of the figure
+    warmup.resize(kWidth, kHeight);
     warmup.show();
-    QCoreApplication::processEvents();
+    {
+        const PaintCounter painted(warmup);
+        exposeAndPaint(warmup, painted);
+    }
     malloc_trim(0);
     const long before = residentKb();
-    std::unique_ptr<QObject> keep;
     QString text = readDocument(path);
-    if (editor == QLatin1String("ours")) {
-        auto field = std::make_unique<OurField>();
-        field->open(text);
-        field->runUntil(field->done);
+    const auto measure = [&](QWidget &window, QWidget &surface, const std::function<void()> &openAndColour) {
+        const PaintCounter painted(surface);
+        openAndColour();
+        exposeAndPaint(window, painted);
         text = QString();
         malloc_trim(0);
-        std::printf("%ld\n", residentKb() - before);
-        return 0;
+        std::printf("%ld %d\n", residentKb() - before, painted.paints);
+        return painted.paints > 0 ? 0 : 2;
+    };
+    if (editor == QLatin1String("ours")) {
+        OurField field;  // shown as it is made
+        return measure(field, field, [&] {
+            field.open(text);
+            field.runUntil(field.done);
+        });
     }
     if (editor == QLatin1String("qscintilla")) {
         QsciScintilla sci;
@@ -461,24 +507,19 @@ int memoryChild(const QString &editor, const QString &path)
         sci.setLexer(&lexer);
         sci.resize(kWidth, kHeight);
         sci.show();
-        sci.setText(text);
-        sci.SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
-        sci.viewport()->repaint();
-        text = QString();
-        malloc_trim(0);
-        std::printf("%ld\n", residentKb() - before);
-        return 0;
+        return measure(sci, *sci.viewport(), [&] {
+            sci.setText(text);
+            sci.SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+        });
     }
-    QPlainTextEdit plain;
-    RuleHighlighter highlighter(plain.document(), *bracketdef());
-    plain.resize(kWidth, kHeight);
-    plain.show();
-    plain.setPlainText(text);
-    plain.viewport()->repaint();
-    text = QString();
-    malloc_trim(0);
-    std::printf("%ld\n", residentKb() - before);
-    return 0;
+    if (editor == QLatin1String("qplaintext")) {
+        QPlainTextEdit plain;
+        RuleHighlighter highlighter(plain.document(), *bracketdef());
+        plain.resize(kWidth, kHeight);
+        plain.show();
+        return measure(plain, *plain.viewport(), [&] { plain.setPlainText(text); });  // colours as it sets
+    }
+    return 1;
 }
 
 // Runs this binary once more with `args` and returns its standard output.
@@ -492,10 +533,11 @@ QByteArray child(const QStringList &args)
     return process.readAllStandardOutput();
 }
 
+// Megabytes, or -1 when the child failed or its window was never painted.
 double memoryOf(const QString &editor, const QString &path)
 {
-    const QByteArray out = child({QStringLiteral("--memory"), editor, path}).trimmed();
-    return out.isEmpty() ? -1 : out.toDouble() / 1024.0;
+    const QList<QByteArray> out = child({QStringLiteral("--memory"), editor, path}).trimmed().split(' ');
+    return out.size() == 2 && out[1].toInt() > 0 ? out[0].toDouble() / 1024.0 : -1;
 }
 
 // The timed figures of a --run child, in this order on its "result" line.
@@ -634,8 +676,8 @@ int main(int argc, char **argv)
             for (size_t k = 0; k < names.size(); ++k) {
                 const QString &name = names[(k + size_t(round)) % names.size()];
                 Result r = timedRunOf(name, doc.path, doc.everyStep);
-                if (memory)
-                    r.memoryMb = memoryOf(name, doc.path);
+                if (memory && (r.memoryMb = memoryOf(name, doc.path)) < 0)
+                    r.notes << name + QStringLiteral(": memory run failed or its window was never painted");
                 runs[doc.size][name].push_back(r);
                 // Each run's figures as it ends, so that a long run can be followed.
                 std::fprintf(stderr,
