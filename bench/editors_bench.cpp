@@ -16,7 +16,11 @@
 // each round runs every editor on every document in a fresh process of its
 // own (this binary with --run, and --memory for the memory), the editors'
 // order rotating from round to round so that a change of the machine's load
-// falls on all of them alike. The table shows the median and, in brackets,
+// falls on all of them alike. ORVANE_BENCH_JOBS=N (1 unless set) runs the
+// children N at a time, each pinned to a core of its own from the allowed
+// set, in the same rotating order, so every editor meets the same neighbours
+// over the rounds; the table's first line says how many ran at once.
+// The table shows the median and, in brackets,
 // the spread (lowest-highest). Prints, last, "ratio <step> <ours / best peer>"
 // per step from the medians (the worst document's ratio), and the unique
 // document's own "ratio <step>-unique".
@@ -48,6 +52,7 @@
 #include <functional>
 #include <map>
 #include <malloc.h>
+#include <sched.h>
 #include <memory>
 #include <vector>
 
@@ -522,21 +527,11 @@ int memoryChild(const QString &editor, const QString &path)
     return 1;
 }
 
-// Runs this binary once more with `args` and returns its standard output.
-QByteArray child(const QStringList &args)
+// Megabytes from a --memory child's output, or -1 when the child failed or
+// its window was never painted.
+double memoryMbOf(const QByteArray &output)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QCoreApplication::applicationFilePath(), args);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return {};
-    return process.readAllStandardOutput();
-}
-
-// Megabytes, or -1 when the child failed or its window was never painted.
-double memoryOf(const QString &editor, const QString &path)
-{
-    const QList<QByteArray> out = child({QStringLiteral("--memory"), editor, path}).trimmed().split(' ');
+    const QList<QByteArray> out = output.trimmed().split(' ');
     return out.size() == 2 && out[1].toInt() > 0 ? out[0].toDouble() / 1024.0 : -1;
 }
 
@@ -570,11 +565,9 @@ int runChild(const QString &editor, const QString &path, bool everyStep)
     return 1;
 }
 
-Result timedRunOf(const QString &editor, const QString &path, bool everyStep)
+Result timedResultOf(const QString &editor, const QByteArray &out)
 {
     Result r;
-    const QByteArray out =
-        child({QStringLiteral("--run"), editor, path, everyStep ? QStringLiteral("all") : QStringLiteral("open")});
     bool parsed = false;
     for (const QByteArray &line : out.split('\n')) {
         if (line.startsWith("note "))
@@ -591,6 +584,102 @@ Result timedRunOf(const QString &editor, const QString &path, bool everyStep)
     if (!parsed)
         r.notes << editor + QStringLiteral(": the run failed");
     return r;
+}
+
+// The cores this process may run on (its affinity mask), lowest first.
+std::vector<int> allowedCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cores;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int core = 0; core < CPU_SETSIZE; ++core)
+            if (CPU_ISSET(core, &set))
+                cores.push_back(core);
+    return cores;
+}
+
+// One editor on one document in one round: a --run child, then, when memory
+// is measured, a --memory child.
+struct Task {
+    int round;
+    QString doc, path, editor;
+    bool everyStep;
+};
+
+// Runs the tasks' children in the order given, `cores.size()` at a time, each
+// pinned to its lane's core (neighbours share the caches and the memory bus,
+// never a core); with no cores given, one at a time wherever the system puts
+// it. `finished` gets each task's figures as the task ends.
+void runTasks(const std::vector<Task> &tasks, const std::vector<int> &cores, bool memory,
+              const std::function<void(const Task &, const Result &, int core)> &finished)
+{
+    struct Lane {
+        const Task *task = nullptr;
+        Result result;
+        std::unique_ptr<QProcess> process;
+        bool measuringMemory = false;
+    };
+    std::vector<Lane> lanes(std::max<size_t>(cores.size(), 1));
+    const auto spawn = [&](size_t s, const QStringList &args) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (!cores.empty()) {
+            const int core = cores[s];
+            process->setChildProcessModifier([core] {
+                cpu_set_t set;
+                CPU_ZERO(&set);
+                CPU_SET(core, &set);
+                sched_setaffinity(0, sizeof set, &set);
+            });
+        }
+        process->start(QCoreApplication::applicationFilePath(), args);
+        process->waitForStarted(-1);
+        lanes[s].process = std::move(process);
+    };
+    // The standard output of a child that ended well; empty otherwise.
+    const auto outputOf = [](QProcess &process) {
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? process.readAllStandardOutput()
+                                                                                       : QByteArray();
+    };
+    size_t next = 0;
+    int running = 0;
+    // With one lane, a blocking wait; with more, a short one per lane in turn.
+    const int waitMs = lanes.size() == 1 ? -1 : 20;
+    while (next < tasks.size() || running > 0) {
+        for (size_t s = 0; s < lanes.size(); ++s) {
+            Lane &lane = lanes[s];
+            if (!lane.task) {
+                if (next == tasks.size())
+                    continue;
+                lane.task = &tasks[next++];
+                lane.measuringMemory = false;
+                ++running;
+                spawn(s, {QStringLiteral("--run"), lane.task->editor, lane.task->path,
+                          lane.task->everyStep ? QStringLiteral("all") : QStringLiteral("open")});
+                continue;
+            }
+            QProcess &process = *lane.process;
+            if (process.state() != QProcess::NotRunning && !process.waitForFinished(waitMs))
+                continue;
+            const QByteArray out = outputOf(process);
+            if (!lane.measuringMemory) {
+                lane.result = timedResultOf(lane.task->editor, out);
+                if (memory) {
+                    lane.measuringMemory = true;
+                    spawn(s, {QStringLiteral("--memory"), lane.task->editor, lane.task->path});
+                    continue;
+                }
+            } else if ((lane.result.memoryMb = memoryMbOf(out)) < 0) {
+                lane.result.notes << lane.task->editor
+                                         + QStringLiteral(": memory run failed or its window was never painted");
+            }
+            finished(*lane.task, lane.result, cores.empty() ? -1 : cores[s]);
+            lane.task = nullptr;
+            lane.process.reset();
+            --running;
+        }
+    }
 }
 
 // The figures of one step over the rounds: failed or skipped ones (< 0) left out.
@@ -669,26 +758,39 @@ int main(int argc, char **argv)
         if (onlyEditors.isEmpty() || onlyEditors.contains(entry.first))
             names.push_back(entry.first);
 
+    // Children at once (ORVANE_BENCH_JOBS, 1 unless set), each on a core of its
+    // own taken from this process's allowed set when more than one.
+    std::vector<int> cores;
+    if (const int jobs = qEnvironmentVariableIntValue("ORVANE_BENCH_JOBS"); jobs > 1) {
+        cores = allowedCores();
+        if (int(cores.size()) < jobs)
+            std::fprintf(stderr, "ORVANE_BENCH_JOBS=%d: only %zu cores allowed, running %zu at once\n", jobs,
+                         cores.size(), cores.size());
+        cores.resize(std::min(cores.size(), size_t(jobs)));
+    }
+    const int atOnce = std::max(1, int(cores.size()));
+
+    // Rounds in order, each round's documents in order, the editors' order
+    // rotating from round to round: with several at once, every editor starts
+    // beside each of the others in turn.
+    std::vector<Task> tasks;
+    for (int round = 0; round < rounds; ++round)
+        for (const Doc &doc : docs)
+            for (size_t k = 0; k < names.size(); ++k)
+                tasks.push_back({round, doc.size, doc.path, names[(k + size_t(round)) % names.size()], doc.everyStep});
+
     // document, editor -> one Result per round
     std::map<QString, std::map<QString, std::vector<Result>>> runs;
-    for (int round = 0; round < rounds; ++round) {
-        for (const Doc &doc : docs) {
-            for (size_t k = 0; k < names.size(); ++k) {
-                const QString &name = names[(k + size_t(round)) % names.size()];
-                Result r = timedRunOf(name, doc.path, doc.everyStep);
-                if (memory && (r.memoryMb = memoryOf(name, doc.path)) < 0)
-                    r.notes << name + QStringLiteral(": memory run failed or its window was never painted");
-                runs[doc.size][name].push_back(r);
-                // Each run's figures as it ends, so that a long run can be followed.
-                std::fprintf(stderr,
-                             "round %d %s %s: open %.1f highlight %.1f slice %.2f cpu %.2f scroll %.2f p99 %.2f "
-                             "max %.2f memory %.0f\n",
-                             round + 1, qPrintable(doc.size), qPrintable(name), r.openMs, r.highlightMs,
-                             r.longestSliceMs, r.longestSliceCpuMs, r.scrollMs, r.typingP99Ms, r.typingMaxMs,
-                             r.memoryMb);
-            }
-        }
-    }
+    runTasks(tasks, cores, memory, [&](const Task &task, const Result &r, int core) {
+        runs[task.doc][task.editor].push_back(r);
+        // Each run's figures as it ends, so that a long run can be followed.
+        std::fprintf(stderr,
+                     "round %d %s %s%s: open %.1f highlight %.1f slice %.2f cpu %.2f scroll %.2f p99 %.2f "
+                     "max %.2f memory %.0f\n",
+                     task.round + 1, qPrintable(task.doc), qPrintable(task.editor),
+                     core < 0 ? "" : qPrintable(QStringLiteral(" (core %1)").arg(core)), r.openMs, r.highlightMs,
+                     r.longestSliceMs, r.longestSliceCpuMs, r.scrollMs, r.typingP99Ms, r.typingMaxMs, r.memoryMb);
+    });
 
     // document, editor -> median per step
     std::map<QString, std::map<QString, Result>> medians;
@@ -699,7 +801,10 @@ int main(int argc, char **argv)
         return spreadOf(values);
     };
 
-    std::printf("\n%d rounds; median [lowest-highest]\n", rounds);
+    std::printf("\n%d rounds; median [lowest-highest]; %s\n", rounds,
+                atOnce == 1 ? "one child process at a time"
+                            : qPrintable(QStringLiteral("%1 child processes at once, each pinned to a core of its own")
+                                             .arg(atOnce)));
     std::printf("\n| document | editor | open ms | full highlight ms | longest slice ms: wall / thread CPU | "
                 "scroll ms/page | typing p99 ms | typing max ms | memory MB |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|\n");
