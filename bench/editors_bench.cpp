@@ -167,6 +167,8 @@ public:
         setGutterBackgroundColor(QColor(0xEEEEEE));
         setLineNumbersColor(QColor(0x666666));
         setDisplayLineNumbers(true);
+        // As the editor window sets it up for a definition with code blocks.
+        setEnableLineFoldings(bracketdef()->SupportsCodeBlocks());
         setSyntaxDefinition(bracketdef());
         onHighlightingComplete = [this] { done = true; };
         resize(kWidth, kHeight);

@@ -296,10 +296,9 @@ protected:
     int desiredColumnCharPos = 0;
     int CurrentEventID = 0;
     std::shared_ptr<SuggestionWindow> currentSuggestionWindow;
-    // Lines known to hold symbols, by record, with the table each reported;
-    // nullopt until the first one is reported. Keys are only compared, never
-    // dereferenced: a line leaves the table before its removal notice may arrive.
-    std::optional<QHash<const TextLine*, std::shared_ptr<LineSymbolTable>>> CurrentDocumentSymbols;
+    // A line with symbols was reported since the text or the definition was
+    // set: until then there is no symbol listing at all.
+    bool symbolsReported = false;
 
 private:
     void repaintAll(); // InvalidateAllLines, then Redraw(false)
@@ -312,6 +311,8 @@ private:
     bool isHighlighterSender(const void* sender);
     void highlightLineNow(int line);
     std::optional<DocumentSymbol> firstSymbolOfLine(int line);
+    // The line's symbols, held or found again from its text; null for none.
+    std::shared_ptr<LineSymbolTable> symbolsOfLine(int line);
 
     QString mTextFont;
     int mTextSize = 0;

@@ -13,9 +13,10 @@ void CodeEditField::SelectNextPlaceholder()
         Redraw(false);
     };
     // Each later line is searched from its own start, so a placeholder at the first
-    // character of a line is found wherever that line lies.
+    // character of a line is found wherever that line lies. Lines with
+    // placeholders keep their records: the others need not be made.
     for (int i = CaretLine(); i < lm->Count(); ++i) {
-        auto line = lm->getLine(i);
+        auto line = lm->existingLine(i);
         if (!line || !line->visible)
             continue;
         const int from = i == CaretLine() ? CaretPos() : line->offset() - 1;
@@ -25,7 +26,7 @@ void CodeEditField::SelectNextPlaceholder()
         }
     }
     for (int i = 0; i <= CaretLine() && i < lm->Count(); ++i) {
-        auto line = lm->getLine(i);
+        auto line = lm->existingLine(i);
         if (!line || !line->visible)
             continue;
         if (auto p = line->NextPlaceholderFromOffset(line->offset() - 1)) {

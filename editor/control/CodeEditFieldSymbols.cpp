@@ -1,6 +1,8 @@
 #include "editor/control/CodeEditField.h"
 
 #include "editor/syntax/DocumentSymbol.h"
+#include "editor/syntax/HighlightDefinition.h"
+#include "editor/text/GapBuffer.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/TextLine.h"
 
@@ -22,62 +24,69 @@ DocumentSymbol atDocumentOffset(const DocumentSymbol& stored, int lineOffset)
 void CodeEditField::LineHighlighted(int line)
 {
     InvalidateLine(line);
-    TextLine *textLine = lines()->getLine(line);
-    if (!textLine)
-        return;
-    if (textLine->LineSymbols() && !textLine->LineSymbols()->isEmpty()) {
-        if (!CurrentDocumentSymbols)
-            CurrentDocumentSymbols.emplace();
-        CurrentDocumentSymbols->insert(textLine, textLine->LineSymbols());
-    }
+    if (!symbolsReported && lines()->lineHasSymbols(line))
+        symbolsReported = true;
 }
 
-// A queued notice may arrive after the removed line's record went to a new
-// line: only an entry that still holds the removed table is dropped.
-void CodeEditField::LineSymbolsRemoved(const QList<RemovedLineSymbols>& removed)
+// The listing walks the line table, so removed lines are out of it at once:
+// a removal notice has nothing left to take away.
+void CodeEditField::LineSymbolsRemoved(const QList<RemovedLineSymbols>&) {}
+
+// A line coloured while nobody held its record keeps only the knowledge that
+// it has symbols; they are found again from its text, without making the record.
+std::shared_ptr<LineSymbolTable> CodeEditField::symbolsOfLine(int line)
 {
-    if (!CurrentDocumentSymbols)
-        return;
-    for (const RemovedLineSymbols& entry : removed) {
-        const auto it = CurrentDocumentSymbols->constFind(entry.line);
-        if (it != CurrentDocumentSymbols->cend() && it.value() == entry.symbols)
-            CurrentDocumentSymbols->erase(it);
+    LineManager* table = lines();
+    if (!table->lineHasSymbols(line))
+        return nullptr;
+    if (const TextLine* held = table->existingLine(line); held && held->LineSymbols())
+        return held->LineSymbols();
+    const auto definition = SyntaxDefinition();
+    if (!definition)
+        return nullptr;
+    try {
+        return definition->ScanSymbols(TextStorage()->getText(table->lineOffset(line), table->lineLength(line)));
+    } catch (const std::exception&) {
+        return nullptr;
     }
 }
 
-// A line's offset is only current when the line table hands the line out, so
-// the symbols are collected by walking the table, which also leaves out lines
-// an edit has removed while their removal notice is still queued.
+// Symbol offsets are kept from the start of their line and given out from the
+// start of the document as the table has the line now.
 std::optional<std::vector<DocumentSymbol>> CodeEditField::DocumentSymbols()
 {
-    if (!CurrentDocumentSymbols)
+    if (!symbolsReported)
         return std::nullopt;
     std::vector<DocumentSymbol> result;
-    if (CurrentDocumentSymbols->isEmpty())
-        return result;
     LineManager* table = lines();
     const int count = table->Count();
     for (int i = 0; i < count; ++i) {
-        TextLine *line = table->getLine(i);
-        if (!CurrentDocumentSymbols->contains(line) || !line->LineSymbols())
+        const auto symbols = symbolsOfLine(i);
+        if (!symbols)
             continue;
-        for (const auto& entry : *line->LineSymbols())
-            result.push_back(atDocumentOffset(symbolOf(entry), line->offset()));
+        for (const auto& entry : *symbols)
+            result.push_back(atDocumentOffset(symbolOf(entry), table->lineOffset(i)));
     }
     return result;
 }
 
 int CodeEditField::SymbolCount()
 {
-    return CurrentDocumentSymbols ? int(CurrentDocumentSymbols->size()) : 0;
+    if (!symbolsReported)
+        return 0;
+    LineManager* table = lines();
+    int count = 0;
+    for (int i = 0; i < table->Count(); ++i)
+        count += table->lineHasSymbols(i) ? 1 : 0;
+    return count;
 }
 
 std::optional<DocumentSymbol> CodeEditField::firstSymbolOfLine(int line)
 {
-    TextLine *textLine = lines()->getLine(line);
-    if (!textLine || !textLine->LineSymbols() || textLine->LineSymbols()->isEmpty())
+    const auto symbols = symbolsOfLine(line);
+    if (!symbols || symbols->isEmpty())
         return std::nullopt;
-    return atDocumentOffset(symbolOf(*textLine->LineSymbols()->cbegin()), textLine->offset());
+    return atDocumentOffset(symbolOf(*symbols->cbegin()), lines()->lineOffset(line));
 }
 
 // The symbol naming the block that holds the line, searching outwards. Steps
@@ -89,7 +98,7 @@ std::optional<DocumentSymbol> CodeEditField::SymbolAtLine(int line)
         return std::nullopt;
     if (auto own = firstSymbolOfLine(line))
         return own;
-    if (lines()->getLine(line)->isBlockStart) {
+    if (lines()->lineIsBlockStart(line)) {
         if (auto above = firstSymbolOfLine(line - 1))
             return above;
     }

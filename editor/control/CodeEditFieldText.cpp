@@ -104,8 +104,8 @@ void CodeEditField::setSyntaxDefinition(std::shared_ptr<HighlightDefinition> val
     mSyntaxDefinition = value;
     lines()->unfoldAll();
     InvalidateAllLines();
-    if (CurrentDocumentSymbols)
-        CurrentDocumentSymbols->clear();
+    // Symbols and kept colouring belong to the old definition.
+    lines()->forgetColouring();
     modifiedLines()->Clear();
     stopHighlighter();
     setHighlighterDefinition(value);

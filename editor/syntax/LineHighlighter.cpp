@@ -22,6 +22,7 @@ LineHighlighter::LineHighlighter(HighlightHost *owner, std::shared_ptr<Highlight
         m_ownerObject = object;
         m_ownerIsObject = true;
     }
+    lines->setRunsMaker(this);
     m_timer.setInterval(0);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         if (!runSlice())
@@ -30,7 +31,23 @@ LineHighlighter::LineHighlighter(HighlightHost *owner, std::shared_ptr<Highlight
     start();
 }
 
-LineHighlighter::~LineHighlighter() = default;
+LineHighlighter::~LineHighlighter()
+{
+    if (lines->runsMaker() == this)
+        lines->setRunsMaker(nullptr);
+}
+
+bool LineHighlighter::remakeRuns(TextLine &line, HighlightContext *start, const void *madeWith)
+{
+    if (!definition || definition.get() != madeWith)
+        return false;
+    try {
+        line.RemakeRuns(definition.get(), *buffer, start);
+    } catch (const RegexError &) {
+        return false;
+    }
+    return true;
+}
 
 HighlightHost *LineHighlighter::owner() const
 {
@@ -182,35 +199,57 @@ void LineHighlighter::markDone(int line, bool recordDone)
         m_done.insert(line);
 }
 
+HighlightContext *LineHighlighter::colourAt(int index, HighlightContext *start)
+{
+    if (TextLine *line = lines->existingLine(index))
+        return colourLine(*line, start);
+    lines->detachedLine(index, m_detached);
+    HighlightContext *const open = colourLine(m_detached, start);
+    lines->keepColouring(index, std::move(m_detached), definition.get());
+    return open;
+}
+
+void LineHighlighter::keepFoldConsistent(int lineIndex)
+{
+    const TextLine *line = lines->existingLine(lineIndex);
+    const bool folded = line && line->folded;
+    const bool blockStart = lines->lineIsBlockStart(lineIndex);
+    if (!blockStart && !folded)
+        return;
+    // With nothing hidden, an unfolded block's end is shown: there is nothing
+    // to match, and no need to look for the end through the lines below.
+    if (!folded && lines->invisibleLines() == 0)
+        return;
+    const int end = lines->nextBlockEndLine(lineIndex, true);
+    if (end < 0)
+        return;
+    if (folded == lines->lineIsVisible(end) || (folded && !blockStart)) {
+        // The toggle takes only a block start; a line that no longer is
+        // one gets its own flag back once its block is unfolded.
+        TextLine *const start = lines->getLine(lineIndex);
+        start->isBlockStart = true;
+        lines->toggleLineFolding(lineIndex);
+        start->isBlockStart = blockStart;
+    }
+}
+
 void LineHighlighter::HighlightLine(int lineIndex, LineSet *doneLines)
 {
     HighlightHost *host = owner();
     if (!host)
         return;
-    const bool folding = host->EnableLineFoldings();
-    TextLine *const line = lines->getLine(lineIndex);
-    if (!line)
+    if (lineIndex < 0 || lineIndex >= lines->Count())
         return;
     if (doneLines && doneLines->contains(lineIndex))
         return;
-    TextLine *const before = lines->getLine(lineIndex - 1);
-    HighlightContext *start = before ? before->Context : nullptr;
-    HighlightContext *oldEnd = line->Context;
-    HighlightContext *open = colourLine(*line, start);
+    HighlightContext *start = lines->endContext(lineIndex - 1);
+    HighlightContext *oldEnd = lines->endContext(lineIndex);
+    HighlightContext *open = colourAt(lineIndex, start);
     if (doneLines)
         doneLines->insert(lineIndex);
 
-    if (folding && (line->isBlockStart || line->folded)) {
-        TextLine *const end = lines->getLine(lines->nextBlockEndLine(lineIndex, true));
-        if (end && (line->folded == end->visible || (line->folded && !line->isBlockStart))) {
-            // The toggle takes only a block start; a line that no longer is
-            // one gets its own flag back once its block is unfolded.
-            const bool blockStart = line->isBlockStart;
-            line->isBlockStart = true;
-            lines->toggleLineFolding(lineIndex);
-            line->isBlockStart = blockStart;
-        }
-    }
+    if (host->EnableLineFoldings())
+        keepFoldConsistent(lineIndex);
     LineHighlighted(lineIndex);
 
     // The next line was coloured starting in this line's old end context: it
@@ -228,13 +267,12 @@ void LineHighlighter::HighlightLine(int lineIndex, LineSet *doneLines)
 void LineHighlighter::stepCarry()
 {
     Carry &c = m_carries.front();
-    TextLine *const line = owner() ? lines->getLine(c.line) : nullptr;
-    if (!line || c.start == c.oldStart) {
+    if (!owner() || c.line < 0 || c.line >= lines->Count() || c.start == c.oldStart) {
         m_carries.pop_front();
         return;
     }
-    HighlightContext *const oldEnd = line->Context;
-    c.start = colourLine(*line, c.start);
+    HighlightContext *const oldEnd = lines->endContext(c.line);
+    c.start = colourAt(c.line, c.start);
     c.oldStart = oldEnd;
     LineHighlighted(c.line);
     markDone(c.line, c.recordDone);

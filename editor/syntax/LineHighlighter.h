@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include "editor/text/LineColourCache.h"
+#include "editor/text/LineRunsMaker.h"
+#include "editor/text/TextLine.h"
 
 #include <deque>
 #include <memory>
@@ -18,7 +20,6 @@ class HighlightHost;
 class LineManager;
 class ModifiedLineRange;
 class ModifiedLineRangeManager;
-class TextLine;
 
 // Line indices finished in one pass of the highlighter.
 class LineSet {
@@ -66,10 +67,16 @@ private:
 // Within a run, a line whose text was already coloured from the same context
 // takes that colouring over.
 //
+// A line nobody has asked the table for is coloured into a detached record
+// and the table keeps only what the following lines and the folding need;
+// the highlighter makes its runs again when the line is asked for
+// (LineRunsMaker), so a document coloured to its end holds records for the
+// lines on screen, not for every line.
+//
 // The owning control is held weakly: once it is destroyed, a run ends at its
 // next step without further messages. Nothing here is locked; every step runs
 // between two event-loop turns.
-class LineHighlighter : public QObject {
+class LineHighlighter : public QObject, public LineRunsMaker {
     Q_OBJECT
 
 public:
@@ -115,6 +122,8 @@ public:
     void setSliceBudget(qint64 nanoseconds) { m_budgetNs = nanoseconds; }
     qint64 longestSliceNanoseconds() const { return m_longestSliceNs; }
 
+    bool remakeRuns(TextLine &line, HighlightContext *start, const void *madeWith) override;
+
 private:
     // The rest of one HighlightLine call, one line per step.
     struct Carry {
@@ -128,6 +137,11 @@ private:
     bool step();
     void stepCarry();
     HighlightContext *colourLine(TextLine &line, HighlightContext *start);
+    // Colours line `index`, in its record when it has one, else detached.
+    HighlightContext *colourAt(int index, HighlightContext *start);
+    // A block start whose end an edit hid, or a folded line that no longer
+    // starts a block, is folded or unfolded to match.
+    void keepFoldConsistent(int lineIndex);
     void markDone(int line, bool recordDone);
     void armTimer();
 
@@ -150,6 +164,7 @@ private:
     // Lines coloured in the current run, by text and starting context; emptied
     // when a run starts and ends.
     LineColourCache m_colourings;
+    TextLine m_detached;
 
     QTimer m_timer;
     qint64 m_budgetNs = 2'000'000;

@@ -166,7 +166,7 @@ void LineManager::eraseStarts(int32_t from, int32_t to)
 {
     starts.erase(starts.begin() + from, starts.begin() + to);
     geometry.erase(geometry.begin() + from, geometry.begin() + to);
-    recordSlots.erase(recordSlots.begin() + from, recordSlots.begin() + to);
+    cells.erase(cells.begin() + from, cells.begin() + to);
     startsChanged();
     if (to <= stepLine)
         stepLine -= to - from;
@@ -230,7 +230,9 @@ void LineManager::clear()
     RemoveLineSymbols(0, Count() - 1);
     starts.clear();
     geometry.clear();
-    recordSlots.clear();
+    cells.clear();
+    contexts.assign(1, nullptr);
+    cellsDefinition = nullptr;
     chunks.clear();
     freeSlots.clear();
     slotsUsed = 0;
@@ -259,26 +261,41 @@ void LineManager::setText(int32_t length)
 
 TextLine &LineManager::record(int32_t index) const
 {
-    uint32_t &slot = recordSlots[size_t(index)];
-    if (slot == kNoRecord) {
-        if (!freeSlots.empty()) {
-            slot = freeSlots.back();
-            freeSlots.pop_back();
-        } else {
-            slot = slotsUsed++;
-            if ((slot >> kChunkShift) >= chunks.size())
-                chunks.push_back(std::make_unique<TextLine[]>(size_t(1) << kChunkShift));
-        }
-        // Released records were reset, fresh ones are new: only the tab width differs.
-        recordAt(slot).setTabWidth(mTabwidth);
+    uint32_t &cell = cells[size_t(index)];
+    if (cell & kRecordBit)
+        return recordAt(cell & ~kRecordBit);
+    const uint32_t kept = cell;
+    uint32_t slot;
+    if (!freeSlots.empty()) {
+        slot = freeSlots.back();
+        freeSlots.pop_back();
+    } else {
+        slot = slotsUsed++;
+        if ((slot >> kChunkShift) >= chunks.size())
+            chunks.push_back(std::make_unique<TextLine[]>(size_t(1) << kChunkShift));
     }
-    return recordAt(slot);
+    cell = slot | kRecordBit;
+    // Released records were reset, fresh ones are new: only the tab width differs.
+    TextLine &line = recordAt(slot);
+    line.setTabWidth(mTabwidth);
+    // What colouring left in the cell moves into the record; the runs come
+    // back when the line is handed out.
+    line.Context = contexts[kept & kContextMask];
+    line.isBlockStart = (kept >> kMarkShift) & 1;
+    line.isBlockEnd = (kept >> kMarkShift) & 2;
+    if (kept & kColoured) {
+        line.highlighted = true;
+        line.runsDropped = true;
+    }
+    line.symbolsDropped = (kept & kSymbols) != 0;
+    return line;
 }
 
-void LineManager::releaseRecord(uint32_t slot)
+void LineManager::releaseRecord(uint32_t cell)
 {
-    if (slot == kNoRecord)
+    if (!(cell & kRecordBit))
         return;
+    const uint32_t slot = cell & ~kRecordBit;
     recordAt(slot).reset(0, 0, 0, 0);
     freeSlots.push_back(slot);
 }
@@ -291,7 +308,123 @@ TextLine *LineManager::getLine(int32_t index) const
     line.mOffset = startOf(index);
     line.mLength = lengthAt(index);
     line.delimiterLength = uint8_t(delimiterAt(index));
+    if (line.runsDropped) {
+        if (!mRunsMaker || !mRunsMaker->remakeRuns(line, endContext(index - 1), cellsDefinition)) {
+            line.highlighted = false;
+            line.runsDropped = false;
+            line.symbolsDropped = false;
+        }
+    }
     return &line;
+}
+
+TextLine *LineManager::existingLine(int32_t index) const
+{
+    if (index < 0 || index >= Count())
+        return nullptr;
+    TextLine *line = existingRecord(index);
+    if (line) {
+        line->mOffset = startOf(index);
+        line->mLength = lengthAt(index);
+        line->delimiterLength = uint8_t(delimiterAt(index));
+    }
+    return line;
+}
+
+void LineManager::detachedLine(int32_t index, TextLine &line) const
+{
+    line.reset(startOf(index), lengthAt(index), delimiterAt(index), mTabwidth);
+}
+
+HighlightContext *LineManager::endContext(int32_t index) const
+{
+    if (index < 0 || index >= Count())
+        return nullptr;
+    const uint32_t cell = cells[size_t(index)];
+    if (cell & kRecordBit)
+        return recordAt(cell & ~kRecordBit).Context;
+    return contexts[cell & kContextMask];
+}
+
+int32_t LineManager::contextIndex(HighlightContext *context) const
+{
+    // A definition has a handful of contexts: a scan from the last one added is short.
+    for (size_t i = contexts.size(); i-- > 0;) {
+        if (contexts[i] == context)
+            return int32_t(i);
+    }
+    if (contexts.size() > kContextMask)
+        return -1;
+    contexts.push_back(context);
+    return int32_t(contexts.size() - 1);
+}
+
+bool LineManager::lineHasSymbols(int32_t index) const
+{
+    if (index < 0 || index >= Count())
+        return false;
+    const uint32_t cell = cells[size_t(index)];
+    if (!(cell & kRecordBit))
+        return (cell & kSymbols) != 0;
+    const TextLine &line = recordAt(cell & ~kRecordBit);
+    return line.symbolsDropped || (line.LineSymbols() && !line.LineSymbols()->isEmpty());
+}
+
+void LineManager::forgetColouring()
+{
+    RemoveLineSymbols(0, Count() - 1);
+    for (int32_t i = 0; i < Count(); ++i) {
+        if (TextLine *line = existingRecord(i)) {
+            line->setLineSymbols(nullptr);
+            line->symbolsDropped = false;
+        }
+    }
+    for (uint32_t &cell : cells) {
+        if (!(cell & kRecordBit))
+            cell = kBlank;
+    }
+    contexts.assign(1, nullptr);
+    cellsDefinition = nullptr;
+}
+
+void LineManager::setEndContext(int32_t index, HighlightContext *context)
+{
+    uint32_t &cell = cells[size_t(index)];
+    const int32_t k = (cell & kRecordBit) ? -1 : contextIndex(context);
+    if (k < 0) {
+        record(index).Context = context;
+        return;
+    }
+    cell = (cell & ~kContextMask) | uint32_t(k);
+}
+
+void LineManager::keepColouring(int32_t index, TextLine &&coloured, const void *definition)
+{
+    if (index < 0 || index >= Count())
+        return;
+    if (definition != cellsDefinition) {
+        // Contexts of another definition may be gone: what cells hold of them is dropped.
+        for (uint32_t &cell : cells) {
+            if (!(cell & kRecordBit))
+                cell = kBlank;
+        }
+        contexts.assign(1, nullptr);
+        cellsDefinition = definition;
+    }
+    uint32_t &cell = cells[size_t(index)];
+    // Symbols are found again from the text when asked for, as the runs are made again.
+    const bool small = !(cell & kRecordBit) && !coloured.icon()
+        && !coloured.HasPlaceholders() && coloured.visible && !coloured.folded;
+    const int32_t k = small ? contextIndex(coloured.Context) : -1;
+    if (k >= 0) {
+        const bool symbols = coloured.LineSymbols() && !coloured.LineSymbols()->isEmpty();
+        cell = uint32_t(k) | (coloured.highlighted ? kColoured : 0) | (symbols ? kSymbols : 0) | uint32_t(coloured.isBlockStart) << kMarkShift
+            | uint32_t(coloured.isBlockEnd) << (kMarkShift + 1);
+        return;
+    }
+    TextLine &line = record(index);
+    line = std::move(coloured);
+    line.setTabWidth(mTabwidth);
 }
 
 TextLine *LineManager::getLongestLine() const
@@ -339,7 +472,7 @@ void LineManager::appendLine(int32_t start, int32_t length, int32_t delimiterLen
     startsChanged();
     starts.push_back(stepDelta != 0 && Count() >= stepLine ? start - stepDelta : start);
     geometry.push_back(packGeometry(length, delimiterLength));
-    recordSlots.push_back(kNoRecord);
+    cells.push_back(kBlank);
     if (stepDelta == 0)
         stepLine = Count();
 }
@@ -347,7 +480,7 @@ void LineManager::appendLine(int32_t start, int32_t length, int32_t delimiterLen
 void LineManager::eraseLines(int32_t from, int32_t to)
 {
     for (int32_t i = from; i < to; ++i)
-        releaseRecord(recordSlots[size_t(i)]);
+        releaseRecord(cells[size_t(i)]);
     eraseStarts(from, to);
 }
 
@@ -393,7 +526,7 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
         if (wholeText) {
             starts.reserve(made);
             geometry.reserve(made);
-            recordSlots.reserve(made);
+            cells.reserve(made);
         }
         int32_t at = startOffset;
         for (size_t i = 0; i < made; ++i) {
@@ -421,8 +554,8 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
             const int32_t at = startLine + i;
             starts[size_t(at)] = stepDelta != 0 && at >= stepLine ? start - stepDelta : start;
             geometry[size_t(at)] = packGeometry(splits[size_t(i)].length, splits[size_t(i)].delimiter);
-            releaseRecord(recordSlots[size_t(at)]);
-            recordSlots[size_t(at)] = kNoRecord;
+            releaseRecord(cells[size_t(at)]);
+            cells[size_t(at)] = kBlank;
             start += splits[size_t(i)].length;
         }
         if (kept > 0)
@@ -445,7 +578,7 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
                 start += split.length;
             }
             geometry.insert(geometry.begin() + tail, newGeometry.begin(), newGeometry.end());
-            recordSlots.insert(recordSlots.begin() + tail, size_t(added), kNoRecord);
+            cells.insert(cells.begin() + tail, size_t(added), kBlank);
             if (stepDelta != 0 && tail > stepLine) {
                 for (auto &s : newStarts)
                     s -= stepDelta;
@@ -610,9 +743,7 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
     // The context the line after the edit was coloured starting in: the old end
     // context of the last line the edit touches. The last rebuilt line keeps it,
     // so that colouring that line again tells whether the lines after it change.
-    HighlightContext *keptContext = nullptr;
-    if (const TextLine *l = existingRecord(g))
-        keptContext = l->Context;
+    HighlightContext *keptContext = endContext(g);
     // Lines after g that the removal joined into g. They stay in the table until
     // it is known whether the rebuilt lines can take their places (a Return's
     // auto-indent replaces a line and its end: two lines by two, no tail moved).
@@ -620,8 +751,7 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
     if (length > 0) {
         const int32_t u = getNumberOfAffectedLines(g, offset, length);
         const int32_t last = g + u - 1;
-        if (const TextLine *l = existingRecord(last))
-            keptContext = l->Context;
+        keptContext = endContext(last);
         setLineGeometry(g, startOf(last) + lengthAt(last) - firstStart, delimiterAt(last));
         joined = u - 1;
         if (u >= 2 && invisibleLines() > 0)
@@ -704,7 +834,7 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
         fixOffsets(from + made, fromOffset + newLength);
         showLinesHiddenWithoutFold(from + made);
         if (keptContext && made > 0) {
-            record(from + made - 1).Context = keptContext;
+            setEndContext(from + made - 1, keptContext);
             NotifyLineChangedRange(from + made - 1, 1);
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/text/LineRunsMaker.h"
 #include "editor/text/TextLine.h"
 
 #include <QHash>
@@ -38,6 +39,13 @@ Q_DECLARE_METATYPE(TextLineList)
 // the first time the line is asked for, in chunks that never move, and an
 // inserted or removed line moves three 32-bit cells per line after it.
 //
+// Colouring does not need a record either: a line the highlighter colours
+// while nobody holds its record keeps what colouring left in its third cell
+// (end context, block marks, "coloured"), and its runs are dropped; asking
+// for the line later makes its record from that cell and its runs again
+// through the LineRunsMaker (the highlighter). A line whose colouring holds
+// more than that (symbols, placeholders) gets a record at once.
+//
 // Owner's calling order: construct, setText for each new text, then replace /
 // remove / insert for each edit, each after the GapBuffer made the same edit.
 // Changes are announced on the message bus with this object as type and sender:
@@ -69,6 +77,34 @@ public:
     // The line holding a character offset. offset == TextLength + extra maps to
     // the last line; the editor passes extra 0.
     int32_t getLineNumberForOffset(int32_t offset, int32_t extra) const;
+
+    // The line's record when it has one (geometry current, runs as they are),
+    // else null; never makes one. Lines coloured without a record have no
+    // symbols, placeholders, icon or fold.
+    TextLine *existingLine(int32_t index) const;
+    // A fresh record of the line's geometry that belongs to no line, to colour
+    // into and hand to keepColouring.
+    void detachedLine(int32_t index, TextLine &line) const;
+    // Keeps what colouring `coloured` (a detached line of line `index`, coloured
+    // with `definition`) gave: in the line's cell when that holds all of it,
+    // else as the line's record. A line that has a record is coloured in place
+    // instead.
+    void keepColouring(int32_t index, TextLine &&coloured, const void *definition);
+    // What colouring left open at the line's end, record or not; null outside the table.
+    HighlightContext *endContext(int32_t index) const;
+    bool lineIsBlockStart(int32_t index) const { return index >= 0 && index < Count() && (blockMarksAt(index) & 1); }
+    bool lineIsVisible(int32_t index) const { return index >= 0 && index < Count() && isVisible(index); }
+    // Colouring found symbols on the line: its record holds them, or they are
+    // found again from its text when asked for (the record's table is then null).
+    bool lineHasSymbols(int32_t index) const;
+    // A new definition: every line's symbols go (their removal announced), and
+    // what lines without a record kept of their colouring is forgotten.
+    void forgetColouring();
+    // Who makes dropped runs again; null: such lines are painted plain until recoloured.
+    void setRunsMaker(LineRunsMaker *maker) { mRunsMaker = maker; }
+    LineRunsMaker *runsMaker() const { return mRunsMaker; }
+    // Lines that have a record now (for measuring and tests).
+    size_t recordCount() const { return size_t(slotsUsed) - freeSlots.size(); }
 
     int32_t Count() const { return int32_t(starts.size()); }
     // Line geometry without handing out the line object.
@@ -137,7 +173,15 @@ protected:
     QHash<int32_t, int32_t> visibleCache;
 
 private:
-    static constexpr uint32_t kNoRecord = UINT32_MAX;
+    // A line's third cell: with kRecordBit, the slot of its record; else what
+    // colouring left (a context index, kColoured and the block marks), 0 for
+    // nothing known.
+    static constexpr uint32_t kRecordBit = 1u << 31;
+    static constexpr uint32_t kContextMask = 0xFFFF;
+    static constexpr uint32_t kColoured = 1u << 16;
+    static constexpr uint32_t kMarkShift = 17; // bit 17 block start, bit 18 block end
+    static constexpr uint32_t kSymbols = 1u << 19;
+    static constexpr uint32_t kBlank = 0;
     // A line's length is kept in the low 30 bits of its geometry cell, its
     // end-of-line length in the top two.
     static constexpr int kDelimiterShift = 30;
@@ -157,9 +201,21 @@ private:
     // The line's record when it has one, else null; its geometry may be stale.
     TextLine *existingRecord(int32_t index) const
     {
-        const uint32_t slot = recordSlots[size_t(index)];
-        return slot == kNoRecord ? nullptr : &recordAt(slot);
+        const uint32_t cell = cells[size_t(index)];
+        return (cell & kRecordBit) ? &recordAt(cell & ~kRecordBit) : nullptr;
     }
+    // Bit 0 block start, bit 1 block end, record or not.
+    uint32_t blockMarksAt(int32_t index) const
+    {
+        const uint32_t cell = cells[size_t(index)];
+        if (!(cell & kRecordBit))
+            return (cell >> kMarkShift) & 3;
+        const TextLine &l = recordAt(cell & ~kRecordBit);
+        return uint32_t(l.isBlockStart) | uint32_t(l.isBlockEnd) << 1;
+    }
+    // The index of a context in `contexts`, added when new; -1 when the table is full.
+    int32_t contextIndex(HighlightContext *context) const;
+    void setEndContext(int32_t index, HighlightContext *context);
     // The line's record, made when missing; its geometry may be stale.
     TextLine &record(int32_t index) const;
     TextLine &recordAt(uint32_t slot) const
@@ -175,16 +231,8 @@ private:
         const TextLine *l = existingRecord(index);
         return !l || l->visible;
     }
-    bool isBlockStartAt(int32_t index) const
-    {
-        const TextLine *l = existingRecord(index);
-        return l && l->isBlockStart;
-    }
-    bool isBlockEndAt(int32_t index) const
-    {
-        const TextLine *l = existingRecord(index);
-        return l && l->isBlockEnd;
-    }
+    bool isBlockStartAt(int32_t index) const { return (blockMarksAt(index) & 1) != 0; }
+    bool isBlockEndAt(int32_t index) const { return (blockMarksAt(index) & 2) != 0; }
     // Drops lines [from, to) from the three arrays, releasing their records.
     void eraseLines(int32_t from, int32_t to);
     // Adds delta to the start of every line from `line` on.
@@ -199,9 +247,14 @@ private:
 
     std::vector<int32_t> starts;
     // Per line, in step with `starts`: length and end-of-line length, and the
-    // slot of the line's record (kNoRecord until the line is asked for).
+    // line's record slot or what colouring left (see kRecordBit).
     std::vector<uint32_t> geometry;
-    mutable std::vector<uint32_t> recordSlots;
+    mutable std::vector<uint32_t> cells;
+    // The end contexts cells name, index 0 being none, and the definition
+    // they were coloured with: cells made with another one are forgotten.
+    mutable std::vector<HighlightContext *> contexts{nullptr};
+    const void *cellsDefinition = nullptr;
+    LineRunsMaker *mRunsMaker = nullptr;
     // Records in chunks of 1 << kChunkShift; released slots are reused.
     mutable std::vector<std::unique_ptr<TextLine[]>> chunks;
     mutable std::vector<uint32_t> freeSlots;

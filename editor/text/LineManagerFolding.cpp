@@ -15,14 +15,12 @@ int32_t LineManager::nextBlockEndLine(int32_t line, bool fromInside) const
     int32_t depth = 0;
     const int32_t last = Count() - 1;
     for (int32_t i = line + 1; i <= last; ++i) {
-        const TextLine *l = existingRecord(i);
-        if (!l)
-            continue;
-        if (depth == 0 && l->isBlockEnd)
+        const uint32_t marks = blockMarksAt(i);
+        if (depth == 0 && (marks & 2))
             return i;
-        if (l->isBlockStart && !l->isBlockEnd)
+        if (marks == 1)
             ++depth;
-        else if (l->isBlockEnd && !l->isBlockStart)
+        else if (marks == 2)
             --depth;
     }
     return -1;
@@ -36,14 +34,12 @@ int32_t LineManager::previousBlockStartLine(int32_t line, bool fromInside) const
         return -1;
     int32_t depth = 0;
     for (int32_t i = line - 1; i >= 0; --i) {
-        const TextLine *l = existingRecord(i);
-        if (!l)
-            continue;
-        if (depth == 0 && l->isBlockStart)
+        const uint32_t marks = blockMarksAt(i);
+        if (depth == 0 && (marks & 1))
             return i;
-        if (l->isBlockEnd && !l->isBlockStart)
+        if (marks == 2)
             ++depth;
-        else if (l->isBlockStart && !l->isBlockEnd)
+        else if (marks == 1)
             --depth;
     }
     return -1;
@@ -94,7 +90,7 @@ void LineManager::foldAll()
 {
     for (int32_t i = 0; i < Count(); ++i) {
         const TextLine *l = existingRecord(i);
-        if (l && l->isBlockStart && !l->folded)
+        if (isBlockStartAt(i) && !(l && l->folded))
             toggleLineFolding(i);
     }
 }

@@ -122,6 +122,8 @@ HighlightContext *TextLine::Highlight(HighlightDefinitionInterface *definition, 
     mRuns.clear();
     setLineSymbols(nullptr);
     highlighted = false;
+    runsDropped = false;
+    symbolsDropped = false;
     if (length() == 0)
         return nullptr;
     if (!definition) {
@@ -154,6 +156,19 @@ HighlightContext *TextLine::Highlight(HighlightDefinitionInterface *definition, 
     if (cache)
         cache->insert(text, context, {mRuns, Context, isBlockStart, isBlockEnd, LineSymbols()});
     return Context;
+}
+
+void TextLine::RemakeRuns(HighlightDefinitionInterface *definition, const GapBuffer &storage,
+                          HighlightContext *context)
+{
+    TextLine fresh(offset(), length(), delimiterLength, tabWidth());
+    fresh.Highlight(definition, storage, context, 0);
+    mRuns = std::move(fresh.mRuns);
+    runsDropped = false;
+    if (symbolsDropped) {
+        setLineSymbols(fresh.LineSymbols());
+        symbolsDropped = false;
+    }
 }
 
 std::vector<std::shared_ptr<TextSegment>> TextLine::segments() const

@@ -70,6 +70,12 @@ public:
     // the cache holds, and a newly coloured one joins it.
     HighlightContext *Highlight(HighlightDefinitionInterface *definition, const GapBuffer &storage,
                                 HighlightContext *context, QRgb defaultColor, LineColourCache *cache = nullptr);
+    // Makes the runs let go of again, as Highlight from `context` makes them,
+    // and the symbols too when they were let go of; the line's context and
+    // marks stay as they are.
+    void RemakeRuns(HighlightDefinitionInterface *definition, const GapBuffer &storage, HighlightContext *context);
+    // Symbols were found on the line but are not held: they are found again from its text.
+    bool symbolsLetGo() const { return symbolsDropped; }
 
     // What the character at line-relative `index` shows as.
     QString CharToDisplayAt(const GapBuffer &storage, int32_t index, bool displayInvisible) const;
@@ -184,6 +190,9 @@ public:
 protected:
     bool showInvisible : 1 = false;
     bool highlighted : 1 = false;
+    // Coloured, but its runs were let go of: the line table has them made again.
+    bool runsDropped : 1 = false;
+    bool symbolsDropped : 1 = false;
 
     friend class LineManager;
 };

@@ -15,7 +15,6 @@ public:
     ServicesProbe() : counter(this) { installEventFilter(&counter); }
 
     using CodeEditField::caretBlinker;
-    using CodeEditField::CurrentDocumentSymbols;
     using CodeEditField::fullRefresh;
     using CodeEditField::highlighter;
     using CodeEditField::HighlightedRanges;

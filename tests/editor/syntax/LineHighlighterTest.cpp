@@ -344,3 +344,55 @@ TEST(LineHighlighter, RepeatedLinesColourAsIfColouredAlone)
     c.drain();
     expectColouredAsAlone();
 }
+
+// Colouring a line nobody has asked for keeps no record of it: the table keeps
+// its end context, block marks and whether it has symbols, and a line asked
+// for later is coloured as it was. Colouring kept from another definition is
+// never used to make a line's runs.
+TEST(LineHighlighter, LinesColouredOffScreenKeepNoRecord)
+{
+    QString text = "DefinitionBlock (\"\", \"DSDT\", 2, \"ORVANE\", \"TEST\", 0x00000001)\n{\n";
+    for (int i = 0; i < 40; ++i)
+        text += QStringLiteral("    Device (D%1)\n    {\n        /* a comment\n           over lines */\n"
+                               "        Name (_ADR, 0x%2)\n    }\n")
+                    .arg(i, 3, 10, QLatin1Char('0'))
+                    .arg(i, 4, 16, QLatin1Char('0'));
+    text += "}\n";
+    StandInControl c(text);
+    ASSERT_EQ(c.lines->recordCount(), 0u);
+    HighlightDefinition *const def = c.highlighter->definition.get();
+
+    HighlightContext *open = nullptr;
+    int withSymbols = 0;
+    for (int i = 0; i < c.lines->Count(); ++i) {
+        const int32_t start = c.lines->lineOffset(i);
+        const int32_t length = c.lines->lineLength(i);
+        TextLine alone(start, length, i + 1 < c.lines->Count() ? 1 : 0, 4);
+        open = alone.Highlight(def, *c.buffer, open, 0);
+        EXPECT_EQ(c.lines->endContext(i), alone.Context) << "line " << i + 1;
+        EXPECT_EQ(c.lines->lineIsBlockStart(i), bool(alone.isBlockStart)) << "line " << i + 1;
+        const bool symbols = alone.LineSymbols() && !alone.LineSymbols()->isEmpty();
+        EXPECT_EQ(c.lines->lineHasSymbols(i), symbols) << "line " << i + 1;
+        withSymbols += symbols;
+    }
+    EXPECT_EQ(withSymbols, 80);
+    EXPECT_EQ(c.lines->recordCount(), 0u) << "reading what colouring kept makes no record";
+    // Folding reads the marks kept without records.
+    EXPECT_EQ(c.lines->nextBlockEndLine(1, false), c.lines->Count() - 2);
+
+    // A line asked for comes back with runs and symbols, as colouring it gave.
+    TextLine *const name = c.lines->getLine(6);
+    ASSERT_NE(name->LineSymbols(), nullptr);
+    EXPECT_EQ(name->LineSymbols()->keys(), QStringList{"_ADR"});
+    EXPECT_TRUE(name->isHighlighted());
+    EXPECT_EQ(c.colourAt(4, 8), kComment);
+    EXPECT_EQ(c.lines->recordCount(), 2u);
+
+    // Another definition: what the table kept is not used to colour a line.
+    c.highlighter->definition = bracketdef();
+    EXPECT_FALSE(c.lines->getLine(10)->isHighlighted());
+    EXPECT_NE(c.colourAt(10, 8), kComment);
+    c.lines->forgetColouring();
+    EXPECT_FALSE(c.lines->lineHasSymbols(6));
+    EXPECT_FALSE(c.lines->lineHasSymbols(12));
+}
