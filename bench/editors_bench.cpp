@@ -44,6 +44,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QBackingStore>
 #include <QWindow>
 
 #include <algorithm>
@@ -474,11 +475,20 @@ void exposeAndPaint(QWidget &window, const PaintCounter &counter)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+// Bytes malloc has handed out and not had back, small blocks and mmapped ones.
+long mallocInUseKb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return long((info.uordblks + info.hblkhd) / 1024);
+}
+
 // Child: open and fully highlight one document in one editor, then print the
 // resident memory that added and the paints its text surface received. Every
 // editor goes the same way: shown, the text set, every line coloured, then the
 // event loop turned until the window is exposed and painted; the source text
-// released and malloc's free pages returned before VmRSS is read.
+// released and malloc's free pages returned before VmRSS is read. With
+// ORVANE_BENCH_MEMORY_STAGES set, prints to stderr the resident memory and
+// malloc's bytes in use at each stage, against the same baseline.
 int memoryChild(const QString &editor, const QString &path)
 {
     bracketdef();
@@ -491,22 +501,43 @@ int memoryChild(const QString &editor, const QString &path)
     }
     malloc_trim(0);
     const long before = residentKb();
+    const long heapBefore = mallocInUseKb();
+    const bool stages = qEnvironmentVariableIsSet("ORVANE_BENCH_MEMORY_STAGES");
+    const auto stage = [&](const char *name) {
+        if (!stages)
+            return;
+        malloc_trim(0);
+        std::fprintf(stderr, "stage %-10s resident %7ld KB  malloc in use %7ld KB\n", name, residentKb() - before,
+                     mallocInUseKb() - heapBefore);
+    };
     QString text = readDocument(path);
-    const auto measure = [&](QWidget &window, QWidget &surface, const std::function<void()> &openAndColour) {
+    const auto measure = [&](QWidget &window, QWidget &surface, const std::function<void()> &open,
+                             const std::function<void()> &colour) {
+        stage("made");
         const PaintCounter painted(surface);
-        openAndColour();
+        open();
+        stage("text set");
+        colour();
+        stage("coloured");
         exposeAndPaint(window, painted);
+        stage("painted");
+        if (stages) {
+            // What the window system would show: Qt's backing store of the window.
+            QPaintDevice *device = window.backingStore() ? window.backingStore()->paintDevice() : nullptr;
+            const bool image = device && device->devType() == QInternal::Image;
+            std::fprintf(stderr, "paints %d, coloured pixels in the backing store %d\n", painted.paints,
+                         image ? colouredPixels(*static_cast<QImage *>(device)) : -1);
+        }
         text = QString();
         malloc_trim(0);
+        stage("released");
         std::printf("%ld %d\n", residentKb() - before, painted.paints);
         return painted.paints > 0 ? 0 : 2;
     };
     if (editor == QLatin1String("ours")) {
         OurField field;  // shown as it is made
-        return measure(field, field, [&] {
-            field.open(text);
-            field.runUntil(field.done);
-        });
+        return measure(
+            field, field, [&] { field.open(text); }, [&] { field.runUntil(field.done); });
     }
     if (editor == QLatin1String("qscintilla")) {
         QsciScintilla sci;
@@ -514,17 +545,18 @@ int memoryChild(const QString &editor, const QString &path)
         sci.setLexer(&lexer);
         sci.resize(kWidth, kHeight);
         sci.show();
-        return measure(sci, *sci.viewport(), [&] {
-            sci.setText(text);
-            sci.SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
-        });
+        return measure(
+            sci, *sci.viewport(), [&] { sci.setText(text); },
+            [&] { sci.SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L); });
     }
     if (editor == QLatin1String("qplaintext")) {
         QPlainTextEdit plain;
         RuleHighlighter highlighter(plain.document(), *bracketdef());
         plain.resize(kWidth, kHeight);
         plain.show();
-        return measure(plain, *plain.viewport(), [&] { plain.setPlainText(text); });  // colours as it sets
+        // The highlighter colours the text as it is set.
+        return measure(
+            plain, *plain.viewport(), [&] { plain.setPlainText(text); }, [] {});
     }
     return 1;
 }
