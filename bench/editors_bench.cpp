@@ -644,15 +644,17 @@ struct Task {
 // Runs the tasks' children in the order given, `cores.size()` at a time, each
 // pinned to its lane's core (neighbours share the caches and the memory bus,
 // never a core); with no cores given, one at a time wherever the system puts
-// it. `finished` gets each task's figures as the task ends.
+// it. `finished` gets each task's figures as the task ends, and how long its
+// children took.
 void runTasks(const std::vector<Task> &tasks, const std::vector<int> &cores, bool memory,
-              const std::function<void(const Task &, const Result &, int core)> &finished)
+              const std::function<void(const Task &, const Result &, int core, double seconds)> &finished)
 {
     struct Lane {
         const Task *task = nullptr;
         Result result;
         std::unique_ptr<QProcess> process;
         bool measuringMemory = false;
+        QElapsedTimer started;
     };
     std::vector<Lane> lanes(std::max<size_t>(cores.size(), 1));
     const auto spawn = [&](size_t s, const QStringList &args) {
@@ -688,6 +690,7 @@ void runTasks(const std::vector<Task> &tasks, const std::vector<int> &cores, boo
                     continue;
                 lane.task = &tasks[next++];
                 lane.measuringMemory = false;
+                lane.started.start();
                 ++running;
                 spawn(s, {QStringLiteral("--run"), lane.task->editor, lane.task->path,
                           lane.task->everyStep ? QStringLiteral("all") : QStringLiteral("open")});
@@ -708,7 +711,7 @@ void runTasks(const std::vector<Task> &tasks, const std::vector<int> &cores, boo
                 lane.result.notes << lane.task->editor
                                          + QStringLiteral(": memory run failed or its window was never painted");
             }
-            finished(*lane.task, lane.result, cores.empty() ? -1 : cores[s]);
+            finished(*lane.task, lane.result, cores.empty() ? -1 : cores[s], double(lane.started.elapsed()) / 1e3);
             lane.task = nullptr;
             lane.process.reset();
             --running;
@@ -815,15 +818,16 @@ int main(int argc, char **argv)
 
     // document, editor -> one Result per round
     std::map<QString, std::map<QString, std::vector<Result>>> runs;
-    runTasks(tasks, cores, memory, [&](const Task &task, const Result &r, int core) {
+    runTasks(tasks, cores, memory, [&](const Task &task, const Result &r, int core, double seconds) {
         runs[task.doc][task.editor].push_back(r);
         // Each run's figures as it ends, so that a long run can be followed.
         std::fprintf(stderr,
                      "round %d %s %s%s: open %.1f highlight %.1f slice %.2f cpu %.2f scroll %.2f p99 %.2f "
-                     "max %.2f memory %.0f\n",
+                     "max %.2f memory %.0f (%.0f s)\n",
                      task.round + 1, qPrintable(task.doc), qPrintable(task.editor),
                      core < 0 ? "" : qPrintable(QStringLiteral(" (core %1)").arg(core)), r.openMs, r.highlightMs,
-                     r.longestSliceMs, r.longestSliceCpuMs, r.scrollMs, r.typingP99Ms, r.typingMaxMs, r.memoryMb);
+                     r.longestSliceMs, r.longestSliceCpuMs, r.scrollMs, r.typingP99Ms, r.typingMaxMs, r.memoryMb,
+                     seconds);
     });
 
     // document, editor -> median per step
