@@ -35,6 +35,7 @@
 #include <Qsci/qscilexercpp.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -44,7 +45,6 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <QBackingStore>
 #include <QWindow>
 
 #include <algorithm>
@@ -53,8 +53,8 @@
 #include <functional>
 #include <map>
 #include <malloc.h>
-#include <sched.h>
 #include <memory>
+#include <sched.h>
 #include <vector>
 
 namespace {
