@@ -1,16 +1,21 @@
 #include "editor/text/LineColourCache.h"
 
+#include "editor/text/ByteHash.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <string_view>
+#include <new>
 
 LineColourCache::LineColourCache(size_t maxEntries, size_t maxUnits) : mMaxEntries(maxEntries), mMaxUnits(maxUnits) {}
 
+// A line is some forty units, hashed once per colouring.
 uint64_t LineColourCache::hashOf(QStringView text, const HighlightContext *start)
 {
-    const std::u16string_view units(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
-    const uint64_t h = std::hash<std::u16string_view>()(units);
-    return h ^ (uint64_t(reinterpret_cast<uintptr_t>(start)) * 0x9E3779B97F4A7C15ull);
+    const size_t n = size_t(text.size()) * sizeof(char16_t);
+    return hashBytes(text.utf16(), n,
+                     (0x9E3779B97F4A7C15ull ^ n) + uint64_t(reinterpret_cast<uintptr_t>(start)) * 0xC2B2AE3D27D4EB4Full);
 }
 
 bool LineColourCache::holds(const Entry &e, uint64_t hash, QStringView text, const HighlightContext *start) const
@@ -19,70 +24,131 @@ bool LineColourCache::holds(const Entry &e, uint64_t hash, QStringView text, con
            std::memcmp(mTexts.data() + e.textAt, text.utf16(), size_t(text.size()) * sizeof(char16_t)) == 0;
 }
 
-const LineColourCache::Colouring *LineColourCache::find(QStringView text, const HighlightContext *start) const
+void LineColourCache::countLookup(bool found)
 {
-    if (mEntries.empty() || text.size() > kLongestText)
+    ++mWindowLookups;
+    mWindowFinds += found ? 1 : 0;
+    // Fewer than one find in 32 lookups: the lines do not repeat here.
+    const uint32_t window = mSparse ? kSparseWindow : kFullWindow;
+    if (mWindowLookups < window)
+        return;
+    mSparse = mWindowFinds * 32 < mWindowLookups;
+    mWindowLookups = 0;
+    mWindowFinds = 0;
+}
+
+const LineColourCache::Colouring *LineColourCache::find(QStringView text, const HighlightContext *start)
+{
+    mLastText = text.utf16();
+    mLastLength = text.size();
+    mLastStart = start;
+    mLastSkipped = false;
+    if (text.size() > kLongestText)
         return nullptr;
-    const uint64_t hash = hashOf(text, start);
-    const size_t mask = mSlots.size() - 1;
-    for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
-        const uint32_t slot = mSlots[i];
-        if (slot == 0)
+    if (mSparse) {
+        if (mSkipCountdown > 0) {
+            --mSkipCountdown;
+            mLastSkipped = true;
             return nullptr;
-        const Entry &e = mEntries[slot - 1];
-        if (holds(e, hash, text, start))
-            return &e.colouring;
+        }
+        mSkipCountdown = kSparseStep - 1;
     }
+    mLastHash = hashOf(text, start);
+    const Colouring *found = nullptr;
+    if (mUsed != 0) {
+        const size_t mask = mSlotMask;
+        for (size_t i = size_t(mLastHash) & mask; live(mSlots[i]); i = (i + 1) & mask) {
+            const Entry &e = mEntries[mSlots[i].entry - 1];
+            if (holds(e, mLastHash, text, start)) {
+                found = &e.colouring;
+                break;
+            }
+        }
+    }
+    countLookup(found != nullptr);
+    return found;
 }
 
 void LineColourCache::insert(QStringView text, const HighlightContext *start, const Colouring &colouring)
 {
-    if (text.size() > kLongestText || colouring.runs.hasPlaceholders())
+    if (text.size() > kLongestText || size_t(text.size()) > mMaxUnits || colouring.runs.hasPlaceholders())
         return;
-    if (mEntries.size() >= mMaxEntries || mTexts.size() + size_t(text.size()) > mMaxUnits)
+    const bool lastLookup = text.utf16() == mLastText && text.size() == mLastLength && start == mLastStart;
+    if (lastLookup && mLastSkipped)
+        return;
+    const uint64_t hash = lastLookup ? mLastHash : hashOf(text, start);
+    if (!mSlots)
+        reserve();
+    if (mUsed >= mMaxEntries || mTextsUsed + size_t(text.size()) > mMaxUnits)
         forgetAll();
-    // At most half the slots in use keeps the probes short.
-    if ((mEntries.size() + 1) * 2 > mSlots.size())
-        growSlots();
-    const uint64_t hash = hashOf(text, start);
-    const size_t mask = mSlots.size() - 1;
+    const size_t mask = mSlotMask;
     size_t i = size_t(hash) & mask;
-    for (; mSlots[i] != 0; i = (i + 1) & mask)
-        if (holds(mEntries[mSlots[i] - 1], hash, text, start))
+    for (; live(mSlots[i]); i = (i + 1) & mask)
+        if (holds(mEntries[mSlots[i].entry - 1], hash, text, start))
             return;
     const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
-    mEntries.push_back({hash, uint32_t(mTexts.size()), uint32_t(text.size()), start, colouring});
-    mTexts.insert(mTexts.end(), units, units + text.size());
-    mSlots[i] = uint32_t(mEntries.size());
+    Entry entry{hash, uint32_t(mTextsUsed), uint32_t(text.size()), start, colouring};
+    // After forgetting, the old generation's entry in this place goes now.
+    if (mUsed < mEntries.size())
+        mEntries[mUsed] = std::move(entry);
+    else
+        mEntries.push_back(std::move(entry));
+    if (mTextsUsed + size_t(text.size()) > mTexts.size())
+        mTexts.resize(mTextsUsed + size_t(text.size()));
+    std::memcpy(mTexts.data() + mTextsUsed, units, size_t(text.size()) * sizeof(char16_t));
+    mTextsUsed += size_t(text.size());
+    ++mUsed;
+    mSlots[i] = {uint32_t(mUsed), mGeneration};
 }
 
-void LineColourCache::growSlots()
+void LineColourCache::FreeSlots::operator()(Slot *table) const
 {
-    const size_t size = mSlots.empty() ? 256 : mSlots.size() * 2;
-    mSlots.assign(size, 0);
-    const size_t mask = size - 1;
-    for (size_t e = 0; e < mEntries.size(); ++e) {
-        size_t i = size_t(mEntries[e].hash) & mask;
-        while (mSlots[i] != 0)
-            i = (i + 1) & mask;
-        mSlots[i] = uint32_t(e + 1);
-    }
+    std::free(table);
 }
 
-// Keeps the capacity: a cache that filled up once is likely to fill up again.
+// Reserved, never touched until used: no insertion moves what is held.
+void LineColourCache::reserve()
+{
+    const size_t count = std::bit_ceil(std::max<size_t>(mMaxEntries, 1) * 2);
+    // All-zero bytes are empty slots.
+    auto *table = static_cast<Slot *>(std::calloc(count, sizeof(Slot)));
+    if (!table)
+        throw std::bad_alloc();
+    mSlots.reset(table);
+    mSlotMask = count - 1;
+    mEntries.reserve(mMaxEntries);
+    mTexts.reserve(mMaxUnits);
+}
+
+// A new generation: every slot of the old one reads as empty, and its entries
+// and texts are overwritten in place. The capacity stays: a cache that filled
+// up once is likely to fill up again.
 void LineColourCache::forgetAll()
 {
-    mEntries.clear();
-    mTexts.clear();
-    std::fill(mSlots.begin(), mSlots.end(), 0);
+    mUsed = 0;
+    mTextsUsed = 0;
+    if (++mGeneration == 0) {
+        std::fill(mSlots.get(), mSlots.get() + mSlotMask + 1, Slot());
+        mGeneration = 1;
+    }
 }
 
 void LineColourCache::clear()
 {
     std::vector<Entry>().swap(mEntries);
-    std::vector<uint32_t>().swap(mSlots);
+    mSlots.reset();
+    mSlotMask = 0;
     std::vector<char16_t>().swap(mTexts);
+    mUsed = 0;
+    mTextsUsed = 0;
+    mGeneration = 1;
     mDefinition = nullptr;
+    mLastText = nullptr;
+    mLastLength = -1;
+    mSparse = false;
+    mWindowLookups = 0;
+    mWindowFinds = 0;
+    mSkipCountdown = 0;
 }
 
 void LineColourCache::useDefinition(const void *definition)

@@ -19,7 +19,16 @@
 // (their placeholders are objects of their own line). The cache forgets
 // everything when the definition changes, and everything at once when it
 // reaches its size bounds, so it never holds more than those bounds.
-// Event-loop thread only.
+//
+// Work per call is bounded, whatever the cache holds: its storage is reserved
+// for the bounds on first use (so it never moves and its slot table is never
+// rehashed), and forgetting everything only starts a new generation; the
+// entries of the old one are overwritten one by one as new ones come.
+//
+// A text that does not repeat costs a lookup and an insertion for nothing, so
+// after a stretch of lookups that almost never find anything the cache looks
+// up and holds only one line in kSparseStep; when those find something again
+// it goes back to every line. Event-loop thread only.
 class LineColourCache
 {
 public:
@@ -34,20 +43,29 @@ public:
     // Bounds: entries, and UTF-16 units of the texts held.
     explicit LineColourCache(size_t maxEntries = size_t(1) << 17, size_t maxUnits = size_t(1) << 22);
 
-    // The colouring held for `text` coloured from `start`, or null.
-    const Colouring *find(QStringView text, const HighlightContext *start) const;
+    // The colouring held for `text` coloured from `start`, or null; also null,
+    // without looking, for a line the sparse mode passes over.
+    const Colouring *find(QStringView text, const HighlightContext *start);
     // Holds a colouring; one with placeholders, or of a text too long to be
-    // worth holding, is left out.
+    // worth holding, is left out, as is one whose lookup the sparse mode
+    // passed over.
     void insert(QStringView text, const HighlightContext *start, const Colouring &colouring);
     // Forgets everything and gives the memory back.
     void clear();
     // Forgets everything unless the entries were made with `definition`.
     void useDefinition(const void *definition);
 
-    size_t size() const { return mEntries.size(); }
+    size_t size() const { return mUsed; }
+    // Looking up and holding only one line in kSparseStep.
+    bool sparse() const { return mSparse; }
 
     // Longer texts are coloured every time: they rarely repeat.
     static constexpr qsizetype kLongestText = 1024;
+    // Lookups (every line) after which too few finds turn the sparse mode on.
+    static constexpr uint32_t kFullWindow = 512;
+    // Lookups made (one line in kSparseStep) after which enough finds turn it off.
+    static constexpr uint32_t kSparseWindow = 64;
+    static constexpr uint32_t kSparseStep = 8;
 
 private:
     struct Entry {
@@ -57,16 +75,45 @@ private:
         const HighlightContext *start;
         Colouring colouring;
     };
+    // An entry index + 1 (0 for none), valid only in the generation it was made in.
+    struct Slot {
+        uint32_t entry = 0;
+        uint32_t generation = 0;
+    };
 
     static uint64_t hashOf(QStringView text, const HighlightContext *start);
     bool holds(const Entry &e, uint64_t hash, QStringView text, const HighlightContext *start) const;
+    bool live(const Slot &s) const { return s.entry != 0 && s.generation == mGeneration; }
     void forgetAll();
-    void growSlots();
+    void reserve();
+    void countLookup(bool found);
 
-    std::vector<Entry> mEntries;
-    std::vector<uint32_t> mSlots;  // entry index + 1, 0 for none; the size is a power of two
-    std::vector<char16_t> mTexts;  // the entries' texts, one after another
+    std::vector<Entry> mEntries;   // capacity reserved for the bound; [0, mUsed) are live
+    struct FreeSlots {
+        void operator()(Slot *table) const;
+    };
+    // Zeroed by the system as first touched: a run that colours a few lines
+    // touches a few pages of it. At most half the slots are ever in use.
+    std::unique_ptr<Slot[], FreeSlots> mSlots;
+    size_t mSlotMask = 0;
+    std::vector<char16_t> mTexts;  // capacity reserved for the bound; [0, mTextsUsed) hold live texts
+    size_t mUsed = 0;
+    size_t mTextsUsed = 0;
+    uint32_t mGeneration = 1;
     const void *mDefinition = nullptr;
     size_t mMaxEntries;
     size_t mMaxUnits;
+
+    // The last lookup, so that the insertion after a miss neither hashes again
+    // nor holds a line the sparse mode passed over.
+    const void *mLastText = nullptr;
+    qsizetype mLastLength = -1;
+    const HighlightContext *mLastStart = nullptr;
+    uint64_t mLastHash = 0;
+    bool mLastSkipped = false;
+
+    bool mSparse = false;
+    uint32_t mWindowLookups = 0;
+    uint32_t mWindowFinds = 0;
+    uint32_t mSkipCountdown = 0;
 };

@@ -1,5 +1,6 @@
 #include "editor/text/LineRuns.h"
 
+#include "editor/text/ByteHash.h"
 #include "editor/text/RunStyle.h"
 #include "editor/text/TextPlaceholder.h"
 
@@ -81,21 +82,10 @@ BlockHeader &header(uint8_t *block)
     return *reinterpret_cast<BlockHeader *>(block);
 }
 
-// Eight bytes a step: a line's block is some fifty bytes, hashed once per colouring.
+// A line's block is some fifty bytes, hashed once per colouring.
 uint32_t hashOf(const uint8_t *bytes, size_t n)
 {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes + i, 8);
-        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
-    }
-    uint64_t tail = 0;
-    std::memcpy(&tail, bytes + i, n - i);
-    h = (h ^ tail) * 0x94D049BB133111EBull;
-    return uint32_t(h ^ h >> 32);
+    return uint32_t(hashBytes(bytes, n, 0x9E3779B97F4A7C15ull ^ n));
 }
 
 // Every live block, by content: open addressing with linear probing, at most
