@@ -22,8 +22,8 @@
 // over the rounds; the table's first line says how many ran at once.
 // The table shows the median and, in brackets,
 // the spread (lowest-highest). Prints, last, "ratio <step> <ours / best peer>"
-// per step from the medians (the worst document's ratio), and the unique
-// document's own "ratio <step>-unique".
+// per step from the medians (the worst document's ratio; memory and typing-max
+// the 600K document's), and the unique document's own "ratio <step>-unique".
 #include "bench/RuleHighlighter.h"
 
 #include "editor/control/CodeEditField.h"
@@ -875,11 +875,13 @@ int main(int argc, char **argv)
     for (const QString &n : notes)
         std::printf("note %s\n", qPrintable(n));
 
-    // Ours / best peer per document from the medians; the worst document's.
-    const auto ratio = [&](double Result::*field, bool unique) {
+    // Ours / best peer per document from the medians. A step's ratio over the documents it is judged on: the worst of them.
+    // Memory and the worst single key are judged where the goals set them, on
+    // the 600K document; the unique document has ratio lines of its own.
+    const auto ratio = [&](double Result::*field, const QString &only, bool unique) {
         double worst = -1;
         for (const Doc &doc : docs) {
-            if ((doc.size == QLatin1String("unique")) != unique)
+            if ((doc.size == QLatin1String("unique")) != unique || (!only.isEmpty() && doc.size != only))
                 continue;
             auto &row = medians[doc.size];
             if (!row.count(QStringLiteral("ours")))
@@ -894,18 +896,19 @@ int main(int argc, char **argv)
         }
         return worst;
     };
-    const std::vector<std::tuple<const char *, double Result::*, bool>> lines = {
-        {"open", &Result::openMs, false},
-        {"highlight", &Result::highlightMs, false},
-        {"scroll", &Result::scrollMs, false},
-        {"typing", &Result::typingP99Ms, false},
-        {"typing-max", &Result::typingMaxMs, false},
-        {"memory", &Result::memoryMb, false},
-        {"highlight-unique", &Result::highlightMs, true},
-        {"memory-unique", &Result::memoryMb, true},
-        {"open-unique", &Result::openMs, true}};
-    for (const auto &[step, field, unique] : lines)
-        if (const double r = ratio(field, unique); r >= 0)
+    const QString big = QStringLiteral("600K");
+    const std::vector<std::tuple<const char *, double Result::*, QString, bool>> lines = {
+        {"open", &Result::openMs, QString(), false},
+        {"highlight", &Result::highlightMs, QString(), false},
+        {"scroll", &Result::scrollMs, QString(), false},
+        {"typing", &Result::typingP99Ms, QString(), false},
+        {"typing-max", &Result::typingMaxMs, big, false},
+        {"memory", &Result::memoryMb, big, false},
+        {"highlight-unique", &Result::highlightMs, QString(), true},
+        {"memory-unique", &Result::memoryMb, QString(), true},
+        {"open-unique", &Result::openMs, QString(), true}};
+    for (const auto &[step, field, only, unique] : lines)
+        if (const double r = ratio(field, only, unique); r >= 0)
             std::printf("ratio %s %.2f\n", step, r);
     return 0;
 }

@@ -186,7 +186,8 @@ private:
     // end-of-line length in the top two.
     static constexpr int kDelimiterShift = 30;
     static constexpr uint32_t kLengthMask = (1u << kDelimiterShift) - 1;
-    static constexpr int kChunkShift = 12;
+    // Records are few (lines on screen, folded or edited ones): small chunks.
+    static constexpr int kChunkShift = 8;
 
     int32_t startOf(int32_t index) const
     {
