@@ -235,7 +235,14 @@ void HighlightContext::splitAtWhitespace(QStringView span, int charStart, Highli
             if (chars > p)
                 sink.addRun(charStart + p, chars - p, HighlightSink::Word, m_color, m_backgroundColor, m_bold,
                             m_italic, m_underline);
-            sink.addRun(charStart + chars, len, type, ws.m_color, ws.m_backgroundColor, false, false, false);
+            const int count = len == 1 && AlternationSearch::enabled() ? equalBlanksAt(span, i) : 1;
+            if (count > 1) {
+                sink.addOneCharacterRuns(charStart + chars, count, type, ws.m_color, ws.m_backgroundColor, false,
+                                         false, false);
+                len = count;
+            } else {
+                sink.addRun(charStart + chars, len, type, ws.m_color, ws.m_backgroundColor, false, false, false);
+            }
             i += len;
             chars += len;
             p = chars;

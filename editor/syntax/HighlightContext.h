@@ -106,6 +106,19 @@ public:
         default: return -1;
         }
     }
+    // How many blanks or tabs equal to the one at `at` stand there in a row
+    // (1 when it is followed by another character; 0 for no blank or tab).
+    static int equalBlanksAt(QStringView text, qsizetype at)
+    {
+        const char16_t c = text.at(at).unicode();
+        if (c != u' ' && c != u'\t')
+            return 0;
+        const QChar *d = text.constData();
+        qsizetype end = at + 1;
+        while (end < text.size() && d[end].unicode() == c)
+            ++end;
+        return int(end - at);
+    }
     // Emits the scanner's current match of this placeholder context at the
     // line position `position`; the label is the highest group that took part.
     // `base` is the line position of the scanner's target.

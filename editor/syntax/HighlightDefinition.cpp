@@ -20,6 +20,11 @@ public:
     {
         m_runs.addRun(offset, length, type, color, background, bold, italic, underline);
     }
+    void addOneCharacterRuns(int offset, int count, int type, QRgb color, QRgb background, bool bold, bool italic,
+                             bool underline) override
+    {
+        m_runs.addOneCharacterRuns(offset, count, type, color, background, bold, italic, underline);
+    }
     void addPlaceholder(int offset, int length, int labelOffset, int labelLength, QRgb color, QRgb background,
                         bool bold, bool italic, bool underline) override
     {
@@ -132,8 +137,15 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
                 const int startChar = int(m_scanner.charOffset(at));
                 if (startChar > pos)
                     sink.addRun(pos, startChar - pos, HighlightSink::Word, m_defaultColor, 0, false, false, false);
-                sink.addRun(startChar, len, type, whitespace.HighlightColor(), whitespace.BackgroundColor(), false,
-                            false, false);
+                // Equal blanks after it are matched the same way, one run each.
+                const int count = len == 1 && AlternationSearch::enabled() ? HighlightContext::equalBlanksAt(text, at) : 1;
+                if (count > 1)
+                    sink.addOneCharacterRuns(startChar, count, type, whitespace.HighlightColor(),
+                                             whitespace.BackgroundColor(), false, false, false);
+                else
+                    sink.addRun(startChar, len, type, whitespace.HighlightColor(), whitespace.BackgroundColor(), false,
+                                false, false);
+                len = count > 1 ? count : len;
                 pos = startChar + len;
                 m_scanner.setStartPosition(at + len);
                 continue;

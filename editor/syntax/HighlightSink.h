@@ -12,6 +12,13 @@ public:
     virtual ~HighlightSink() = default;
     virtual void addRun(int offset, int length, int type, QRgb textColor, QRgb backgroundColor,
                         bool bold, bool italic, bool underline) = 0;
+    // `count` runs of one character each from `offset` on (a stretch of blanks).
+    virtual void addOneCharacterRuns(int offset, int count, int type, QRgb textColor, QRgb backgroundColor, bool bold,
+                                     bool italic, bool underline)
+    {
+        for (int i = 0; i < count; ++i)
+            addRun(offset + i, 1, type, textColor, backgroundColor, bold, italic, underline);
+    }
     virtual void addPlaceholder(int offset, int length, int labelOffset, int labelLength,
                                 QRgb textColor, QRgb backgroundColor,
                                 bool bold, bool italic, bool underline) = 0;

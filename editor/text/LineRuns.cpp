@@ -58,10 +58,6 @@ uint64_t getVarint(const uint8_t *&at)
     return v | uint64_t(*at++) << shift;
 }
 
-bool repeats(const LineRuns::Run &a, const LineRuns::Run &b)
-{
-    return b.length == 1 && b.offset == a.end() && b.type == a.type && b.style == a.style && b.placeholder < 0;
-}
 
 // A packed block: this header, then `size` bytes of runs. Blocks are shared:
 // equal runs on many lines (a disassembly repeats a few dozen line shapes)
@@ -207,7 +203,12 @@ void LineRuns::Builder::addPlaceholder(std::shared_ptr<TextPlaceholder> p)
 
 void LineRuns::Builder::dropLast()
 {
-    if (!mRuns->empty())
+    if (mRuns->empty())
+        return;
+    Run &last = mRuns->back();
+    if (last.placeholder == kOneCharacterRuns && last.length > 1)
+        --last.length;
+    else
         mRuns->pop_back();
 }
 
@@ -219,15 +220,29 @@ void LineRuns::Builder::finishInto(LineRuns &runs)
         bytes.resize(all.size() * kMaxRunBytes);
     uint8_t *out = bytes.data();
     int32_t end = 0;
+    // The one-character runs an entry of the list stands for; 0 for any other run.
+    const auto ones = [](const Run &r) -> uint32_t {
+        if (r.placeholder == kOneCharacterRuns)
+            return uint32_t(r.length);
+        return r.length == 1 && r.placeholder < 0 ? 1 : 0;
+    };
     for (size_t i = 0; i < all.size(); ++i) {
         const Run &r = all[i];
-        uint32_t count = 0;
-        if (r.length == 1 && r.placeholder < 0) {
-            size_t j = i + 1;
-            while (j < all.size() && repeats(all[j - 1], all[j]))
-                ++j;
-            if (j - i > 1)
-                count = uint32_t(j - i);
+        // A stretch of one-character runs of one kind and style, each where
+        // the one before ends, is stored as a count.
+        uint32_t count = ones(r);
+        size_t last = i;
+        if (count > 0) {
+            for (size_t j = i + 1; j < all.size(); ++j) {
+                const uint32_t more = ones(all[j]);
+                if (more == 0 || all[j].offset != int32_t(uint32_t(r.offset) + count) || all[j].type != r.type
+                    || all[j].style != r.style)
+                    break;
+                count += more;
+                last = j;
+            }
+            if (count == 1)
+                count = 0;  // a single run keeps its length
         }
         uint32_t kind;
         if (r.placeholder >= 0)
@@ -244,7 +259,7 @@ void LineRuns::Builder::finishInto(LineRuns &runs)
             out = putVarint(out, zigzag(r.type));
         if (count) {
             out = putVarint(out, count);
-            i += count - 1;
+            i = last;
             end = int32_t(uint32_t(r.offset) + count);
         } else {
             out = putVarint(out, zigzag(r.length));

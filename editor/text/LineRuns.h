@@ -48,6 +48,16 @@ public:
             mRuns->push_back(
                 {offset, length, type, RunStyle::intern(textColor, backgroundColor, bold, italic, underline), -1});
         }
+        // `count` runs of one character each from `offset` on, as `count`
+        // calls of addRun would add them (the blanks of an indentation), in one step.
+        void addOneCharacterRuns(int32_t offset, int32_t count, int32_t type, QRgb textColor, QRgb backgroundColor,
+                                 bool bold, bool italic, bool underline)
+        {
+            if (count > 0)
+                mRuns->push_back({offset, count, type,
+                                  RunStyle::intern(textColor, backgroundColor, bold, italic, underline),
+                                  kOneCharacterRuns});
+        }
         // A placeholder's run, styled as the placeholder is; it joins the placeholder list too.
         void addPlaceholder(std::shared_ptr<TextPlaceholder> placeholder);
         // Forgets the last run added; a placeholder stays in the placeholder list.
@@ -58,6 +68,9 @@ public:
         void finishInto(LineRuns &runs);
 
     private:
+        // In the list, a run that stands for `length` runs of one character.
+        static constexpr int32_t kOneCharacterRuns = -2;
+
         std::vector<Run> *mRuns;
         std::vector<std::shared_ptr<TextPlaceholder>> mPlaceholders;
         bool mOwnsScratch;

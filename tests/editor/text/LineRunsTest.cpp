@@ -75,6 +75,60 @@ TEST(LineRuns, ReadBackIsExactlyWhatWasAdded)
     }
 }
 
+// A stretch of one-character runs added in one step packs to the very bytes
+// the same runs added one at a time do, whatever stands beside it.
+TEST(LineRuns, OneCharacterRunsAddedTogetherPackAsAddedOneByOne)
+{
+    struct Stretch {
+        int32_t offset, count, type;
+        QRgb colour;
+    };
+    const std::vector<std::vector<Stretch>> cases = {
+        {{0, 12, 1, 0x808080}},
+        {{0, 1, 1, 0x808080}},
+        {{0, 3, 1, 0x808080}, {3, 2, 1, 0x808080}, {5, 1, 1, 0x808080}},  // stretches that join up
+        {{0, 4, 1, 0x808080}, {4, 4, 2, 0x808080}, {8, 4, 2, 0x123456}},  // that do not: kind, style
+        {{2, 4, 1, 0x808080}, {7, 3, 1, 0x808080}},                      // gaps
+        {{0, 0, 1, 0x808080}, {0, 2, 1, 0x808080}},                      // an empty stretch adds nothing
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        for (const bool dropLast : {false, true}) {
+            LineRuns together, oneByOne;
+            {
+                LineRuns::Builder b;
+                b.addRun(0, 0, 0, 7, 0, false, false, false);
+                for (const Stretch &s : cases[i]) {
+                    b.addOneCharacterRuns(s.offset, s.count, s.type, s.colour, 0, false, false, false);
+                    if (s.count > 0)
+                        b.addRun(s.offset + s.count, 1, s.type, s.colour, 0, false, false, false);
+                }
+                if (dropLast)
+                    b.dropLast();
+                if (dropLast)
+                    b.dropLast();
+                b.finishInto(together);
+            }
+            {
+                LineRuns::Builder b;
+                b.addRun(0, 0, 0, 7, 0, false, false, false);
+                for (const Stretch &s : cases[i]) {
+                    for (int32_t k = 0; k < s.count; ++k)
+                        b.addRun(s.offset + k, 1, s.type, s.colour, 0, false, false, false);
+                    if (s.count > 0)
+                        b.addRun(s.offset + s.count, 1, s.type, s.colour, 0, false, false, false);
+                }
+                if (dropLast)
+                    b.dropLast();
+                if (dropLast)
+                    b.dropLast();
+                b.finishInto(oneByOne);
+            }
+            EXPECT_EQ(readBack(together), readBack(oneByOne)) << "case " << i << " drop " << dropLast;
+            EXPECT_TRUE(together.sharesPackedBlockWith(oneByOne)) << "case " << i << " drop " << dropLast;
+        }
+    }
+}
+
 TEST(LineRuns, PlaceholdersKeepTheirPlaceAmongTheRuns)
 {
     LineRuns runs;
