@@ -23,7 +23,11 @@ DocumentSymbol atDocumentOffset(const DocumentSymbol& stored, int lineOffset)
 
 void CodeEditField::LineHighlighted(int line)
 {
-    InvalidateLine(line);
+    // Only a line the last pass drew can show old colours: any other is
+    // painted afresh when it comes on screen. Marking every line a run
+    // colours would have the next pass repaint every row.
+    if (shownRows.empty() || (line >= shownRows.front().line && line <= shownRows.back().line))
+        InvalidateLine(line);
     if (!symbolsReported && lines()->lineHasSymbols(line))
         symbolsReported = true;
 }

@@ -150,8 +150,11 @@ bool LineHighlighter::step()
     }
     if (!m_range) {
         if (changedLines->RangeCount() < 1) {
+            // What the run kept for reuse goes a slice's worth at a time: all
+            // of it at once is one long turn on a big document.
+            if (m_colourings.releaseSome(kReleasedPerStep))
+                return true;
             m_running = false;
-            m_colourings.clear();
             HighlightingDone();
             return false;
         }

@@ -168,5 +168,7 @@ private:
 
     QTimer m_timer;
     qint64 m_budgetNs = 2'000'000;
+    // Kept colourings given back in one step once a run has coloured everything.
+    static constexpr size_t kReleasedPerStep = 2048;
     qint64 m_longestSliceNs = 0;
 };

@@ -133,6 +133,17 @@ void LineColourCache::forgetAll()
     }
 }
 
+bool LineColourCache::releaseSome(size_t count)
+{
+    forgetAll();
+    for (; count > 0 && !mEntries.empty(); --count)
+        mEntries.pop_back();
+    if (!mEntries.empty())
+        return true;
+    clear();
+    return false;
+}
+
 void LineColourCache::clear()
 {
     std::vector<Entry>().swap(mEntries);

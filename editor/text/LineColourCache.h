@@ -52,6 +52,10 @@ public:
     void insert(QStringView text, const HighlightContext *start, const Colouring &colouring);
     // Forgets everything and gives the memory back.
     void clear();
+    // Forgets everything and gives back the memory of at most `count`
+    // entries; true while some remain (call again), false once all is given
+    // back as by clear(). Bounds the work of giving back a full cache.
+    bool releaseSome(size_t count);
     // Forgets everything unless the entries were made with `definition`.
     void useDefinition(const void *definition);
 

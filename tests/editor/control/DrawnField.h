@@ -32,6 +32,7 @@ public:
     using CodeEditField::invalidLines;
     using CodeEditField::LineNumOffset;
     using CodeEditField::lines;
+    using CodeEditField::LineHighlighted;
     using CodeEditField::linesOnScreen;
     using CodeEditField::mBackBuffer;
     using CodeEditField::blockBeginPosX;

@@ -64,6 +64,25 @@ TEST(PaintPass, RepaintsOnlyTheRowsThatChanged)
     EXPECT_EQ(field.painted, range(0, rows));
 }
 
+// Colouring reported for lines the last pass did not draw repaints no row
+// (such a line is painted afresh when it comes on screen); a line on screen
+// is repainted.
+TEST(PaintPass, ColouringOffScreenRepaintsNoRow)
+{
+    DrawnField field;
+    field.setText(DrawnField::numberedLines(5000));
+    const int rows = field.MaxVisibleLines();
+    field.pass();
+    for (int line = 4999; line > rows; --line)
+        field.LineHighlighted(line);
+    field.pass();
+    EXPECT_TRUE(field.painted.empty());
+    field.LineHighlighted(2);
+    field.LineHighlighted(rows);
+    field.pass();
+    EXPECT_EQ(field.painted, (std::vector<int>{2, rows}));
+}
+
 TEST(PaintPass, BufferFollowsTheControlSize)
 {
     DrawnField field(0, 0);

@@ -101,3 +101,25 @@ TEST(LineColourCache, ForgettingAtItsBoundsNeverAnswersFromTheOldGeneration)
     EXPECT_EQ(tiny.size(), 0u);
     EXPECT_EQ(tiny.find(longer, nullptr), nullptr);
 }
+
+// Giving a full cache back in steps: from the first step nothing is found,
+// each step takes a bounded share, and the cache serves again afterwards.
+TEST(LineColourCache, GivesItsMemoryBackInBoundedSteps)
+{
+    LineColourCache cache;
+    for (int i = 0; i < 300; ++i)
+        colourOne(cache, textNumber(i % 100), nullptr, uintptr_t(i % 100) + 1);
+    ASSERT_TRUE(colourOne(cache, textNumber(7), nullptr, 8));
+
+    int steps = 0;
+    while (cache.releaseSome(30)) {
+        ++steps;
+        EXPECT_EQ(cache.size(), 0u);
+        EXPECT_EQ(cache.find(textNumber(7), nullptr), nullptr);
+    }
+    EXPECT_EQ(steps, 3) << "100 entries given back 30 at a time";
+    EXPECT_FALSE(cache.releaseSome(30)) << "an empty cache has nothing left to give";
+
+    EXPECT_FALSE(colourOne(cache, textNumber(7), nullptr, 8));
+    EXPECT_TRUE(colourOne(cache, textNumber(7), nullptr, 8));
+}
