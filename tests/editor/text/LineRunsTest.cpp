@@ -91,40 +91,31 @@ TEST(LineRuns, OneCharacterRunsAddedTogetherPackAsAddedOneByOne)
         {{2, 4, 1, 0x808080}, {7, 3, 1, 0x808080}},                      // gaps
         {{0, 0, 1, 0x808080}, {0, 2, 1, 0x808080}},                      // an empty stretch adds nothing
     };
+    // Each stretch, then one more run of its kind after it; the last one or two runs dropped.
+    const auto pack = [](const std::vector<Stretch> &stretches, bool together, int dropped) {
+        LineRuns runs;
+        LineRuns::Builder b;
+        b.addRun(0, 0, 0, 7, 0, false, false, false);
+        for (const Stretch &s : stretches) {
+            if (together)
+                b.addOneCharacterRuns(s.offset, s.count, s.type, s.colour, 0, false, false, false);
+            else
+                for (int32_t k = 0; k < s.count; ++k)
+                    b.addRun(s.offset + k, 1, s.type, s.colour, 0, false, false, false);
+            if (s.count > 0)
+                b.addRun(s.offset + s.count, 1, s.type, s.colour, 0, false, false, false);
+        }
+        for (int k = 0; k < dropped; ++k)
+            b.dropLast();
+        b.finishInto(runs);
+        return runs;
+    };
     for (size_t i = 0; i < cases.size(); ++i) {
-        for (const bool dropLast : {false, true}) {
-            LineRuns together, oneByOne;
-            {
-                LineRuns::Builder b;
-                b.addRun(0, 0, 0, 7, 0, false, false, false);
-                for (const Stretch &s : cases[i]) {
-                    b.addOneCharacterRuns(s.offset, s.count, s.type, s.colour, 0, false, false, false);
-                    if (s.count > 0)
-                        b.addRun(s.offset + s.count, 1, s.type, s.colour, 0, false, false, false);
-                }
-                if (dropLast)
-                    b.dropLast();
-                if (dropLast)
-                    b.dropLast();
-                b.finishInto(together);
-            }
-            {
-                LineRuns::Builder b;
-                b.addRun(0, 0, 0, 7, 0, false, false, false);
-                for (const Stretch &s : cases[i]) {
-                    for (int32_t k = 0; k < s.count; ++k)
-                        b.addRun(s.offset + k, 1, s.type, s.colour, 0, false, false, false);
-                    if (s.count > 0)
-                        b.addRun(s.offset + s.count, 1, s.type, s.colour, 0, false, false, false);
-                }
-                if (dropLast)
-                    b.dropLast();
-                if (dropLast)
-                    b.dropLast();
-                b.finishInto(oneByOne);
-            }
-            EXPECT_EQ(readBack(together), readBack(oneByOne)) << "case " << i << " drop " << dropLast;
-            EXPECT_TRUE(together.sharesPackedBlockWith(oneByOne)) << "case " << i << " drop " << dropLast;
+        for (const int dropped : {0, 2}) {
+            const LineRuns together = pack(cases[i], true, dropped);
+            const LineRuns oneByOne = pack(cases[i], false, dropped);
+            EXPECT_EQ(readBack(together), readBack(oneByOne)) << "case " << i << " dropped " << dropped;
+            EXPECT_TRUE(together.sharesPackedBlockWith(oneByOne)) << "case " << i << " dropped " << dropped;
         }
     }
 }
