@@ -18,7 +18,7 @@ PcrePattern::PcrePattern(const QString &pattern, bool caseSensitive, bool dotAll
                            &error, &errorOffset, nullptr);
     if (!m_code)
         return;
-    pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE);
+    m_jit = pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE) == 0;
     m_data = pcre2_match_data_create_from_pattern(m_code, nullptr);
     if (!m_data) {
         pcre2_code_free(m_code);
@@ -39,8 +39,14 @@ PcrePattern::Outcome PcrePattern::match(const QString &text, qsizetype offset, b
     out.count = 0;
     if (offset > text.size())
         return NoMatch;  // as QRegularExpression: no search at all
-    const int rc = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(text.utf16()), PCRE2_SIZE(text.size()),
-                               PCRE2_SIZE(offset), checkText ? 0 : PCRE2_NO_UTF_CHECK, m_data, nullptr);
+    const auto subject = reinterpret_cast<PCRE2_SPTR>(text.utf16());
+    // Without the text check the compiled code is entered directly: what
+    // pcre2_match adds before it is that check and checks of its arguments,
+    // all known to pass here, at about the cost of a short match.
+    const int rc = !checkText && m_jit
+                       ? pcre2_jit_match(m_code, subject, PCRE2_SIZE(text.size()), PCRE2_SIZE(offset), 0, m_data, nullptr)
+                       : pcre2_match(m_code, subject, PCRE2_SIZE(text.size()), PCRE2_SIZE(offset),
+                                     checkText ? 0 : PCRE2_NO_UTF_CHECK, m_data, nullptr);
     if (rc == PCRE2_ERROR_NOMATCH)
         return NoMatch;
     if (rc <= 0)

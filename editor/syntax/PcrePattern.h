@@ -54,4 +54,5 @@ public:
 private:
     pcre2_real_code_16 *m_code = nullptr;
     pcre2_real_match_data_16 *m_data = nullptr;
+    bool m_jit = false;  // compiled to machine code
 };
