@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 
 LineColourCache::LineColourCache(size_t maxEntries, size_t maxUnits) : mMaxEntries(maxEntries), mMaxUnits(maxUnits) {}
 
@@ -133,14 +134,48 @@ void LineColourCache::forgetAll()
     }
 }
 
+namespace {
+
+// Hands the whole pages of the `bytes` at `data` back to the system, at most
+// `share` bytes past `done` per call; they read as zeros if touched again.
+// True while pages remain. Only for memory whose contents are no longer needed.
+bool givePagesBack(void *data, size_t bytes, size_t &done, size_t share)
+{
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t first = (uintptr_t(data) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t end = (uintptr_t(data) + bytes) & ~(kPage - 1);
+    if (!data || end <= first + done)
+        return false;
+    const uintptr_t from = first + done;
+    const uintptr_t to = std::min(end, from + share);
+    madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
+    done += to - from;
+    return true;
+}
+
+} // namespace
+
 bool LineColourCache::releaseSome(size_t count)
 {
     forgetAll();
+    // Entries held again: the pages given back before may be in use again.
+    if (!mEntries.empty())
+        std::fill(std::begin(mGivenBack), std::end(mGivenBack), size_t(0));
     for (; count > 0 && !mEntries.empty(); --count)
         mEntries.pop_back();
     if (!mEntries.empty())
         return true;
-    clear();
+    // A cache that filled up holds megabytes of touched pages: they go back
+    // to the system a bounded share per step. Nothing they hold is live any
+    // more; pages read as zeros again are empty slots and unused capacity.
+    // The blocks stay reserved for the next run (freeing them costs more
+    // than all the pages did).
+    constexpr size_t kShare = size_t(1) << 20;
+    if (givePagesBack(mTexts.data(), mTexts.capacity() * sizeof(char16_t), mGivenBack[0], kShare)
+        || givePagesBack(mEntries.data(), mEntries.capacity() * sizeof(Entry), mGivenBack[1], kShare)
+        || givePagesBack(mSlots.get(), (mSlotMask + 1) * sizeof(Slot), mGivenBack[2], kShare))
+        return true;
+    forgetLookups();
     return false;
 }
 
@@ -154,6 +189,12 @@ void LineColourCache::clear()
     mTextsUsed = 0;
     mGeneration = 1;
     mDefinition = nullptr;
+    forgetLookups();
+    std::fill(std::begin(mGivenBack), std::end(mGivenBack), size_t(0));
+}
+
+void LineColourCache::forgetLookups()
+{
     mLastText = nullptr;
     mLastLength = -1;
     mSparse = false;

@@ -53,8 +53,9 @@ public:
     // Forgets everything and gives the memory back.
     void clear();
     // Forgets everything and gives back the memory of at most `count`
-    // entries; true while some remain (call again), false once all is given
-    // back as by clear(). Bounds the work of giving back a full cache.
+    // entries, or a share of its pages; true while some remain (call again),
+    // false once all is given back (the blocks stay reserved, without pages).
+    // Bounds the work of giving back a full cache.
     bool releaseSome(size_t count);
     // Forgets everything unless the entries were made with `definition`.
     void useDefinition(const void *definition);
@@ -89,6 +90,8 @@ private:
     bool holds(const Entry &e, uint64_t hash, QStringView text, const HighlightContext *start) const;
     bool live(const Slot &s) const { return s.entry != 0 && s.generation == mGeneration; }
     void forgetAll();
+    // The last lookup and the sparse mode's counts.
+    void forgetLookups();
     void reserve();
     void countLookup(bool found);
 
@@ -120,4 +123,6 @@ private:
     uint32_t mWindowLookups = 0;
     uint32_t mWindowFinds = 0;
     uint32_t mSkipCountdown = 0;
+    // Bytes of the texts', entries' and slots' blocks handed back by releaseSome.
+    size_t mGivenBack[3] = {};
 };

@@ -117,7 +117,7 @@ TEST(LineColourCache, GivesItsMemoryBackInBoundedSteps)
         EXPECT_EQ(cache.size(), 0u);
         EXPECT_EQ(cache.find(textNumber(7), nullptr), nullptr);
     }
-    EXPECT_EQ(steps, 3) << "100 entries given back 30 at a time";
+    EXPECT_GE(steps, 3) << "100 entries given back 30 at a time, then the blocks' pages";
     EXPECT_FALSE(cache.releaseSome(30)) << "an empty cache has nothing left to give";
 
     EXPECT_FALSE(colourOne(cache, textNumber(7), nullptr, 8));
