@@ -64,7 +64,7 @@ void LineHighlighter::start()
     m_range.reset();
     m_done.clear();
     m_screenBatch = false;
-    m_colourings.clear();
+    m_colourings.forget();
     armTimer();
 }
 

@@ -99,6 +99,7 @@ void LineColourCache::insert(QStringView text, const HighlightContext *start, co
     std::memcpy(mTexts.data() + mTextsUsed, units, size_t(text.size()) * sizeof(char16_t));
     mTextsUsed += size_t(text.size());
     ++mUsed;
+    mPeakUsed = std::max(mPeakUsed, mUsed);
     mSlots[i] = {uint32_t(mUsed), mGeneration};
 }
 
@@ -170,13 +171,25 @@ bool LineColourCache::releaseSome(size_t count)
     // more; pages read as zeros again are empty slots and unused capacity.
     // The blocks stay reserved for the next run (freeing them costs more
     // than all the pages did).
+    // A short run (a keystroke's) touched few pages: they stay for the next.
+    if (mPeakUsed < mMaxEntries / 16) {
+        forgetLookups();
+        return false;
+    }
     constexpr size_t kShare = size_t(1) << 20;
     if (givePagesBack(mTexts.data(), mTexts.capacity() * sizeof(char16_t), mGivenBack[0], kShare)
         || givePagesBack(mEntries.data(), mEntries.capacity() * sizeof(Entry), mGivenBack[1], kShare)
         || givePagesBack(mSlots.get(), (mSlotMask + 1) * sizeof(Slot), mGivenBack[2], kShare))
         return true;
+    mPeakUsed = 0;
     forgetLookups();
     return false;
+}
+
+void LineColourCache::forget()
+{
+    forgetAll();
+    forgetLookups();
 }
 
 void LineColourCache::clear()
@@ -186,6 +199,7 @@ void LineColourCache::clear()
     mSlotMask = 0;
     std::vector<char16_t>().swap(mTexts);
     mUsed = 0;
+    mPeakUsed = 0;
     mTextsUsed = 0;
     mGeneration = 1;
     mDefinition = nullptr;

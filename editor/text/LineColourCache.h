@@ -52,10 +52,13 @@ public:
     void insert(QStringView text, const HighlightContext *start, const Colouring &colouring);
     // Forgets everything and gives the memory back.
     void clear();
+    // Forgets everything, keeping the memory for what comes next.
+    void forget();
     // Forgets everything and gives back the memory of at most `count`
     // entries, or a share of its pages; true while some remain (call again),
     // false once all is given back (the blocks stay reserved, without pages).
-    // Bounds the work of giving back a full cache.
+    // Bounds the work of giving back a full cache. After a short run (few
+    // entries held since the pages were last given back) the pages stay.
     bool releaseSome(size_t count);
     // Forgets everything unless the entries were made with `definition`.
     void useDefinition(const void *definition);
@@ -105,6 +108,7 @@ private:
     size_t mSlotMask = 0;
     std::vector<char16_t> mTexts;  // capacity reserved for the bound; [0, mTextsUsed) hold live texts
     size_t mUsed = 0;
+    size_t mPeakUsed = 0;  // the most entries held since the pages were last given back
     size_t mTextsUsed = 0;
     uint32_t mGeneration = 1;
     const void *mDefinition = nullptr;

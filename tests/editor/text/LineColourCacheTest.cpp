@@ -102,24 +102,38 @@ TEST(LineColourCache, ForgettingAtItsBoundsNeverAnswersFromTheOldGeneration)
     EXPECT_EQ(tiny.find(longer, nullptr), nullptr);
 }
 
-// Giving a full cache back in steps: from the first step nothing is found,
-// each step takes a bounded share, and the cache serves again afterwards.
+// Giving a cache back in steps: from the first step nothing is found, each
+// step takes a bounded share, and the cache serves again afterwards. A cache
+// that held many entries for its bound also gives its pages back, in further
+// steps; one that held few keeps them for the next run.
 TEST(LineColourCache, GivesItsMemoryBackInBoundedSteps)
 {
-    LineColourCache cache;
-    for (int i = 0; i < 300; ++i)
-        colourOne(cache, textNumber(i % 100), nullptr, uintptr_t(i % 100) + 1);
-    ASSERT_TRUE(colourOne(cache, textNumber(7), nullptr, 8));
+    struct Case {
+        size_t maxEntries;
+        bool pagesToo;
+    };
+    for (const Case &c : {Case{size_t(1) << 17, false}, Case{160, true}}) {
+        LineColourCache cache(c.maxEntries, size_t(1) << 20);
+        for (int i = 0; i < 300; ++i)
+            colourOne(cache, textNumber(i % 100), nullptr, uintptr_t(i % 100) + 1);
+        ASSERT_TRUE(colourOne(cache, textNumber(7), nullptr, 8));
 
-    int steps = 0;
-    while (cache.releaseSome(30)) {
-        ++steps;
-        EXPECT_EQ(cache.size(), 0u);
-        EXPECT_EQ(cache.find(textNumber(7), nullptr), nullptr);
+        int steps = 0;
+        while (cache.releaseSome(30)) {
+            ++steps;
+            EXPECT_EQ(cache.size(), 0u);
+            EXPECT_EQ(cache.find(textNumber(7), nullptr), nullptr);
+        }
+        // 100 entries 30 at a time, then (a full cache) the blocks' pages a share at a time.
+        if (c.pagesToo)
+            EXPECT_GT(steps, 3) << c.maxEntries;
+        else
+            EXPECT_EQ(steps, 3) << c.maxEntries;
+        EXPECT_FALSE(cache.releaseSome(30)) << "an empty cache has nothing left to give";
+
+        EXPECT_FALSE(colourOne(cache, textNumber(7), nullptr, 8));
+        EXPECT_TRUE(colourOne(cache, textNumber(7), nullptr, 8));
+        cache.forget();
+        EXPECT_FALSE(colourOne(cache, textNumber(7), nullptr, 8)) << "forgotten, memory kept";
     }
-    EXPECT_GE(steps, 3) << "100 entries given back 30 at a time, then the blocks' pages";
-    EXPECT_FALSE(cache.releaseSome(30)) << "an empty cache has nothing left to give";
-
-    EXPECT_FALSE(colourOne(cache, textNumber(7), nullptr, 8));
-    EXPECT_TRUE(colourOne(cache, textNumber(7), nullptr, 8));
 }
