@@ -172,7 +172,7 @@ bool LineColourCache::releaseSome(size_t count)
     // The blocks stay reserved for the next run (freeing them costs more
     // than all the pages did).
     // A short run (a keystroke's) touched few pages: they stay for the next.
-    if (mPeakUsed < mMaxEntries / 16) {
+    if (mPeakUsed < kFewEntries) {
         forgetLookups();
         return false;
     }

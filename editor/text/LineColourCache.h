@@ -74,6 +74,8 @@ public:
     // Lookups made (one line in kSparseStep) after which enough finds turn it off.
     static constexpr uint32_t kSparseWindow = 64;
     static constexpr uint32_t kSparseStep = 8;
+    // A run that held fewer entries (a keystroke's) keeps the pages it touched.
+    static constexpr size_t kFewEntries = 256;
 
 private:
     struct Entry {

@@ -524,9 +524,13 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
         // once it is complete (setText): each announced line gets measured.
         const bool wholeText = starts.empty();
         if (wholeText) {
-            starts.reserve(made);
-            geometry.reserve(made);
-            cells.reserve(made);
+            // Room for the lines typing adds: the first Return into a big
+            // table must not move all three tables to new blocks. Capacity
+            // not yet used costs address space, not memory.
+            const size_t room = made + made / 16 + 64;
+            starts.reserve(room);
+            geometry.reserve(room);
+            cells.reserve(room);
         }
         int32_t at = startOffset;
         for (size_t i = 0; i < made; ++i) {

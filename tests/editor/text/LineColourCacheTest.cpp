@@ -104,18 +104,18 @@ TEST(LineColourCache, ForgettingAtItsBoundsNeverAnswersFromTheOldGeneration)
 
 // Giving a cache back in steps: from the first step nothing is found, each
 // step takes a bounded share, and the cache serves again afterwards. A cache
-// that held many entries for its bound also gives its pages back, in further
-// steps; one that held few keeps them for the next run.
+// that held many entries also gives its pages back, in further steps; one
+// that held few (a keystroke's run) keeps them for the next run.
 TEST(LineColourCache, GivesItsMemoryBackInBoundedSteps)
 {
     struct Case {
-        size_t maxEntries;
+        int distinct;
         bool pagesToo;
     };
-    for (const Case &c : {Case{size_t(1) << 17, false}, Case{160, true}}) {
-        LineColourCache cache(c.maxEntries, size_t(1) << 20);
-        for (int i = 0; i < 300; ++i)
-            colourOne(cache, textNumber(i % 100), nullptr, uintptr_t(i % 100) + 1);
+    for (const Case &c : {Case{100, false}, Case{400, true}}) {
+        LineColourCache cache;
+        for (int i = 0; i < c.distinct; ++i)
+            colourOne(cache, textNumber(i), nullptr, uintptr_t(i) + 1);
         ASSERT_TRUE(colourOne(cache, textNumber(7), nullptr, 8));
 
         int steps = 0;
@@ -124,11 +124,12 @@ TEST(LineColourCache, GivesItsMemoryBackInBoundedSteps)
             EXPECT_EQ(cache.size(), 0u);
             EXPECT_EQ(cache.find(textNumber(7), nullptr), nullptr);
         }
-        // 100 entries 30 at a time, then (a full cache) the blocks' pages a share at a time.
+        // The entries 30 at a time, then (a run that held many) the blocks' pages a share at a time.
+        const int entrySteps = (c.distinct + 29) / 30 - 1;
         if (c.pagesToo)
-            EXPECT_GT(steps, 3) << c.maxEntries;
+            EXPECT_GT(steps, entrySteps) << c.distinct;
         else
-            EXPECT_EQ(steps, 3) << c.maxEntries;
+            EXPECT_EQ(steps, entrySteps) << c.distinct;
         EXPECT_FALSE(cache.releaseSome(30)) << "an empty cache has nothing left to give";
 
         EXPECT_FALSE(colourOne(cache, textNumber(7), nullptr, 8));
