@@ -305,9 +305,7 @@ TextLine *LineManager::getLine(int32_t index) const
     if (index < 0 || index >= Count())
         return nullptr;
     TextLine &line = record(index);
-    line.mOffset = startOf(index);
-    line.mLength = lengthAt(index);
-    line.delimiterLength = uint8_t(delimiterAt(index));
+    placeLine(index, line);
     if (line.runsDropped) {
         if (!mRunsMaker || !mRunsMaker->remakeRuns(line, endContext(index - 1), cellsDefinition)) {
             line.highlighted = false;
@@ -323,12 +321,16 @@ TextLine *LineManager::existingLine(int32_t index) const
     if (index < 0 || index >= Count())
         return nullptr;
     TextLine *line = existingRecord(index);
-    if (line) {
-        line->mOffset = startOf(index);
-        line->mLength = lengthAt(index);
-        line->delimiterLength = uint8_t(delimiterAt(index));
-    }
+    if (line)
+        placeLine(index, *line);
     return line;
+}
+
+void LineManager::placeLine(int32_t index, TextLine &line) const
+{
+    line.mOffset = startOf(index);
+    line.mLength = lengthAt(index);
+    line.delimiterLength = uint8_t(delimiterAt(index));
 }
 
 void LineManager::detachedLine(int32_t index, TextLine &line) const
@@ -379,12 +381,17 @@ void LineManager::forgetColouring()
             line->symbolsDropped = false;
         }
     }
+    forgetCells(nullptr);
+}
+
+void LineManager::forgetCells(const void *definition)
+{
     for (uint32_t &cell : cells) {
         if (!(cell & kRecordBit))
             cell = kBlank;
     }
     contexts.assign(1, nullptr);
-    cellsDefinition = nullptr;
+    cellsDefinition = definition;
 }
 
 void LineManager::setEndContext(int32_t index, HighlightContext *context)
@@ -402,15 +409,9 @@ void LineManager::keepColouring(int32_t index, TextLine &&coloured, const void *
 {
     if (index < 0 || index >= Count())
         return;
-    if (definition != cellsDefinition) {
-        // Contexts of another definition may be gone: what cells hold of them is dropped.
-        for (uint32_t &cell : cells) {
-            if (!(cell & kRecordBit))
-                cell = kBlank;
-        }
-        contexts.assign(1, nullptr);
-        cellsDefinition = definition;
-    }
+    // Contexts of another definition may be gone: what cells hold of them is dropped.
+    if (definition != cellsDefinition)
+        forgetCells(definition);
     uint32_t &cell = cells[size_t(index)];
     // Symbols are found again from the text when asked for, as the runs are made again.
     const bool small = !(cell & kRecordBit) && !coloured.icon()
@@ -418,8 +419,8 @@ void LineManager::keepColouring(int32_t index, TextLine &&coloured, const void *
     const int32_t k = small ? contextIndex(coloured.Context) : -1;
     if (k >= 0) {
         const bool symbols = coloured.LineSymbols() && !coloured.LineSymbols()->isEmpty();
-        cell = uint32_t(k) | (coloured.highlighted ? kColoured : 0) | (symbols ? kSymbols : 0) | uint32_t(coloured.isBlockStart) << kMarkShift
-            | uint32_t(coloured.isBlockEnd) << (kMarkShift + 1);
+        cell = uint32_t(k) | (coloured.highlighted ? kColoured : 0) | (symbols ? kSymbols : 0)
+            | uint32_t(coloured.isBlockStart) << kMarkShift | uint32_t(coloured.isBlockEnd) << (kMarkShift + 1);
         return;
     }
     TextLine &line = record(index);

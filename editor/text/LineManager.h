@@ -216,6 +216,10 @@ private:
     }
     // The index of a context in `contexts`, added when new; -1 when the table is full.
     int32_t contextIndex(HighlightContext *context) const;
+    // Blanks every cell that holds colouring, for colouring with `definition` next.
+    void forgetCells(const void *definition);
+    // Brings a record's geometry up to date with the table.
+    void placeLine(int32_t index, TextLine &line) const;
     void setEndContext(int32_t index, HighlightContext *context);
     // The line's record, made when missing; its geometry may be stale.
     TextLine &record(int32_t index) const;
