@@ -115,6 +115,10 @@ void BM_CodeEditFieldTyping(benchmark::State &state)
     }
     gOursP99 = percentile99(samples);
     gOursReturnP99 = percentile99(returns);
+    if (std::getenv("ORVANE_TYPING_TRACE")) {
+        for (size_t i = 0; i < returns.size(); ++i)
+            std::fprintf(stderr, "%.2f%s", returns[i], i % 20 == 19 ? "\n" : " ");
+    }
     gOursCharacterP99 = percentile99(characters);
     state.counters["p99_ms"] = gOursP99;
 }

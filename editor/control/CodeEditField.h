@@ -392,7 +392,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // One paint pass over the whole target; the second form over the region
+    // the window repaints.
     void DrawContents(QPainter& g);
+    void DrawContents(QPainter& g, const QRegion& region);
     void PaintCaret(int offset, QPainter& g);
     void enableBlinker(bool on);
     void PaintHighlightedBlock(QPainter& g);
@@ -436,6 +439,11 @@ protected:
     QString trailingSuggestion;
     int AutocompleteSuggestionInsertionX = 0;
     QImage mBackBuffer;
+    // Parts of the buffer the window does not show yet.
+    QRegion unshown;
+    // Where the window shows this control's transient drawings (caret, bracket
+    // flash, hover veil) over the buffer's pixels.
+    QRegion overlayOnScreen;
     bool fullRefresh = false;
     // Paint passes so far: tells whether a request has painted already.
     unsigned paintPasses = 0;
@@ -526,6 +534,23 @@ private:
     bool backBufferBehind = false;
     bool lastPassPaintedEveryRow = false;
     bool paintsLikeBackBuffer(const QPainter& g) const;
+    // Paints the rows that changed into the back buffer, or with a target
+    // (the window's painter and the region it repaints) straight onto it when
+    // every row changes again; true when it did the latter.
+    bool paintRows(QPainter* g, const QRegion& region);
+    // Paints the changed rows ahead of the window's pass and returns the
+    // region that pass has to repaint.
+    QRegion prepareRepaint();
+    int firstShownLine();
+    // The rows are in the buffer already: the next pass only copies them.
+    bool rowsPrepared = false;
+    QRect marginOnScreen;
+    int drawnFirstLine = -1;
+    // Where each transient drawing goes; empty when it is not drawn.
+    QRect caretRect(int offset);
+    QRect highlightedBlockRect();
+    QRectF highlightedBlockEllipse();
+    QRect rightMarginRect();
     GutterStyle gutterStyle;
     QImage& prepareGutter();
     void paintGutterCell(QPainter& gg, int line, TextLine* textLine, const RowGeometry& row);

@@ -1,6 +1,8 @@
 // The transient drawings of a pass, drawn onto the target after the back
 // buffer was copied: they last until the next pass copies the buffer again,
-// which is what makes the caret blink and the bracket flash vanish.
+// which is what makes the caret blink and the bracket flash vanish. Each has
+// its rectangle, so that a pass the control asks for repaints where they were
+// and where they go, and no more.
 #include "CodeEditField.h"
 
 #include "editor/control/CaretBlinker.h"
@@ -10,17 +12,13 @@
 #include <QPainter>
 #include <QPainterPath>
 
-void CodeEditField::PaintCaret(int pos, QPainter &g)
+QRect CodeEditField::caretRect(int pos)
 {
     if (!(hasFocus || DragSource))
-        return;
+        return QRect();
     // No caret beside a selection, except while this control's text is dragged.
     if (SelLength() >= 1 && !DragTextSelection)
-        return;
-    const bool wasOn = CaretState;
-    CaretState = !wasOn;
-    if (!wasOn)
-        return;
+        return QRect();
     int x = 0;
     int y = 0;
     if (CaretPos() == pos)
@@ -28,7 +26,7 @@ void CodeEditField::PaintCaret(int pos, QPainter &g)
     else
         XYAtCharPos(pos, x, y);
     if (x < 0 || y < 0)
-        return;
+        return QRect();
     const int penWidth = ThickInsertionPoint() ? 2 : 1;
     // One pixel left of the character, over its row less the top pixel; a
     // 2-pixel caret covers the columns x - 2 and x - 1. At the end of a line
@@ -38,7 +36,21 @@ void CodeEditField::PaintCaret(int pos, QPainter &g)
     const TextLine *l = lines()->getLine(line);
     const bool atLineEnd = l && pos == l->offset() + l->length() - l->delimiterLength && l->length() > l->delimiterLength;
     const int left = atLineEnd ? x : x - penWidth;
-    g.fillRect(QRect(left, y - TextHeight() + 1, penWidth, TextHeight() - 1), CaretColor());
+    return QRect(left, y - TextHeight() + 1, penWidth, TextHeight() - 1);
+}
+
+void CodeEditField::PaintCaret(int pos, QPainter &g)
+{
+    if (!(hasFocus || DragSource))
+        return;
+    if (SelLength() >= 1 && !DragTextSelection)
+        return;
+    const bool wasOn = CaretState;
+    CaretState = !wasOn;
+    if (!wasOn)
+        return;
+    if (const QRect r = caretRect(pos); !r.isEmpty())
+        g.fillRect(r, CaretColor());
 }
 
 void CodeEditField::enableBlinker(bool on)
@@ -54,28 +66,47 @@ void CodeEditField::enableBlinker(bool on)
     }
 }
 
+QRectF CodeEditField::highlightedBlockEllipse()
+{
+    const QFontMetricsF metrics(textQFont());
+    const double textHeight = metrics.height();
+    const double d = textHeight + 4;
+    return QRectF(blockBeginPosX - 2 - metrics.horizontalAdvance(QLatin1Char('(')) / 2,
+                  blockBeginPosY - textHeight - 1, d, d);
+}
+
+QRect CodeEditField::highlightedBlockRect()
+{
+    if (!HighlightMatchingBrackets || blockBeginPosX < 0)
+        return QRect();
+    // The pen is 2 pixels wide, antialiased: a pixel more on every side.
+    return highlightedBlockEllipse().toAlignedRect().adjusted(-3, -3, 3, 3);
+}
+
 void CodeEditField::PaintHighlightedBlock(QPainter &g)
 {
     if (!HighlightMatchingBrackets)
         return;
-    const QFontMetricsF metrics(g.font());
-    const double textHeight = metrics.height();
-    const double d = textHeight + 4;
     g.save();
     g.setRenderHint(QPainter::Antialiasing);
     g.setPen(QPen(QColor(0x44, 0x44, 0xFF), 2));
     g.setBrush(Qt::NoBrush);
-    g.drawEllipse(QRectF(blockBeginPosX - 2 - metrics.horizontalAdvance(QLatin1Char('(')) / 2,
-                         blockBeginPosY - textHeight - 1, d, d));
+    g.drawEllipse(highlightedBlockEllipse());
     g.restore();
+}
+
+QRect CodeEditField::rightMarginRect()
+{
+    if (!DisplayRightMarginMarker() || RightMarginAtPixel() <= 0)
+        return QRect();
+    const int x = RightMarginAtPixel() - ScrollPositionX() + LeftMarginOffset() + LineNumOffset();
+    return QRect(x, 0, 1, std::max(height(), 1));
 }
 
 void CodeEditField::paintRightMargin(QPainter &g)
 {
-    if (!DisplayRightMarginMarker() || RightMarginAtPixel() <= 0)
-        return;
-    const int x = RightMarginAtPixel() - ScrollPositionX() + LeftMarginOffset() + LineNumOffset();
-    g.drawImage(QRect(x, 0, 1, g.device()->height()), RightMarginLineImage(), QRect(0, 0, 1, 1));
+    if (const QRect r = rightMarginRect(); !r.isEmpty())
+        g.drawImage(QRect(r.x(), 0, 1, g.device()->height()), RightMarginLineImage(), QRect(0, 0, 1, 1));
 }
 
 void CodeEditField::paintBlockHover(QPainter &g)

@@ -1,6 +1,11 @@
 // The paint pass: rows are painted into a persistent back buffer, only the rows
-// that changed; the buffer is then copied onto the target and the transient
-// things (bracket flash, right margin, caret, overlays) are drawn over it.
+// that changed; the parts of the buffer the window does not show yet are then
+// copied onto the target and the transient things (bracket flash, right margin,
+// caret, overlays) are drawn over it.
+// A pass this control asks for (Redraw) paints its rows before it asks the
+// window to repaint, so that it asks for the changed rows and the overlays
+// only: a keystroke copies a row or two to the window, not the whole buffer. A
+// pass the window asks for copies the whole area it names.
 // A pass that repaints every row right after another one did (scrolling by
 // pages, repainting everything) paints its rows straight onto the target and
 // saves copying the whole buffer; the buffer then holds an older picture, and
@@ -29,11 +34,11 @@
 #include <memory>
 #include <optional>
 
-void CodeEditField::paintEvent(QPaintEvent *)
+void CodeEditField::paintEvent(QPaintEvent *event)
 {
     // The host's paint request paints even while IgnoreRepaint is set.
     QPainter g(this);
-    DrawContents(g);
+    DrawContents(g, event->region());
 }
 
 void CodeEditField::Redraw(bool onlyIfCaretOnScreen)
@@ -48,7 +53,41 @@ void CodeEditField::Redraw(bool onlyIfCaretOnScreen)
     if (onlyIfCaretOnScreen && (CaretLine() < top || top + linesOnScreen < CaretLine()))
         return;
     // One paint pass, now: the caret phase and the bracket flash change on each pass.
-    repaint();
+    const QRegion changed = prepareRepaint();
+    repaint(changed);
+    // The window may have painted nothing (hidden, updates off): the rows
+    // are in the buffer and wait in `unshown` for the next pass.
+    rowsPrepared = false;
+}
+
+int CodeEditField::firstShownLine()
+{
+    return EnableLineFoldings() ? lines()->getNumberOfLinesNeededToView(ScrollPosition()) : ScrollPosition();
+}
+
+QRegion CodeEditField::prepareRepaint()
+{
+    const QRect all = rect();
+    // A pass that moves or repaints every row runs while the window paints,
+    // where it can put its rows straight onto the window.
+    const bool sized = mBackBuffer.width() == std::max(width(), 1) && mBackBuffer.height() == std::max(height(), 1);
+    const double x0 = double(LeftMarginOffset() + LineNumOffset() - ScrollPositionX());
+    if (!sized || fullRefresh || backBufferBehind || x0 != drawnX0 || TextHeight() != drawnRowHeight
+        || firstShownLine() != drawnFirstLine)
+        return all;
+    paintRows(nullptr, QRegion());
+    rowsPrepared = true;
+    // What the window shows that this pass changes: rows, the overlays the
+    // last pass drew (they go) and those this pass draws.
+    QRegion changed = unshown + overlayOnScreen;
+    if (blockBeginPosX >= 0)
+        changed += highlightedBlockRect();
+    if (const QRect margin = rightMarginRect(); margin != marginOnScreen)
+        changed += QRegion(margin) + marginOnScreen;
+    changed += caretRect(DragSource ? DragTextPos : CaretPos());
+    if (onPaintOver || MouseOverBlock)
+        changed += all;
+    return changed & all;
 }
 
 void CodeEditField::InvalidateLine(int index)
@@ -85,7 +124,52 @@ bool CodeEditField::paintsLikeBackBuffer(const QPainter &g) const
 
 void CodeEditField::DrawContents(QPainter &g)
 {
+    DrawContents(g, QRegion(0, 0, std::max(width(), 1), std::max(height(), 1)));
+}
+
+void CodeEditField::DrawContents(QPainter &g, const QRegion &region)
+{
     ++paintPasses;
+    const bool direct = rowsPrepared ? false : paintRows(&g, region);
+    rowsPrepared = false;
+    if (!direct) {
+        // Everything from here on lives until the next pass copies the buffer over it.
+        for (const QRect &r : region)
+            g.drawImage(r.topLeft(), mBackBuffer, r);
+    }
+    unshown -= region;
+
+    g.setFont(textQFont());
+    QRegion drawn;
+    if (blockBeginPosX >= 0) {
+        PaintHighlightedBlock(g);
+        drawn += highlightedBlockRect();
+        blockBeginPosX = -1;
+        blockBeginPosY = -1;
+    }
+    // A margin that moved while the window repainted only part of it: the
+    // rest of both columns follows in another pass.
+    const QRect margin = rightMarginRect();
+    if (margin != marginOnScreen)
+        unshown += (QRegion(margin) + marginOnScreen) - region;
+    marginOnScreen = margin;
+    paintRightMargin(g);
+    const int caretAt = DragSource ? DragTextPos : CaretPos();
+    drawn += caretRect(caretAt);
+    PaintCaret(caretAt, g);
+    raise(onPaintOver, g);
+    if (MouseOverBlock)
+        paintBlockHover(g);
+    if (onPaintOver || MouseOverBlock)
+        drawn += rect();
+    // What the window now shows over the buffer's pixels: the next pass takes it away.
+    overlayOnScreen = (overlayOnScreen - region) + (drawn & region);
+    if (!unshown.isEmpty())
+        update(unshown);
+}
+
+bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
+{
     LineManager *table = lines();
 
     // Back buffer: re-made whenever the control's size changed.
@@ -111,7 +195,6 @@ void CodeEditField::DrawContents(QPainter &g)
     }
 
     const QFont font = textQFont();
-    g.setFont(font);
     const QFontMetricsF metrics(font);
     RowGeometry row;
     row.rowHeight = TextHeight();
@@ -137,15 +220,10 @@ void CodeEditField::DrawContents(QPainter &g)
         rowInk.right.clear();
     }
 
-    int first;
-    int last;
-    if (EnableLineFoldings()) {
-        first = table->getNumberOfLinesNeededToView(ScrollPosition());
-        last = table->Count() - 1;
-    } else {
-        first = ScrollPosition();
-        last = std::min(table->Count() - 1, ScrollPosition() + MaxVisibleLines());
-    }
+    const int first = firstShownLine();
+    const int last = EnableLineFoldings() ? table->Count() - 1
+                                          : std::min(table->Count() - 1, ScrollPosition() + MaxVisibleLines());
+    drawnFirstLine = first;
     // The rows of this pass, top to bottom; the cut-off last row counts.
     linesOnScreen = 0;
     shownRows.clear();
@@ -174,6 +252,10 @@ void CodeEditField::DrawContents(QPainter &g)
                             || (caretMoved && (e == caretLine || e == lastDrawnCaretLine));
     }
     std::vector<char> repaintGutter = repaintText;
+    // What the rows held before: a row whose pixels moved or were painted
+    // again is one the window has to be shown.
+    const std::vector<int> linesBefore = drawnLines;
+    const std::vector<GutterKey> gutterBefore = drawnGutter;
     reuseDrawnRows(repaintText, repaintGutter, row.rowHeight);
 
     // Rows go straight onto the target only when this pass and the one before
@@ -182,7 +264,9 @@ void CodeEditField::DrawContents(QPainter &g)
     // never costs the next keystroke a repaint of every row. The gutter
     // picture is kept either way.
     const bool everyRow = std::all_of(repaintText.begin(), repaintText.end(), [](char r) { return r != 0; });
-    const bool direct = everyRow && lastPassPaintedEveryRow && paintsLikeBackBuffer(g);
+    // ... and only onto a target the pass covers whole.
+    const bool direct = g && everyRow && lastPassPaintedEveryRow && paintsLikeBackBuffer(*g)
+                        && (QRegion(0, 0, width(), height()) - region).isEmpty();
     if (!direct && backBufferBehind)
         std::fill(repaintText.begin(), repaintText.end(), char(1));
     lastPassPaintedEveryRow = everyRow;
@@ -195,14 +279,15 @@ void CodeEditField::DrawContents(QPainter &g)
     std::optional<QPainter> buffer;
     if (direct) {
         // Left of the gutter's right edge the gutter picture covers everything.
-        g.save();
+        g->save();
+        g->setFont(font);
         const int left = gutterPicture ? Gutter.width() : 0;
-        g.fillRect(QRect(left, 0, target.width - left, target.height), BackColor());
+        g->fillRect(QRect(left, 0, target.width - left, target.height), BackColor());
     } else {
         buffer.emplace(&mBackBuffer);
         buffer->setFont(font);
     }
-    QPainter &bg = direct ? g : *buffer;
+    QPainter &bg = direct ? *g : *buffer;
     std::optional<QPainter> gg;
     if (gutterPicture)
         gg.emplace(gutterPicture);
@@ -258,27 +343,30 @@ void CodeEditField::DrawContents(QPainter &g)
         bg.drawRect(0, 0, target.width - 1, target.height - 1);
     }
     if (direct) {
-        g.restore();
-    } else {
-        buffer->end();
-        // Everything from here on lives until the next pass copies the buffer over it.
-        g.drawImage(QRect(0, 0, width(), height()), mBackBuffer, QRect(0, 0, width(), height()));
+        g->restore();
+        // Every row went onto the target: what the window shows is new.
+        unshown = QRegion();
+        return true;
     }
-    if (blockBeginPosX >= 0) {
-        PaintHighlightedBlock(g);
-        blockBeginPosX = -1;
-        blockBeginPosY = -1;
+    buffer->end();
+    const int bufferWidth = mBackBuffer.width();
+    const int gutterWidth = gutterPicture ? Gutter.width() : 0;
+    for (size_t slot = 0; slot < shownRows.size(); ++slot) {
+        const int top = int(slot) * row.rowHeight;
+        const bool textMoved = repaintText[slot] || slot >= linesBefore.size() || linesBefore[slot] != drawnLines[slot];
+        if (textMoved) {
+            // Glyphs may reach a little into the rows above and below.
+            unshown += QRect(0, top - row.rowHeight, bufferWidth, 3 * row.rowHeight);
+        } else if (gutterWidth > 0
+                   && (repaintGutter[slot] || slot >= gutterBefore.size() || gutterBefore[slot] != drawnGutter[slot])) {
+            unshown += QRect(0, top, gutterWidth, row.rowHeight);
+        }
     }
-    paintRightMargin(g);
-    if (DragSource)
-        PaintCaret(DragTextPos, g);
-    else
-        PaintCaret(CaretPos(), g);
-    raise(onPaintOver, g);
-    if (MouseOverBlock)
-        paintBlockHover(g);
+    if (y < target.height)
+        unshown += QRect(0, int(y), bufferWidth, target.height - int(y));
+    unshown &= QRect(0, 0, bufferWidth, target.height);
+    return false;
 }
-
 void CodeEditField::paintTextRow(QPainter &bg, const RowTarget &target, int e, TextLine *line,
                                  const RowGeometry &row, const std::shared_ptr<CharSelection> &sel)
 {

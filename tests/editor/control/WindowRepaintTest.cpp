@@ -1,0 +1,142 @@
+// What the window shows, read back from its backing store, against the
+// control's own picture: a pass the control asks for repaints only the rows
+// that changed and its transient drawings, so everything else must still be
+// right on screen from earlier passes.
+#include "DrawnField.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class ShownField : public DrawnField
+{
+public:
+    using CodeEditField::overlayOnScreen;
+    using CodeEditField::unshown;
+    using DrawnField::DrawnField;
+
+    // The window's pixels, as the last passes left them.
+    QImage onScreen() { return screen()->grabWindow(winId()).toImage().convertToFormat(QImage::Format_RGB32); }
+
+    // Pixels of the window that differ from the back buffer, outside the
+    // transient drawings the window is known to show over it.
+    int wrongPixels()
+    {
+        const QImage shown = onScreen();
+        const QImage buffer = mBackBuffer.convertToFormat(QImage::Format_RGB32);
+        if (shown.size() != buffer.size())
+            return -1;
+        int wrong = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != buffer.pixel(x, y) && !overlayOnScreen.contains(QPoint(x, y)))
+                    ++wrong;
+        return wrong;
+    }
+
+    // Shown with `count` numbered lines, rows moved rather than painted again
+    // unless a line hook is wanted.
+    bool showLines(int count, bool hook = false)
+    {
+        if (!hook)
+            onPaintBelowLine = nullptr;
+        setText(numberedLines(count));
+        show();
+        return QTest::qWaitForWindowExposed(this);
+    }
+
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = QString())
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(this, &press);
+    }
+};
+
+} // namespace
+
+// Edits of every shape (in a row, across lines, rows moving up and down,
+// selections, scrolls), each painted by the pass it asks for, with rows moved
+// in the buffer and, with a line hook, painted again instead.
+TEST(WindowRepaint, TheWindowShowsTheBufferAfterEveryChange)
+{
+    for (const bool hook : {false, true}) {
+        SCOPED_TRACE(hook ? "rows painted again" : "rows moved");
+        ShownField field(360, 220);
+        ASSERT_TRUE(field.showLines(80, hook));
+        field.setSelStart(field.CharPosAtLineNum(4) + 2);
+        field.Redraw(false);
+
+        const std::vector<std::pair<const char *, std::function<void()>>> steps = {
+            {"a character", [&] { field.key(Qt::Key_X, Qt::NoModifier, QStringLiteral("x")); }},
+            {"a Return", [&] { field.key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }},
+            {"another Return", [&] { field.key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }},
+            {"a Backspace joining lines", [&] { field.key(Qt::Key_Backspace); }},
+            {"the caret down", [&] { field.key(Qt::Key_Down); }},
+            {"a selection over three lines", [&] {
+                 field.key(Qt::Key_Down, Qt::ShiftModifier);
+                 field.key(Qt::Key_Down, Qt::ShiftModifier);
+                 field.key(Qt::Key_Down, Qt::ShiftModifier);
+             }},
+            {"the selection deleted", [&] { field.key(Qt::Key_Delete); }},
+            {"a scroll by two lines", [&] { field.setScrollPosition(2); }},
+            {"a Return after the scroll", [&] { field.key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }},
+            {"the end of the text", [&] { field.key(Qt::Key_End, Qt::ControlModifier); }},
+            {"lines removed at the end", [&] {
+                 field.setSelStart(field.CharPosAtLineNum(field.LineCount() - 3));
+                 field.setSelLength(field.TextLength() - field.SelStart());
+                 field.key(Qt::Key_Delete);
+             }},
+        };
+        for (const auto &[name, step] : steps) {
+            step();
+            EXPECT_EQ(field.wrongPixels(), 0) << "after " << name;
+            EXPECT_TRUE(field.unshown.isEmpty()) << "after " << name;
+        }
+    }
+}
+
+// A pass the window asks for over part of the control copies what it names;
+// rows that changed outside it follow in a pass of their own.
+TEST(WindowRepaint, APartialPassOfTheWindowLeavesNoChangedRowBehind)
+{
+    ShownField field(360, 220);
+    ASSERT_TRUE(field.showLines(80));
+    field.Redraw(false);
+    ASSERT_EQ(field.wrongPixels(), 0);
+
+    // Line 6 changes behind the window's back; the window then repaints its top corner only.
+    field.lines()->getLine(6)->italic = true;
+    field.InvalidateLine(6);
+    field.repaint(QRect(0, 0, 40, field.TextHeight()));
+    EXPECT_FALSE(field.unshown.isEmpty()) << "row 6 is in the buffer, not yet on screen";
+    // The window delivers the pass it was asked for on its next update request.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field.unshown.isEmpty(); }));
+    EXPECT_EQ(field.wrongPixels(), 0);
+    field.lines()->getLine(6)->italic = false;
+}
+
+// The caret goes where it is and leaves no trace where it was.
+TEST(WindowRepaint, TheCaretLeavesNoTrace)
+{
+    ShownField field(360, 220);
+    ASSERT_TRUE(field.showLines(40));
+    field.hasFocus = true;
+    field.setSelStart(field.CharPosAtLineNum(3) + 3);
+    field.CaretState = true;
+    field.Redraw(false);
+    const QRect first = field.overlayOnScreen.boundingRect();
+    ASSERT_FALSE(first.isEmpty()) << "the caret is drawn";
+    const QImage shown = field.onScreen();
+    EXPECT_NE(shown.pixel(first.topLeft()), field.mBackBuffer.pixel(first.topLeft()));
+
+    field.key(Qt::Key_Down);
+    field.key(Qt::Key_Right);
+    EXPECT_FALSE(field.overlayOnScreen.contains(first.topLeft()));
+    EXPECT_EQ(field.wrongPixels(), 0);
+}
