@@ -5,6 +5,7 @@
 #include "editor/text/TextCodec.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,6 +16,15 @@ namespace {
 
 constexpr char32_t CR = U'\r';
 constexpr char32_t LF = U'\n';
+
+// The fewest cells a widened gap of the line table gets beyond what is asked for.
+constexpr int32_t kMinGapRoom = 64;
+
+// Moves n cells of v from `from` to `to` (the ranges may overlap).
+template <typename T> void moveCells(std::vector<T> &v, size_t from, size_t to, size_t n)
+{
+    std::memmove(v.data() + to, v.data() + from, n * sizeof(T));
+}
 
 struct LineSplit {
     int32_t length;
@@ -136,38 +146,123 @@ void LineManager::shiftFrom(int32_t line, int32_t delta)
         return;
     }
     // Moving the shift point rewrites the stored starts in between; staying put does not.
-    if (line != stepLine)
-        startsChanged();
-    if (line > stepLine) {
-        for (int32_t i = stepLine; i < line; ++i)
-            starts[size_t(i)] += stepDelta;
-    } else if (line < stepLine) {
-        for (int32_t i = line; i < std::min(stepLine, Count()); ++i)
-            starts[size_t(i)] -= stepDelta;
-    }
+    if (line > stepLine)
+        addToStored(stepLine, line, stepDelta);
+    else if (line < stepLine)
+        addToStored(line, std::min(stepLine, Count()), -stepDelta);
     stepLine = line;
     stepDelta += delta;
     if (stepDelta == 0)
         stepLine = Count();
 }
 
-void LineManager::applyStep()
+void LineManager::addToStored(int32_t from, int32_t to, int32_t delta)
 {
-    if (stepDelta != 0) {
-        startsChanged();
-        for (size_t i = size_t(stepLine); i < starts.size(); ++i)
-            starts[i] += stepDelta;
+    forRuns(from, to, [&](size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i)
+            starts[i] += delta;
+        patchSamples(first, last);
+    });
+}
+
+// ---- the gap ----
+
+int32_t LineManager::gapRoom() const
+{
+    constexpr int32_t step = 1 << kSampleShift;
+    const int32_t room = std::max(kMinGapRoom, Count() >> 8);
+    return (room + step - 1) & ~(step - 1);
+}
+
+void LineManager::moveGap(int32_t at)
+{
+    if (gapLength == 0 || at == gapAt) {
+        gapAt = at;
+        return;
     }
-    stepDelta = 0;
-    stepLine = Count();
+    const size_t g = size_t(gapLength);
+    if (at < gapAt) {
+        // Lines [at, gapAt) move behind the gap.
+        const size_t n = size_t(gapAt - at);
+        moveCells(starts, size_t(at), size_t(at) + g, n);
+        moveCells(geometry, size_t(at), size_t(at) + g, n);
+        moveCells(cells, size_t(at), size_t(at) + g, n);
+        patchSamples(size_t(at) + g, size_t(gapAt) + g);
+    } else {
+        // Lines [gapAt, at) move before it.
+        const size_t n = size_t(at - gapAt);
+        moveCells(starts, size_t(gapAt) + g, size_t(gapAt), n);
+        moveCells(geometry, size_t(gapAt) + g, size_t(gapAt), n);
+        moveCells(cells, size_t(gapAt) + g, size_t(gapAt), n);
+        patchSamples(size_t(gapAt), size_t(at));
+    }
+    gapAt = at;
+}
+
+void LineManager::openGap(int32_t at, int32_t lines)
+{
+    moveGap(at);
+    if (gapLength >= lines)
+        return;
+    // Widening moves every cell after the gap once; the room added makes that
+    // rare. The cells added are a multiple of the sample step, so the samples
+    // after the gap keep their values and only move.
+    constexpr int32_t step = 1 << kSampleShift;
+    const int32_t added = (lines - gapLength + gapRoom() + step - 1) & ~(step - 1);
+    const size_t end = size_t(gapAt + gapLength);
+    starts.insert(starts.begin() + std::ptrdiff_t(end), size_t(added), 0);
+    geometry.insert(geometry.begin() + std::ptrdiff_t(end), size_t(added), 0u);
+    cells.insert(cells.begin() + std::ptrdiff_t(end), size_t(added), kBlank);
+    gapLength += added;
+    if (samplesValid) {
+        const size_t firstAfter = (end + step - 1) >> kSampleShift;
+        samples.insert(samples.begin() + std::ptrdiff_t(std::min(firstAfter, samples.size())),
+                       size_t(added >> kSampleShift), 0);
+        patchSamples(end, end + size_t(added));
+    }
+}
+
+void LineManager::narrowGap()
+{
+    constexpr int32_t step = 1 << kSampleShift;
+    const int32_t room = gapRoom();
+    if (gapLength <= 4 * room)
+        return;
+    // Cells given back: a multiple of the sample step, as when the gap widens.
+    const int32_t cut = (gapLength - room) & ~(step - 1);
+    const size_t end = size_t(gapAt + gapLength);
+    const size_t from = end - size_t(cut);
+    starts.erase(starts.begin() + std::ptrdiff_t(from), starts.begin() + std::ptrdiff_t(end));
+    geometry.erase(geometry.begin() + std::ptrdiff_t(from), geometry.begin() + std::ptrdiff_t(end));
+    cells.erase(cells.begin() + std::ptrdiff_t(from), cells.begin() + std::ptrdiff_t(end));
+    gapLength -= cut;
+    if (samplesValid) {
+        // The samples of the cells cut lay in the gap.
+        const size_t first = std::min((from + step - 1) >> kSampleShift, samples.size());
+        const size_t last = std::min(first + size_t(cut >> kSampleShift), samples.size());
+        samples.erase(samples.begin() + std::ptrdiff_t(first), samples.begin() + std::ptrdiff_t(last));
+        patchSamples(from, from);
+    }
 }
 
 void LineManager::eraseStarts(int32_t from, int32_t to)
 {
-    starts.erase(starts.begin() + from, starts.begin() + to);
-    geometry.erase(geometry.begin() + from, geometry.begin() + to);
-    cells.erase(cells.begin() + from, cells.begin() + to);
-    startsChanged();
+    if (to == Count() && gapAt <= from) {
+        // The table's last lines are cut off where they lie.
+        const size_t end = physical(from);
+        starts.resize(end);
+        geometry.resize(end);
+        cells.resize(end);
+        patchSamples(end, end);
+    } else if (gapAt >= to) {
+        moveGap(to);
+        gapAt = from;
+        gapLength += to - from;
+    } else {
+        moveGap(from);
+        gapLength += to - from;
+    }
+    narrowGap();
     if (to <= stepLine)
         stepLine -= to - from;
     else if (from < stepLine)
@@ -231,6 +326,8 @@ void LineManager::clear()
     starts.clear();
     geometry.clear();
     cells.clear();
+    gapAt = 0;
+    gapLength = 0;
     contexts.assign(1, nullptr);
     cellsDefinition = nullptr;
     chunks.clear();
@@ -261,7 +358,7 @@ void LineManager::setText(int32_t length)
 
 TextLine &LineManager::record(int32_t index) const
 {
-    uint32_t &cell = cells[size_t(index)];
+    uint32_t &cell = cells[physical(index)];
     if (cell & kRecordBit)
         return recordAt(cell & ~kRecordBit);
     const uint32_t kept = cell;
@@ -342,7 +439,7 @@ HighlightContext *LineManager::endContext(int32_t index) const
 {
     if (index < 0 || index >= Count())
         return nullptr;
-    const uint32_t cell = cells[size_t(index)];
+    const uint32_t cell = cells[physical(index)];
     if (cell & kRecordBit)
         return recordAt(cell & ~kRecordBit).Context;
     return contexts[cell & kContextMask];
@@ -365,7 +462,7 @@ bool LineManager::lineHasSymbols(int32_t index) const
 {
     if (index < 0 || index >= Count())
         return false;
-    const uint32_t cell = cells[size_t(index)];
+    const uint32_t cell = cells[physical(index)];
     if (!(cell & kRecordBit))
         return (cell & kSymbols) != 0;
     const TextLine &line = recordAt(cell & ~kRecordBit);
@@ -386,17 +483,19 @@ void LineManager::forgetColouring()
 
 void LineManager::forgetCells(const void *definition)
 {
-    for (uint32_t &cell : cells) {
-        if (!(cell & kRecordBit))
-            cell = kBlank;
-    }
+    forRuns(0, Count(), [this](size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i) {
+            if (!(cells[i] & kRecordBit))
+                cells[i] = kBlank;
+        }
+    });
     contexts.assign(1, nullptr);
     cellsDefinition = definition;
 }
 
 void LineManager::setEndContext(int32_t index, HighlightContext *context)
 {
-    uint32_t &cell = cells[size_t(index)];
+    uint32_t &cell = cells[physical(index)];
     const int32_t k = (cell & kRecordBit) ? -1 : contextIndex(context);
     if (k < 0) {
         record(index).Context = context;
@@ -412,7 +511,7 @@ void LineManager::keepColouring(int32_t index, TextLine &&coloured, const void *
     // Contexts of another definition may be gone: what cells hold of them is dropped.
     if (definition != cellsDefinition)
         forgetCells(definition);
-    uint32_t &cell = cells[size_t(index)];
+    uint32_t &cell = cells[physical(index)];
     // Symbols are found again from the text when asked for, as the runs are made again.
     const bool small = !(cell & kRecordBit) && !coloured.icon()
         && !coloured.HasPlaceholders() && coloured.visible && !coloured.folded;
@@ -470,10 +569,11 @@ void LineManager::noteInsertedLine(int32_t index)
 
 void LineManager::appendLine(int32_t start, int32_t length, int32_t delimiterLength)
 {
-    startsChanged();
+    // A new last line takes the cell after the last one, past the gap.
     starts.push_back(stepDelta != 0 && Count() >= stepLine ? start - stepDelta : start);
     geometry.push_back(packGeometry(length, delimiterLength));
     cells.push_back(kBlank);
+    patchSamples(starts.size() - 1, starts.size());
     if (stepDelta == 0)
         stepLine = Count();
 }
@@ -481,7 +581,7 @@ void LineManager::appendLine(int32_t start, int32_t length, int32_t delimiterLen
 void LineManager::eraseLines(int32_t from, int32_t to)
 {
     for (int32_t i = from; i < to; ++i)
-        releaseRecord(cells[size_t(i)]);
+        releaseRecord(cells[physical(i)]);
     eraseStarts(from, to);
 }
 
@@ -523,7 +623,7 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
     if (atEnd) {
         // A whole text sizes the tables once, and announces its longest line
         // once it is complete (setText): each announced line gets measured.
-        const bool wholeText = starts.empty();
+        const bool wholeText = Count() == 0;
         if (wholeText) {
             // Room for the lines typing adds: the first Return into a big
             // table must not move all three tables to new blocks. Capacity
@@ -557,14 +657,14 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
         int32_t start = startOffset;
         for (int32_t i = 0; i < kept; ++i) {
             const int32_t at = startLine + i;
-            starts[size_t(at)] = stepDelta != 0 && at >= stepLine ? start - stepDelta : start;
-            geometry[size_t(at)] = packGeometry(splits[size_t(i)].length, splits[size_t(i)].delimiter);
-            releaseRecord(cells[size_t(at)]);
-            cells[size_t(at)] = kBlank;
+            const size_t cell = physical(at);
+            starts[cell] = stepDelta != 0 && at >= stepLine ? start - stepDelta : start;
+            geometry[cell] = packGeometry(splits[size_t(i)].length, splits[size_t(i)].delimiter);
+            releaseRecord(cells[cell]);
+            cells[cell] = kBlank;
             start += splits[size_t(i)].length;
         }
-        if (kept > 0)
-            startsChanged();
+        forRuns(startLine, startLine + kept, [this](size_t first, size_t last) { patchSamples(first, last); });
         const int32_t tail = startLine + kept;
         if (replacing > kept) {
             const int32_t to = startLine + replacing;
@@ -572,26 +672,27 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
                 longestLineIndex -= to - tail;
             eraseLines(tail, to);
         } else if (k > kept) {
-            // One bulk insert: a paste of many lines into a big table must not move the tail per line.
+            // The added lines fill the gap, moved to them and widened once
+            // when too narrow: a paste of many lines moves the cells after
+            // them at most once, a Return only those between it and the last
+            // edit that added or removed lines.
             const int32_t added = k - kept;
-            std::vector<int32_t> newStarts(static_cast<size_t>(added));
-            std::vector<uint32_t> newGeometry(static_cast<size_t>(added));
+            openGap(tail, added);
+            // Lines after the shift point are stored without it.
+            const int32_t stored = stepDelta != 0 && tail > stepLine ? stepDelta : 0;
             for (int32_t i = 0; i < added; ++i) {
                 const LineSplit &split = splits[size_t(kept + i)];
-                newStarts[size_t(i)] = start;
-                newGeometry[size_t(i)] = packGeometry(split.length, split.delimiter);
+                const size_t cell = size_t(tail + i);
+                starts[cell] = start - stored;
+                geometry[cell] = packGeometry(split.length, split.delimiter);
+                cells[cell] = kBlank;
                 start += split.length;
             }
-            geometry.insert(geometry.begin() + tail, newGeometry.begin(), newGeometry.end());
-            cells.insert(cells.begin() + tail, size_t(added), kBlank);
-            if (stepDelta != 0 && tail > stepLine) {
-                for (auto &s : newStarts)
-                    s -= stepDelta;
-            } else {
+            patchSamples(size_t(tail), size_t(tail + added));
+            gapAt += added;
+            gapLength -= added;
+            if (stored == 0)
                 stepLine += added;
-            }
-            starts.insert(starts.begin() + tail, newStarts.begin(), newStarts.end());
-            startsChanged();
             if (longestLineIndex >= tail)
                 longestLineIndex += added;
         }
@@ -609,7 +710,7 @@ int32_t LineManager::getLineNumberForOffset(int32_t offset, int32_t extra) const
     if (offset == 0)
         return 0;
     if (offset == TextLength() + extra) {
-        if (starts.empty())
+        if (Count() == 0)
             return 0;
         return delimiterAt(Count() - 1) > 0 ? Count() : Count() - 1;
     }
@@ -637,34 +738,60 @@ int32_t lastStartAtOrBefore(const int32_t *first, int32_t count, int32_t target)
 
 int32_t LineManager::searchStored(int32_t from, int32_t to, int32_t target) const
 {
+    if (from >= to)
+        return from - 1;
     if (!samplesValid) {
         samples.resize((starts.size() + (1u << kSampleShift) - 1) >> kSampleShift);
         for (size_t k = 0; k < samples.size(); ++k)
             samples[k] = starts[k << kSampleShift];
         samplesValid = true;
     }
-    constexpr int32_t step = 1 << kSampleShift;
-    // Samples whose line lies in [from, to).
-    const int32_t s0 = (from + step - 1) >> kSampleShift;
-    const int32_t s1 = (to + step - 1) >> kSampleShift;
-    int32_t lo = from;
-    int32_t hi = to;
+    // The stored starts of [from, to) rise with the line: the part after the gap
+    // holds the target when its first start does not lie beyond it.
+    const auto g = size_t(gapLength);
+    if (to <= gapAt || gapLength == 0)
+        return searchCells(size_t(from), size_t(to), target);
+    if (from >= gapAt)
+        return searchCells(size_t(from) + g, size_t(to) + g, target) - gapLength;
+    if (starts[size_t(gapAt) + g] <= target)
+        return searchCells(size_t(gapAt) + g, size_t(to) + g, target) - gapLength;
+    return searchCells(size_t(from), size_t(gapAt), target);
+}
+
+int32_t LineManager::searchCells(size_t first, size_t last, int32_t target) const
+{
+    constexpr size_t step = size_t(1) << kSampleShift;
+    // Samples whose cell lies in [first, last).
+    const size_t s0 = (first + step - 1) >> kSampleShift;
+    const size_t s1 = (last + step - 1) >> kSampleShift;
+    size_t lo = first;
+    size_t hi = last;
     if (s0 < s1) {
-        const int32_t j = lastStartAtOrBefore(samples.data() + s0, s1 - s0, target);
+        const int32_t j = lastStartAtOrBefore(samples.data() + s0, int32_t(s1 - s0), target);
         if (j < 0) {
-            hi = std::min(to, s0 << kSampleShift);
+            hi = std::min(last, s0 << kSampleShift);
         } else {
-            lo = (s0 + j) << kSampleShift;
-            hi = std::min(to, lo + step);
+            lo = (s0 + size_t(j)) << kSampleShift;
+            hi = std::min(last, lo + step);
         }
     }
-    const int32_t r = lastStartAtOrBefore(starts.data() + lo, hi - lo, target);
-    return r < 0 ? lo - 1 : lo + r;
+    const int32_t r = lastStartAtOrBefore(starts.data() + lo, int32_t(hi - lo), target);
+    return int32_t(lo) + (r < 0 ? -1 : r);
+}
+
+void LineManager::patchSamples(size_t first, size_t last) const
+{
+    if (!samplesValid)
+        return;
+    constexpr size_t step = size_t(1) << kSampleShift;
+    samples.resize((starts.size() + step - 1) >> kSampleShift);
+    for (size_t k = (first + step - 1) >> kSampleShift; (k << kSampleShift) < last; ++k)
+        samples[k] = starts[k << kSampleShift];
 }
 
 int32_t LineManager::findLineNumberForOffset(int32_t offset) const
 {
-    if (starts.empty())
+    if (Count() == 0)
         return -1;
     // Starts below stepLine are stored as they are; from stepLine on they lack stepDelta.
     const int32_t split = stepDelta == 0 ? Count() : std::min(stepLine, Count());
@@ -702,8 +829,10 @@ void LineManager::rescanLenghts()
     // play no part: the longest length in one branch-free pass, then the first
     // line that has it.
     uint32_t longest = 0;
-    for (const uint32_t packed : geometry)
-        longest = std::max(longest, packed & kLengthMask);
+    forRuns(0, Count(), [&](size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i)
+            longest = std::max(longest, geometry[i] & kLengthMask);
+    });
     longestLineIndex = -1;
     longestLineLength = -1;
     const int32_t n = Count();
@@ -726,12 +855,12 @@ void LineManager::setLineGeometry(int32_t index, int32_t length, int32_t delimit
     // A line whose length an edit changed is marked dirty, record or not yet.
     if (length != lengthAt(index))
         record(index).isDirty = true;
-    geometry[size_t(index)] = packGeometry(length, delimiterLength);
+    geometry[physical(index)] = packGeometry(length, delimiterLength);
 }
 
 void LineManager::replace(int32_t offset, int32_t length, const QString &text)
 {
-    if (starts.empty())
+    if (Count() == 0)
         throw std::out_of_range("LineManager: an edit was reported before the first setText");
     const int32_t n = TextCodec::cellCount(text);
     // The buffer cuts a removal at the end of the text; so does the table.

@@ -31,13 +31,19 @@ Q_DECLARE_METATYPE(TextLineList)
 // CR LF); the last line has delimiterLength 0 and may be empty; the lengths add
 // up to the buffer's length.
 //
-// Line starts live in one contiguous array with one pending shift ("from line
+// Line starts live in one flat array with one pending shift ("from line
 // stepLine on, add stepDelta"), so an edit that keeps the line count costs O(1)
 // plus the distance the shift point moves, and lookups are a binary search.
 // Lengths and end-of-line lengths sit in a second flat array, so setText makes
 // no per-line objects: a line's record (TextLine: runs, flags, context) is made
-// the first time the line is asked for, in chunks that never move, and an
-// inserted or removed line moves three 32-bit cells per line after it.
+// the first time the line is asked for, in chunks that never move.
+//
+// The three per-line arrays share one gap of unused cells, kept where lines
+// were last added or removed (as the text's own gap): lines [0, gapAt) sit at
+// their index, lines from gapAt on gapLength cells further. Adding or removing
+// lines moves only the cells between the gap and the edit, and the sampled
+// starts that speed up lookups are addressed by cell, so only the cells moved
+// or rewritten are sampled again.
 //
 // Colouring does not need a record either: a line the highlighter colours
 // while nobody holds its record keeps what colouring left in its third cell
@@ -106,7 +112,7 @@ public:
     // Lines that have a record now (for measuring and tests).
     size_t recordCount() const { return size_t(slotsUsed) - freeSlots.size(); }
 
-    int32_t Count() const { return int32_t(starts.size()); }
+    int32_t Count() const { return int32_t(starts.size()) - gapLength; }
     // Line geometry without handing out the line object.
     int32_t lineOffset(int32_t index) const { return startOf(index); }
     int32_t lineLength(int32_t index) const { return lengthAt(index); }
@@ -189,12 +195,29 @@ private:
     // Records are few (lines on screen, folded or edited ones): small chunks.
     static constexpr int kChunkShift = 8;
 
+    // The cell of line `index` in the three per-line arrays.
+    size_t physical(int32_t index) const { return size_t(index) + (index >= gapAt ? size_t(gapLength) : 0); }
+    // Calls f(first, last) for each run of cells [first, last) that holds lines
+    // [from, to): one run, or two when the gap lies inside.
+    template <typename F> void forRuns(int32_t from, int32_t to, F &&f) const
+    {
+        if (from >= to)
+            return;
+        if (to <= gapAt || gapLength == 0) {
+            f(size_t(from), size_t(to));
+        } else if (from >= gapAt) {
+            f(size_t(from + gapLength), size_t(to + gapLength));
+        } else {
+            f(size_t(from), size_t(gapAt));
+            f(size_t(gapAt + gapLength), size_t(to + gapLength));
+        }
+    }
     int32_t startOf(int32_t index) const
     {
-        return starts[size_t(index)] + (index >= stepLine ? stepDelta : 0);
+        return starts[physical(index)] + (index >= stepLine ? stepDelta : 0);
     }
-    int32_t lengthAt(int32_t index) const { return int32_t(geometry[size_t(index)] & kLengthMask); }
-    int32_t delimiterAt(int32_t index) const { return int32_t(geometry[size_t(index)] >> kDelimiterShift); }
+    int32_t lengthAt(int32_t index) const { return int32_t(geometry[physical(index)] & kLengthMask); }
+    int32_t delimiterAt(int32_t index) const { return int32_t(geometry[physical(index)] >> kDelimiterShift); }
     static uint32_t packGeometry(int32_t length, int32_t delimiterLength)
     {
         return uint32_t(length) | uint32_t(delimiterLength) << kDelimiterShift;
@@ -202,13 +225,13 @@ private:
     // The line's record when it has one, else null; its geometry may be stale.
     TextLine *existingRecord(int32_t index) const
     {
-        const uint32_t cell = cells[size_t(index)];
+        const uint32_t cell = cells[physical(index)];
         return (cell & kRecordBit) ? &recordAt(cell & ~kRecordBit) : nullptr;
     }
     // Bit 0 block start, bit 1 block end, record or not.
     uint32_t blockMarksAt(int32_t index) const
     {
-        const uint32_t cell = cells[size_t(index)];
+        const uint32_t cell = cells[physical(index)];
         if (!(cell & kRecordBit))
             return (cell >> kMarkShift) & 3;
         const TextLine &l = recordAt(cell & ~kRecordBit);
@@ -242,19 +265,36 @@ private:
     void eraseLines(int32_t from, int32_t to);
     // Adds delta to the start of every line from `line` on.
     void shiftFrom(int32_t line, int32_t delta);
-    void applyStep();
+    // Adds delta to the stored starts of lines [from, to).
+    void addToStored(int32_t from, int32_t to, int32_t delta);
     void eraseStarts(int32_t from, int32_t to);
+    // Moves the gap to line `at` and widens it to at least `lines` cells.
+    void openGap(int32_t at, int32_t lines);
+    void moveGap(int32_t at);
+    // Gives back most of a gap that removed lines made wide.
+    void narrowGap();
+    // Cells a widened gap gets beyond what is asked for: a multiple of the
+    // sample step, so that samples past the gap only move with it.
+    int32_t gapRoom() const;
     void noteInsertedLine(int32_t index);
     void sendNotice(int kind, const QVariant &key2, const QVariant &key3 = QVariant());
-    // Last index in [from, to) whose stored start is <= target, or from - 1.
+    // Last index in [from, to) whose stored start is <= target, or from - 1;
+    // the stored starts of [from, to) must take the same part of the shift.
     int32_t searchStored(int32_t from, int32_t to, int32_t target) const;
+    // As searchStored over the cells [first, last), which hold no gap.
+    int32_t searchCells(size_t first, size_t last, int32_t target) const;
+    // Samples again the cells [first, last) of `starts` after they changed.
+    void patchSamples(size_t first, size_t last) const;
     void startsChanged() { samplesValid = false; }
 
+    // Per line, at cell physical(line): the stored start; the length and
+    // end-of-line length; the line's record slot or what colouring left (see
+    // kRecordBit). Cells [gapAt, gapAt + gapLength) belong to no line.
     std::vector<int32_t> starts;
-    // Per line, in step with `starts`: length and end-of-line length, and the
-    // line's record slot or what colouring left (see kRecordBit).
     std::vector<uint32_t> geometry;
     mutable std::vector<uint32_t> cells;
+    int32_t gapAt = 0;
+    int32_t gapLength = 0;
     // The end contexts cells name, index 0 being none, and the definition
     // they were coloured with: cells made with another one are forgotten.
     mutable std::vector<HighlightContext *> contexts{nullptr};
@@ -264,8 +304,9 @@ private:
     mutable std::vector<std::unique_ptr<TextLine[]>> chunks;
     mutable std::vector<uint32_t> freeSlots;
     mutable uint32_t slotsUsed = 0;
-    // Every 64th stored start: a small array that stays in cache narrows a lookup
-    // to one run of 64 starts. Rebuilt lazily after stored starts change.
+    // The stored start in every 64th cell (whatever a gap cell holds): a small
+    // array that stays in cache narrows a lookup to one run of 64 starts. Built
+    // lazily after a new text; kept up to date by every change of a cell.
     static constexpr int32_t kSampleShift = 6;
     mutable std::vector<int32_t> samples;
     mutable bool samplesValid = false;

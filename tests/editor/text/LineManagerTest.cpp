@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -344,6 +347,141 @@ TEST(LineManager, RowsStayRightAfterEditsWhileBlocksAreFolded)
     EXPECT_EQ(d.lines.getNumberOfLinesNeededToView(4), 6);
     EXPECT_EQ(d.lines.getNumberOfVisibleLinesUpToLine(7), 5);
     EXPECT_EQ(d.lines.invisibleLines(), 2);
+}
+
+// "line 0\n" .. "line <n-1>" and every 97th line given symbols "SYM<n>".
+QString numberedLines(int n)
+{
+    QString t;
+    for (int i = 0; i < n; ++i)
+        t += QStringLiteral("line %1\n").arg(i);
+    t.chop(1);
+    return t;
+}
+
+// The whole table against the buffer's text: geometry, lookups of each line's
+// first and last character, the longest line, and records that stay with
+// their lines (a line holding "SYM<n>" still starts with "line <n>").
+void expectExactTable(Doc &d, const std::string &where)
+{
+    const std::vector<RefLine> expected = d.expected();
+    ASSERT_EQ(d.lines.Count(), int32_t(expected.size())) << where;
+    int32_t longest = 0;
+    for (int32_t i = 0; i < d.lines.Count(); ++i) {
+        const RefLine &e = expected[size_t(i)];
+        ASSERT_EQ(d.lines.lineOffset(i), e.offset) << where << " line " << i;
+        ASSERT_EQ(d.lines.lineLength(i), e.length) << where << " line " << i;
+        if (e.offset > 0) {
+            ASSERT_EQ(d.lines.getLineNumberForOffset(e.offset, 0), i) << where << " line " << i;
+        }
+        if (e.length > 1) {
+            ASSERT_EQ(d.lines.getLineNumberForOffset(e.offset + e.length - 1, 0), i) << where << " line " << i;
+        }
+        longest = std::max(longest, e.length);
+        const TextLine *line = d.lines.existingLine(i);
+        if (line && line->LineSymbols() && !line->LineSymbols()->isEmpty()) {
+            const QString name = line->LineSymbols()->keys().front();
+            ASSERT_TRUE(d.lineText(i).startsWith(QStringLiteral("line %1").arg(name.mid(3)))) << where << " line " << i;
+        }
+    }
+    ASSERT_GE(d.lines.LongestLineIdx(), 0) << where;
+    EXPECT_EQ(d.lines.lineLength(d.lines.LongestLineIdx()), longest) << where;
+}
+
+TEST(LineManager, LineEditsNearAndFarFromTheLastOneKeepTheTableExact)
+{
+    constexpr int kLines = 3000;
+    // Offsets by line: the end of a line's text (before its line end), its start.
+    const auto endOf = [](Doc &d, int32_t line) {
+        const TextLine *l = d.lines.getLine(line);
+        return l->offset() + l->length() - l->delimiterLength;
+    };
+    const auto startOf = [](Doc &d, int32_t line) { return d.lines.lineOffset(line); };
+    const auto returnAt = [&](Doc &d, int32_t line) { d.edit(endOf(d, line), 0, QStringLiteral("\n")); };
+    const auto joinAt = [&](Doc &d, int32_t line) { d.edit(startOf(d, line) - 1, 1, QString()); };
+    const auto lastLine = [](Doc &d) { return d.lines.Count() - 1; };
+    const struct {
+        const char *name;
+        std::function<void(Doc &)> step;
+        int repeat;
+    } cases[] = {
+        {"Returns at the gap's back edge", [&](Doc &d) { returnAt(d, 1500); }, 5},
+        {"Returns at the gap's front edge", [&](Doc &d) { returnAt(d, 1500); returnAt(d, 1502); }, 3},
+        {"a Return at a line's start, right after the gap",
+         [&](Doc &d) { returnAt(d, 1500); d.edit(startOf(d, 1502), 0, QStringLiteral("\n")); }, 2},
+        {"Returns and joins alternating far apart",
+         [&](Doc &d) { returnAt(d, 10); returnAt(d, lastLine(d) - 10); joinAt(d, 11); joinAt(d, lastLine(d) - 9); returnAt(d, 1400); }, 4},
+        {"joins behind and before the gap", [&](Doc &d) { returnAt(d, 2000); joinAt(d, 2000); joinAt(d, 2003); joinAt(d, 1990); }, 3},
+        {"a removal across the gap",
+         [&](Doc &d) { returnAt(d, 700); returnAt(d, 701); d.edit(startOf(d, 690) + 2, startOf(d, 720) - startOf(d, 690), QString()); }, 2},
+        {"a replacement across the gap that adds lines",
+         [&](Doc &d) { returnAt(d, 900); d.edit(startOf(d, 899) + 1, startOf(d, 903) - startOf(d, 899), QStringLiteral("a\nb\nc\nd\ne\nf\n")); }, 2},
+        {"edits at line 0",
+         [&](Doc &d) { d.edit(0, 0, QStringLiteral("\n")); returnAt(d, 0); joinAt(d, 1); d.edit(0, 1, QString()); }, 3},
+        {"edits at the very end",
+         [&](Doc &d) {
+             returnAt(d, 1000);
+             d.edit(d.buffer.Length(), 0, QStringLiteral("\nx\n"));
+             d.edit(d.buffer.Length() - 3, 3, QString());
+             returnAt(d, lastLine(d));
+             joinAt(d, lastLine(d));
+         }, 3},
+        {"a paste wider than the gap, then its removal",
+         [&](Doc &d) {
+             returnAt(d, 2500);
+             const int32_t at = startOf(d, 1200);
+             const QString paste = numberedLines(1001) + QStringLiteral("\n");
+             d.edit(at, 0, paste);
+             d.edit(at, int32_t(paste.size()), QString());
+         }, 2},
+        {"a long removal near the end, then Returns where it was",
+         [&](Doc &d) {
+             const int32_t from = startOf(d, 2000);
+             d.edit(from, startOf(d, 2900) - from, QString());
+             returnAt(d, 1999);
+             returnAt(d, 2001);
+         }, 1},
+        {"a new text after edits",
+         [&](Doc &d) {
+             returnAt(d, 100);
+             returnAt(d, 2800);
+             d.set(numberedLines(kLines));
+             returnAt(d, 2900);
+             returnAt(d, 50);
+         }, 2},
+    };
+    for (const auto &c : cases) {
+        Doc d(numberedLines(kLines));
+        for (int i = 0; i < kLines; i += 97)
+            d.giveSymbols(i);
+        // Lookups before the first edit, so that the samples exist and must follow it.
+        ASSERT_NO_FATAL_FAILURE(expectExactTable(d, std::string(c.name) + " before"));
+        for (int r = 0; r < c.repeat; ++r) {
+            c.step(d);
+            ASSERT_NO_FATAL_FAILURE(expectExactTable(d, std::string(c.name) + " step " + std::to_string(r)));
+        }
+        while (MessageCenter::queue() && MessageCenter::queue()->pending() > 0)
+            MessageCenter::queue()->Event_Action();
+    }
+}
+
+TEST(LineManager, RandomLineEditsAcrossABigTableKeepItExact)
+{
+    Doc d(numberedLines(2000));
+    std::mt19937 rng(21);
+    for (int step = 0; step < 120; ++step) {
+        const int32_t length = d.buffer.Length();
+        std::uniform_int_distribution<int32_t> at(0, length);
+        const int32_t offset = at(rng);
+        std::uniform_int_distribution<int32_t> cut(0, std::min(length - offset, step % 7 == 0 ? 2000 : 20));
+        static const QString pieces[] = {QStringLiteral("\n"), QStringLiteral(""), QStringLiteral("a\nb"),
+                                         QStringLiteral("\r\n\r\n"), QStringLiteral("xy")};
+        QString text = pieces[size_t(step) % std::size(pieces)];
+        if (step % 11 == 5)
+            text = numberedLines(300);
+        d.edit(offset, cut(rng), text);
+        ASSERT_NO_FATAL_FAILURE(expectExactTable(d, "step " + std::to_string(step)));
+    }
 }
 
 } // namespace
