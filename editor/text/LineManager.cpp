@@ -339,6 +339,7 @@ void LineManager::clear()
     longestLineIndex = -1;
     longestLineLength = 0;
     needsLongestRescan = false;
+    runnerUpIndex = -1;
     lineEnding = QStringLiteral("\n");
     currentInvisibleLines = -1;
 }
@@ -560,11 +561,58 @@ void LineManager::clearLineIcons()
 void LineManager::noteInsertedLine(int32_t index)
 {
     const int32_t len = lengthAt(index);
-    if (len > longestLineLength) {
+    if (len > longestLineLength)
+        takeLongest(index, len);
+    else
+        noteRunnerUp(index, len);
+}
+
+void LineManager::takeLongest(int32_t index, int32_t length)
+{
+    if (needsLongestRescan) {
+        // The longest before is lost (its index may name another line now):
+        // the search that follows the edit decides.
+        runnerUpIndex = -1;
         longestLineIndex = index;
-        longestLineLength = len;
-        NotifyMaxLineLengthChanged(longestLineIndex);
+    } else if (index != longestLineIndex) {
+        // The longest before is at least as long as every other line.
+        if (longestLineIndex >= 0) {
+            runnerUpIndex = longestLineIndex;
+            runnerUpLength = longestLineLength;
+        }
+        longestLineIndex = index;
     }
+    longestLineLength = length;
+    NotifyMaxLineLengthChanged(index);
+}
+
+void LineManager::noteRunnerUp(int32_t index, int32_t length)
+{
+    if (runnerUpIndex < 0 || (index == longestLineIndex && !needsLongestRescan))
+        return;
+    if (index == runnerUpIndex) {
+        // A shorter runner-up may have been passed by lines nobody compared it with.
+        if (length < runnerUpLength)
+            runnerUpIndex = -1;
+        else
+            runnerUpLength = length;
+    } else if (length > runnerUpLength) {
+        runnerUpIndex = index;
+        runnerUpLength = length;
+    }
+}
+
+void LineManager::findLongestAgain()
+{
+    if (runnerUpIndex < 0) {
+        rescanLenghts();
+        return;
+    }
+    longestLineIndex = runnerUpIndex;
+    longestLineLength = runnerUpLength;
+    runnerUpIndex = -1;
+    needsLongestRescan = false;
+    NotifyMaxLineLengthChanged(longestLineIndex);
 }
 
 void LineManager::appendLine(int32_t start, int32_t length, int32_t delimiterLength)
@@ -599,6 +647,10 @@ void LineManager::RemoveLineSlice(int32_t from, int32_t to)
         needsLongestRescan = true;
     else if (longestLineIndex >= to)
         longestLineIndex -= to - from;
+    if (runnerUpIndex >= from && runnerUpIndex < to)
+        runnerUpIndex = -1;
+    else if (runnerUpIndex >= to)
+        runnerUpIndex -= to - from;
     eraseLines(from, to);
 }
 
@@ -653,6 +705,8 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
             RemoveLineSymbols(startLine, startLine + replacing - 1 - announced);
             if (longestLineIndex >= startLine && longestLineIndex < startLine + replacing)
                 needsLongestRescan = true;
+            if (runnerUpIndex >= startLine && runnerUpIndex < startLine + replacing)
+                runnerUpIndex = -1;
         }
         int32_t start = startOffset;
         for (int32_t i = 0; i < kept; ++i) {
@@ -670,6 +724,8 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
             const int32_t to = startLine + replacing;
             if (longestLineIndex >= to)
                 longestLineIndex -= to - tail;
+            if (runnerUpIndex >= to)
+                runnerUpIndex -= to - tail;
             eraseLines(tail, to);
         } else if (k > kept) {
             // The added lines fill the gap, moved to them and widened once
@@ -695,6 +751,8 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
                 stepLine += added;
             if (longestLineIndex >= tail)
                 longestLineIndex += added;
+            if (runnerUpIndex >= tail)
+                runnerUpIndex += added;
         }
         for (int32_t i = 0; i < k; ++i)
             noteInsertedLine(startLine + i);
@@ -844,6 +902,7 @@ void LineManager::rescanLenghts()
         }
     }
     needsLongestRescan = false;
+    runnerUpIndex = -1;
     if (longestLineIndex >= 0)
         NotifyMaxLineLengthChanged(longestLineIndex);
 }
@@ -855,6 +914,7 @@ void LineManager::setLineGeometry(int32_t index, int32_t length, int32_t delimit
     // A line whose length an edit changed is marked dirty, record or not yet.
     if (length != lengthAt(index))
         record(index).isDirty = true;
+    noteRunnerUp(index, length);
     geometry[physical(index)] = packGeometry(length, delimiterLength);
 }
 
@@ -917,11 +977,8 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
         setLineGeometry(g, grown, delimiterAt(g));
         fixOffsets(g + 1, firstStart + grown);
         NotifyLineChangedRange(g, 1);
-        if (grown > longestLineLength) {
-            longestLineIndex = g;
-            longestLineLength = grown;
-            NotifyMaxLineLengthChanged(g);
-        }
+        if (grown > longestLineLength)
+            takeLongest(g, grown);
     } else if (deleted) {
         const bool joinsLines = joined > 0;
         removeJoined();
@@ -934,14 +991,12 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
         fixOffsets(g + 1, firstStart + shrunk);
         NotifyLineChangedRange(g, 1);
         if (g == longestLineIndex) {
-            if (shrunk >= longestLineLength)
-                longestLineLength = shrunk;
+            if (shrunk >= longestLineLength || (runnerUpIndex >= 0 && shrunk >= runnerUpLength))
+                longestLineLength = shrunk; // still at least as long as every other line
             else
                 needsLongestRescan = true;
         } else if (shrunk > longestLineLength && !needsLongestRescan) {
-            longestLineIndex = g;
-            longestLineLength = shrunk;
-            NotifyMaxLineLengthChanged(g);
+            takeLongest(g, shrunk);
         }
     } else {
         rebuilt = true;
@@ -974,7 +1029,7 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
     }
 
     if (needsLongestRescan)
-        rescanLenghts();
+        findLongestAgain();
     // Rebuilt lines come back visible and unfolded, so the hidden count and the
     // row caches only stay valid when nothing was hidden before.
     if ((rebuilt || Count() != oldCount) && currentInvisibleLines != 0)

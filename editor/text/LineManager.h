@@ -277,6 +277,13 @@ private:
     // sample step, so that samples past the gap only move with it.
     int32_t gapRoom() const;
     void noteInsertedLine(int32_t index);
+    // Makes line `index`, now `length` long and longer than the longest, the
+    // longest; the longest before becomes the runner-up.
+    void takeLongest(int32_t index, int32_t length);
+    // Line `index` (not the longest) is now `length` long: the runner-up follows.
+    void noteRunnerUp(int32_t index, int32_t length);
+    // Finds the longest line again after it was removed or shortened.
+    void findLongestAgain();
     void sendNotice(int kind, const QVariant &key2, const QVariant &key3 = QVariant());
     // Last index in [from, to) whose stored start is <= target, or from - 1;
     // the stored starts of [from, to) must take the same part of the shift.
@@ -310,6 +317,12 @@ private:
     static constexpr int32_t kSampleShift = 6;
     mutable std::vector<int32_t> samples;
     mutable bool samplesValid = false;
+    // A line at least as long as every line but the longest, or -1 when not
+    // known: when the longest line is split or removed (typing makes the line
+    // typed into the longest, and each Return splits it) it takes its place
+    // without a pass over every line.
+    int32_t runnerUpIndex = -1;
+    int32_t runnerUpLength = 0;
     int32_t stepLine = 0;
     int32_t stepDelta = 0;
     int32_t mTabwidth = 0;

@@ -441,6 +441,20 @@ TEST(LineManager, LineEditsNearAndFarFromTheLastOneKeepTheTableExact)
              returnAt(d, 1999);
              returnAt(d, 2001);
          }, 1},
+        {"the line typed into grows longest, then is split, joined and shortened",
+         [&](Doc &d) {
+             for (const char *c : {"a", "b", "c", "d"})
+                 d.edit(endOf(d, 1500), 0, QString::fromLatin1(c));
+             d.edit(endOf(d, 1500) - 2, 0, QStringLiteral("\n"));
+             for (const char *c : {"w", "x", "y", "z", "v"})
+                 d.edit(endOf(d, 1501), 0, QString::fromLatin1(c));
+             joinAt(d, 1501);
+             for (int i = 0; i < 6; ++i)
+                 d.edit(endOf(d, 1500) - 1, 1, QString());
+             joinAt(d, 1501);
+             d.edit(endOf(d, 2600), 0, QStringLiteral("q"));
+             d.edit(endOf(d, 2600) - 3, 0, QStringLiteral("\n"));
+         }, 3},
         {"a new text after edits",
          [&](Doc &d) {
              returnAt(d, 100);

@@ -44,6 +44,14 @@ void expectSameLines(const GapBuffer &buffer, const LineManager &lines, const st
     ASSERT_EQ(buffer.getText32(0, buffer.Length()), ref) << "step " << step << " seed " << seed;
     const std::vector<RefLine> expected = referenceLines(ref);
     ASSERT_EQ(lines.Count(), int32_t(expected.size())) << "step " << step << " seed " << seed;
+    // The longest line is a line of the greatest length (none when every line is empty).
+    const int32_t longest = std::max_element(expected.begin(), expected.end(), [](const RefLine &a, const RefLine &b) {
+                                return a.length < b.length;
+                            })->length;
+    if (longest > 0) {
+        ASSERT_GE(lines.LongestLineIdx(), 0) << "step " << step << " seed " << seed;
+        ASSERT_EQ(lines.lineLength(lines.LongestLineIdx()), longest) << "step " << step << " seed " << seed;
+    }
     for (int32_t i = 0; i < lines.Count(); ++i) {
         const auto line = lines.getLine(i);
         ASSERT_EQ(line->offset(), expected[size_t(i)].offset) << "line " << i << " step " << step << " seed " << seed;
