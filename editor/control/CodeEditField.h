@@ -310,6 +310,11 @@ private:
     void setHighlighterDefinition(const std::shared_ptr<HighlightDefinition>& definition);
     bool isHighlighterSender(const void* sender);
     void highlightLineNow(int line);
+    // One pass at the next turn of the event loop, however often asked for before.
+    void redrawSoon();
+    bool redrawQueued = false;
+    // A pass that draws the caret as the last one did instead of blinking it.
+    bool caretPhaseKept = false;
     std::optional<DocumentSymbol> firstSymbolOfLine(int line);
     // The line's symbols, held or found again from its text; null for none.
     std::shared_ptr<LineSymbolTable> symbolsOfLine(int line);

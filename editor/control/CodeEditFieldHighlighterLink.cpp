@@ -5,6 +5,8 @@
 #include "editor/text/MessageCenter.h"
 #include "editor/text/TextLine.h"
 
+#include <QTimer>
+
 // The highlighter is made on first read, over the control's definition,
 // pending line ranges, buffer and line table (read in that order, so a fresh
 // control makes them in that order too). Making it starts its first run.
@@ -47,6 +49,20 @@ void CodeEditField::setHighlighterDefinition(const std::shared_ptr<HighlightDefi
 bool CodeEditField::isHighlighterSender(const void* sender)
 {
     return sender == highlighter();
+}
+
+void CodeEditField::redrawSoon()
+{
+    if (redrawQueued)
+        return;
+    redrawQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        redrawQueued = false;
+        // The caret keeps the phase it has: this pass is not a blink.
+        caretPhaseKept = true;
+        Redraw(false);
+        caretPhaseKept = false;
+    });
 }
 
 void CodeEditField::highlightLineNow(int line)

@@ -45,9 +45,12 @@ void CodeEditField::PaintCaret(int pos, QPainter &g)
         return;
     if (SelLength() >= 1 && !DragTextSelection)
         return;
-    const bool wasOn = CaretState;
-    CaretState = !wasOn;
-    if (!wasOn)
+    // Each pass shows the caret or not, in turn; one that keeps the phase
+    // shows what the last pass showed.
+    const bool on = caretPhaseKept ? !CaretState : CaretState;
+    if (!caretPhaseKept)
+        CaretState = !on;
+    if (!on)
         return;
     if (const QRect r = caretRect(pos); !r.isEmpty())
         g.fillRect(r, CaretColor());

@@ -25,9 +25,14 @@ void CodeEditField::LineHighlighted(int line)
 {
     // Only a line the last pass drew can show old colours: any other is
     // painted afresh when it comes on screen. Marking every line a run
-    // colours would have the next pass repaint every row.
-    if (shownRows.empty() || (line >= shownRows.front().line && line <= shownRows.back().line))
+    // colours would have the next pass repaint every row. A row that shows
+    // old colours is repainted once the highlighter's turn is over: an edited
+    // line keeps its old runs until it is coloured, and they no longer fit
+    // its text.
+    if (shownRows.empty() || (line >= shownRows.front().line && line <= shownRows.back().line)) {
         InvalidateLine(line);
+        redrawSoon();
+    }
     if (!symbolsReported && lines()->lineHasSymbols(line))
         symbolsReported = true;
 }

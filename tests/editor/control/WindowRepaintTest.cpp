@@ -4,7 +4,11 @@
 // right on screen from earlier passes.
 #include "DrawnField.h"
 
+#include "editor/syntax/HighlightDefinition.h"
+#include "editor/syntax/LineHighlighter.h"
+
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTest>
@@ -24,21 +28,24 @@ public:
     // The window's pixels, as the last passes left them.
     QImage onScreen() { return screen()->grabWindow(winId()).toImage().convertToFormat(QImage::Format_RGB32); }
 
-    // Pixels of the window that differ from the back buffer, outside the
-    // transient drawings the window is known to show over it.
-    int wrongPixels()
+    // Pixels that differ between two pictures of the control, outside the
+    // transient drawings the window is known to show.
+    int differences(const QImage &a, const QImage &b)
     {
-        const QImage shown = onScreen();
-        const QImage buffer = mBackBuffer.convertToFormat(QImage::Format_RGB32);
-        if (shown.size() != buffer.size())
+        const QImage x = a.convertToFormat(QImage::Format_RGB32);
+        const QImage y = b.convertToFormat(QImage::Format_RGB32);
+        if (x.size() != y.size())
             return -1;
         int wrong = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                if (shown.pixel(x, y) != buffer.pixel(x, y) && !overlayOnScreen.contains(QPoint(x, y)))
+        for (int row = 0; row < x.height(); ++row)
+            for (int column = 0; column < x.width(); ++column)
+                if (x.pixel(column, row) != y.pixel(column, row) && !overlayOnScreen.contains(QPoint(column, row)))
                     ++wrong;
         return wrong;
     }
+
+    // Pixels of the window that differ from the back buffer.
+    int wrongPixels() { return differences(onScreen(), mBackBuffer); }
 
     // Shown with `count` numbered lines, rows moved rather than painted again
     // unless a line hook is wanted.
@@ -50,6 +57,8 @@ public:
         show();
         return QTest::qWaitForWindowExposed(this);
     }
+
+    bool colouring() { return highlighter()->isRunning(); }
 
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = QString())
     {
@@ -139,4 +148,42 @@ TEST(WindowRepaint, TheCaretLeavesNoTrace)
     field.key(Qt::Key_Right);
     EXPECT_FALSE(field.overlayOnScreen.contains(first.topLeft()));
     EXPECT_EQ(field.wrongPixels(), 0);
+}
+
+// An edited line keeps its old runs until the highlighter colours it, and
+// they no longer fit its text (a blank's run now over a character paints no
+// glyph): once coloured, its row is painted again without waiting for the
+// caret's next blink or another key.
+TEST(WindowRepaint, AnEditedLineShowsItsNewColoursOnceColoured)
+{
+    ShownField field(500, 220);
+    auto def = std::make_shared<HighlightDefinition>();
+    ASSERT_TRUE(def->loadFromXml(QFileInfo(QStringLiteral(ORVANE_RESOURCES_DIR "/Definitions/Bracketdef.xml"))));
+    field.setSyntaxDefinition(def);
+    field.onPaintBelowLine = nullptr;
+    field.setText(QStringLiteral("Method (A)\n{\n    If ((Local0 == One))\n    {\n    }\n}\n"));
+    field.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !field.colouring(); }));
+    field.setSelStart(field.CharPosAtLineNum(2) + 12);
+
+    const std::vector<std::pair<const char *, std::function<void()>>> steps = {
+        {"a Return", [&] { field.key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }},
+        {"a word typed", [&] {
+             for (const QChar c : QStringLiteral("Zero"))
+                 field.key(Qt::Key_A, Qt::NoModifier, QString(c));
+         }},
+        {"a Backspace", [&] { field.key(Qt::Key_Backspace); }},
+        {"another Backspace", [&] { field.key(Qt::Key_Backspace); }},
+    };
+    for (const auto &[name, step] : steps) {
+        step();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !field.colouring(); })) << name;
+        QApplication::processEvents();
+        const QImage shown = field.onScreen();
+        // Every row painted afresh from the colours the lines have now.
+        field.InvalidateAllLines();
+        field.Redraw(false);
+        EXPECT_EQ(field.differences(field.onScreen(), shown), 0) << "after " << name;
+    }
 }
