@@ -551,6 +551,15 @@ private:
     bool rowsPrepared = false;
     QRect marginOnScreen;
     int drawnFirstLine = -1;
+    // The last pass's rows that kept their pixels but moved, when all moved by
+    // the same number of rows `by`: where they are now, and the rest of what
+    // changed (rows painted again, gutter cells, the area below the rows).
+    struct RowMove {
+        int by = 0;
+        QRegion moved;
+        QRegion besides;
+    };
+    RowMove rowMove;
     // Where each transient drawing goes; empty when it is not drawn.
     QRect caretRect(int offset);
     QRect highlightedBlockRect();

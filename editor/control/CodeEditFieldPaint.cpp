@@ -4,8 +4,10 @@
 // caret, overlays) are drawn over it.
 // A pass this control asks for (Redraw) paints its rows before it asks the
 // window to repaint, so that it asks for the changed rows and the overlays
-// only: a keystroke copies a row or two to the window, not the whole buffer. A
-// pass the window asks for copies the whole area it names.
+// only: a keystroke copies a row or two to the window, not the whole buffer.
+// Rows that moved as they were (below a Return, a scroll by a line or two)
+// are moved on the window as in the buffer, by one number of rows. A pass the
+// window asks for copies the whole area it names.
 // A pass that repaints every row right after another one did (scrolling by
 // pages, repainting everything) paints its rows straight onto the target and
 // saves copying the whole buffer; the buffer then holds an older picture, and
@@ -30,6 +32,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -72,14 +75,28 @@ QRegion CodeEditField::prepareRepaint()
     // where it can put its rows straight onto the window.
     const bool sized = mBackBuffer.width() == std::max(width(), 1) && mBackBuffer.height() == std::max(height(), 1);
     const double x0 = double(LeftMarginOffset() + LineNumOffset() - ScrollPositionX());
+    // A scroll by more than a few rows repaints them all.
     if (!sized || fullRefresh || backBufferBehind || x0 != drawnX0 || TextHeight() != drawnRowHeight
-        || firstShownLine() != drawnFirstLine)
+        || std::abs(firstShownLine() - drawnFirstLine) > std::max(rowsOnScreen / 4, 1))
         return all;
+    const bool allShown = unshown.isEmpty();
     paintRows(nullptr, QRegion());
     rowsPrepared = true;
     // What the window shows that this pass changes: rows, the overlays the
     // last pass drew (they go) and those this pass draws.
-    QRegion changed = unshown + overlayOnScreen;
+    QRegion changed = unshown;
+    if (rowMove.by != 0 && allShown && !onPaintOver && !MouseOverBlock) {
+        // The rows that moved move on the window as well (when it cannot,
+        // it repaints the whole span itself), and only the rest is copied.
+        const int dy = rowMove.by * TextHeight();
+        const QRect moved = rowMove.moved.boundingRect();
+        const QRect span = (moved | moved.translated(0, -dy)) & all;
+        scroll(0, dy, span);
+        overlayOnScreen += overlayOnScreen.translated(0, dy) & span;
+        changed = (rowMove.besides + (QRegion(span) - rowMove.moved)) & all;
+        unshown = changed;
+    }
+    changed += overlayOnScreen;
     if (blockBeginPosX >= 0)
         changed += highlightedBlockRect();
     if (const QRect margin = rightMarginRect(); margin != marginOnScreen)
@@ -351,22 +368,61 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
     buffer->end();
     const int bufferWidth = mBackBuffer.width();
     const int gutterWidth = gutterPicture ? Gutter.width() : 0;
+    // Rows whose pixels moved as they were, all by one number of rows, can be
+    // moved on the window too: `rowMove` says by how much and where they went,
+    // and what else changed if they are.
+    rowMove = RowMove();
+    bool uniform = true;
+    size_t from = 0;
+    QRegion besides;
     for (size_t slot = 0; slot < shownRows.size(); ++slot) {
         const int top = int(slot) * row.rowHeight;
-        const bool textMoved = repaintText[slot] || slot >= linesBefore.size() || linesBefore[slot] != drawnLines[slot];
-        if (textMoved) {
-            // Glyphs may reach a little into the rows above and below.
-            unshown += QRect(0, top - row.rowHeight, bufferWidth, 3 * row.rowHeight);
-        } else if (gutterWidth > 0
-                   && (repaintGutter[slot] || slot >= gutterBefore.size() || gutterBefore[slot] != drawnGutter[slot])) {
-            unshown += QRect(0, top, gutterWidth, row.rowHeight);
+        const QRect rowRect(0, top, bufferWidth, row.rowHeight);
+        // Glyphs may reach a little into the rows above and below.
+        const QRect inked(0, top - row.rowHeight, bufferWidth, 3 * row.rowHeight);
+        const QRect gutterCell(0, top, gutterWidth, row.rowHeight);
+        const bool gutterChanged = gutterWidth > 0 && (repaintGutter[slot] || slot >= gutterBefore.size()
+                                                       || gutterBefore[slot] != drawnGutter[slot]);
+        if (repaintText[slot]) {
+            unshown += inked;
+            besides += inked;
+            continue;
         }
+        if (slot < linesBefore.size() && linesBefore[slot] == drawnLines[slot]) {
+            if (gutterChanged) {
+                unshown += gutterCell;
+                besides += gutterCell;
+            }
+            continue;
+        }
+        unshown += inked;
+        // Moved: from the slot that held the same line, later slots keeping their order.
+        while (from < linesBefore.size() && linesBefore[from] != drawnLines[slot])
+            ++from;
+        if (from >= linesBefore.size()) {
+            uniform = false;
+            continue;
+        }
+        const int by = int(slot) - int(from);
+        if (rowMove.by != 0 && rowMove.by != by)
+            uniform = false;
+        rowMove.by = by;
+        rowMove.moved += rowRect;
+        // The cell that arrives with the row is the one it had.
+        if (gutterWidth > 0 && (repaintGutter[slot] || gutterBefore[from] != drawnGutter[slot]))
+            besides += gutterCell;
     }
-    if (y < target.height)
+    if (y < target.height) {
         unshown += QRect(0, int(y), bufferWidth, target.height - int(y));
+        besides += QRect(0, int(y), bufferWidth, target.height - int(y));
+    }
     unshown &= QRect(0, 0, bufferWidth, target.height);
+    if (!uniform || Border())
+        rowMove = RowMove();
+    rowMove.besides = besides;
     return false;
 }
+
 void CodeEditField::paintTextRow(QPainter &bg, const RowTarget &target, int e, TextLine *line,
                                  const RowGeometry &row, const std::shared_ptr<CharSelection> &sel)
 {
