@@ -568,6 +568,10 @@ private:
     GutterStyle gutterStyle;
     QImage& prepareGutter();
     void paintGutterCell(QPainter& gg, int line, TextLine* textLine, const RowGeometry& row);
+    // The fold column of a cell: its background, the dirty mark and the fold
+    // marker, what a cell whose line number stays needs after an edit moved
+    // the markers past it.
+    void paintGutterFold(QPainter& gg, TextLine* textLine, const RowGeometry& row);
     void paintTextRow(QPainter& bg, const RowTarget& target, int line, TextLine* textLine,
                       const RowGeometry& row, const std::shared_ptr<CharSelection>& sel);
     void paintRightMargin(QPainter& g);

@@ -74,13 +74,11 @@ void CodeEditField::paintGutterCell(QPainter &gg, int e, TextLine *line, const R
 
     // A picture cleared by this pass already holds the plain cell backgrounds.
     const int bold = e == CaretLine() ? 1 : 0;
-    if (!style.cleared && EnableLineFoldings())
-        gg.fillRect(QRect(gutterWidth - f, rowTop, f - 1, row.rowHeight), style.foldBackground);
     if (!style.cleared || bold)
         gg.fillRect(QRect(0, rowTop, gutterWidth - 1 - f, row.rowHeight),
                     bold ? style.caretBackground : style.background);
-
-    if (DisplayDirtyLines() && line->isDirty)
+    // Without a fold column the dirty mark lies under the number's end.
+    if (!EnableLineFoldings() && DisplayDirtyLines() && line->isDirty)
         gg.fillRect(QRect(gutterWidth - 4, rowTop, 3, row.rowHeight), DirtyLinesColor());
 
     if (BookmarkTable().count(e)) {
@@ -115,8 +113,23 @@ void CodeEditField::paintGutterCell(QPainter &gg, int e, TextLine *line, const R
             x += style.digitAdvance[bold][d];
         }
     }
+    paintGutterFold(gg, line, row);
+}
 
-    if (EnableLineFoldings()) {
+void CodeEditField::paintGutterFold(QPainter &gg, TextLine *line, const RowGeometry &row)
+{
+    const GutterStyle &style = gutterStyle;
+    const int gutterWidth = style.width;
+    const int f = style.foldColumn;
+    const double y = row.y;
+    const int rowTop = row.rowTop;
+    if (!EnableLineFoldings())
+        return;
+    if (!style.cleared)
+        gg.fillRect(QRect(gutterWidth - f, rowTop, f - 1, row.rowHeight), style.foldBackground);
+    if (DisplayDirtyLines() && line->isDirty)
+        gg.fillRect(QRect(gutterWidth - 4, rowTop, 3, row.rowHeight), DirtyLinesColor());
+    {
         const QImage *marker = nullptr;
         if (line->isBlockStart)
             marker = line->folded ? &BlockFoldedImage() : &BlockStartImage();

@@ -313,8 +313,15 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
         row.y = row.fontHeight + double(slot) * row.rowHeight;
         row.rowTop = int(slot) * row.rowHeight;
         if (gg && repaintGutter[slot]) {
-            paintGutterCell(*gg, e, line, row);
-            drawnGutter[slot] = gutterKeyFor(e, line);
+            const GutterKey key = gutterKeyFor(e, line);
+            // Rows moved under line numbers that stay: only the fold column changes.
+            const GutterKey *was = slot < gutterBefore.size() && !gutterStyle.cleared ? &gutterBefore[slot] : nullptr;
+            if (was && EnableLineFoldings() && was->line == key.line && was->icon == key.icon
+                && was->caretLine == key.caretLine && was->bookmark == key.bookmark)
+                paintGutterFold(*gg, line, row);
+            else
+                paintGutterCell(*gg, e, line, row);
+            drawnGutter[slot] = key;
         }
         if (repaintText[slot]) {
             paintTextRow(bg, target, e, line, row, sel);
