@@ -50,9 +50,7 @@ void CodeEditField::Redraw(bool onlyIfCaretOnScreen)
         return;
     if (!isVisible())
         return;
-    int top = ScrollPosition();
-    if (EnableLineFoldings())
-        top = lines()->getNumberOfLinesNeededToView(top);
+    const int top = firstShownLine();
     if (onlyIfCaretOnScreen && (CaretLine() < top || top + linesOnScreen < CaretLine()))
         return;
     // One paint pass, now: the caret phase and the bracket flash change on each pass.
