@@ -520,6 +520,9 @@ private:
     // Per shown row: whether it is painted again and, for the others, the slot
     // whose pixels it takes (itself when they stay).
     void reuseDrawnRows(std::vector<char>& repaintText, std::vector<char>& repaintGutter, int rowHeight);
+    // How far right a row slot's pixels may differ from the base fill, from
+    // the ink extents `ink` (its own and the row above's; `width` where unknown).
+    static int inkReach(const std::vector<int>& ink, int slot, int width);
     // Fills pixel rows [top, top + height) of the gutter picture as an empty gutter.
     void clearGutterArea(QPainter& gg, int top, int height);
     // Follows an edit of the line table: old lines [first, oldEnd) were replaced,
@@ -558,6 +561,8 @@ private:
         int by = 0;
         QRegion moved;
         QRegion besides;
+        // Right of this x the moved rows held and hold the base fill only.
+        int inkRight = 0;
     };
     RowMove rowMove;
     // Where each transient drawing goes; empty when it is not drawn.

@@ -89,7 +89,10 @@ QRegion CodeEditField::prepareRepaint()
         const int dy = rowMove.by * TextHeight();
         const QRect moved = rowMove.moved.boundingRect();
         const QRect span = (moved | moved.translated(0, -dy)) & all;
-        scroll(0, dy, span);
+        // Right of the rows' ink both pictures hold the base fill: it stays.
+        QRect scrolled = span;
+        scrolled.setRight(std::min(span.right(), rowMove.inkRight - 1));
+        scroll(0, dy, scrolled);
         overlayOnScreen += overlayOnScreen.translated(0, dy) & span;
         changed = (rowMove.besides + (QRegion(span) - rowMove.moved)) & all;
         unshown = changed;
@@ -271,6 +274,7 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
     // again is one the window has to be shown.
     const std::vector<int> linesBefore = drawnLines;
     const std::vector<GutterKey> gutterBefore = drawnGutter;
+    const std::vector<int> inkBefore = rowInk.right;
     reuseDrawnRows(repaintText, repaintGutter, row.rowHeight);
 
     // Rows go straight onto the target only when this pass and the one before
@@ -413,6 +417,9 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
             uniform = false;
         rowMove.by = by;
         rowMove.moved += rowRect;
+        // What the window shows there now and what arrives.
+        rowMove.inkRight = std::max({rowMove.inkRight, inkReach(inkBefore, int(slot), bufferWidth),
+                                     inkReach(inkBefore, int(from), bufferWidth)});
         // The cell that arrives with the row is the one it had.
         if (gutterWidth > 0 && (repaintGutter[slot] || gutterBefore[from] != drawnGutter[slot]))
             besides += gutterCell;

@@ -20,20 +20,39 @@ namespace {
 // Moves pixel rows so that slot s holds what slot source[s] held; slots with
 // source -1 or their own index stay as they are. Where set, sources increase
 // with the slot, so moves upwards done from the top and moves downwards done
-// from the bottom never read a slot that was already written.
-void moveRowBlocks(QImage &image, int rowHeight, const std::vector<int> &source)
+// from the bottom never read a slot that was already written. `widths`, when
+// given, says how many pixels from the left of each moved slot need to go
+// (right of them both rows hold the same fill); without it rows go whole.
+void moveRowBlocks(QImage &image, int rowHeight, const std::vector<int> &source, const std::vector<int> &widths = {})
 {
     const int n = int(source.size());
     const qsizetype stride = image.bytesPerLine();
     const int height = image.height();
+    const int pixelBytes = image.depth() / 8;
     uchar *bits = nullptr;
+    // Moves slots [to, to + count) from [from, from + count), in the order that
+    // reads every pixel row before it is written.
     const auto move = [&](int to, int from, int count) {
         if (!bits)
             bits = image.bits();
         const int top = to * rowHeight;
         const int pixelRows = std::min(count * rowHeight, height - top);
-        if (pixelRows > 0)
-            std::memmove(bits + top * stride, bits + qsizetype(from) * rowHeight * stride, size_t(pixelRows * stride));
+        if (pixelRows <= 0)
+            return;
+        const qsizetype shift = qsizetype(from - to) * rowHeight * stride;
+        const bool narrow = !widths.empty() && std::any_of(widths.begin() + to, widths.begin() + to + count,
+                                                           [&](int w) { return w < image.width(); });
+        if (!narrow) {
+            std::memmove(bits + top * stride, bits + top * stride + shift, size_t(pixelRows * stride));
+            return;
+        }
+        const bool up = from > to;
+        for (int i = 0; i < pixelRows; ++i) {
+            const int y = top + (up ? i : pixelRows - 1 - i);
+            const int slot = y / rowHeight;
+            const size_t bytes = size_t(std::clamp(widths[size_t(slot)], 0, image.width()) * pixelBytes);
+            std::memmove(bits + y * stride, bits + y * stride + shift, bytes);
+        }
     };
     for (int s = 0; s < n;) {
         if (source[size_t(s)] <= s) {
@@ -70,6 +89,12 @@ int findDrawn(const std::vector<T> &drawn, size_t &from, int key, KeyOf keyOf)
 }
 
 } // namespace
+
+int CodeEditField::inkReach(const std::vector<int> &ink, int slot, int width)
+{
+    const auto of = [&](int k) { return k < 0 ? 0 : size_t(k) < ink.size() ? ink[size_t(k)] : width; };
+    return std::max(of(slot), of(slot - 1));
+}
 
 CodeEditField::GutterKey CodeEditField::gutterKeyFor(int line, TextLine *textLine)
 {
@@ -120,11 +145,17 @@ void CodeEditField::reuseDrawnRows(std::vector<char> &repaintText, std::vector<c
             repaintGutter[size_t(slot)] = 1;
         }
     }
-    moveRowBlocks(mBackBuffer, rowHeight, source);
-    // Each row's ink extent travels with its pixels.
+    // Right of where a row and the row above it have drawn, a row holds the
+    // base fill: a row moved over another copies only as far as either reaches.
     const int bufferWidth = mBackBuffer.width();
     const std::vector<int> oldInk = rowInk.right;
     const auto inkOf = [&](int slot) { return size_t(slot) < oldInk.size() ? oldInk[size_t(slot)] : bufferWidth; };
+    std::vector<int> widths(size_t(rows), bufferWidth);
+    for (int slot = 0; slot < rows; ++slot)
+        if (const int at = source[size_t(slot)]; at >= 0 && at != slot)
+            widths[size_t(slot)] = std::max(inkReach(oldInk, slot, bufferWidth), inkReach(oldInk, at, bufferWidth));
+    moveRowBlocks(mBackBuffer, rowHeight, source, widths);
+    // Each row's ink extent travels with its pixels.
     for (int slot = 0; slot < rows; ++slot) {
         const int at = source[size_t(slot)];
         if (at < 0 || at == slot)

@@ -213,8 +213,12 @@ TEST(RowReuse, RowsBelowAReturnAndScrolledRowsAreMovedNotPainted)
     caretTo(field, 2, 3);
     field.pass();
     const int h = field.TextHeight();
-    const int x = field.width() - 3;
-    // A mark no pass paints, in the row of line 6.
+    // A mark no pass paints, in the row of line 6 (the longest one), just
+    // right of its text, where glyphs may still reach.
+    int x = 0;
+    int y = 0;
+    field.XYAtCharPos(field.CharPosAtLineNum(7) - 1, x, y);
+    x += h / 2;
     field.mBackBuffer.setPixel(x, 6 * h + 1, 0x00FF00);
     type(field, Qt::Key_Return);
     field.pass();

@@ -48,12 +48,20 @@ public:
     int wrongPixels() { return differences(onScreen(), mBackBuffer); }
 
     // Shown with `count` numbered lines, rows moved rather than painted again
-    // unless a line hook is wanted.
-    bool showLines(int count, bool hook = false)
+    // unless a line hook is wanted; with `ragged`, every third line runs on
+    // almost to the right edge.
+    bool showLines(int count, bool hook = false, bool ragged = false)
     {
         if (!hook)
             onPaintBelowLine = nullptr;
-        setText(numberedLines(count));
+        QString text = numberedLines(count);
+        if (ragged) {
+            QStringList lines = text.split(QLatin1Char('\n'));
+            for (qsizetype i = 0; i < lines.size(); i += 3)
+                lines[i] += QStringLiteral(" runs on and on to the right");
+            text = lines.join(QLatin1Char('\n'));
+        }
+        setText(text);
         show();
         return QTest::qWaitForWindowExposed(this);
     }
@@ -71,13 +79,20 @@ public:
 
 // Edits of every shape (in a row, across lines, rows moving up and down,
 // selections, scrolls), each painted by the pass it asks for, with rows moved
-// in the buffer and, with a line hook, painted again instead.
+// in the buffer and, with a line hook, painted again instead; rows moved
+// where longer or shorter rows were.
 TEST(WindowRepaint, TheWindowShowsTheBufferAfterEveryChange)
 {
-    for (const bool hook : {false, true}) {
-        SCOPED_TRACE(hook ? "rows painted again" : "rows moved");
+    struct Case {
+        const char *name;
+        bool hook;
+        bool ragged;
+    };
+    for (const Case &c : {Case{"rows moved", false, false}, Case{"rows painted again", true, false},
+                          Case{"long and short rows moved over each other", false, true}}) {
+        SCOPED_TRACE(c.name);
         ShownField field(360, 220);
-        ASSERT_TRUE(field.showLines(80, hook));
+        ASSERT_TRUE(field.showLines(80, c.hook, c.ragged));
         field.setSelStart(field.CharPosAtLineNum(4) + 2);
         field.Redraw(false);
 
