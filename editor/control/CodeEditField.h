@@ -563,6 +563,10 @@ private:
         QRegion besides;
         // Right of this x the moved rows held and hold the base fill only.
         int inkRight = 0;
+        // The gutter stays put (its cells are right where they are, or fewer
+        // of them are wrong than if it moved): the rows move from this x on.
+        bool gutterStays = false;
+        int textLeft = 0;
     };
     RowMove rowMove;
     // Where each transient drawing goes; empty when it is not drawn.

@@ -89,11 +89,14 @@ QRegion CodeEditField::prepareRepaint()
         const int dy = rowMove.by * TextHeight();
         const QRect moved = rowMove.moved.boundingRect();
         const QRect span = (moved | moved.translated(0, -dy)) & all;
-        // Right of the rows' ink both pictures hold the base fill: it stays.
+        // Right of the rows' ink both pictures hold the base fill: it stays;
+        // so does the gutter when its cells stay where they were.
         QRect scrolled = span;
+        scrolled.setLeft(rowMove.textLeft);
         scrolled.setRight(std::min(span.right(), rowMove.inkRight - 1));
-        scroll(0, dy, scrolled);
-        overlayOnScreen += overlayOnScreen.translated(0, dy) & span;
+        if (!scrolled.isEmpty())
+            scroll(0, dy, scrolled);
+        overlayOnScreen += overlayOnScreen.translated(0, dy) & scrolled;
         changed = (rowMove.besides + (QRegion(span) - rowMove.moved)) & all;
         unshown = changed;
     }
@@ -384,6 +387,13 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
     bool uniform = true;
     size_t from = 0;
     QRegion besides;
+    // Gutter cells of moved rows that differ on the window when the gutter
+    // moves with the rows (line numbers that scrolled with their lines) and
+    // when it stays (line numbers that stay where a Return moved the rows).
+    QRegion gutterIfMoved;
+    QRegion gutterIfStays;
+    int cellsIfMoved = 0;
+    int cellsIfStays = 0;
     for (size_t slot = 0; slot < shownRows.size(); ++slot) {
         const int top = int(slot) * row.rowHeight;
         const QRect rowRect(0, top, bufferWidth, row.rowHeight);
@@ -420,10 +430,18 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
         // What the window shows there now and what arrives.
         rowMove.inkRight = std::max({rowMove.inkRight, inkReach(inkBefore, int(slot), bufferWidth),
                                      inkReach(inkBefore, int(from), bufferWidth)});
-        // The cell that arrives with the row is the one it had.
-        if (gutterWidth > 0 && (repaintGutter[slot] || gutterBefore[from] != drawnGutter[slot]))
-            besides += gutterCell;
+        if (gutterWidth > 0 && (repaintGutter[slot] || gutterBefore[from] != drawnGutter[slot])) {
+            gutterIfMoved += gutterCell;
+            ++cellsIfMoved;
+        }
+        if (gutterChanged) {
+            gutterIfStays += gutterCell;
+            ++cellsIfStays;
+        }
     }
+    rowMove.gutterStays = gutterWidth > 0 && cellsIfStays < cellsIfMoved;
+    rowMove.textLeft = rowMove.gutterStays ? gutterWidth : 0;
+    besides += rowMove.gutterStays ? gutterIfStays : gutterIfMoved;
     if (y < target.height) {
         unshown += QRect(0, int(y), bufferWidth, target.height - int(y));
         besides += QRect(0, int(y), bufferWidth, target.height - int(y));
