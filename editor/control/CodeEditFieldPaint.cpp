@@ -154,9 +154,16 @@ void CodeEditField::DrawContents(QPainter &g, const QRegion &region)
     const bool direct = rowsPrepared ? false : paintRows(&g, region);
     rowsPrepared = false;
     if (!direct) {
-        // Everything from here on lives until the next pass copies the buffer over it.
-        for (const QRect &r : region)
+        // Everything from here on lives until the next pass copies the buffer
+        // over it. Each rectangle is copied under a clip of its own: under the
+        // window's clip of several rectangles the painter would fill the image
+        // in span by span, a few times slower.
+        g.save();
+        for (const QRect &r : region) {
+            g.setClipRect(r);
             g.drawImage(r.topLeft(), mBackBuffer, r);
+        }
+        g.restore();
     }
     unshown -= region;
 
