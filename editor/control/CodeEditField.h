@@ -550,6 +550,8 @@ private:
     // region that pass has to repaint.
     QRegion prepareRepaint();
     int firstShownLine();
+    // The back buffer exists and has the control's size.
+    bool backBufferFits() const;
     // The rows are in the buffer already: the next pass only copies them.
     bool rowsPrepared = false;
     QRect marginOnScreen;

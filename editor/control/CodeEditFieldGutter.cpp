@@ -129,15 +129,13 @@ void CodeEditField::paintGutterFold(QPainter &gg, TextLine *line, const RowGeome
         gg.fillRect(QRect(gutterWidth - f, rowTop, f - 1, row.rowHeight), style.foldBackground);
     if (DisplayDirtyLines() && line->isDirty)
         gg.fillRect(QRect(gutterWidth - 4, rowTop, 3, row.rowHeight), DirtyLinesColor());
-    {
-        const QImage *marker = nullptr;
-        if (line->isBlockStart)
-            marker = line->folded ? &BlockFoldedImage() : &BlockStartImage();
-        else if (line->isBlockEnd)
-            marker = &BlockEndImage();
-        if (marker && !marker->isNull())
-            gg.drawImage(QPointF(gutterWidth - marker->width() - 1,
-                                 int((y - row.rowHeight) + (row.rowHeight - marker->height()) / 2.0 + 1)),
-                         *marker);
-    }
+    const QImage *marker = nullptr;
+    if (line->isBlockStart)
+        marker = line->folded ? &BlockFoldedImage() : &BlockStartImage();
+    else if (line->isBlockEnd)
+        marker = &BlockEndImage();
+    if (marker && !marker->isNull())
+        gg.drawImage(QPointF(gutterWidth - marker->width() - 1,
+                             int((y - row.rowHeight) + (row.rowHeight - marker->height()) / 2.0 + 1)),
+                     *marker);
 }

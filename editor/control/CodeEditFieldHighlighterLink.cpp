@@ -58,6 +58,9 @@ void CodeEditField::redrawSoon()
     redrawQueued = true;
     QTimer::singleShot(0, this, [this] {
         redrawQueued = false;
+        // The pass that followed the edit may have painted the lines already.
+        if (invalidLines().isEmpty() && !fullRefresh)
+            return;
         // The caret keeps the phase it has: this pass is not a blink.
         caretPhaseKept = true;
         Redraw(false);

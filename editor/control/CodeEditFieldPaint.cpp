@@ -61,6 +61,12 @@ void CodeEditField::Redraw(bool onlyIfCaretOnScreen)
     rowsPrepared = false;
 }
 
+bool CodeEditField::backBufferFits() const
+{
+    return !mBackBuffer.isNull() && mBackBuffer.width() == std::max(width(), 1)
+           && mBackBuffer.height() == std::max(height(), 1);
+}
+
 int CodeEditField::firstShownLine()
 {
     return EnableLineFoldings() ? lines()->getNumberOfLinesNeededToView(ScrollPosition()) : ScrollPosition();
@@ -71,10 +77,9 @@ QRegion CodeEditField::prepareRepaint()
     const QRect all = rect();
     // A pass that moves or repaints every row runs while the window paints,
     // where it can put its rows straight onto the window.
-    const bool sized = mBackBuffer.width() == std::max(width(), 1) && mBackBuffer.height() == std::max(height(), 1);
     const double x0 = double(LeftMarginOffset() + LineNumOffset() - ScrollPositionX());
     // A scroll by more than a few rows repaints them all.
-    if (!sized || fullRefresh || backBufferBehind || x0 != drawnX0 || TextHeight() != drawnRowHeight
+    if (!backBufferFits() || fullRefresh || backBufferBehind || x0 != drawnX0 || TextHeight() != drawnRowHeight
         || std::abs(firstShownLine() - drawnFirstLine) > std::max(rowsOnScreen / 4, 1))
         return all;
     const bool allShown = unshown.isEmpty();
@@ -201,8 +206,7 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
     LineManager *table = lines();
 
     // Back buffer: re-made whenever the control's size changed.
-    if (mBackBuffer.isNull() || mBackBuffer.width() != std::max(width(), 1)
-        || mBackBuffer.height() != std::max(height(), 1)) {
+    if (!backBufferFits()) {
         mBackBuffer = QImage(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
         mBackBuffer.fill(BackColor());
         rowInk.right.clear();
