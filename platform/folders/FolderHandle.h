@@ -1,0 +1,85 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// An open folder: a directory descriptor, and every step below it taken relative
+// to that descriptor without following a link. Whatever is renamed or swapped
+// for a link along the path after the folder was opened, its operations act on
+// the folder that was opened and nowhere else.
+//
+// Invariant: a handle is either open (fd() >= 0, error() == 0) or closed with the
+// errno of the open that failed (0 for a default-made handle). Moving transfers
+// the descriptor; a handle is never copied. Names are single path components:
+// one with a '/', "." or ".." is refused with EINVAL.
+//
+// No Qt: the privileged helper uses it too.
+class FolderHandle
+{
+public:
+    FolderHandle() = default;
+    ~FolderHandle();
+    FolderHandle(FolderHandle &&other) noexcept;
+    FolderHandle &operator=(FolderHandle &&other) noexcept;
+    FolderHandle(const FolderHandle &) = delete;
+    FolderHandle &operator=(const FolderHandle &) = delete;
+
+    // Opens the folder at `path`; a link as its last component is refused (ELOOP),
+    // links before it are followed.
+    static FolderHandle open(const std::string &path);
+    // Opens `path` from "/" one component at a time, refusing a link at any of them.
+    static FolderHandle openWithoutLinks(const std::string &path);
+    // Opens the sub-folder `name`; a link there is refused (ELOOP), anything but a
+    // folder too (ENOTDIR).
+    FolderHandle child(const std::string &name) const;
+    // The folder above this one ("..").
+    FolderHandle parent() const;
+
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    int error() const { return m_error; }
+    // The folder's own status; st_dev is the device it lies on.
+    struct stat status() const;
+
+    // The entry `name` as it is, a link not followed; nothing when it is not there.
+    std::optional<struct stat> entry(const std::string &name) const;
+    // Every entry but "." and "..", hidden ones too, in byte order.
+    std::vector<std::string> entries() const;
+
+    // Each returns 0 or the errno of the failure.
+    // Makes the sub-folder `name`; one that is there already is no error.
+    int makeFolder(const std::string &name, mode_t mode = 0755) const;
+    // Removes `name`: a file or link (never followed) by itself, a folder with
+    // everything in it, walked the same way. It goes on past an entry it cannot
+    // remove and reports the first failure.
+    int removeTree(const std::string &name) const;
+    // Renames `from` onto `to` in `target`; with `keepExisting` an entry at `to`
+    // makes it fail with EEXIST instead of being replaced.
+    int rename(const std::string &from, const FolderHandle &target, const std::string &to,
+               bool keepExisting = false) const;
+    // Writes `bytes` to a new temporary name in this folder, syncs it, then renames
+    // it onto `name`: a link at `name` is replaced, never followed, and a reader
+    // sees the old content or the whole new one. With `keepExisting` an entry at
+    // `name` makes it fail with EEXIST and is left as it is.
+    int writeFile(const std::string &name, std::string_view bytes, mode_t mode = 0644,
+                  bool keepExisting = false) const;
+    // The content of the regular file `name`; a link there is refused (ELOOP),
+    // anything but a regular file too (EINVAL). `error` gets the errno.
+    std::optional<std::string> readFile(const std::string &name, int *error = nullptr) const;
+
+    // True for a single path component that is not "." or "..".
+    static bool isPlainName(const std::string &name);
+
+private:
+    explicit FolderHandle(int fd, int error) : m_fd(fd), m_error(error) {}
+    static FolderHandle openAt(int at, const std::string &name);
+    int removeContents() const;
+
+    int m_fd = -1;
+    int m_error = 0;
+};
