@@ -19,6 +19,12 @@ const uint8_t default_SATA_ID[4] = {0x81, 0x26, 0x00, 0x00};
 static const char author[sizeof AUTHOR - 1] INFO_SECTION("author") = AUTHOR;
 static const char description[sizeof DESCRIPTION - 1] INFO_SECTION("description") = DESCRIPTION;
 
+/* The module reads and writes the host's `string` through this pointer, which
+ * the loader binds like any data pointer. The i386 Mach-O linker of the build
+ * leaves the compiler's own indirect pointer to an imported variable unbound;
+ * volatile keeps the compiler from falling back to that pointer. */
+static DevPropString **const volatile host_string = &string;
+
 void SATA_hook(void *device, void *arg2, void *arg3, void *arg4)
 {
     (void)arg2;
@@ -28,15 +34,15 @@ void SATA_hook(void *device, void *arg2, void *arg3, void *arg4)
     if (!pci || pci->class_id != PCI_CLASS_SATA)
         return;
     /* The host calls hooks one device at a time, so test-and-create is safe. */
-    if (!string) {
-        string = devprop_create_string();
-        if (!string)
+    if (!*host_string) {
+        *host_string = devprop_create_string();
+        if (!*host_string)
             return;
     }
     char *path = get_pci_dev_path(device);
     if (!path)
         return;
-    DevPropDevice *entry = devprop_add_device(string, path);
+    DevPropDevice *entry = devprop_add_device(*host_string, path);
     if (!entry)
         return;
     devprop_add_value(entry, "device-id", default_SATA_ID, sizeof default_SATA_ID);

@@ -3,10 +3,11 @@
 #include <string>
 #include <vector>
 
-// What a program run printed on its standard output, and how it ended.
+// What a program run printed, and how it ended.
 struct ProgramResult {
     int exitCode = -1;  // -1 when it could not start or did not exit normally
-    std::string output;
+    std::string output;  // standard output
+    std::string errors;  // standard error
 };
 
 // Runs `arguments` (the program first, found on PATH) without a shell and waits.
