@@ -1,6 +1,7 @@
 #include "app/DsdtPipeline.h"
 
 #include "platform/DocumentText.h"
+#include "platform/FileFailure.h"
 #include "platform/WorkingFolder.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +23,55 @@ const QString kDumpScript = QStringLiteral("dump.sh");
 QString workingTool(const QString &name)
 {
     return WorkingFolder::file(name);
+}
+
+// Tables of AML code; iasl disassembles every other table as a list of fields.
+bool holdsAmlCode(const QString &table)
+{
+    QFile file(table);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray signature = file.read(4);
+    return signature == "DSDT" || signature == "SSDT" || signature == "PSDT" || signature == "OSDT"
+        || signature.startsWith("OEM");
+}
+
+// iasl reports a write that failed (a full disk, a file-size limit) in its
+// output and still ends with 0.
+bool complainsOfWriting(const QByteArray &output)
+{
+    static const char *const complaints[] = {"Could not set file offset", "Could not get file offset",
+                                             "Could not write", "Could not close file", "Could not seek file",
+                                             "Write error"};
+    for (const char *complaint : complaints)
+        if (output.contains(complaint))
+            return true;
+    return false;
+}
+
+// A whole disassembly of AML code ends with the brace that closes its
+// DefinitionBlock, alone on the last line that holds anything: iasl indents
+// everything inside the block, so no other line is a "}" at the start.
+bool endsItsDefinitionBlock(const QString &dsl)
+{
+    QFile file(dsl);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 kTail = 4096;
+    if (file.size() > kTail)
+        file.seek(file.size() - kTail);
+    const QByteArray tail = file.readAll();
+    qsizetype end = tail.size();
+    while (end > 0 && std::isspace(static_cast<unsigned char>(tail.at(end - 1))))
+        --end;
+    const qsizetype start = tail.lastIndexOf('\n', end - 1) + 1;
+    return end > 0 && tail.sliced(start, end - start) == "}";
+}
+
+// Where a write failed, the system's reason, as "Can't write <path>: No space left on device".
+QByteArray cannotWrite(const QFileDevice &file)
+{
+    return "Can't write " + file.fileName().toUtf8() + ": " + file.errorString().toUtf8() + '\n';
 }
 
 } // namespace
@@ -93,8 +144,8 @@ DsdtPipeline::Extraction DsdtPipeline::extractDsdt()
         return fail(1, "The device registry shows no DSDT.\n");
 
     QFile hexFile(here.filePath(QStringLiteral("dsdt.txt")));
-    if (!hexFile.open(QIODevice::WriteOnly) || hexFile.write(hex + '\n') != hex.size() + 1)
-        return fail(1, "Can't write " + hexFile.fileName().toUtf8() + '\n');
+    if (!hexFile.open(QIODevice::WriteOnly) || hexFile.write(hex + '\n') != hex.size() + 1 || !hexFile.flush())
+        return fail(1, cannotWrite(hexFile));
     hexFile.close();
     const ProcessResult bytes = ProcessRunner::run(QStringLiteral("xxd"),
         {QStringLiteral("-r"), QStringLiteral("-p"), QStringLiteral("./dsdt.txt"), QStringLiteral("./dsdt.dat")},
@@ -125,9 +176,15 @@ ProcessResult DsdtPipeline::disassemble(const QString &folder, const QString &fi
     ProcessResult result = ProcessRunner::run(workingTool(kIasl), {QStringLiteral("-d"), QStringLiteral("./") + fileName},
                                               folder);
     const QString dslName = QFileInfo(fileName).completeBaseName() + QStringLiteral(".dsl");
-    if (result.succeeded() && !QFileInfo(here.filePath(dslName)).isFile()) {
+    const QString dsl = here.filePath(dslName);
+    if (result.succeeded() && !QFileInfo(dsl).isFile()) {
         result.exitStatus = 1;
         result.output += "iasl wrote no " + dslName.toUtf8() + ".\n";
+    } else if (result.succeeded()
+               && (complainsOfWriting(result.output)
+                   || (holdsAmlCode(here.filePath(fileName)) && !endsItsDefinitionBlock(dsl)))) {
+        result.exitStatus = 1;
+        result.output += "iasl wrote only part of " + dslName.toUtf8() + ": the source was cut short.\n";
     }
     // A failed run leaves what it wrote on the way (a half source, the
     // preprocessor's .pre of a text it tried to compile): none of it is kept.
@@ -146,25 +203,34 @@ ProcessResult DsdtPipeline::compile(const QString &dslPath)
     const QString aml = dsl.dir().filePath(amlName);
     ProcessResult result;
     result.exitStatus = 1;
-    auto fail = [&result](const QString &why) {
+    // The source on disk is the new text from now on: a table of an earlier
+    // text must not stay beside it to be installed, as iasl itself removes its
+    // output when a run fails.
+    auto fail = [&result, &aml](const QString &why) {
         if (result.succeeded())
             result.exitStatus = 1;
-        result.output += why.toUtf8() + '\n';
+        if (!why.isEmpty())
+            result.output += why.toUtf8() + '\n';
+        QFile::remove(aml);
         return result;
     };
     // iasl empties its output before it parses, so a run that dies midway would
-    // leave a half table where the last good one was. It writes into a private
-    // folder beside the source (one file system, so the table moves by rename),
-    // and the table replaces the earlier one only when the run produced it.
+    // leave a half table. It writes into a private folder beside the source (one
+    // file system, so the table moves by rename), and the table takes the place
+    // of the earlier one only when the run produced it.
     QTemporaryDir scratch(dsl.dir().filePath(QStringLiteral(".compile-XXXXXX")));
     if (!scratch.isValid())
         return fail(QStringLiteral("Can't create a scratch folder in ") + dsl.absolutePath() + QStringLiteral(": ")
                     + scratch.errorString());
     const QString prefix = QDir(scratch.path()).filePath(dsl.completeBaseName());
     result = ProcessRunner::run(workingTool(kIasl), {QStringLiteral("-p"), prefix, dsl.absoluteFilePath()},
-                                dsl.absolutePath());
+                                dsl.absolutePath(), ProcessRunner::Channels::Merged,
+                                kIasl + QLatin1Char(' ') + dsl.fileName());
+    // The report names the table where it lies once the run is over.
+    result.output.replace(QFile::encodeName(scratch.path() + QLatin1Char('/')),
+                          QFile::encodeName(dsl.absolutePath() + QLatin1Char('/')));
     if (!result.succeeded())
-        return result;
+        return fail(QString());
     // iasl reports success for a source it cannot read as ASL (binary junk) and writes no table.
     const QFileInfo made(prefix + QStringLiteral(".aml"));
     if (!made.isFile() || made.size() == 0)
@@ -175,16 +241,30 @@ ProcessResult DsdtPipeline::compile(const QString &dslPath)
     return result;
 }
 
-bool DsdtPipeline::replaceFile(const QString &source, const QString &target)
+bool DsdtPipeline::replaceFile(const QString &source, const QString &target, QString *why)
 {
-    if (!QFileInfo::exists(source))
+    auto failed = [why](const QString &reason) {
+        if (why)
+            *why = reason;
         return false;
+    };
+    if (QFileInfo(source).isDir())
+        return failed(FileFailure::reason(EISDIR));
+    QFile readable(source);
+    errno = 0;
+    if (!readable.open(QIODevice::ReadOnly))
+        return failed(FileFailure::reason(readable, errno));
+    readable.close();
     if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
         return true;
     // QFile::copy refuses an existing target.
     if (QFileInfo(target).isSymLink() || QFileInfo::exists(target))
         QFile::remove(target);
-    return QFile::copy(source, target);
+    QFile copy(source);
+    errno = 0;
+    if (!copy.copy(target))
+        return failed(FileFailure::reason(copy, errno));
+    return true;
 }
 
 bool DsdtPipeline::copyFolderInto(const QString &source, const QString &intoFolder)

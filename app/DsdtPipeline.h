@@ -34,16 +34,21 @@ public:
     static QByteArray dsdtHexFromRegistry(const QByteArray &registry);
 
     // `iasl -d ./<fileName>` in `folder`; iasl writes <name>.dsl beside the input.
-    // Succeeds only when it did; a failed run leaves no file behind that it made.
+    // Succeeds only when it wrote the source whole: no write failure in its report
+    // and, for a table of AML code, the text ends with the closing of its
+    // DefinitionBlock. A failed run leaves no file behind that it made.
     static ProcessResult disassemble(const QString &folder, const QString &fileName);
     // Compiles <dslPath> with iasl into <name>.aml beside it. Succeeds only when iasl
     // ended with 0 and produced the table; the table then replaces an earlier one
-    // whole. Any failure (errors, a killed run, no table) leaves an earlier
-    // <name>.aml as it was and gives a non-zero status with iasl's report.
+    // whole, and the report names it there. Any failure (errors, a killed or
+    // stopped run, no table) removes an earlier <name>.aml, which no longer
+    // matches the source, and gives a non-zero status with iasl's report.
     static ProcessResult compile(const QString &dslPath);
 
-    // Copies `source` onto `target`, replacing a file that is there.
-    static bool replaceFile(const QString &source, const QString &target);
+    // Copies `source` onto `target`, replacing a file that is there. False when
+    // the source cannot be read or the copy cannot be written, with the system's
+    // reason in `why`.
+    static bool replaceFile(const QString &source, const QString &target, QString *why = nullptr);
     // Copies the folder `source` with everything in it into the folder `intoFolder`
     // (as intoFolder/<name of source>) and checks every file arrived whole.
     static bool copyFolderInto(const QString &source, const QString &intoFolder);

@@ -33,8 +33,9 @@ void compileFrontEditor(Orvane &app, Caller caller)
 
     const QString dsl = WorkingFolder::file(QStringLiteral("DSDTFiles/dsdt.dsl"));
     if (QFileInfo::exists(dsl)) {
-        if (!DocumentText::write(dsl, source)) {
-            dialogs.messageBox(QStringLiteral("Can´t write ") + dsl);
+        QString why;
+        if (!DocumentText::write(dsl, source, DocumentText::Encoding::Utf8, &why)) {
+            dialogs.messageBox(QStringLiteral("Can´t write ") + dsl + QStringLiteral(": ") + why);
             return;
         }
         const ProcessResult result = DsdtPipeline::compile(dsl);
@@ -68,8 +69,9 @@ void compileFrontEditor(Orvane &app, Caller caller)
     const QString chosen = dialogs.saveFile(save);
     if (chosen.isEmpty())
         return;
-    if (!DocumentText::write(chosen, source)) {
-        dialogs.messageBox(QStringLiteral("Can´t write ") + chosen);
+    QString why;
+    if (!DocumentText::write(chosen, source, DocumentText::Encoding::Utf8, &why)) {
+        dialogs.messageBox(QStringLiteral("Can´t write ") + chosen + QStringLiteral(": ") + why);
         return;
     }
     app.compile();

@@ -16,9 +16,10 @@ namespace {
 // Opened documents are titled "Editor " with a trailing blank; only extraction numbers them.
 const QString kOpenedTitle = QStringLiteral("Editor ");
 
-void reportUnreadable(const QString &path)
+void reportUnreadable(const QString &path, const QString &why = QString())
 {
-    DialogService::instance().messageBox(QStringLiteral("Can´t read the file ") + path);
+    DialogService::instance().messageBox(QStringLiteral("Can´t read the file ") + path
+                                         + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
 }
 
 void showMainPanel()
@@ -44,8 +45,9 @@ void Orvane::Event_OpenDocument(const QString &path)
     if (QFileInfo(path).fileName().contains(QStringLiteral(".aml"), Qt::CaseInsensitive)) {
         // A stale disassembly must never pass for this document's.
         QFile::remove(draggedDsl);
-        if (!DsdtPipeline::replaceFile(path, draggedAml)) {
-            reportUnreadable(path);
+        QString why;
+        if (!DsdtPipeline::replaceFile(path, draggedAml, &why)) {
+            reportUnreadable(path, why);
             return;
         }
         user = QDir::home().dirName();
@@ -62,10 +64,11 @@ void Orvane::Event_OpenDocument(const QString &path)
         return;
     }
 
-    const bool copied = DsdtPipeline::replaceFile(path, draggedDsl);
+    QString why;
+    const bool copied = DsdtPipeline::replaceFile(path, draggedDsl, &why);
     const std::optional<QString> source = copied ? DocumentText::read(draggedDsl) : std::nullopt;
     if (!source) {
-        reportUnreadable(path);
+        reportUnreadable(path, why);
         return;
     }
     openEditorWindow(kOpenedTitle, *source);
@@ -109,7 +112,12 @@ bool Orvane::_FileOpenaml_Action()
     if (QFileInfo(chosen).canonicalFilePath() != QFileInfo(importedAml).canonicalFilePath())
         QFile::remove(importedAml);
     QFile::remove(importedDsl);
-    DsdtPipeline::replaceFile(chosen, importedAml);
+    // Nothing to disassemble: iasl would only report a missing file.
+    QString why;
+    if (!DsdtPipeline::replaceFile(chosen, importedAml, &why)) {
+        reportUnreadable(chosen, why);
+        return true;
+    }
 
     const ProcessResult result = DsdtPipeline::disassemble(imported, QStringLiteral("dsdt.aml"));
     const std::optional<QString> source = result.succeeded() ? DocumentText::read(importedDsl) : std::nullopt;

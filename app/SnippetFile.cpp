@@ -1,9 +1,13 @@
 #include "app/SnippetFile.h"
 
 #include "platform/DocumentText.h"
+#include "platform/FileFailure.h"
+#include "platform/PlainFileName.h"
 #include "platform/WorkingFolder.h"
 
 #include <QDir>
+
+#include <cerrno>
 
 QString SnippetFile::folder()
 {
@@ -17,12 +21,18 @@ QString SnippetFile::pathFor(const QString &name)
 
 bool SnippetFile::isUsableName(const QString &name)
 {
-    return !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0'));
+    return PlainFileName::isUsable(name + QStringLiteral(".dsl"));
 }
 
-bool SnippetFile::save(const QString &name, const QString &text)
+bool SnippetFile::save(const QString &name, const QString &text, QString *why)
 {
-    if (!isUsableName(name) || !QDir().mkpath(folder()))
+    if (!isUsableName(name))
         return false;
-    return DocumentText::write(pathFor(name), text, DocumentText::Encoding::MacRoman);
+    errno = 0;
+    if (!QDir().mkpath(folder())) {
+        if (why)
+            *why = FileFailure::reason(errno);
+        return false;
+    }
+    return DocumentText::write(pathFor(name), text, DocumentText::Encoding::MacRoman, why);
 }

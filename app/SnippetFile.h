@@ -12,12 +12,12 @@ public:
     static QString folder();
     // The file a snippet of this name is saved in.
     static QString pathFor(const QString &name);
-    // Whether a name can be saved as typed: a "/" would reach outside the
-    // folder and a NUL ends a file name, so either refuses it. Every other name
-    // stays as typed ("Battery.dsl" is saved as "Battery.dsl.dsl").
+    // Whether a name can be saved as typed: its file name must be one the file
+    // system takes (no "/", no NUL, not too long). Every other name stays as
+    // typed ("Battery.dsl" is saved as "Battery.dsl.dsl").
     static bool isUsableName(const QString &name);
     // Creates the folder when missing and replaces any snippet of that name;
     // false when the name is unusable or the file cannot be written, which then
-    // keeps its old content.
-    static bool save(const QString &name, const QString &text);
+    // keeps its old content and puts the system's reason into `why`.
+    static bool save(const QString &name, const QString &text, QString *why = nullptr);
 };

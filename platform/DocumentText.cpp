@@ -1,10 +1,13 @@
 #include "platform/DocumentText.h"
 
+#include "platform/FileFailure.h"
 #include "platform/MacRoman.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+
+#include <cerrno>
 
 bool DocumentText::isValidUtf8(const QByteArray &bytes)
 {
@@ -30,19 +33,30 @@ std::optional<QString> DocumentText::read(const QString &path)
     return decode(file.readAll());
 }
 
-bool DocumentText::write(const QString &path, const QString &text, Encoding encoding)
+bool DocumentText::write(const QString &path, const QString &text, Encoding encoding, QString *why)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    auto failed = [&file, why](int errorNumber) {
+        if (why)
+            *why = FileFailure::reason(file, errorNumber);
         return false;
+    };
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(errno);
     QByteArray bytes = encoding == Encoding::Utf8 ? text.toUtf8() : MacRoman::encode(text);
     // Mac Roman lacks most characters, and its bytes can read back as UTF-8:
     // a text it cannot carry unchanged goes out as UTF-8, which reads back whole.
     if (encoding == Encoding::MacRoman && decode(bytes) != text)
         bytes = text.toUtf8();
+    errno = 0;
     if (file.write(bytes) != bytes.size()) {
+        const int errorNumber = errno;
         file.cancelWriting();
-        return false;
+        return failed(errorNumber);
     }
-    return file.commit();
+    errno = 0;
+    if (!file.commit())
+        return failed(errno);
+    return true;
 }

@@ -19,8 +19,10 @@ public:
     // The whole file decoded, or nothing when it cannot be read.
     static std::optional<QString> read(const QString &path);
 
-    // Replaces the file with the text; the old content survives a failed write.
+    // Replaces the file with the text; the old content survives a failed write,
+    // and `why` (when given) gets the system's reason.
     // A text that Mac Roman cannot carry so that it reads back unchanged is
     // written as UTF-8 instead.
-    static bool write(const QString &path, const QString &text, Encoding encoding = Encoding::Utf8);
+    static bool write(const QString &path, const QString &text, Encoding encoding = Encoding::Utf8,
+                      QString *why = nullptr);
 };

@@ -1,39 +1,89 @@
 #include "platform/ProcessRunner.h"
 
+#include "platform/RunProgressWindow.h"
+
+#include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
+
+#include <csignal>
+#include <cstring>
 
 namespace {
 
 bool waiting = false;  // a run is waiting in its own event loop
 
 // Waits for the program while the windows keep painting: the event loop runs,
-// but user input (keys, clicks, window closes) waits in its queue until the
-// program has ended, and the busy cursor shows, so no command or button can
-// start while another's program runs. A run started meanwhile (by a timer)
-// waits plainly, so waits never nest.
-void waitForEnd(QProcess &process)
+// but user input (keys, clicks, window closes) waits in its queue, and the busy
+// cursor shows, so no command or button can start while another's program runs.
+// Past the progress delay a modal progress window takes over: input reaches it
+// alone. A run started meanwhile (by a timer) waits plainly, so waits never nest.
+// True when the user stopped the program.
+bool waitForEnd(QProcess &process, const QString &what)
 {
-    const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr
+    const bool gui = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr
         && QThread::currentThread() == QCoreApplication::instance()->thread();
     if (!gui || waiting) {
         process.waitForFinished(-1);
-        return;
+        return false;
     }
+    QElapsedTimer clock;
+    clock.start();
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    QTimer patience;
+    patience.setSingleShot(true);
+    patience.setTimerType(Qt::PreciseTimer);  // a coarse one may end the wait early
+    QObject::connect(&patience, &QTimer::timeout, &loop, &QEventLoop::quit);
+    patience.start(ProcessRunner::kProgressDelayMs);
+
     waiting = true;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     if (process.state() != QProcess::NotRunning)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    waiting = false;
     QGuiApplication::restoreOverrideCursor();
+
+    bool stopped = false;
+    if (process.state() != QProcess::NotRunning) {
+        RunProgressWindow window(what, clock);
+        QTimer grace;
+        grace.setSingleShot(true);
+        QObject::connect(&grace, &QTimer::timeout, &process, &QProcess::kill);
+        QObject::connect(&window, &RunProgressWindow::stopRequested, &process, [&] {
+            stopped = true;
+            process.terminate();
+            grace.start(ProcessRunner::kStopGraceMs);
+        });
+        window.show();
+        if (process.state() != QProcess::NotRunning)
+            loop.exec();
+    }
+    waiting = false;
+    return stopped;
+}
+
+// "iasl -d dsdt.aml": the program and its arguments as a user knows them.
+QString defaultName(const QString &program, const QStringList &arguments)
+{
+    QStringList words{QFileInfo(program).fileName()};
+    for (const QString &argument : arguments)
+        words.append(argument.contains(QLatin1Char('/')) ? QFileInfo(argument).fileName() : argument);
+    return words.join(QLatin1Char(' '));
+}
+
+QString signalName(int number)
+{
+    if (const char *abbreviation = sigabbrev_np(number))
+        return QStringLiteral("SIG") + QString::fromLatin1(abbreviation);
+    return QString::fromLocal8Bit(strsignal(number));
 }
 
 // Names the program and where it was looked for, so a missing or broken tool
@@ -63,7 +113,7 @@ QByteArray notStartedReport(const QString &program, const QString &workingDirect
 } // namespace
 
 ProcessResult ProcessRunner::run(const QString &program, const QStringList &arguments,
-                                 const QString &workingDirectory, Channels channels)
+                                 const QString &workingDirectory, Channels channels, const QString &shownAs)
 {
     QProcess process;
     process.setProcessChannelMode(channels == Channels::Merged ? QProcess::MergedChannels
@@ -72,16 +122,30 @@ ProcessResult ProcessRunner::run(const QString &program, const QStringList &argu
     process.start(program, arguments, QIODevice::ReadOnly);
 
     ProcessResult result;
+    QByteArray &report = channels == Channels::Merged ? result.output : result.errorOutput;
     if (!process.waitForStarted(-1)) {
-        QByteArray &report = channels == Channels::Merged ? result.output : result.errorOutput;
         report = notStartedReport(program, workingDirectory, process.errorString());
         return result;
     }
-    waitForEnd(process);
+    result.stopped = waitForEnd(process, shownAs.isEmpty() ? defaultName(program, arguments) : shownAs);
     result.output = process.readAllStandardOutput();
     if (channels == Channels::Separate)
         result.errorOutput = process.readAllStandardError();
-    result.exitStatus = process.exitStatus() == QProcess::NormalExit ? process.exitCode()
-                                                                     : ProcessResult::kCrashed;
+
+    const QString name = QFileInfo(program).fileName();
+    const bool signalled = process.exitStatus() == QProcess::CrashExit;
+    // On a crash the exit code is the number of the signal that ended the program.
+    result.exitStatus = signalled ? ProcessResult::kSignalBase + process.exitCode() : process.exitCode();
+    if (result.stopped) {
+        if (result.exitStatus == 0)
+            result.exitStatus = ProcessResult::kSignalBase + SIGTERM;
+        report += (name + QStringLiteral(" was stopped.\n")).toUtf8();
+    } else if (signalled) {
+        report += QStringLiteral("%1 ended on signal %2 (%3).\n")
+                      .arg(name)
+                      .arg(process.exitCode())
+                      .arg(signalName(process.exitCode()))
+                      .toUtf8();
+    }
     return result;
 }

@@ -1,6 +1,7 @@
 #include "app/DsdtPipeline.h"
 #include "platform/WorkingFolder.h"
 #include "support/AcpiFixture.h"
+#include "support/Iasl.h"
 #include "support/IsolatedHome.h"
 
 #include <QDir>
@@ -148,7 +149,10 @@ QByteArray contents(const QString &path)
 
 } // namespace
 
-TEST(DsdtPipeline, ACompileReplacesTheTableOnlyWhenItsRunProducedOne)
+// A table beside the source always is that source's: a good run puts its table
+// there at once and names it there; every failed run takes the earlier table
+// away, as iasl does itself, and a run that dies never leaves a half one.
+TEST(DsdtPipeline, ACompileLeavesATableOnlyWhenItsRunProducedOne)
 {
     IsolatedHome home;
     AcpiFixture fixture;
@@ -156,29 +160,115 @@ TEST(DsdtPipeline, ACompileReplacesTheTableOnlyWhenItsRunProducedOne)
     const QString dsdtFiles = WorkingFolder::file(QStringLiteral("DSDTFiles"));
     const QString dsl = dsdtFiles + QStringLiteral("/dsdt.dsl");
     const QString aml = dsdtFiles + QStringLiteral("/dsdt.aml");
-    writeFile(dsl, AcpiFixture::kAsl);
-    const ProcessResult good = DsdtPipeline::compile(dsl);
-    ASSERT_EQ(good.exitStatus, 0) << good.output.constData();
-    EXPECT_EQ(contents(aml), fixture.aml);
-    EXPECT_EQ(entries(dsdtFiles), (QStringList{QStringLiteral("dsdt.aml"), QStringLiteral("dsdt.dsl")}));
 
-    // Binary junk: iasl ends with 0 and says it compiled, but writes no table.
-    QByteArray junk;
+    QByteArray junk;  // iasl ends with 0 and says it compiled, but writes no table
     for (int i = 0; i < 4096; ++i)
         junk.append(static_cast<char>(0x80 + (i * 37) % 0x80));
-    writeFile(dsl, junk);
-    const ProcessResult nothing = DsdtPipeline::compile(dsl);
-    EXPECT_NE(nothing.exitStatus, 0);
-    EXPECT_TRUE(nothing.output.contains("iasl produced no dsdt.aml")) << nothing.output.constData();
+    const struct {
+        const char *what;
+        QByteArray source;
+        QByteArray iasl;  // empty: the working folder's real iasl
+        QByteArray said;
+    } failures[] = {
+        {"a syntax error", "DefinitionBlock (\"\", \"DSDT\", 2, \"A\", \"B\", 1) { Name (AAAA, One }\n", {},
+         "No AML files were generated"},
+        {"binary junk", junk, {}, "iasl produced no dsdt.aml"},
+        {"a killed compiler", AcpiFixture::kAsl, kDyingIasl, "iasl ended on signal 9 (SIGKILL)."},
+    };
+    const QString realIasl = WorkingFolder::file(QStringLiteral("iasl"));
+    const QByteArray realIaslBytes = contents(realIasl);
+    for (const auto &failure : failures) {
+        replaceWorkingIasl(realIaslBytes);
+        writeFile(dsl, AcpiFixture::kAsl);
+        const ProcessResult good = DsdtPipeline::compile(dsl);
+        ASSERT_EQ(good.exitStatus, 0) << good.output.constData();
+        EXPECT_EQ(contents(aml), fixture.aml);
+        EXPECT_TRUE(good.output.contains("AML Output:    " + QFile::encodeName(aml))) << good.output.constData();
+        EXPECT_FALSE(good.output.contains(".compile-")) << good.output.constData();
 
-    // A compiler that dies midway.
-    writeFile(dsl, AcpiFixture::kAsl);
-    replaceWorkingIasl(kDyingIasl);
-    const ProcessResult killed = DsdtPipeline::compile(dsl);
-    EXPECT_EQ(killed.exitStatus, ProcessResult::kCrashed);
+        if (!failure.iasl.isEmpty())
+            replaceWorkingIasl(failure.iasl);
+        writeFile(dsl, failure.source);
+        const ProcessResult failed = DsdtPipeline::compile(dsl);
+        EXPECT_NE(failed.exitStatus, 0) << failure.what;
+        EXPECT_TRUE(failed.output.contains(failure.said)) << failure.what << ": " << failed.output.constData();
+        EXPECT_EQ(entries(dsdtFiles), QStringList{QStringLiteral("dsdt.dsl")}) << failure.what;
+    }
+}
 
-    EXPECT_EQ(contents(aml), fixture.aml);
-    EXPECT_EQ(entries(dsdtFiles), (QStringList{QStringLiteral("dsdt.aml"), QStringLiteral("dsdt.dsl")}));
+namespace {
+
+// The working folder's iasl run under a file-size limit of `blocks` (of 512
+// bytes), with the limit's signal ignored, as on a disk that fills up: its
+// writes past the limit fail, and it goes on.
+QByteArray limitedIasl(int blocks)
+{
+    return "#!/bin/sh\nulimit -f " + QByteArray::number(blocks) + "\ntrap '' XFSZ\nexec '"
+        + QFile::encodeName(orvane::test::iaslPath()) + "' \"$@\"\n";
+}
+
+// Writes a half DefinitionBlock, says nothing of it and ends with 0.
+const QByteArray kQuietlyCutIasl = "#!/bin/sh\n"
+                                   "printf 'DefinitionBlock (\"\", \"DSDT\", 2, \"A\", \"B\", 1)\\n{\\n    "
+                                   "Device (PCI0)\\n    {\\n    }\\n' > dsdt.dsl\n";
+
+QByteArray manyNames(int count)
+{
+    QByteArray asl = "DefinitionBlock (\"\", \"DSDT\", 2, \"LUMRNT\", \"LARGE\", 0x1)\n{\n";
+    for (int i = 0; i < count; ++i)
+        asl += "    Device (D" + QByteArray::number(i, 16).rightJustified(3, '0').toUpper() + ") { Name (_ADR, "
+            + QByteArray::number(i) + ") Method (_STA) { Return (0x0F) } }\n";
+    return asl + "}\n";
+}
+
+} // namespace
+
+// A disassembly counts only when its source is whole: a write iasl could not
+// finish (a full disk) and a source that stops before the end of its
+// DefinitionBlock are errors, with iasl's report and a line that says so, and
+// no source is left to be read as the table. Whole ones, of code and of data
+// tables, pass.
+TEST(DsdtPipeline, ADisassemblyCutShortIsAnError)
+{
+    IsolatedHome home;
+    AcpiFixture fixture;
+    ASSERT_TRUE(DsdtPipeline::prepareWorkingFolder());
+    QTemporaryDir tables;
+    const QString large = orvane::test::compileAsl(tables.path(), QStringLiteral("large"), manyNames(300));
+    ASSERT_FALSE(large.isEmpty());
+    // A data table: iasl writes it as a list of fields, with no DefinitionBlock.
+    ASSERT_EQ(orvane::test::runIasl({QStringLiteral("-T"), QStringLiteral("MCFG")}, tables.path()).exitCode, 0);
+    const QString data = orvane::test::compileAsl(tables.path(), QStringLiteral("mcfg"),
+                                                  contents(tables.filePath(QStringLiteral("mcfg.asl"))));
+    ASSERT_FALSE(data.isEmpty());
+
+    const QByteArray realIasl = contents(WorkingFolder::file(QStringLiteral("iasl")));
+    const QString folder = WorkingFolder::file(QStringLiteral("DraggedTEMP"));
+    const struct {
+        const char *what;
+        QString table;
+        QByteArray iasl;
+        bool whole;
+        QByteArray said;
+    } cases[] = {
+        {"a whole table", large, realIasl, true, "ASL Output"},
+        {"a whole data table", data, realIasl, true, "Formatted output"},
+        {"a full disk", large, limitedIasl(16), false, "Could not set file offset"},
+        {"a full disk, data table", data, limitedIasl(2), false, "Could not set file offset"},
+        {"a source cut without a word", large, kQuietlyCutIasl, false, ""},
+    };
+    for (const auto &c : cases) {
+        replaceWorkingIasl(c.iasl);
+        QFile::remove(folder + QStringLiteral("/dsdt.aml"));
+        ASSERT_TRUE(QFile::copy(c.table, folder + QStringLiteral("/dsdt.aml")));
+        const ProcessResult result = DsdtPipeline::disassemble(folder, QStringLiteral("dsdt.aml"));
+        EXPECT_EQ(result.succeeded(), c.whole) << c.what << ": " << result.output.constData();
+        EXPECT_TRUE(result.output.contains(c.said)) << c.what << ": " << result.output.constData();
+        EXPECT_EQ(result.output.endsWith("iasl wrote only part of dsdt.dsl: the source was cut short.\n"), !c.whole)
+            << c.what;
+        EXPECT_EQ(QFile::exists(folder + QStringLiteral("/dsdt.dsl")), c.whole) << c.what;
+        QFile::remove(folder + QStringLiteral("/dsdt.dsl"));
+    }
 }
 
 TEST(DsdtPipeline, AMissingToolIsNamedInTheReport)

@@ -73,7 +73,7 @@ TEST_F(PipelineTest, ABrokenSourceGivesIaslsStatusAndReport)
     const int status = orvane::test::runIasl({reference}, home.path()).exitCode;
     ASSERT_NE(status, 0);
 
-    // An editor window in front holds the source; the earlier compile result stays.
+    // An editor window in front holds the source; the table of an earlier text goes.
     writeFile(w(QStringLiteral("DSDTFiles/dsdt.dsl")), "");
     writeFile(w(QStringLiteral("DSDTFiles/dsdt.aml")), "earlier");
     Orvane::showOutputWindow(QStringLiteral("Success!"), QStringLiteral("earlier"));
@@ -85,7 +85,7 @@ TEST_F(PipelineTest, ABrokenSourceGivesIaslsStatusAndReport)
     EXPECT_EQ(outputWindow()->windowTitle(), QStringLiteral("Error"));
     EXPECT_TRUE(outputText().contains(QStringLiteral("Error"))) << outputText().toStdString();
     EXPECT_EQ(readFile(w(QStringLiteral("DSDTFiles/dsdt.dsl"))), broken);
-    EXPECT_EQ(readFile(w(QStringLiteral("DSDTFiles/dsdt.aml"))), QByteArray("earlier"));
+    EXPECT_FALSE(QFileInfo::exists(w(QStringLiteral("DSDTFiles/dsdt.aml"))));
 }
 
 TEST_F(PipelineTest, ACompileThatProducesNoTableIsAnError)
@@ -103,5 +103,5 @@ TEST_F(PipelineTest, ACompileThatProducesNoTableIsAnError)
     ASSERT_NE(outputWindow(), nullptr);
     EXPECT_EQ(outputWindow()->windowTitle(), QStringLiteral("Error"));
     EXPECT_TRUE(outputText().contains(QStringLiteral("iasl produced no dsdt.aml"))) << outputText().toStdString();
-    EXPECT_EQ(readFile(w(QStringLiteral("DSDTFiles/dsdt.aml"))), QByteArray("earlier"));
+    EXPECT_FALSE(QFileInfo::exists(w(QStringLiteral("DSDTFiles/dsdt.aml"))));
 }

@@ -118,16 +118,25 @@ TEST_F(PipelineTest, OpenAmlDisassemblesACopyAndNeverAStaleOne)
     EXPECT_TRUE(textOf(editors().at(0)).contains(QStringLiteral("Name (AAAA, One)")));
     EXPECT_EQ(entries(w(QStringLiteral("DSDTFiles/ImportedAML"))), (QStringList{"dsdt.aml", "dsdt.dsl"}));
 
-    // A file that cannot be copied must not bring the last import back.
-    dialogs.files = {home.path() + QStringLiteral("/vanished.aml")};
-    EXPECT_TRUE(app._FileOpenaml_Action());
-    ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts().at(0).startsWith(kBrokenStatus));
-    ASSERT_EQ(editors().size(), 2);
-    EXPECT_EQ(editors().at(1)->windowTitle(), kOpened);
-    EXPECT_FALSE(textOf(editors().at(1)).contains(QStringLiteral("Name (AAAA, One)")));
-    EXPECT_FALSE(textOf(editors().at(1)).isEmpty());
-    EXPECT_EQ(outputWindow(), nullptr);
+    // Something that cannot be read is said so, with the system's reason; iasl
+    // does not run on nothing, and the last import never comes back.
+    const struct {
+        QString path;
+        QString why;
+    } unreadable[] = {
+        {home.path() + QStringLiteral("/vanished.aml"), QStringLiteral("No such file or directory")},
+        {home.path(), QStringLiteral("Is a directory")},
+    };
+    for (const auto &c : unreadable) {
+        dialogs.shown.clear();
+        dialogs.files = {c.path};
+        EXPECT_TRUE(app._FileOpenaml_Action());
+        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t read the file ") + c.path + QStringLiteral(": ")
+                                               + c.why});
+        EXPECT_EQ(editors().size(), 1);
+        EXPECT_EQ(entries(w(QStringLiteral("DSDTFiles/ImportedAML"))), QStringList());
+        EXPECT_EQ(outputWindow(), nullptr);
+    }
 }
 
 TEST_F(PipelineTest, FileNewOpensAnEmptyUnnumberedEditor)

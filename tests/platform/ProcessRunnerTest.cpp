@@ -1,15 +1,23 @@
 #include "platform/ProcessRunner.h"
+#include "platform/RunProgressWindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 TEST(ProcessRunner, ArgumentsReachTheProgramUninterpreted)
 {
@@ -119,4 +127,102 @@ TEST(ProcessRunner, WindowsKeepPaintingUnderTheBusyCursorWhileAProgramRuns)
     EXPECT_EQ(nested.exitStatus, 0);
     EXPECT_FALSE(queuedRanInsideNestedRun);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(ProcessRunner, AProgramEndedByASignalIsNamedWithTheSignal)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *signal;
+        int status;
+        QByteArray line;
+    } cases[] = {
+        {"KILL", 128 + 9, "sh ended on signal 9 (SIGKILL).\n"},
+        {"SEGV", 128 + 11, "sh ended on signal 11 (SIGSEGV).\n"},
+    };
+    for (const auto &c : cases) {
+        const QStringList script{QStringLiteral("-c"),
+                                 QStringLiteral("echo started; kill -%1 $$").arg(QLatin1String(c.signal))};
+        const ProcessResult merged = ProcessRunner::run(QStringLiteral("/bin/sh"), script, dir.path());
+        EXPECT_EQ(merged.exitStatus, c.status) << c.signal;
+        EXPECT_EQ(merged.output, "started\n" + c.line);
+        EXPECT_FALSE(merged.stopped);
+        const ProcessResult apart = ProcessRunner::run(QStringLiteral("/bin/sh"), script, dir.path(),
+                                                       ProcessRunner::Channels::Separate);
+        EXPECT_EQ(apart.output, QByteArray("started\n"));
+        EXPECT_EQ(apart.errorOutput, c.line);
+    }
+}
+
+namespace {
+
+RunProgressWindow *progressWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<RunProgressWindow *>(widget); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+} // namespace
+
+// A stand-in for iasl that runs until it is ended: the progress window shows
+// what runs and counts, is the only window that takes input, and its Stop or
+// Escape ends the program: at once when it heeds the terminate request, after
+// the grace when only a kill ends it.
+TEST(ProcessRunner, ALongRunCanBeStoppedFromItsProgressWindow)
+{
+    QTemporaryDir dir;
+    const QString iasl = dir.filePath(QStringLiteral("iasl"));
+    const struct {
+        const char *how;
+        QByteArray script;
+        int status;
+    } cases[] = {
+        {"Stop", "#!/bin/sh\necho disassembling\nexec sleep 60\n", 128 + SIGTERM},
+        {"Escape", "#!/bin/sh\necho disassembling\nexec sleep 60\n", 128 + SIGTERM},
+        {"Stop", "#!/bin/sh\ntrap '' TERM\necho disassembling\nexec sleep 60\n", 128 + SIGKILL},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(iasl);
+        QFile file(iasl);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.script);
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QString shownName, shownSeconds;
+        bool modal = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            RunProgressWindow *window = progressWindow();
+            if (!window || !window->stopButton()->isEnabled())
+                return;
+            shownName = window->findChild<QLabel *>(QStringLiteral("what"))->text();
+            shownSeconds = window->secondsText();
+            modal = QApplication::activeModalWidget() == window && window->windowModality() == Qt::ApplicationModal;
+            if (qstrcmp(c.how, "Escape") == 0)
+                QTest::keyClick(window, Qt::Key_Escape);
+            else
+                window->stopButton()->click();
+        });
+        watch.start(50);
+        QElapsedTimer clock;
+        clock.start();
+        const ProcessResult result =
+            ProcessRunner::run(iasl, {QStringLiteral("-d"), QStringLiteral("./dsdt.aml")}, dir.path());
+        watch.stop();
+
+        EXPECT_LT(clock.elapsed(), 30000) << c.how;
+        EXPECT_EQ(shownName, QStringLiteral("iasl -d dsdt.aml"));
+        // Shown after about a second, counting whole seconds.
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^([1-9][0-9]*) seconds?$")).match(shownSeconds).hasMatch())
+            << shownSeconds.toStdString();
+        EXPECT_TRUE(modal);
+        EXPECT_TRUE(result.stopped);
+        EXPECT_EQ(result.exitStatus, c.status) << c.how;
+        EXPECT_EQ(result.output, QByteArray("disassembling\niasl was stopped.\n"));
+        EXPECT_EQ(progressWindow(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
 }

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 TEST(MacRoman, EveryByteSurvivesARoundTrip)
 {
     QByteArray all;
@@ -58,11 +61,38 @@ TEST(DocumentText, WritesAndReadsBackInEitherEncoding)
     EXPECT_EQ(DocumentText::read(path), text);
 }
 
+// A write that fails says why in the system's words, and keeps the old file:
+// a missing folder, a folder in the file's place, and a disk that takes only
+// part of the text (a file-size limit stands in for a full disk).
 TEST(DocumentText, MissingFilesAndUnwritablePlacesAreReported)
 {
     QTemporaryDir dir;
     EXPECT_FALSE(DocumentText::read(dir.filePath(QStringLiteral("missing.dsl"))).has_value());
-    EXPECT_FALSE(DocumentText::write(dir.filePath(QStringLiteral("no/such/folder/x.dsl")), QStringLiteral("x")));
+    QDir(dir.path()).mkdir(QStringLiteral("folder.dsl"));
+    const QString kept = dir.filePath(QStringLiteral("kept.dsl"));
+    ASSERT_TRUE(DocumentText::write(kept, QStringLiteral("old")));
+
+    QString missing, folder, partly;
+    EXPECT_FALSE(DocumentText::write(dir.filePath(QStringLiteral("no/such/folder/x.dsl")), QStringLiteral("x"),
+                                     DocumentText::Encoding::Utf8, &missing));
+    EXPECT_FALSE(DocumentText::write(dir.filePath(QStringLiteral("folder.dsl")), QStringLiteral("x"),
+                                     DocumentText::Encoding::Utf8, &folder));
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool written = DocumentText::write(kept, QString(100000, QLatin1Char('x')), DocumentText::Encoding::Utf8,
+                                             &partly);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(missing, QStringLiteral("No such file or directory"));
+    EXPECT_FALSE(folder.isEmpty());
+    EXPECT_FALSE(written);
+    EXPECT_EQ(partly, QStringLiteral("File too large"));
+    EXPECT_EQ(DocumentText::read(kept), QStringLiteral("old"));
 }
 
 // A Mac Roman write keeps every character: a text that Mac Roman cannot carry

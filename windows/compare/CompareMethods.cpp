@@ -7,6 +7,7 @@
 #include "app/Orvane.h"
 #include "app/Translations.h"
 #include "app/WindowRegistry.h"
+#include "app/WorkingFileBackup.h"
 #include "editor/control/CodeEditField.h"
 #include "platform/DialogService.h"
 #include "platform/DocumentText.h"
@@ -44,10 +45,18 @@ void Compare::extract()
         editor->setCodeText(QString::fromLocal8Bit(extraction.output));
 }
 
+// The application's Backup .dsl with texts of the window's own.
 void Compare::backupdsl()
 {
-    if (Orvane *app = App())
-        app->_BackupBackupdsl_Action();
+    WorkingFileBackup::Kind kind = WorkingFileBackup::dsl();
+    kind.missing = QStringLiteral("Dsdt.dsl file doesn´t exists.");
+    kind.missingExplanation = QStringLiteral("Create a dsdt file first extracting your DSDT or opening a DSDT file.");
+    kind.taken = QStringLiteral("Ya existe una copia de dsdt.dsl");
+    kind.takenExplanation = QStringLiteral("Select a new name for the file.");
+    kind.savedExplanation = QStringLiteral("You can find it under ")
+        + WorkingFolder::file(QStringLiteral("DSDTFiles/DSLBackup"))
+        + QStringLiteral(" or under Tools>DSDT files folder for fast access.");
+    WorkingFileBackup::make(kind);
 }
 
 void Compare::backupaml()

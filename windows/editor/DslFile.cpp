@@ -20,9 +20,10 @@ QStringList dslFilter()
 
 bool DslFile::write(const QString &path, const QString &text)
 {
-    if (DocumentText::write(path, text, DocumentText::Encoding::MacRoman))
+    QString why;
+    if (DocumentText::write(path, text, DocumentText::Encoding::MacRoman, &why))
         return true;
-    DialogService::instance().messageBox(QStringLiteral("Can´t write ") + path);
+    DialogService::instance().messageBox(QStringLiteral("Can´t write ") + path + QStringLiteral(": ") + why);
     return false;
 }
 

@@ -15,7 +15,7 @@ public:
     enum class Saved { Written, Cancelled, Failed };
 
     // Writes the text; a file that cannot be written is reported as
-    // "Can´t write " + path, and false is returned.
+    // "Can´t write " + path + ": " + the system's reason, and false is returned.
     static bool write(const QString &path, const QString &text);
     // Asks for a file with `spec`, then writes it.
     static Saved saveThroughDialog(const FileDialogSpec &spec, const QString &text);

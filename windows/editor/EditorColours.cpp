@@ -36,9 +36,10 @@ void pick(const QColor &initial, QLineEdit *field, Apply apply)
 bool save(const QString &fileName, const QString &text)
 {
     const QString path = WorkingFolder::resource(fileName);
-    if (DocumentText::write(path, text))
+    QString why;
+    if (DocumentText::write(path, text, DocumentText::Encoding::Utf8, &why))
         return true;
-    DialogService::instance().messageBox(QStringLiteral("Can´t write the file ") + path);
+    DialogService::instance().messageBox(QStringLiteral("Can´t write the file ") + path + QStringLiteral(": ") + why);
     return false;
 }
 

@@ -34,8 +34,10 @@ void SnippetTools::Add(CodeEditField &code, QLineEdit *name, QComboBox *popup)
         CautionNotice::showPlain(QStringLiteral("The name can´t be used as a file name."), fillTheName);
         return;
     }
-    if (!SnippetFile::save(snippet, code.Text())) {
-        DialogService::instance().messageBox(QStringLiteral("Can´t write the file ") + SnippetFile::pathFor(snippet));
+    QString why;
+    if (!SnippetFile::save(snippet, code.Text(), &why)) {
+        DialogService::instance().messageBox(QStringLiteral("Can´t write the file ") + SnippetFile::pathFor(snippet)
+                                             + QStringLiteral(": ") + why);
         return;
     }
     name->clear();

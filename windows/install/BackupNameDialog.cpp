@@ -2,6 +2,8 @@
 
 #include "app/WindowPlacement.h"
 #include "platform/DialogService.h"
+#include "platform/FileFailure.h"
+#include "platform/PlainFileName.h"
 #include "platform/WorkingFolder.h"
 
 #include <QDir>
@@ -9,6 +11,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <cerrno>
 
 BackupNameDialog::BackupNameDialog(const QString &title, const QString &fieldName,
                                    const QString &source, const QString &folder,
@@ -46,9 +50,13 @@ void BackupNameDialog::BevelButton1_Action()
     const QString source = WorkingFolder::file(QStringLiteral("DSDTFiles/") + m_source);
     const QString folder = WorkingFolder::file(QStringLiteral("DSDTFiles/") + m_folder);
     DialogService &dialogs = DialogService::instance();
-    // A name is a file name inside the backup folder, never a path out of it.
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QChar(0))) {
+    if (name.isEmpty()) {
         dialogs.messageBox(QStringLiteral("Pon un nombre!"));
+        return;
+    }
+    // A name is a file name inside the backup folder, never a path out of it.
+    if (!PlainFileName::isUsable(name + m_extension)) {
+        dialogs.messageBox(QStringLiteral("The name can´t be used as a file name."));
         return;
     }
     const QString target = QDir(folder).filePath(name + m_extension);
@@ -56,8 +64,11 @@ void BackupNameDialog::BevelButton1_Action()
         dialogs.messageBox(QStringLiteral("Ya existe ese nombre!"));
         return;
     }
-    if (!QFileInfo(folder).isDir() || !QFile::copy(source, target)) {
-        dialogs.messageBox(QStringLiteral("No se pudo copiar ") + m_source + QStringLiteral("!"));
+    QFile copy(source);
+    errno = 0;
+    if (!copy.copy(target)) {
+        const QString why = !QFileInfo(folder).isDir() ? FileFailure::reason(ENOENT) : FileFailure::reason(copy, errno);
+        dialogs.messageBox(QStringLiteral("No se pudo copiar ") + m_source + QStringLiteral("! ") + why);
         return;
     }
     close();

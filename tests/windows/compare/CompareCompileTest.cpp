@@ -139,3 +139,25 @@ TEST_F(CompareTest, EraseRunsRmOnRealPaths)
                            files + QStringLiteral("/dsdt.dsl")}));
     EXPECT_TRUE(files.contains(QStringLiteral("Ann O'Neil home")));
 }
+
+// Each editor's table is its source's: the success names it in the editor's
+// scratch folder, and a failed compile after it takes it away, so Install
+// finds none.
+TEST_F(CompareTest, AFailedCompileTakesTheEditorsEarlierTableAway)
+{
+    window->code->setText(source());
+    window->BevelButton8->click();
+    const QString aml = scratch(1) + QStringLiteral("/dsdt.aml");
+    ASSERT_TRUE(QFile::exists(aml));
+    EXPECT_TRUE(outputText().contains(QStringLiteral("AML Output:    ") + aml)) << outputText().toStdString();
+    EXPECT_FALSE(outputText().contains(QStringLiteral(".compile-")));
+
+    window->code->setText(QStringLiteral("DefinitionBlock (\"\", \"DSDT\", 2, \"A\", \"B\", 1) { Device ("));
+    window->BevelButton8->click();
+    EXPECT_EQ(outputTitle(), QStringLiteral("Error"));
+    EXPECT_EQ(entries(scratch(1)), QStringList{QStringLiteral("dsdt.dsl")});
+    dialogs.shown.clear();
+    window->install();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].message.message, QStringLiteral("Can´t find a dsdt.aml file to install."));
+}

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QTimer>
 
 // Opening makes the scratch folders and keeps what they hold; `user` is the
 // home folder's name, blank and quote included.
@@ -92,16 +93,39 @@ TEST_F(CompareTest, ExtractFillsEditorOneOrReportsInANewEditor)
     EXPECT_FALSE(EditorWindow::of(editors[0])->codeText().isEmpty());
 }
 
-// The backups are the application's: a first .dsl backup is a plain copy, and
-// Backup all copies DSDTFiles into the chosen folder before emptying it.
-TEST_F(CompareTest, BackupsAreTheApplicationsOwn)
+// Backup .dsl speaks with the window's own texts; Backup .aml and Backup all
+// are the application's: Backup all copies DSDTFiles into the chosen folder
+// before emptying it.
+TEST_F(CompareTest, BackupsCopyTheWorkingFiles)
 {
     Orvane app;
+    registerInstallWindows();
+    window->backupdsl();
     writeFile(w(QStringLiteral("DSDTFiles/dsdt.dsl")), "source");
     window->backupdsl();
     EXPECT_EQ(readFile(w(QStringLiteral("DSDTFiles/DSLBackup/dsdt.dsl"))), "source");
-    ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.shown[0].message.message, QStringLiteral("File saved as backup copy.."));
+    // The name dialog comes up modally; closed, it copies nothing.
+    QTimer::singleShot(0, [] {
+        for (QWidget *dialog : WindowRegistry::openWindows(QStringLiteral("backupdsldialog")))
+            dialog->close();
+    });
+    window->backupdsl();
+    const struct {
+        QString message, explanation;
+    } said[] = {
+        {QStringLiteral("Dsdt.dsl file doesn´t exists."),
+         QStringLiteral("Create a dsdt file first extracting your DSDT or opening a DSDT file.")},
+        {QStringLiteral("File saved as backup copy.."),
+         QStringLiteral("You can find it under ") + w(QStringLiteral("DSDTFiles/DSLBackup"))
+             + QStringLiteral(" or under Tools>DSDT files folder for fast access.")},
+        {QStringLiteral("Ya existe una copia de dsdt.dsl"), QStringLiteral("Select a new name for the file.")},
+    };
+    ASSERT_EQ(dialogs.shown.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(dialogs.shown[i].message.message, said[i].message);
+        EXPECT_EQ(dialogs.shown[i].message.explanation, said[i].explanation);
+    }
+    EXPECT_EQ(entries(w(QStringLiteral("DSDTFiles/DSLBackup"))), QStringList{QStringLiteral("dsdt.dsl")});
 
     window->backupaml();
     EXPECT_EQ(dialogs.shown.last().message.message, QStringLiteral("Dsdt.aml doesn´t exists."));

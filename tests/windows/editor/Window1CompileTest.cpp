@@ -2,6 +2,7 @@
 #include "app/Orvane.h"
 #include "app/WindowRegistry.h"
 #include "editor/control/CodeEditField.h"
+#include "platform/RunProgressWindow.h"
 #include "platform/WorkingFolder.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedDialogs.h"
@@ -11,6 +12,7 @@
 #include "windows/panel/PanelWindows.h"
 #include "windows/panel/hacksfixes.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -181,4 +183,64 @@ TEST_F(Window1Compile, InstallNeedsACompiledTable)
     QWidget *installer = WindowRegistry::findShared(QStringLiteral("Installdsdt"));
     ASSERT_TRUE(installer);
     EXPECT_TRUE(installer->isVisible());
+}
+
+// A compile that fails after one that compiled takes the earlier table away:
+// Install is disabled at once and at the next menu update, and nothing stale
+// could be installed. The success named the table where it lies.
+TEST_F(Window1Compile, AFailedCompileAfterAGoodOneLeavesNoTableToInstall)
+{
+    placeDsl();
+    window.compile();
+    ASSERT_TRUE(QFile::exists(aml()));
+    EXPECT_TRUE(window.BevelButton7->isEnabled());
+    QWidget *output = WindowRegistry::findShared(QStringLiteral("hacksfixes"));
+    ASSERT_TRUE(output);
+    const QString report = output->findChild<QPlainTextEdit *>(QStringLiteral("hackfix"))->toPlainText();
+    EXPECT_TRUE(report.contains(QStringLiteral("AML Output:    ") + aml())) << report.toStdString();
+
+    window.code->setText(kSource.left(kSource.lastIndexOf(QLatin1Char(')'))) + QStringLiteral("\n}\n"));
+    window.compile();
+    EXPECT_EQ(outputTitle(), QStringLiteral("Error"));
+    EXPECT_FALSE(QFile::exists(aml()));
+    EXPECT_FALSE(window.BevelButton7->isEnabled());
+    window.Event_EnableMenuItems();
+    EXPECT_FALSE(window.BevelButton7->isEnabled());
+}
+
+// Stopped from the progress window, a compile ends as a failed one: the
+// message with the status, "iasl was stopped." in the output, no table.
+TEST_F(Window1Compile, AStoppedCompileIsReportedAsStopped)
+{
+    placeDsl();
+    window.compile();
+    ASSERT_TRUE(QFile::exists(aml()));
+    const QString iasl = WorkingFolder::file(QStringLiteral("iasl"));
+    QFile::remove(iasl);
+    orvane::test::writeFile(iasl, "#!/bin/sh\necho compiling\nexec sleep 60\n");
+    QFile(iasl).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QString shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *progress = qobject_cast<RunProgressWindow *>(widget);
+                progress && progress->isVisible() && progress->stopButton()->isEnabled()) {
+                shown = progress->windowTitle();
+                progress->stopButton()->click();
+            }
+    });
+    watch.start(50);
+    dialogs.shown.clear();
+    window.compile();
+    watch.stop();
+
+    EXPECT_EQ(shown, QStringLiteral("iasl dsdt.dsl"));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Compile error, check output window for details.  143")});
+    EXPECT_EQ(outputTitle(), QStringLiteral("Error"));
+    QWidget *output = WindowRegistry::findShared(QStringLiteral("hacksfixes"));
+    EXPECT_EQ(output->findChild<QPlainTextEdit *>(QStringLiteral("hackfix"))->toPlainText(),
+              QStringLiteral("compiling\niasl was stopped.\n"));
+    EXPECT_FALSE(QFile::exists(aml()));
+    EXPECT_FALSE(window.BevelButton7->isEnabled());
 }

@@ -144,7 +144,8 @@ TEST_F(Window1Style, AColourFileThatCannotBeWrittenIsNamed)
     QDir().mkdir(bundle.path("Backcolor"));
     window.BevelButton13->click();
     window.BevelButton2->click();
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t write the file ") + bundle.path("Backcolor")});
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t write the file ") + bundle.path("Backcolor")
+                                           + QStringLiteral(": Filename refers to a directory")});
     EXPECT_EQ(bytesOf(bundle.path("Textcolor")), QByteArray("&hFF00"));
     EXPECT_EQ(window.code->BackColor(), QColor(0xFC, 0xFD, 0x95));
 }
@@ -193,6 +194,7 @@ TEST_F(Window1Snippets, AddRefusesWhatItCannotSave)
         {"x", "../x", "The name can´t be used as a file name.", fill},
         {"x", "a/b", "The name can´t be used as a file name.", fill},
         {"x", QStringLiteral("a") + QChar(u'\0'), "The name can´t be used as a file name.", fill},
+        {"x", QString(300, QLatin1Char('n')), "The name can´t be used as a file name.", fill},
     };
     for (const Case &c : cases) {
         dialogs.shown.clear();
@@ -206,11 +208,12 @@ TEST_F(Window1Snippets, AddRefusesWhatItCannotSave)
     EXPECT_FALSE(QFile::exists(bundle.path("x.dsl")));
     EXPECT_EQ(rows(), QStringList{"Select..."});
 
-    // A file that cannot be written is named, and the name stays.
+    // A file that cannot be written is named with the reason, and the name stays.
     QDir().mkdir(bundle.path("Customcode/Busy.dsl"));
     dialogs.shown.clear();
     add("x", "Busy");
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t write the file ") + bundle.path("Customcode/Busy.dsl")});
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t write the file ") + bundle.path("Customcode/Busy.dsl")
+                                           + QStringLiteral(": Filename refers to a directory")});
     EXPECT_EQ(window.customcodefield->text(), QStringLiteral("Busy"));
 }
 

@@ -62,7 +62,10 @@ TEST_F(BackupDialogs, NamesAreCheckedThenTheWorkingFileIsCopied)
         {true, "before edit", {}, "AMLBackup/before edit.aml", "compiled"},
         {true, "x.aml", {}, "AMLBackup/x.aml.aml", "compiled"},
         {false, "  ", {}, "DSLBackup/  .dsl", "source"},
-        {false, "../escaped", "Pon un nombre!", {}, {}},
+        // Names the file system cannot take as one file's name.
+        {false, "../escaped", "The name can´t be used as a file name.", {}, {}},
+        {true, "a/b", "The name can´t be used as a file name.", {}, {}},
+        {false, QString(300, QLatin1Char('n')), "The name can´t be used as a file name.", {}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -109,7 +112,7 @@ TEST_F(BackupDialogs, FailedCopyIsReportedAndTheDialogStays)
     dialog.Savetext4->setText(QStringLiteral("second"));
     dialog.BevelButton1->click();
     ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("No se pudo copiar")));
+    EXPECT_EQ(dialogs.texts()[0], QStringLiteral("No se pudo copiar dsdt.aml! No such file or directory"));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(QFile::exists(working(QStringLiteral("DSDTFiles/AMLBackup/second.aml"))));
 }
