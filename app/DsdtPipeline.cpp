@@ -267,33 +267,58 @@ bool DsdtPipeline::replaceFile(const QString &source, const QString &target, QSt
     return true;
 }
 
-bool DsdtPipeline::copyFolderInto(const QString &source, const QString &intoFolder)
+bool DsdtPipeline::copyFolderInto(const QString &source, const QString &intoFolder, QString *why)
 {
+    // The first failure names the file and the reason; the rest is still tried.
+    QString failure;
+    auto makeFolder = [&failure](const QString &folder) {
+        errno = 0;
+        if (QDir().mkpath(folder))
+            return true;
+        if (failure.isEmpty())
+            failure = folder + QStringLiteral(": ") + FileFailure::reason(errno);
+        return false;
+    };
+    auto failed = [&failure, why] {
+        if (why)
+            *why = failure;
+        return false;
+    };
     const QDir from(source);
     const QDir to(QDir(intoFolder).filePath(from.dirName()));
-    if (!from.exists() || !QDir().mkpath(to.path()))
-        return false;
+    if (!from.exists()) {
+        failure = source + QStringLiteral(": ") + FileFailure::reason(ENOENT);
+        return failed();
+    }
+    if (!makeFolder(to.path()))
+        return failed();
     bool copied = true;
     QDirIterator it(source, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo entry(it.next());
         const QString target = to.filePath(from.relativeFilePath(entry.filePath()));
-        if (entry.isDir() && !entry.isSymLink())
-            copied = QDir().mkpath(target) && copied;
-        else
-            copied = replaceFile(entry.filePath(), target) && copied;
+        QString reason;
+        if (entry.isDir() && !entry.isSymLink()) {
+            copied = makeFolder(target) && copied;
+        } else if (!replaceFile(entry.filePath(), target, &reason)) {
+            copied = false;
+            if (failure.isEmpty())
+                failure = target + QStringLiteral(": ") + reason;
+        }
     }
     if (!copied)
-        return false;
+        return failed();
     // Verified by reading back what arrived: every file there, with the same bytes.
     QDirIterator check(source, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (check.hasNext()) {
         QFile original(check.next());
         QFile copy(to.filePath(from.relativeFilePath(original.fileName())));
         if (!original.open(QIODevice::ReadOnly) || !copy.open(QIODevice::ReadOnly)
-            || original.readAll() != copy.readAll())
-            return false;
+            || original.readAll() != copy.readAll()) {
+            failure = copy.fileName() + QStringLiteral(": the copy differs from its original");
+            return failed();
+        }
     }
     return true;
 }

@@ -50,8 +50,9 @@ public:
     // reason in `why`.
     static bool replaceFile(const QString &source, const QString &target, QString *why = nullptr);
     // Copies the folder `source` with everything in it into the folder `intoFolder`
-    // (as intoFolder/<name of source>) and checks every file arrived whole.
-    static bool copyFolderInto(const QString &source, const QString &intoFolder);
+    // (as intoFolder/<name of source>) and checks every file arrived whole. False
+    // when anything failed, with the first file that did and why in `why`.
+    static bool copyFolderInto(const QString &source, const QString &intoFolder, QString *why = nullptr);
     // Deletes everything inside `folder`, deepest items first, and keeps the folder.
     // Symbolic links are removed, never followed.
     static bool deleteContents(const QString &folder);

@@ -4,10 +4,13 @@
 #include "app/Translations.h"
 #include "app/WorkingFileBackup.h"
 #include "platform/DialogService.h"
+#include "platform/FileFailure.h"
 #include "platform/WorkingFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <cerrno>
 
 bool Orvane::_BackupBackupdsl_Action()
 {
@@ -38,9 +41,14 @@ bool Orvane::_BackupBackupall_Action()
         WorkingFileBackup::caution(QStringLiteral("Choose a backup folder outside DSDTFiles."), chosen);
         return false;
     }
-    if (!QDir().mkpath(chosen) || !DsdtPipeline::copyFolderInto(dsdtFiles, chosen)) {
-        WorkingFileBackup::caution(QStringLiteral("The backup could not be made."),
-                QStringLiteral("Nothing was deleted from DSDTFiles."));
+    QString why;
+    errno = 0;
+    const bool made = QDir().mkpath(chosen);
+    if (!made)
+        why = chosen + QStringLiteral(": ") + FileFailure::reason(errno);
+    if (!made || !DsdtPipeline::copyFolderInto(dsdtFiles, chosen, &why)) {
+        WorkingFileBackup::caution(QStringLiteral("The backup could not be made: ") + why,
+                                   QStringLiteral("Nothing was deleted from DSDTFiles."));
         return false;
     }
     DeleteFilesFromFolder(dsdtFiles);

@@ -107,7 +107,10 @@ TEST_F(PipelineTest, BackupAllDeletesNothingUnlessTheCopyIsSafe)
     dialogs.files = {w(QStringLiteral("DSDTFiles/Untitled.backup")), w(), w(QStringLiteral("iasl/Untitled.backup"))};
     for (int i = 0; i < 3; ++i)
         app._BackupBackupall_Action();
-    EXPECT_EQ(dialogs.texts().size(), 3);
+    ASSERT_EQ(dialogs.texts().size(), 3);
+    // The place that cannot be made is named with the system's reason.
+    EXPECT_EQ(dialogs.texts().at(2), QStringLiteral("The backup could not be made: ")
+                                         + w(QStringLiteral("iasl/Untitled.backup")) + QStringLiteral(": Not a directory"));
     EXPECT_EQ(readFile(w(QStringLiteral("DSDTFiles/dsdt.dsl"))), QByteArray("// source\n"));
     EXPECT_EQ(entries(w(QStringLiteral("DSDTFiles"))), QStringList{"dsdt.dsl"});
 }

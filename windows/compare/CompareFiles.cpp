@@ -8,6 +8,7 @@
 #include "editor/control/CodeEditField.h"
 #include "platform/DialogService.h"
 #include "platform/DocumentText.h"
+#include "platform/FileFailure.h"
 #include "platform/WorkingFolder.h"
 #include "windows/editor/ColourFile.h"
 
@@ -16,13 +17,16 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include <cerrno>
+
 namespace {
 
 const QString kImported = QStringLiteral("DSDTFiles/Importedforcompare");
 
-void reportUnreadable(const QString &path)
+void reportUnreadable(const QString &path, const QString &why = QString())
 {
-    DialogService::instance().messageBox(QStringLiteral("Can´t read the file ") + path);
+    DialogService::instance().messageBox(QStringLiteral("Can´t read the file ") + path
+                                         + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
 }
 
 // Empties the folder, or makes it; a link standing in its place is removed,
@@ -98,9 +102,11 @@ void Compare::load(Side side)
 
     // Read first: the chosen file may lie in the folder emptied next.
     QFile file(chosen);
-    if (!file.open(QIODevice::ReadOnly)) {
+    errno = 0;
+    if (QFileInfo(chosen).isDir() || !file.open(QIODevice::ReadOnly)) {
+        const QString why = QFileInfo(chosen).isDir() ? FileFailure::reason(EISDIR) : FileFailure::reason(file, errno);
         editor->setText(QString());
-        reportUnreadable(chosen);
+        reportUnreadable(chosen, why);
         return;
     }
     const QByteArray bytes = file.readAll();

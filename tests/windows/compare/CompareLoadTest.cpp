@@ -100,15 +100,26 @@ TEST_F(CompareTest, CancelKeepsTheTextAndAFileInTheScratchFolderStillLoads)
     EXPECT_EQ(entries(scratch(1)), QStringList{QStringLiteral("dsdt.aml")});
 }
 
-// A file that cannot be read is named, the editor left empty.
+// A file that cannot be read is named with the reason, the editor left empty.
 TEST_F(CompareTest, AnUnreadableFileIsNamed)
 {
-    window->code->setText(QStringLiteral("before"));
     const QString missing = QDir(documents.path()).filePath(QStringLiteral("gone.dsl"));
-    dialogs.files = {missing};
-    window->FileOpenamldsl();
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t read the file ") + missing});
-    EXPECT_EQ(window->code->Text(), QString());
+    const struct {
+        QString path;
+        QString why;
+    } cases[] = {
+        {missing, QStringLiteral("No such file or directory")},
+        {documents.path(), QStringLiteral("Is a directory")},
+    };
+    for (const auto &c : cases) {
+        window->code->setText(QStringLiteral("before"));
+        dialogs.shown.clear();
+        dialogs.files = {c.path};
+        window->FileOpenamldsl();
+        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t read the file ") + c.path + QStringLiteral(": ")
+                                               + c.why});
+        EXPECT_EQ(window->code->Text(), QString());
+    }
 }
 
 // Names are paths, never shell words: a name with a blank and a semicolon
