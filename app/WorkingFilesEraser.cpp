@@ -1,18 +1,46 @@
 #include "app/WorkingFilesEraser.h"
 
+#include "app/PrivilegedSteps.h"
 #include "app/Translations.h"
 #include "platform/AuthorizationShell.h"
 #include "platform/DialogService.h"
 #include "platform/WorkingFolder.h"
+#include "platform/folders/FolderHandle.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <cerrno>
+
+namespace {
+
+bool isBackupFolder(const QString &name)
+{
+    return name.compare(QStringLiteral("DSLBackup"), Qt::CaseInsensitive) == 0
+        || name.compare(QStringLiteral("AMLBackup"), Qt::CaseInsensitive) == 0;
+}
+
+// Failures that administrator rights can get past.
+bool wantsRights(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
+void refuseLink(const QString &path)
+{
+    DialogService::instance().messageBox(QStringLiteral("Stopped: ") + path
+                                         + QStringLiteral(" is a link; nothing was erased."));
+}
+
+} // namespace
 
 WorkingFilesEraser::WorkingFilesEraser(AuthorizationShell *authSh, QTimer *tmPoller, QObject *parent)
     : QObject(parent)
     , m_authSh(authSh)
     , m_tmPoller(tmPoller)
+    , m_steps(new PrivilegedSteps(authSh, tmPoller, this))
 {
     connect(m_tmPoller, &QTimer::timeout, m_authSh, &AuthorizationShell::Poll);
     connect(m_authSh, &AuthorizationShell::Completed, this, &WorkingFilesEraser::authSh_Completed);
@@ -29,19 +57,37 @@ WorkingFilesEraser *WorkingFilesEraser::createFor(QObject *window, QTimer *&tmPo
     return new WorkingFilesEraser(authSh, tmPoller, window);
 }
 
-QStringList WorkingFilesEraser::erasableEntries(const QString &dsdtFiles)
+QStringList WorkingFilesEraser::eraseOwnEntries(const QString &files, bool &nothingThere)
 {
-    const QDir folder(dsdtFiles);
-    QStringList paths;
-    const QStringList names = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                               QDir::Name);
-    for (const QString &name : names) {
-        if (name.compare(QStringLiteral("DSLBackup"), Qt::CaseInsensitive) == 0
-            || name.compare(QStringLiteral("AMLBackup"), Qt::CaseInsensitive) == 0)
-            continue;
-        paths << folder.absoluteFilePath(name);
+    nothingThere = false;
+    const QString working = QFileInfo(files).path();
+    const FolderHandle workingFolder = FolderHandle::open(QFile::encodeName(working).toStdString());
+    if (workingFolder.error() == ELOOP) {
+        refuseLink(working);
+        return {};
     }
-    return paths;
+    const FolderHandle folder = workingFolder.child(QFile::encodeName(QFileInfo(files).fileName()).toStdString());
+    if (folder.error() == ELOOP) {
+        refuseLink(files);
+        return {};
+    }
+    QStringList names;
+    for (const std::string &entry : folder.entries()) {
+        const QString name = QFile::decodeName(entry.c_str());
+        if (!isBackupFolder(name))
+            names.append(name);
+    }
+    if (names.isEmpty()) {
+        nothingThere = true;
+        return {};
+    }
+    // Other failures go unsaid, as a failed removal always did.
+    QStringList left;
+    for (const QString &name : names) {
+        if (wantsRights(folder.removeTree(QFile::encodeName(name).toStdString())))
+            left.append(name);
+    }
+    return left;
 }
 
 void WorkingFilesEraser::Eraseall()
@@ -54,31 +100,33 @@ void WorkingFilesEraser::Eraseall()
         "All the files that you are currently working on will be erased,previously backed up files won't be erased. ");
     confirm.actionCaption = Translations::kOk();
     confirm.cancelCaption = QStringLiteral("Cancel");
-    if (dialogs.messageDialog(confirm) == DialogService::Button::Action) {
+    if (dialogs.messageDialog(confirm) == DialogService::Button::Action && !m_steps->isRunning()) {
         const QString files = WorkingFolder::file(QStringLiteral("DSDTFiles"));
-        const QStringList entries = QFileInfo(files).isDir() ? erasableEntries(files) : QStringList();
-        if (entries.isEmpty()) {
+        bool nothingThere = false;
+        const QStringList left = eraseOwnEntries(files, nothingThere);
+        if (nothingThere) {
             MessageDialogSpec none;
             none.icon = MessageDialogSpec::Icon::Caution;
             none.message = QStringLiteral("There are no files to erase..");
             none.explanation = QStringLiteral("Use the program first to have something to delete.. ");
             none.actionCaption = Translations::kOk();
             dialogs.messageDialog(none);
-        } else {
-            // Each path is one argument, as it is; nothing splits or quotes it.
-            m_tmPoller->start();
-            if (!m_authSh->AuthorizeAndExecute(QStringLiteral("/bin/rm"), QStringList{QStringLiteral("-R")} + entries))
-                m_tmPoller->stop();
+        } else if (!left.isEmpty()) {
+            // The helper opens the folders again itself and trusts none of these names.
+            m_steps->run({PrivilegedSteps::helperStep(QStringList{QStringLiteral("erase"), files} + left)});
         }
     }
     const QString working = WorkingFolder::path();
-    if (!working.isEmpty()) {
-        QDir(working).mkpath(QStringLiteral("DSDTFiles"));
-        QDir(working).mkpath(QStringLiteral("DraggedTEMP"));
+    if (!working.isEmpty() && QDir().mkpath(working)) {
+        // Made inside the real working folder only, never through a link.
+        const FolderHandle folder = FolderHandle::open(QFile::encodeName(working).toStdString());
+        folder.makeFolder(QFile::encodeName(QFileInfo(WorkingFolder::file(QStringLiteral("DSDTFiles"))).fileName()).toStdString());
+        folder.makeFolder(QFile::encodeName(QFileInfo(WorkingFolder::file(QStringLiteral("DraggedTEMP"))).fileName()).toStdString());
     }
 }
 
 void WorkingFilesEraser::authSh_Completed()
 {
     m_tmPoller->stop();
+    m_steps->completed();
 }

@@ -4,14 +4,21 @@
 #include <QStringList>
 
 class AuthorizationShell;
+class PrivilegedSteps;
 class QTimer;
 
 // Tools > Erase Files for the windows that handle it: after confirmation it
-// deletes, with administrator rights through the window's runner and poller,
-// everything in the working folder's DSDTFiles but the backup folders
+// deletes everything in the working folder's DSDTFiles but the backup folders
 // DSLBackup and AMLBackup (case ignored), which the confirmation promises to
 // keep. DSDTFiles itself stays, so nothing races its re-creation. Whatever the
 // answer, the working folders exist afterwards.
+//
+// The working folder is the user's, so the deletion runs with the user's own
+// rights: the working folder and DSDTFiles are opened without following a link
+// (a link in either place is refused and named), and every entry is removed
+// relative to them, links removed rather than followed. Only the entries that
+// could not be removed for want of rights go to the privileged helper, through
+// the window's runner and poller.
 class WorkingFilesEraser : public QObject
 {
     Q_OBJECT
@@ -23,16 +30,15 @@ public:
     // and an eraser driving them.
     static WorkingFilesEraser *createFor(QObject *window, QTimer *&tmPoller, AuthorizationShell *&authSh);
 
-    // Asks, then starts the deletion; returns at once.
+    // Asks, then erases; a privileged step for what is left runs on after it returns.
     void Eraseall();
 
-    // What a confirmed erase deletes: every entry of `dsdtFiles` but the two
-    // backup folders, as absolute paths in name order.
-    static QStringList erasableEntries(const QString &dsdtFiles);
-
 private:
+    // Removes what it can; the names it could not remove for want of rights.
+    QStringList eraseOwnEntries(const QString &files, bool &nothingThere);
     void authSh_Completed();
 
     AuthorizationShell *m_authSh;
     QTimer *m_tmPoller;
+    PrivilegedSteps *m_steps;
 };

@@ -1,7 +1,5 @@
 #include "platform/AuthorizationShell.h"
 
-#include <QStandardPaths>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <signal.h>
@@ -18,16 +16,15 @@ namespace {
 
 constexpr qsizetype kBlock = 1024;
 
-// pkexec's statuses for "not authorized / dialog dismissed" and "no agent to ask".
+// pkexec's statuses: the password dialog dismissed; no rights obtained for any
+// other reason (no agent to ask, not authorized, an error), said on its output.
 constexpr int kHelperDismissed = 126;
-constexpr int kHelperNoAgent = 127;
+constexpr int kHelperRefused = 127;
 
 QString defaultHelper()
 {
-    if (geteuid() == 0)
-        return {};
-    const QString found = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
-    return found.isEmpty() ? QStringLiteral("/usr/bin/pkexec") : found;
+    // A fixed path: a pkexec found through PATH could be anyone's.
+    return geteuid() == 0 ? QString() : QStringLiteral("/usr/bin/pkexec");
 }
 
 } // namespace
@@ -87,6 +84,7 @@ bool AuthorizationShell::AuthorizeAndExecute(const QString &program, const QStri
     live = true;
     errNum = 0;
     cancelled = false;
+    refused = false;
     return true;
 }
 
@@ -177,10 +175,11 @@ void AuthorizationShell::finishProgram()
     pid = 0;
     if (reaped > 0)
         exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (!elevationHelper.isEmpty() && (exitStatus == kHelperDismissed || exitStatus == kHelperNoAgent)) {
+    if (!elevationHelper.isEmpty() && exitStatus == kHelperDismissed) {
         cancelled = true;
         errNum = 0;
     }
+    refused = !elevationHelper.isEmpty() && exitStatus == kHelperRefused;
     emit Completed();
     live = false;
 }

@@ -38,13 +38,16 @@ public:
     bool IsLive() const { return live; }
 
     // Set once Completed is raised: the helper reported that the user dismissed the
-    // password dialog (pkexec exits 126, or 127 without an agent), and the program never ran.
+    // password dialog (pkexec exits 126), and the program never ran.
     bool Cancelled() const { return cancelled; }
+    // Set once Completed is raised: the helper could not obtain the rights for any
+    // other reason (pkexec exits 127: no agent, not authorized); its output says why.
+    bool RightsRefused() const { return refused; }
     // The exit status of the last completed program (of the helper when one was used); -1 before.
     int ExitStatus() const { return exitStatus; }
 
     // The program that elevates: empty starts programs directly. Defaults to
-    // direct when the process runs as root, else to pkexec from the PATH.
+    // direct when the process runs as root, else to /usr/bin/pkexec.
     void SetElevationHelper(const QString &helper) { elevationHelper = helper; }
     QString ElevationHelper() const { return elevationHelper; }
 
@@ -63,5 +66,6 @@ private:
     int exitStatus = -1;
     bool live = false;
     bool cancelled = false;
+    bool refused = false;
     QString elevationHelper;
 };

@@ -151,16 +151,27 @@ TEST_F(AuthorizationShellTest, TheElevationHelperGetsEveryArgumentAsItsOwnEntry)
     EXPECT_FALSE(shell.Cancelled());
 }
 
-TEST_F(AuthorizationShellTest, ADismissedPasswordDialogIsACancel)
+// pkexec's 126 is a dismissed dialog, its 127 rights not obtained; a program
+// started directly may end with either and it is only its status.
+TEST_F(AuthorizationShellTest, TheHelpersStatusesTellACancelFromARefusal)
 {
     QTemporaryDir dir;
-    for (const int status : {126, 127}) {
-        shell.SetElevationHelper(writeScript(dir, QStringLiteral("helper%1").arg(status),
-                                             "exit " + QByteArray::number(status) + "\n"));
-        ASSERT_TRUE(shell.AuthorizeAndExecute(QStringLiteral("/bin/true"), {}));
+    const struct {
+        int status;
+        bool helper;
+        bool cancelled;
+        bool refused;
+    } cases[] = {{126, true, true, false}, {127, true, false, true}, {1, true, false, false},
+                 {126, false, false, false}, {127, false, false, false}};
+    for (const auto &c : cases) {
+        const QString script = writeScript(dir, QStringLiteral("exit%1").arg(c.status),
+                                           "exit " + QByteArray::number(c.status) + "\n");
+        shell.SetElevationHelper(c.helper ? script : QString());
+        ASSERT_TRUE(shell.AuthorizeAndExecute(c.helper ? QStringLiteral("/bin/true") : script, {}));
         ASSERT_TRUE(pollToEnd(shell));
-        EXPECT_TRUE(shell.Cancelled()) << status;
-        EXPECT_EQ(shell.ErrorNumber(), 0);
+        EXPECT_EQ(shell.Cancelled(), c.cancelled) << c.status << c.helper;
+        EXPECT_EQ(shell.RightsRefused(), c.refused) << c.status << c.helper;
+        EXPECT_EQ(shell.ExitStatus(), c.status);
     }
 }
 

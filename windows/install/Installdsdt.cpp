@@ -6,7 +6,7 @@
 #include "app/WindowPlacement.h"
 #include "platform/AuthorizationShell.h"
 #include "platform/DiskService.h"
-#include "windows/install/PrivilegedSteps.h"
+#include "app/PrivilegedSteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -94,11 +94,6 @@ private:
     void removeDsStore();
     QString volumePath(const QString &volumeName) const;
     QString efiMountPoint() const;
-    // Why root may not act on these paths, or empty: the folder must lie in the
-    // volume, which is a folder of the volumes folder; `plain` must be regular
-    // files, `plainIfThere` regular files when they exist.
-    QString refusal(const QString &volume, const QString &folder, const QStringList &plain,
-                    const QStringList &plainIfThere) const;
 
     DiskService &m_disks;
     QString m_volumes;

@@ -6,7 +6,7 @@
 #include "platform/DesktopServices.h"
 #include "platform/DialogService.h"
 #include "platform/DiskService.h"
-#include "windows/install/PrivilegedSteps.h"
+#include "app/PrivilegedSteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,13 +2,12 @@
 // Install with its backup, and the check for the installed file.
 #include "windows/install/Installdsdt.h"
 
-#include "app/DsdtPipeline.h"
 #include "app/Translations.h"
 #include "platform/AuthorizationShell.h"
 #include "platform/DialogService.h"
 #include "platform/PrivilegedCommandLine.h"
 #include "platform/WorkingFolder.h"
-#include "windows/install/PrivilegedSteps.h"
+#include "app/PrivilegedSteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,25 +81,6 @@ void Installdsdt::diskmenu_Change()
     CheckBox2->setEnabled(QFileInfo(WorkingFolder::lookup(volume, QStringLiteral("Darwin"))).isDir());
 }
 
-QString Installdsdt::refusal(const QString &volume, const QString &folder, const QStringList &plain,
-                             const QStringList &plainIfThere) const
-{
-    const QFileInfo volumeEntry(volume);
-    if (volumeEntry.isSymLink() || !volumeEntry.isDir() || !DsdtPipeline::isInside(volume, m_volumes))
-        return QStringLiteral("Stopped: ") + volume + QStringLiteral(" is not a volume folder.");
-    if (!DsdtPipeline::isInside(folder, volume))
-        return QStringLiteral("Stopped: ") + folder + QStringLiteral(" is not inside the volume ") + volume
-            + QLatin1Char('.');
-    for (const QString &path : plain + plainIfThere) {
-        const QFileInfo entry(path);
-        if (!isThere(entry) && plainIfThere.contains(path))
-            continue;
-        if (entry.isSymLink() || !entry.isFile())
-            return QStringLiteral("Stopped: ") + path + QStringLiteral(" is a link or not a regular file.");
-    }
-    return {};
-}
-
 void Installdsdt::BevelButton1_Action()
 {
     const QString name = diskmenu->currentText();
@@ -113,42 +93,29 @@ void Installdsdt::BevelButton1_Action()
     const QString volume = volumePath(name);
     const QString folder = WorkingFolder::lookup(volume, parts);
     const QString installed = folder + QStringLiteral("/dsdt.aml");
-    const QString backup = folder + QStringLiteral("/dsdtbackup.aml");
     const QString source = WorkingFolder::file(QStringLiteral("DSDTFiles/dsdt.aml"));
     if (!isThere(QFileInfo(source)))
         return;
 
-    // Root gets each path as one argument, checked right before each step;
-    // cp replaces rather than follows a link put in place meanwhile.
-    auto allowed = [this, volume, folder](QStringList plain, QStringList plainIfThere) {
-        return [=, this] {
-            const QString why = refusal(volume, folder, plain, plainIfThere);
-            if (why.isEmpty())
-                return true;
-            DialogService::instance().messageBox(why);
-            return false;
-        };
-    };
+    // The helper opens the volume and the folder itself, without following a
+    // link, and checks every path again: nothing checked here is trusted there.
+    const QString inside = QDir(volume).relativeFilePath(folder);
     QList<PrivilegedStep> steps;
     if (isThere(QFileInfo(installed))) {
         if (!caution(QStringLiteral("A previous dsdt.aml file has been found under ") + name + parts,
                      QStringLiteral("It will be renamed to dsdtbackup.aml and the new one will be copied on it´s place"),
                      true))
             return;
-        steps.append({QStringLiteral("/bin/cp"),
-                      {QStringLiteral("-P"), QStringLiteral("--remove-destination"), installed, backup},
-                      allowed({installed}, {backup}),
-                      {}});
-        steps.append({QStringLiteral("/bin/rm"), {installed}, allowed({installed}, {}), {}});
+        steps.append(PrivilegedSteps::helperStep({QStringLiteral("backup"), volume, inside}));
+        steps.append(PrivilegedSteps::helperStep({QStringLiteral("remove"), volume, inside}));
     } else if (!caution(QStringLiteral("The dsdt.aml file is going to be installed under ") + name + parts,
                         QStringLiteral("Are you sure you want to continue?"), true)) {
         return;
     }
     const QString realSource = QFileInfo(QFileInfo(source).path()).canonicalFilePath() + QStringLiteral("/dsdt.aml");
-    steps.append({QStringLiteral("/bin/cp"),
-                  {QStringLiteral("-P"), QStringLiteral("--remove-destination"), realSource, installed},
-                  allowed({source}, {installed}),
-                  [this] { Timer1->start(); }});
+    PrivilegedStep copy = PrivilegedSteps::helperStep({QStringLiteral("copy"), volume, inside, realSource});
+    copy.started = [this] { Timer1->start(); };
+    steps.append(copy);
     m_steps->run(steps, [this](bool success) {
         if (!success)
             Timer1->stop();

@@ -118,26 +118,19 @@ TEST_F(CompareTest, ToolsCompileUsesTheWorkingFile)
     EXPECT_TRUE(window->timerwindow->isActive());
 }
 
-// Erase Files hands the privileged runner /bin/rm -R and the real paths of
-// DSDTFiles' entries but the backups, each one argument, blank and quote kept.
-TEST_F(CompareTest, EraseRunsRmOnRealPaths)
+// Erase Files from the compare window refuses a link in place of DSDTFiles,
+// naming it, and erases nothing through it.
+TEST_F(CompareTest, EraseRefusesALinkedDSDTFiles)
 {
-    QTemporaryDir scripts;
-    const QString argv = QDir(scripts.path()).filePath(QStringLiteral("argv"));
-    const QString helper = QDir(scripts.path()).filePath(QStringLiteral("helper"));
-    writeFile(helper, "#!/bin/sh\nfor a; do printf '%s\\n' \"$a\"; done > \"" + argv.toLocal8Bit() + "\"\n");
-    QFile(helper).setPermissions(QFile(helper).permissions() | QFile::ExeOwner);
-    writeFile(w(QStringLiteral("DSDTFiles/AMLBackup/dsdt.aml")), "backup");
-    writeFile(w(QStringLiteral("DSDTFiles/dsdt.dsl")), "source");
-
-    window->authSh->SetElevationHelper(helper);
-    window->_EditEraseFiles_Action();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->tmPoller->isActive(); }, 5000));
+    QTemporaryDir outside;
+    writeFile(QDir(outside.path()).filePath(QStringLiteral("dsdt.dsl")), "elsewhere");
     const QString files = w(QStringLiteral("DSDTFiles"));
-    EXPECT_EQ(QString::fromLocal8Bit(readFile(argv)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-              (QStringList{QStringLiteral("/bin/rm"), QStringLiteral("-R"), files + QStringLiteral("/Importedforcompare"),
-                           files + QStringLiteral("/dsdt.dsl")}));
-    EXPECT_TRUE(files.contains(QStringLiteral("Ann O'Neil home")));
+    QDir(files).removeRecursively();
+    ASSERT_TRUE(QFile::link(outside.path(), files));
+    window->_EditEraseFiles_Action();
+    EXPECT_EQ(dialogs.texts().value(1), QStringLiteral("Stopped: ") + files + QStringLiteral(" is a link; nothing was erased."));
+    EXPECT_EQ(readFile(QDir(outside.path()).filePath(QStringLiteral("dsdt.dsl"))), QByteArray("elsewhere"));
+    EXPECT_FALSE(window->tmPoller->isActive());
 }
 
 // Each editor's table is its source's: the success names it in the editor's

@@ -1,3 +1,4 @@
+#include "app/PrivilegedSteps.h"
 #include "platform/AuthorizationShell.h"
 #include "platform/WorkingFolder.h"
 #include "support/IsolatedHome.h"
@@ -6,10 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using Button = DialogService::Button;
 
@@ -34,6 +38,11 @@ protected:
         QDir().mkpath(data);
         qputenv("XDG_DATA_HOME", data.toLocal8Bit());
         files = WorkingFolder::file(QStringLiteral("DSDTFiles"));
+        fill();
+    }
+
+    void fill() const
+    {
         for (const char *name : {"dsdt.dsl", "dsdt.aml", "DSLBackup/dsdt.dsl", "amlbackup/dsdt.aml",
                                  "Importedforcompare/DSDT1/dsdt.dsl", ".hidden"})
             touch(files + QLatin1Char('/') + QLatin1String(name));
@@ -98,23 +107,6 @@ TEST_F(Window1Erase, CancelStartsNothingAndMakesTheFolders)
         EXPECT_TRUE(QFileInfo(WorkingFolder::file(QLatin1String(folder))).isDir()) << folder;
 }
 
-// Confirmed: one start of /bin/rm with -R and every entry but the backups,
-// each path one argument, blank and quote as they are.
-TEST_F(Window1Erase, ConfirmedErasePassesTheEntriesButTheBackups)
-{
-    Window1 window;
-    window.authSh->SetElevationHelper(helper(0));
-    window._EditEraseFiles_Action();
-    ASSERT_TRUE(pollerStops(window));
-    const QStringList expected = {
-        QStringLiteral("/bin/rm"), QStringLiteral("-R"), files + QStringLiteral("/.hidden"),
-        files + QStringLiteral("/Importedforcompare"), files + QStringLiteral("/dsdt.aml"),
-        files + QStringLiteral("/dsdt.dsl"),
-    };
-    EXPECT_EQ(recordedArguments(), expected);
-    EXPECT_TRUE(files.contains(QStringLiteral("data dir's")));
-}
-
 // Run for real: only the backups stay; nothing outside DSDTFiles is touched;
 // the poller stops and the runner is idle again.
 TEST_F(Window1Erase, RealEraseKeepsTheBackups)
@@ -136,12 +128,110 @@ TEST_F(Window1Erase, RealEraseKeepsTheBackups)
     EXPECT_EQ(dialogs.texts().last(), QStringLiteral("There are no files to erase.."));
 }
 
-// A dismissed password dialog erases nothing and stops the poller.
-TEST_F(Window1Erase, DismissedPasswordErasesNothing)
+// Links planted in the working folder: one in place of DSDTFiles or of the
+// working folder itself is refused with its path named and nothing is erased;
+// links among the entries, at the top or deep down, are removed, never followed.
+TEST_F(Window1Erase, LinksAreRefusedOrRemovedButNeverFollowed)
 {
-    Window1 window;
-    window.authSh->SetElevationHelper(helper(126));
-    window._EditEraseFiles_Action();
-    ASSERT_TRUE(pollerStops(window));
-    EXPECT_EQ(left().size(), 6);
+    const QString outside = scripts.filePath(QStringLiteral("outside"));
+    touch(outside + QStringLiteral("/precious"));
+    touch(outside + QStringLiteral("/DSDTFiles/dsdt.dsl"));
+    const QString working = WorkingFolder::path();
+    struct Case {
+        const char *what;
+        QString linkAt;     // replaced by a link to `target`
+        QString target;
+        QString refusedName; // empty: nothing refused
+    };
+    const QList<Case> cases = {
+        {"DSDTFiles is a link", files, outside, files},
+        {"the working folder is a link", working, outside, working},
+        {"entries link out", files + QStringLiteral("/dsdt.dsl"), outside + QStringLiteral("/precious"), {}},
+        {"a sub-folder links out", files + QStringLiteral("/Importedforcompare/DSDT1"), outside, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fill();
+        const QString moved = c.linkAt + QStringLiteral(".real");
+        QDir().rename(c.linkAt, moved);
+        ASSERT_TRUE(QFile::link(c.target, c.linkAt));
+        dialogs.shown.clear();
+        Window1 window;
+        window.authSh->SetElevationHelper(helper(0));
+        window._EditEraseFiles_Action();
+        EXPECT_FALSE(window.tmPoller->isActive());
+        EXPECT_TRUE(recordedArguments().isEmpty());
+        if (c.refusedName.isEmpty()) {
+            EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Confirm current DSDT files erase.")});
+            EXPECT_EQ(left(), (QStringList{"DSLBackup", "amlbackup"}));
+        } else {
+            EXPECT_EQ(dialogs.texts().value(1),
+                      QStringLiteral("Stopped: ") + c.refusedName + QStringLiteral(" is a link; nothing was erased."));
+            QFile::remove(c.linkAt);
+            QDir().rename(moved, c.linkAt);
+            EXPECT_EQ(left().size(), 6);
+        }
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"DSDTFiles", "precious"}));
+        EXPECT_TRUE(QFile::exists(outside + QStringLiteral("/DSDTFiles/dsdt.dsl")));
+    }
+}
+
+namespace {
+
+// An entry this user cannot remove: as root an immutable file inside it, else
+// a folder without write rights. Undone when it goes.
+class Unremovable
+{
+public:
+    explicit Unremovable(const QString &folder) : m_folder(folder)
+    {
+        touch(folder + QStringLiteral("/kept"));
+        m_immutable = geteuid() == 0;
+        m_made = m_immutable ? QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder + QStringLiteral("/kept")}) == 0
+                             : QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    ~Unremovable()
+    {
+        if (m_immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_folder + QStringLiteral("/kept")});
+        else
+            QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool made() const { return m_made; }
+
+private:
+    QString m_folder;
+    bool m_immutable = false;
+    bool m_made = false;
+};
+
+} // namespace
+
+// Only the entry that cannot be removed without rights goes to the privileged
+// helper, by name; everything else is gone at once. A dismissed password prompt
+// is not said; rights refused otherwise are, with pkexec's words.
+TEST_F(Window1Erase, OnlyWhatNeedsRightsGoesToTheHelper)
+{
+    const Unremovable locked(files + QStringLiteral("/locked"));
+    if (!locked.made())
+        GTEST_SKIP() << "no entry can be made unremovable here";
+    struct Case {
+        int status;
+        QStringList said;
+    };
+    for (const Case &c : {Case{126, {}}, Case{127, {QStringLiteral("Administrator rights could not be obtained.")}},
+                          Case{0, {}}}) {
+        SCOPED_TRACE(c.status);
+        QFile::remove(scripts.filePath(QStringLiteral("argv")));
+        dialogs.shown.clear();
+        Window1 window;
+        window.authSh->SetElevationHelper(helper(c.status));
+        window._EditEraseFiles_Action();
+        ASSERT_TRUE(pollerStops(window));
+        EXPECT_EQ(recordedArguments(), (QStringList{PrivilegedSteps::helperProgram(), QStringLiteral("erase"), files,
+                                                    QStringLiteral("locked")}));
+        EXPECT_EQ(left(), (QStringList{"DSLBackup", "amlbackup", "locked"}));
+        EXPECT_EQ(dialogs.texts().mid(1), c.said);
+        touch(files + QStringLiteral("/dsdt.dsl"));
+    }
 }

@@ -1,5 +1,6 @@
 #include "InstallerFixture.h"
 
+#include "app/PrivilegedSteps.h"
 #include "platform/AuthorizationShell.h"
 #include "platform/WorkingFolder.h"
 #include "windows/install/Installdsdt.h"
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
+
+#include <unistd.h>
 
 using orvane::test::InstallerFixture;
 using Button = DialogService::Button;
@@ -111,50 +114,67 @@ TEST_F(InstallerFixture, InstallsIntoTheChosenFolder)
     }
 }
 
-// A dsdt.aml in place is copied to dsdtbackup.aml, then removed, then
-// replaced; each program gets each path whole, however the volume is named.
-TEST_F(InstallerFixture, PreviousFileIsBackedUpFirst)
+// A dsdt.aml in place is backed up, removed, then replaced, by the helper's
+// three steps; no backup is ever overwritten: three installs over the original
+// table keep it and each installed table under the next free numbered name.
+TEST_F(InstallerFixture, EachInstallKeepsEveryEarlierTable)
 {
-    const QString odd = QStringLiteral("Odd \\ \"q\" 'x' \x01 name");
-    for (const QString &name : {kMyDisk, odd}) {
-        write(volume(name + QStringLiteral("/Extra/dsdt.aml")), "old table");
-        write(volume(name + QStringLiteral("/Extra/dsdtbackup.aml")), "older table");
-    }
+    write(volume(kMyDisk + QStringLiteral("/Extra/dsdt.aml")), "original");
     Installdsdt &w = open();
     ASSERT_TRUE(choose(kMyDisk));
     w.CheckBox1->setChecked(true);
-    w.BevelButton1->click();
-    ASSERT_TRUE(waitForSteps());
-    ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.shown[0].message.message,
-              QStringLiteral("A previous dsdt.aml file has been found under My Disk/Extra"));
-    EXPECT_EQ(dialogs.shown[0].message.explanation,
-              QStringLiteral("It will be renamed to dsdtbackup.aml and the new one will be copied on it´s place"));
-    EXPECT_EQ(read(volume(kMyDisk + QStringLiteral("/Extra/dsdtbackup.aml"))), QByteArray("old table"));
-    EXPECT_EQ(read(volume(kMyDisk + QStringLiteral("/Extra/dsdt.aml"))), QByteArray("new table"));
-
-    useRecordingHelper({0, 0, 0});
-    Installdsdt &v = open();
-    ASSERT_TRUE(choose(odd));
-    v.CheckBox1->setChecked(true);
-    v.BevelButton1->click();
-    ASSERT_TRUE(waitForSteps());
-    const QString folder = volume(odd + QStringLiteral("/Extra"));
-    const QString source = QFileInfo(working(QStringLiteral("DSDTFiles"))).canonicalFilePath() + QStringLiteral("/dsdt.aml");
-    const QStringList copy = {QStringLiteral("/bin/cp"), QStringLiteral("-P"), QStringLiteral("--remove-destination")};
-    EXPECT_EQ(calls(), (QList<QStringList>{
-                           copy + QStringList{folder + QStringLiteral("/dsdt.aml"), folder + QStringLiteral("/dsdtbackup.aml")},
-                           {QStringLiteral("/bin/rm"), folder + QStringLiteral("/dsdt.aml")},
-                           copy + QStringList{source, folder + QStringLiteral("/dsdt.aml")},
-                       }));
-    EXPECT_TRUE(v.Timer1->isActive());
+    for (const QByteArray table : {"first", "second", "third"}) {
+        SCOPED_TRACE(table.constData());
+        write(working(QStringLiteral("DSDTFiles/dsdt.aml")), table);
+        dialogs.shown.clear();
+        w.BevelButton1->click();
+        ASSERT_TRUE(waitForSteps());
+        ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("A previous dsdt.aml file has been found under My Disk/Extra")});
+        EXPECT_EQ(dialogs.shown[0].message.explanation,
+                  QStringLiteral("It will be renamed to dsdtbackup.aml and the new one will be copied on it´s place"));
+        EXPECT_EQ(read(volume(kMyDisk + QStringLiteral("/Extra/dsdt.aml"))), table);
+    }
+    const QDir extra(volume(kMyDisk + QStringLiteral("/Extra")));
+    EXPECT_EQ(extra.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"dsdt.aml", "dsdtbackup-1.aml", "dsdtbackup-2.aml", "dsdtbackup.aml"}));
+    EXPECT_EQ(read(extra.filePath("dsdtbackup-1.aml")), QByteArray("original"));
+    EXPECT_EQ(read(extra.filePath("dsdtbackup-2.aml")), QByteArray("first"));
+    EXPECT_EQ(read(extra.filePath("dsdtbackup.aml")), QByteArray("second"));
 }
 
-// Declined dialogs, a missing compiled file, a dismissed password prompt and
-// failing programs: nothing later runs, the installed file stays, both
-// timers stop, and only a failure is reported.
+// pkexec at its fixed path starts the bundle's helper with a verb and whole
+// paths, however the volume is named.
+TEST_F(InstallerFixture, TheHelperGetsAVerbAndWholePaths)
+{
+    EXPECT_EQ(AuthorizationShell().ElevationHelper(), geteuid() == 0 ? QString() : QStringLiteral("/usr/bin/pkexec"));
+    const QString odd = QStringLiteral("Odd \\ \"q\" 'x' \x01 name");
+    write(volume(odd + QStringLiteral("/Extra/dsdt.aml")), "old table");
+    useRecordingHelper({0, 0, 0}, true);
+    Installdsdt &w = open();
+    ASSERT_TRUE(choose(odd));
+    w.CheckBox1->setChecked(true);
+    w.BevelButton1->click();
+    ASSERT_TRUE(waitForSteps());
+    const QString root = volume(odd);
+    const QString program = PrivilegedSteps::helperProgram();
+    const QString source = QFileInfo(working(QStringLiteral("DSDTFiles"))).canonicalFilePath() + QStringLiteral("/dsdt.aml");
+    EXPECT_EQ(calls(), (QList<QStringList>{
+                           {program, QStringLiteral("backup"), root, QStringLiteral("Extra")},
+                           {program, QStringLiteral("remove"), root, QStringLiteral("Extra")},
+                           {program, QStringLiteral("copy"), root, QStringLiteral("Extra"), source},
+                       }));
+    EXPECT_EQ(read(root + QStringLiteral("/Extra/dsdtbackup.aml")), QByteArray("old table"));
+    EXPECT_EQ(read(root + QStringLiteral("/Extra/dsdt.aml")), QByteArray("new table"));
+    EXPECT_TRUE(w.Timer1->isActive());
+}
+
+// Declined dialogs, a missing compiled file, a dismissed password prompt, rights
+// not obtained and failing steps: nothing later runs, the installed file stays,
+// both timers stop; a dismissed prompt is not said, a failure is, and rights
+// not obtained are said with pkexec's own words.
 TEST_F(InstallerFixture, AnInstallationThatEndsEarlyLeavesTheVolumeAlone)
 {
+    const QString program = PrivilegedSteps::helperProgram();
     struct Case {
         const char *what;
         bool previous;
@@ -162,15 +182,20 @@ TEST_F(InstallerFixture, AnInstallationThatEndsEarlyLeavesTheVolumeAlone)
         QList<int> statuses;
         bool removeSource;
         int steps;
-        QString report; // the start of the message box, or empty: none
+        QString report; // the text of the message box or caution dialog, or empty: none
+        QString explanation;
     };
     const QList<Case> cases = {
-        {"cancel the install dialog", false, {Button::Cancel}, {}, false, 0, {}},
-        {"cancel the backup dialog", true, {Button::Cancel}, {}, false, 0, {}},
-        {"no compiled file", true, {}, {}, true, 0, {}},
-        {"prompt dismissed at the backup", true, {}, {126}, false, 1, {}},
-        {"removal fails", true, {}, {0, 1}, false, 2, QStringLiteral("/bin/rm ended with status 1:\nhelper output 2")},
-        {"copy fails", false, {}, {4}, false, 1, QStringLiteral("/bin/cp ended with status 4:\nhelper output 1")},
+        {"cancel the install dialog", false, {Button::Cancel}, {}, false, 0, {}, {}},
+        {"cancel the backup dialog", true, {Button::Cancel}, {}, false, 0, {}, {}},
+        {"no compiled file", true, {}, {}, true, 0, {}, {}},
+        {"prompt dismissed at the backup", true, {}, {126}, false, 1, {}, {}},
+        {"no agent at the backup", true, {}, {127}, false, 1,
+         QStringLiteral("Administrator rights could not be obtained."), QStringLiteral("helper output 1")},
+        {"no agent at the copy", false, {}, {127}, false, 1,
+         QStringLiteral("Administrator rights could not be obtained."), QStringLiteral("helper output 1")},
+        {"removal fails", true, {}, {0, 1}, false, 2, program + QStringLiteral(" ended with status 1:\nhelper output 2"), {}},
+        {"copy fails", false, {}, {4}, false, 1, program + QStringLiteral(" ended with status 4:\nhelper output 1"), {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -183,7 +208,7 @@ TEST_F(InstallerFixture, AnInstallationThatEndsEarlyLeavesTheVolumeAlone)
         write(working(QStringLiteral("DSDTFiles/dsdt.aml")), "new table");
         if (c.removeSource)
             QFile::remove(working(QStringLiteral("DSDTFiles/dsdt.aml")));
-        useRecordingHelper(c.statuses);
+        useRecordingHelper(c.statuses, true);
         dialogs.shown.clear();
         dialogs.buttons = c.answers;
 
@@ -192,63 +217,77 @@ TEST_F(InstallerFixture, AnInstallationThatEndsEarlyLeavesTheVolumeAlone)
         w.BevelButton1->click();
         ASSERT_TRUE(waitForSteps());
         EXPECT_EQ(calls().size(), c.steps);
-        QStringList boxes;
-        for (const auto &shown : dialogs.shown)
-            if (shown.kind == orvane::test::ShownDialog::Kind::MessageBox)
-                boxes.append(shown.text);
-        EXPECT_EQ(boxes, c.report.isEmpty() ? QStringList() : QStringList{c.report});
+        const QStringList said = dialogs.texts().mid(c.removeSource ? 0 : 1);
+        EXPECT_EQ(said, c.report.isEmpty() ? QStringList() : QStringList{c.report});
+        if (!c.explanation.isEmpty()) {
+            EXPECT_EQ(dialogs.shown.last().message.explanation, c.explanation);
+            EXPECT_EQ(dialogs.shown.last().message.icon, MessageDialogSpec::Icon::Caution);
+        }
         EXPECT_EQ(read(volume(kMyDisk + QStringLiteral("/dsdt.aml"))),
                   c.previous ? QByteArray("old table") : QByteArray("<missing>"));
         EXPECT_FALSE(w.Timer1->isActive());
         EXPECT_FALSE(w.tmPoller->isActive());
     }
 
-    // A helper that cannot be started is said too.
-    helper = scratch.filePath(QStringLiteral("no such helper"));
+    // A pkexec that is not there is named as such.
+    helper = scratch.filePath(QStringLiteral("no such pkexec"));
     dialogs.shown.clear();
     Installdsdt &w = open();
     ASSERT_TRUE(choose(kMyDisk));
     w.BevelButton1->click();
     ASSERT_TRUE(waitForSteps());
-    ASSERT_EQ(dialogs.texts().size(), 2);
-    EXPECT_TRUE(dialogs.texts()[1].startsWith(QStringLiteral("/bin/cp could not be started")));
+    ASSERT_EQ(dialogs.texts(), (QStringList{dialogs.texts().value(0), QStringLiteral("Administrator rights could not be obtained.")}));
+    EXPECT_EQ(dialogs.shown.last().message.explanation, helper + QStringLiteral(" is missing: install pkexec."));
     EXPECT_FALSE(w.Timer1->isActive());
 }
 
-// Root never acts through a link or outside the chosen volume: each case is
-// refused with its path named, before any program starts.
+// Root never acts through a link or outside the chosen volume, whether the link
+// was there when Install was pressed or put in place while the password was
+// asked for: the helper refuses with the path named, and the outside folder
+// keeps its content.
 TEST_F(InstallerFixture, LinksAndForeignFoldersAreRefused)
 {
     write(scratch.filePath(QStringLiteral("outside/dsdt.aml")), "precious");
+    const QString outside = scratch.filePath(QStringLiteral("outside"));
+    const QString root = volume(kMyDisk);
     struct Case {
         const char *what;
         std::function<void()> arrange;
+        QByteArray swap; // shell lines the pkexec stand-in runs before the helper
         bool extra;
         QString named;
     };
-    const QString root = volume(kMyDisk);
+    const QByteArray quotedRoot = "'" + QFile::encodeName(root) + "'";
+    const QByteArray quotedOutside = "'" + QFile::encodeName(outside) + "'";
     const QList<Case> cases = {
         {"dsdt.aml links out",
-         [&] { QFile::link(scratch.filePath(QStringLiteral("outside/dsdt.aml")), root + QStringLiteral("/dsdt.aml")); },
-         false, root + QStringLiteral("/dsdt.aml")},
-        {"Extra links out",
-         [&] { QFile::link(scratch.filePath(QStringLiteral("outside")), root + QStringLiteral("/Extra")); }, true,
-         root + QStringLiteral("/Extra")},
-        {"dsdt.aml is a folder", [&] { QDir().mkpath(root + QStringLiteral("/dsdt.aml")); }, false,
+         [&] { QFile::link(outside + QStringLiteral("/dsdt.aml"), root + QStringLiteral("/dsdt.aml")); }, {}, false,
          root + QStringLiteral("/dsdt.aml")},
-        {"dsdtbackup.aml links out",
-         [&] {
-             write(root + QStringLiteral("/dsdt.aml"), "old table");
-             QFile::link(scratch.filePath(QStringLiteral("outside/dsdt.aml")), root + QStringLiteral("/dsdtbackup.aml"));
-         },
-         false, root + QStringLiteral("/dsdtbackup.aml")},
+        {"Extra links out", [&] { QFile::link(outside, root + QStringLiteral("/Extra")); }, {}, true,
+         root + QStringLiteral("/Extra")},
+        {"dsdt.aml is a folder", [&] { QDir().mkpath(root + QStringLiteral("/dsdt.aml")); }, {}, false,
+         root + QStringLiteral("/dsdt.aml")},
+        {"dsdt.aml swapped for a link during the prompt",
+         [&] { write(root + QStringLiteral("/dsdt.aml"), "old table"); },
+         "rm " + quotedRoot + "/dsdt.aml && ln -s " + quotedOutside + "/dsdt.aml " + quotedRoot + "/dsdt.aml\n", false,
+         root + QStringLiteral("/dsdt.aml")},
+        {"Extra swapped for a link during the prompt", [&] { QDir().mkpath(root + QStringLiteral("/Extra")); },
+         "mv " + quotedRoot + "/Extra " + quotedRoot + "/Extra.real && ln -s " + quotedOutside + " " + quotedRoot
+             + "/Extra\n",
+         true, root + QStringLiteral("/Extra")},
+        {"the volume swapped for a link during the prompt", [] {},
+         "mv " + quotedRoot + " " + quotedRoot + ".real && ln -s " + quotedOutside + " " + quotedRoot + "\n", false,
+         root},
     };
-    useRecordingHelper({});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        QFile::remove(root);
         QDir(root).removeRecursively();
+        QDir(root + QStringLiteral(".real")).removeRecursively();
         QDir().mkpath(root);
         c.arrange();
+        QFile::remove(scratch.filePath(QStringLiteral("calls")));
+        useRecordingHelper({}, true, c.swap);
         dialogs.shown.clear();
         Installdsdt &w = open();
         ASSERT_TRUE(choose(kMyDisk));
@@ -256,10 +295,12 @@ TEST_F(InstallerFixture, LinksAndForeignFoldersAreRefused)
         w.BevelButton1->click();
         ASSERT_TRUE(waitForSteps());
         ASSERT_EQ(dialogs.texts().size(), 2);
-        EXPECT_TRUE(dialogs.texts()[1].contains(c.named)) << dialogs.texts()[1].toStdString();
-        EXPECT_TRUE(calls().isEmpty());
+        EXPECT_TRUE(dialogs.texts()[1].startsWith(PrivilegedSteps::helperProgram() + QStringLiteral(" ended with status 1:\nStopped: ") + c.named + QLatin1Char(' ')))
+            << dialogs.texts()[1].toStdString();
+        EXPECT_EQ(calls().size(), 1);
         EXPECT_FALSE(w.Timer1->isActive());
+        EXPECT_EQ(read(outside + QStringLiteral("/dsdt.aml")), QByteArray("precious"));
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"dsdt.aml"});
     }
-    EXPECT_EQ(read(scratch.filePath(QStringLiteral("outside/dsdt.aml"))), QByteArray("precious"));
-    EXPECT_EQ(QDir(scratch.filePath(QStringLiteral("outside"))).entryList(QDir::Files), QStringList{"dsdt.aml"});
+    QFile::remove(root);
 }

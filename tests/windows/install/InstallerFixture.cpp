@@ -75,7 +75,7 @@ bool InstallerFixture::waitForSteps()
     return QTest::qWaitFor([this] { return !installer->isBusy(); }, 10000);
 }
 
-void InstallerFixture::useRecordingHelper(const QList<int> &statuses)
+void InstallerFixture::useRecordingHelper(const QList<int> &statuses, bool runProgram, const QByteArray &before)
 {
     QStringList lines;
     for (int status : statuses)
@@ -88,8 +88,10 @@ void InstallerFixture::useRecordingHelper(const QList<int> &statuses)
                   "echo '--' >> \"$dir/calls\"\n"
                   "n=$(grep -c '^--$' \"$dir/calls\")\n"
                   "s=$(sed -n \"${n}p\" \"$dir/statuses\")\n"
-                  "echo \"helper output $n\"\n"
-                  "exit ${s:-0}\n");
+                  "if [ \"${s:-0}\" != 0 ] || [ " + QByteArray(runProgram ? "1" : "0") + " = 0 ]; then\n"
+                  "  echo \"helper output $n\"; exit ${s:-0}\n"
+                  "fi\n"
+                  + before + "exec \"$@\"\n");
     QFile::setPermissions(helper, QFile::permissions(helper) | QFile::ExeOwner);
 }
 

@@ -60,9 +60,12 @@ protected:
     // Runs the event loop until no privileged chain runs.
     bool waitForSteps();
 
-    // A helper that records each argument vector into `calls` and exits with the
-    // status on the line of `statuses` numbered by its call (0 when none).
-    void useRecordingHelper(const QList<int> &statuses);
+    // A pkexec stand-in that records each argument vector into `calls`, then
+    // prints "helper output N" and exits with the status on the line of
+    // `statuses` numbered by its call (0 when none). With `runProgram`, a call
+    // whose status is 0 runs the shell lines `before`, then the program it was
+    // given, as pkexec would.
+    void useRecordingHelper(const QList<int> &statuses, bool runProgram = false, const QByteArray &before = {});
     // Each recorded call: the program and its arguments.
     QList<QStringList> calls() const;
 

@@ -86,7 +86,6 @@ TEST_F(MainPanel, EraseFilesEmptiesDSDTFilesButKeepsTheBackups)
     // The test runs the program directly, as it does for root.
     panel.authSh->SetElevationHelper(QString());
     panel._EditEraseFiles_Action();
-    EXPECT_TRUE(panel.tmPoller->isActive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.tmPoller->isActive(); }, 10000));
     EXPECT_TRUE(QDir(working(QStringLiteral("DSDTFiles"))).exists());
     EXPECT_EQ(QDir(working(QStringLiteral("DSDTFiles"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),

@@ -1,9 +1,14 @@
-#include "windows/install/PrivilegedSteps.h"
+#include "app/PrivilegedSteps.h"
 
+#include "app/Translations.h"
 #include "platform/AuthorizationShell.h"
 #include "platform/DialogService.h"
+#include "platform/WorkingFolder.h"
 
 #include <QTimer>
+
+#include <cerrno>
+#include <cstring>
 
 PrivilegedSteps::PrivilegedSteps(AuthorizationShell *authSh, QTimer *tmPoller, QObject *parent)
     : QObject(parent)
@@ -39,8 +44,17 @@ void PrivilegedSteps::startNext()
     m_tmPoller->start();
     if (!m_authSh->AuthorizeAndExecute(step.program, step.arguments)) {
         m_tmPoller->stop();
-        DialogService::instance().messageBox(step.program + QStringLiteral(" could not be started (error ")
-                                             + QString::number(m_authSh->ErrorNumber()) + QStringLiteral(")."));
+        const int error = m_authSh->ErrorNumber();
+        const QString elevation = m_authSh->ElevationHelper();
+        // With an elevation helper only the helper itself is started here.
+        if (elevation.isEmpty())
+            DialogService::instance().messageBox(step.program + QStringLiteral(" could not be started (error ")
+                                                 + QString::number(error) + QStringLiteral(")."));
+        else if (error == ENOENT)
+            rightsNotObtained(elevation + QStringLiteral(" is missing: install pkexec."));
+        else
+            rightsNotObtained(elevation + QStringLiteral(" could not be started: ")
+                              + QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.'));
         end(false);
         return;
     }
@@ -56,6 +70,11 @@ void PrivilegedSteps::completed()
         end(false);
         return;
     }
+    if (m_authSh->RightsRefused()) {
+        rightsNotObtained(QString::fromLocal8Bit(m_authSh->ReadAll()).trimmed());
+        end(false);
+        return;
+    }
     if (m_authSh->ExitStatus() != 0) {
         const QString output = QString::fromLocal8Bit(m_authSh->ReadAll()).trimmed();
         DialogService::instance().messageBox(m_current + QStringLiteral(" ended with status ")
@@ -67,6 +86,26 @@ void PrivilegedSteps::completed()
     // The runner is still finishing the program that raised Completed; the next
     // one starts once control is back in the event loop.
     QTimer::singleShot(0, this, &PrivilegedSteps::startNext);
+}
+
+void PrivilegedSteps::rightsNotObtained(const QString &why)
+{
+    MessageDialogSpec spec;
+    spec.icon = MessageDialogSpec::Icon::Caution;
+    spec.message = QStringLiteral("Administrator rights could not be obtained.");
+    spec.explanation = why;
+    spec.actionCaption = Translations::kOk();
+    DialogService::instance().messageDialog(spec);
+}
+
+PrivilegedStep PrivilegedSteps::helperStep(const QStringList &arguments)
+{
+    return {helperProgram(), arguments, {}, {}};
+}
+
+QString PrivilegedSteps::helperProgram()
+{
+    return WorkingFolder::resource(QStringLiteral("orvane-privileged"));
 }
 
 void PrivilegedSteps::end(bool success)

@@ -24,7 +24,9 @@ struct PrivilegedStep {
 // poller reading it. A step starts only after the one before it ended with
 // status 0. A step that cannot start or ends with another status is reported
 // (program, status, output) and ends the chain; a dismissed password prompt
-// ends it without a word. Nothing later runs either way.
+// ends it without a word, and rights that could not be obtained otherwise (no
+// agent, no pkexec) are said in a caution dialog with pkexec's own words.
+// Nothing later runs either way.
 class PrivilegedSteps : public QObject
 {
     Q_OBJECT
@@ -41,9 +43,15 @@ public:
     // The runner's Completed, after the owner stopped its poller.
     void completed();
 
+    // A step of the program's own privileged helper (the bundle's
+    // "orvane-privileged"): its verb and arguments.
+    static PrivilegedStep helperStep(const QStringList &arguments);
+    static QString helperProgram();
+
 private:
     void startNext();
     void end(bool success);
+    void rightsNotObtained(const QString &why);
 
     AuthorizationShell *m_authSh;
     QTimer *m_tmPoller;
