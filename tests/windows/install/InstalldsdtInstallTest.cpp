@@ -129,7 +129,11 @@ TEST_F(InstallerFixture, EachInstallKeepsEveryEarlierTable)
         dialogs.shown.clear();
         w.BevelButton1->click();
         ASSERT_TRUE(waitForSteps());
-        ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("A previous dsdt.aml file has been found under My Disk/Extra")});
+        // The check of the installed file may have run already while the steps ran.
+        if (w.Timer1->isActive())
+            w.Timer1_Action();
+        ASSERT_EQ(dialogs.texts(), (QStringList{QStringLiteral("A previous dsdt.aml file has been found under My Disk/Extra"),
+                                                QStringLiteral("DSDT installed!")}));
         EXPECT_EQ(dialogs.shown[0].message.explanation,
                   QStringLiteral("It will be renamed to dsdtbackup.aml and the new one will be copied on it´s place"));
         EXPECT_EQ(read(volume(kMyDisk + QStringLiteral("/Extra/dsdt.aml"))), table);
