@@ -169,7 +169,8 @@ TEST_F(InstallerFixture, TheHelperGetsAVerbAndWholePaths)
                        }));
     EXPECT_EQ(read(root + QStringLiteral("/Extra/dsdtbackup.aml")), QByteArray("old table"));
     EXPECT_EQ(read(root + QStringLiteral("/Extra/dsdt.aml")), QByteArray("new table"));
-    EXPECT_TRUE(w.Timer1->isActive());
+    // The check of the installed file may have run already while the steps ran.
+    EXPECT_TRUE(w.Timer1->isActive() || dialogs.texts().contains(QStringLiteral("DSDT installed!")));
 }
 
 // Declined dialogs, a missing compiled file, a dismissed password prompt, rights
@@ -251,7 +252,7 @@ TEST_F(InstallerFixture, AnInstallationThatEndsEarlyLeavesTheVolumeAlone)
 // keeps its content.
 TEST_F(InstallerFixture, LinksAndForeignFoldersAreRefused)
 {
-    write(scratch.filePath(QStringLiteral("outside/dsdt.aml")), "precious");
+    write(scratch.filePath(QStringLiteral("outside/precious.aml")), "precious");
     const QString outside = scratch.filePath(QStringLiteral("outside"));
     const QString root = volume(kMyDisk);
     struct Case {
@@ -265,7 +266,7 @@ TEST_F(InstallerFixture, LinksAndForeignFoldersAreRefused)
     const QByteArray quotedOutside = "'" + QFile::encodeName(outside) + "'";
     const QList<Case> cases = {
         {"dsdt.aml links out",
-         [&] { QFile::link(outside + QStringLiteral("/dsdt.aml"), root + QStringLiteral("/dsdt.aml")); }, {}, false,
+         [&] { QFile::link(outside + QStringLiteral("/precious.aml"), root + QStringLiteral("/dsdt.aml")); }, {}, false,
          root + QStringLiteral("/dsdt.aml")},
         {"Extra links out", [&] { QFile::link(outside, root + QStringLiteral("/Extra")); }, {}, true,
          root + QStringLiteral("/Extra")},
@@ -273,7 +274,7 @@ TEST_F(InstallerFixture, LinksAndForeignFoldersAreRefused)
          root + QStringLiteral("/dsdt.aml")},
         {"dsdt.aml swapped for a link during the prompt",
          [&] { write(root + QStringLiteral("/dsdt.aml"), "old table"); },
-         "rm " + quotedRoot + "/dsdt.aml && ln -s " + quotedOutside + "/dsdt.aml " + quotedRoot + "/dsdt.aml\n", false,
+         "rm " + quotedRoot + "/dsdt.aml && ln -s " + quotedOutside + "/precious.aml " + quotedRoot + "/dsdt.aml\n", false,
          root + QStringLiteral("/dsdt.aml")},
         {"Extra swapped for a link during the prompt", [&] { QDir().mkpath(root + QStringLiteral("/Extra")); },
          "mv " + quotedRoot + "/Extra " + quotedRoot + "/Extra.real && ln -s " + quotedOutside + " " + quotedRoot
@@ -303,8 +304,8 @@ TEST_F(InstallerFixture, LinksAndForeignFoldersAreRefused)
             << dialogs.texts()[1].toStdString();
         EXPECT_EQ(calls().size(), 1);
         EXPECT_FALSE(w.Timer1->isActive());
-        EXPECT_EQ(read(outside + QStringLiteral("/dsdt.aml")), QByteArray("precious"));
-        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"dsdt.aml"});
+        EXPECT_EQ(read(outside + QStringLiteral("/precious.aml")), QByteArray("precious"));
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"precious.aml"});
     }
     QFile::remove(root);
 }
