@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrvaneVersion.h"
+
 // Built-in texts of the two long translatable texts. Line breaks are single
 // carriage returns; the help text ends with one, the about text does not.
 namespace TranslationsLongTexts {
@@ -134,7 +136,7 @@ inline constexpr const char khelptext[] =
 
 inline constexpr const char kabouttext[] =
     "Orvane (Open Rapid Visual ACPI Native Editor).\r"
-    "       Version: 1.4.3\r"
+    "       Version: " ORVANE_VERSION "\r"
     "Made by the Lumerant team, with its own code editor. Thanks to the author of the DSDT extraction method and to everyone who contributed DSDT code.";
 
 } // namespace TranslationsLongTexts

@@ -1,5 +1,6 @@
 #include "app/UpdateNotification.h"
 
+#include "OrvaneVersion.h"
 #include "platform/DesktopServices.h"
 #include "platform/DialogService.h"
 #include "platform/DocumentText.h"

@@ -2,6 +2,7 @@
 #include "app/Menubar1.h"
 #include "app/Orvane.h"
 #include "app/WindowRegistry.h"
+#include "OrvaneVersion.h"
 #include "windows/compare/CompareWindows.h"
 #include "windows/editor/EditorWindows.h"
 #include "windows/install/InstallWindows.h"
@@ -18,7 +19,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Lumerant"));
     QCoreApplication::setApplicationName(QStringLiteral("Orvane"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.4.3"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
 
     registerPanelWindows();
     registerEditorWindows();

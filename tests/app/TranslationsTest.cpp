@@ -1,4 +1,5 @@
 #include "app/Translations.h"
+#include "OrvaneVersion.h"
 
 #include <QCoreApplication>
 #include <QTranslator>
@@ -54,7 +55,7 @@ TEST(Translations, LongTextsKeepCarriageReturnLineBreaks)
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Orvane (")));
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral(").")));
-    EXPECT_EQ(lines[1], QStringLiteral("       Version: 1.4.3"));
+    EXPECT_EQ(lines[1], QStringLiteral("       Version: " ORVANE_VERSION));
     EXPECT_TRUE(lines[2].contains(QStringLiteral("Lumerant")));
     EXPECT_EQ(about.toLatin1(), about.toUtf8()); // ASCII only
     EXPECT_EQ(Translations::khelptext(), help);
