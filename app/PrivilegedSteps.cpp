@@ -5,10 +5,15 @@
 #include "platform/DialogService.h"
 #include "platform/WorkingFolder.h"
 
+#include <QFile>
 #include <QTimer>
 
 #include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 PrivilegedSteps::PrivilegedSteps(AuthorizationShell *authSh, QTimer *tmPoller, QObject *parent)
     : QObject(parent)
@@ -105,7 +110,54 @@ PrivilegedStep PrivilegedSteps::helperStep(const QStringList &arguments)
 
 QString PrivilegedSteps::helperProgram()
 {
-    return WorkingFolder::resource(QStringLiteral("orvane-privileged"));
+    const QString bundled = WorkingFolder::resource(QStringLiteral("orvane-privileged"));
+    const QString installed = installedHelper();
+    return trustedCopy(installed, bundled) ? installed : bundled;
+}
+
+QString PrivilegedSteps::installedHelper()
+{
+    return QStringLiteral("/usr/local/libexec/orvane/orvane-privileged");
+}
+
+namespace {
+
+bool rootOnly(const struct stat &st)
+{
+    return st.st_uid == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+} // namespace
+
+bool PrivilegedSteps::trustedCopy(const QString &installed, const QString &bundled)
+{
+    if (!installed.startsWith(QLatin1Char('/')))
+        return false;
+    const QByteArray path = QFile::encodeName(installed);
+    // Every folder from the root down: a link or a folder the user could write
+    // would let the user put another file at this path.
+    for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1)) {
+        struct stat st {};
+        if (::lstat(path.left(slash).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || !rootOnly(st))
+            return false;
+    }
+    struct stat root {};
+    if (::lstat("/", &root) != 0 || !rootOnly(root))
+        return false;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    QFile copy;
+    if (!copy.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !rootOnly(st))
+        return false;
+    // A copy left by an older build would run other code than this program's.
+    QFile own(bundled);
+    return own.open(QIODevice::ReadOnly) && own.size() == st.st_size && own.readAll() == copy.readAll();
 }
 
 void PrivilegedSteps::end(bool success)

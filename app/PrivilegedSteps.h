@@ -43,10 +43,17 @@ public:
     // The runner's Completed, after the owner stopped its poller.
     void completed();
 
-    // A step of the program's own privileged helper (the bundle's
-    // "orvane-privileged"): its verb and arguments.
+    // A step of the program's own privileged helper: its verb and arguments.
     static PrivilegedStep helperStep(const QStringList &arguments);
+    // The set-up's root-owned copy (the one the polkit action names) where
+    // trustedCopy accepts it, otherwise the bundle's "orvane-privileged".
     static QString helperProgram();
+    // Where the set-up installs that copy.
+    static QString installedHelper();
+    // True only when `installed` cannot be replaced without root and runs what
+    // `bundled` is: a regular file (not a link) owned by root and not writable
+    // by group or others, every folder above it likewise, and the same bytes.
+    static bool trustedCopy(const QString &installed, const QString &bundled);
 
 private:
     void startNext();

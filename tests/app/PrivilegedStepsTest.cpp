@@ -1,0 +1,104 @@
+#include "app/PrivilegedSteps.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+uid_t nobody()
+{
+    const passwd *entry = ::getpwnam("nobody");
+    return entry ? entry->pw_uid : 65534;
+}
+
+bool write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A root-owned folder "libexec" holding "orvane-privileged" with the bundle's
+// bytes; each case changes one thing about it and names the path it asks for.
+struct TrustCase {
+    const char *name;
+    bool trusted;
+    std::function<QString(const QString &base, const QString &copy)> change;
+};
+
+} // namespace
+
+// Only a copy that no one but root can change, and that is the bundle's own
+// helper, may be run as root in its place.
+TEST(PrivilegedSteps, InstalledHelperIsTrustedOnlyWhenRootAloneCanChangeItAndItIsTheBundlesHelper)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making root-owned and other-owned files needs root";
+    const auto same = [](const QString &, const QString &copy) { return copy; };
+    const std::vector<TrustCase> cases = {
+        {"root-owned identical copy", true, same},
+        {"a link to that copy", false,
+         [](const QString &base, const QString &copy) {
+             const QString link = base + QStringLiteral("/libexec/link");
+             return QFile::link(copy, link) ? link : QString();
+         }},
+        {"a link in place of its folder", false,
+         [](const QString &base, const QString &) {
+             const QString link = base + QStringLiteral("/folder-link");
+             return QFile::link(base + QStringLiteral("/libexec"), link)
+                 ? link + QStringLiteral("/orvane-privileged") : QString();
+         }},
+        {"group-writable copy", false,
+         [](const QString &, const QString &copy) { return ::chmod(QFile::encodeName(copy), 0775) == 0 ? copy : QString(); }},
+        {"other-writable copy", false,
+         [](const QString &, const QString &copy) { return ::chmod(QFile::encodeName(copy), 0757) == 0 ? copy : QString(); }},
+        {"copy not owned by root", false,
+         [](const QString &, const QString &copy) { return ::chown(QFile::encodeName(copy), nobody(), 0) == 0 ? copy : QString(); }},
+        {"group-writable folder", false,
+         [](const QString &base, const QString &copy) {
+             return ::chmod(QFile::encodeName(base + QStringLiteral("/libexec")), 0775) == 0 ? copy : QString();
+         }},
+        {"other-writable folder further up", false,
+         [](const QString &base, const QString &copy) { return ::chmod(QFile::encodeName(base), 0777) == 0 ? copy : QString(); }},
+        {"folder not owned by root", false,
+         [](const QString &base, const QString &copy) {
+             return ::chown(QFile::encodeName(base + QStringLiteral("/libexec")), nobody(), 0) == 0 ? copy : QString();
+         }},
+        {"copy from another build", false,
+         [](const QString &, const QString &copy) { return write(copy, "older helper") ? copy : QString(); }},
+        {"copy with the bundle's bytes and more", false,
+         [](const QString &, const QString &copy) {
+             QFile file(copy);
+             return file.open(QIODevice::Append) && file.write("x") == 1 ? copy : QString();
+         }},
+        {"no copy", false,
+         [](const QString &, const QString &copy) { return QFile::remove(copy) ? copy : QString(); }},
+    };
+    for (const TrustCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Under the build folder: its folders are root's, where /tmp is everyone's.
+        QTemporaryDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/trust-XXXXXX"));
+        ASSERT_TRUE(dir.isValid());
+        const QString base = dir.path();
+        const QByteArray helper = "helper of this build";
+        const QString bundled = base + QStringLiteral("/bundled");
+        const QString copy = base + QStringLiteral("/libexec/orvane-privileged");
+        ASSERT_TRUE(write(bundled, helper));
+        ASSERT_TRUE(QDir(base).mkdir(QStringLiteral("libexec")));
+        ASSERT_TRUE(write(copy, helper));
+        ASSERT_EQ(::chmod(QFile::encodeName(base), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(base + QStringLiteral("/libexec")), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(copy), 0755), 0);
+        const QString installed = c.change(base, copy);
+        ASSERT_FALSE(installed.isEmpty());
+        EXPECT_EQ(PrivilegedSteps::trustedCopy(installed, bundled), c.trusted);
+    }
+}
