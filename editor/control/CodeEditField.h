@@ -32,8 +32,10 @@
 #include "editor/control/WordScanner.h"
 #include "editor/syntax/HighlightHost.h"
 #include "editor/text/HighlightDefinitionInterface.h"
+#include "editor/text/LineWidthIndex.h"
 #include "editor/text/MessageReceiver.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -598,6 +600,15 @@ private:
     // destructor needs no QPainter definition.
     std::shared_ptr<QImage> sharedTmpPicture;
     std::shared_ptr<QPainter> sharedTmpPainter;
+    // Run boundaries of the long lines measured last (the caret's, a
+    // selection's ends), so that measuring on them does not start at the line start.
+    std::array<LineWidthIndex, 2> widthIndexes;
+    uint64_t widthIndexUses = 0;
+    // The index kept for `line` when it is long, else null; with `claim`, the
+    // least recently used one is given to it when none is.
+    LineWidthIndex* widthIndexFor(const TextLine* line, bool claim);
+    // Every edit of the text tells the indexes where it starts.
+    void widthsChangedAt(int offset);
 
     // =====================================================================
     // Editing, input, undo

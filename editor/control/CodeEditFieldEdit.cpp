@@ -46,6 +46,7 @@ void CodeEditField::Replace(int offset, int length, const QString &text, int eve
 
     const QString replaced = length > 0 ? TextStorage()->getText(offset, length) : QString();
     UndoMgr()->Push(std::make_unique<UndoableReplace>(this, offset, replaced, newText, CaretPos(), eventID));
+    widthsChangedAt(offset);
     TextStorage()->replace(offset, length, newText);
     editLineTable([&] { lines()->replace(offset, length, newText); });
     Highlight();
@@ -77,6 +78,7 @@ void CodeEditField::Remove(int offset, int length, bool moveCaret)
     const QString removed = TextStorage()->getText(std::max(offset, 0), length);
     if (!TextStorage()->remove(offset, length))
         return;
+    widthsChangedAt(offset);
     const int removedLength = CharClasses::charCount(removed);
     raise(onTextRemoved, offset, removed);
     UndoMgr()->Push(std::make_unique<UndoableDelete>(this, offset, removed, CaretPos(), CurrentEventID));

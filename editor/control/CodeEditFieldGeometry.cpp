@@ -85,8 +85,34 @@ int CodeEditField::offsetForXPos(TextLine *L, int x)
 
 float CodeEditField::XposForOffset(TextLine *L, int offset)
 {
-    return L->TextWidth(*TextStorage(), tmpPicture(), DisplayInvisibleCharacters(),
-                        offset - L->offset());
+    return L->TextWidth(*TextStorage(), tmpPicture(), DisplayInvisibleCharacters(), offset - L->offset(),
+                        widthIndexFor(L, true));
+}
+
+LineWidthIndex *CodeEditField::widthIndexFor(const TextLine *line, bool claim)
+{
+    if (!line || line->length() <= LineWidthIndex::kLongLine)
+        return nullptr;
+    LineWidthIndex *oldest = &widthIndexes[0];
+    for (LineWidthIndex &index : widthIndexes) {
+        if (index.lineOffset() == line->offset()) {
+            index.lastUse = ++widthIndexUses;
+            return &index;
+        }
+        if (index.lastUse < oldest->lastUse)
+            oldest = &index;
+    }
+    if (!claim)
+        return nullptr;
+    oldest->reset();
+    oldest->lastUse = ++widthIndexUses;
+    return oldest;
+}
+
+void CodeEditField::widthsChangedAt(int offset)
+{
+    for (LineWidthIndex &index : widthIndexes)
+        index.textChangedAt(offset);
 }
 
 void CodeEditField::XYAtCharPos(int offset, int &x, int &y)

@@ -70,6 +70,11 @@ void CodeEditField::redrawSoon()
 
 void CodeEditField::highlightLineNow(int line)
 {
+    // Colouring costs time in proportion to the line: a long one would hold
+    // the key for as long. It keeps its colours until the job's slices reach it.
+    const LineManager *table = lines();
+    if (line >= 0 && line < table->Count() && table->lineLength(line) > LineHighlighter::kLongLineLength)
+        return;
     mHighlighter->HighlightLine(line, nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "editor/control/CodeEditField.h"
 
+#include "editor/syntax/LineHighlighter.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/Message.h"
 #include "editor/text/ModifiedLineRange.h"
@@ -26,6 +27,8 @@ void CodeEditField::receiveMessage(Message& m)
                 lineTableEdit.first = std::min(lineTableEdit.first, first);
                 lineTableEdit.end = std::max(lineTableEdit.end, first + count);
             }
+            if (mHighlighter)
+                mHighlighter->linesChanged(first, count);
             // The caret line gets its colours at once instead of waiting its turn.
             if (first == CaretLine() && highlighterRunning())
                 highlightLineNow(first);

@@ -539,7 +539,7 @@ void CodeEditField::paintTextRow(QPainter &bg, const RowTarget &target, int e, T
 
     const double baseline = row.y - (row.fontHeight - row.ascent);
     line->Paint(*TextStorage(), bg, row.x0, baseline, TextColor().rgb() & 0xFFFFFF, DisplayInvisibleCharacters(),
-                SelStart(), SelLength(), true);
+                SelStart(), SelLength(), true, widthIndexFor(std::to_address(line), false));
     raise(onPaintAboveLine, e, bg, gutter, row.rowTop, hookWidth, row.rowHeight);
 
     // A folded block shows its closing line after the trail picture, in italics.

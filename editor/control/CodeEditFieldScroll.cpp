@@ -112,11 +112,14 @@ void CodeEditField::MaxLineLengthChanged(int line)
     auto L = lines()->getLine(line);
     if (!L)
         return;
-    // A longest line that changed by one character is not measured again.
-    if (std::abs(L->length() - lastLongestLineLength) < 2)
+    // A longest line that changed by one character, or a long one by less
+    // than a thousandth, is not measured again: measuring takes time in
+    // proportion to the line, and typing changes it a character at a time.
+    if (std::abs(L->length() - lastLongestLineLength) < std::max(2, lastLongestLineLength / 1000))
         return;
     lastLongestLineLength = L->length();
-    const float w = L->TextWidth(*TextStorage(), tmpPicture(), DisplayInvisibleCharacters(), -1);
+    const float w = L->TextWidth(*TextStorage(), tmpPicture(), DisplayInvisibleCharacters(), -1,
+                                 widthIndexFor(std::to_address(L), true));
     if (w != lastLongestLinePixels) {
         lastLongestLinePixels = w;
         raise(onMaxLineLengthChanged, w);

@@ -37,6 +37,7 @@ void CodeEditField::setText(const QString& value)
     UndoMgr()->Reset();
     modifiedLines()->Clear();
     GapBuffer* buffer = TextStorage();
+    widthsChangedAt(0);
     buffer->setText(value);
     lines()->setText(buffer->Length());
     raise(onTextChanged);

@@ -6,6 +6,8 @@
 
 #include "editor/text/TextPlaceholder.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 
 namespace {
@@ -109,32 +111,76 @@ void HighlightDefinition::addSymbol(const SymbolKind &kind)
 HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &text, HighlightSink &sink,
                                                                const ContextPtr &open)
 {
-    ContextPtr result;
-    bool pending = open != nullptr;
-    int pos = 0;
-    m_scanner.setPattern(m_searchPattern, &m_alternation);
-    m_scanner.setTarget(text);
+    Pass pass;
+    pass.text = text;
+    pass.open = open;
+    pass.pending = open != nullptr;
+    continuePass(pass, m_scanner, sink, -1);
+    return pass.result;
+}
+
+HighlightDefinition::Pass HighlightDefinition::beginPass(const QString &text, HighlightContext *context)
+{
+    Pass pass;
+    pass.text = text;
+    pass.open = ownContext(context);
+    pass.pending = pass.open != nullptr;
+    pass.scanner = std::make_unique<RegexScanner>();
+    pass.scanner->setCaseSensitive(m_scanner.caseSensitive());
+    pass.scanner->setDotMatchesLineEnds(m_scanner.dotMatchesLineEnds());
+    pass.scanner->setPattern(m_searchPattern, &m_alternation);
+    pass.scanner->setTarget(pass.text);
+    return pass;
+}
+
+bool HighlightDefinition::continuePass(Pass &pass, LineRuns::Builder &runs, qint64 budgetNs)
+{
+    SegmentSink sink(runs);
+    return continuePass(pass, *pass.scanner, sink, budgetNs);
+}
+
+// The top-level loop of a line's colouring. Between two turns of it nothing
+// is pending but what `pass` and the scanner hold, so a pass with a budget
+// stops there and goes on from there.
+bool HighlightDefinition::continuePass(Pass &pass, RegexScanner &scanner, HighlightSink &sink, qint64 budgetNs)
+{
+    if (pass.finished)
+        return true;
+    const QString &text = pass.text;
+    if (&scanner == &m_scanner) {
+        scanner.setPattern(m_searchPattern, &m_alternation);
+        scanner.setTarget(text);
+    }
     const HighlightContext &whitespace = *m_subContexts.first();
     const qsizetype size = text.size();
+    QElapsedTimer clock;
+    if (budgetNs >= 0)
+        clock.start();
+    // The clock is read every so many turns: a turn is a match or a blank.
+    constexpr int kTurnsPerClockRead = 256;
+    int turns = 0;
+    int &pos = pass.pos;
 
     while (true) {
+        if (budgetNs >= 0 && ++turns % kTurnsPerClockRead == 0 && clock.nsecsElapsed() >= budgetNs)
+            return false;
         QStringView matchText;
         const ContextPtr *context;
         int start = 0;
         qsizetype startUnit = 0;
-        if (pending) {
-            context = &open;
-            pending = false;
+        if (pass.pending) {
+            context = &pass.open;
+            pass.pending = false;
         } else {
             // A blank, tab or line end where the search would start is the
             // built-in whitespace context's match there: it is the first
             // alternative and nothing can match earlier. Coloured directly, it
             // saves a search for every blank of the indentation.
-            const qsizetype at = m_scanner.startPosition();
+            const qsizetype at = scanner.startPosition();
             int len = 0;
-            const int type = m_scanner.lastMatchWasEmpty() ? -1 : HighlightContext::whitespaceRunAt(text, at, len);
+            const int type = scanner.lastMatchWasEmpty() ? -1 : HighlightContext::whitespaceRunAt(text, at, len);
             if (type >= 0) {
-                const int startChar = int(m_scanner.charOffset(at));
+                const int startChar = int(scanner.charOffset(at));
                 if (startChar > pos)
                     sink.addRun(pos, startChar - pos, HighlightSink::Word, m_defaultColor, 0, false, false, false);
                 // Equal blanks after it are matched the same way, one run each.
@@ -147,41 +193,42 @@ HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &te
                                 false, false);
                 len = count > 1 ? count : len;
                 pos = startChar + len;
-                m_scanner.setStartPosition(at + len);
+                scanner.setStartPosition(at + len);
                 continue;
             }
-            if (!m_scanner.search())
+            if (!scanner.search())
                 break;
-            const int k = alternativeForMatch(m_scanner, m_subExpressionIndex);
+            const int k = alternativeForMatch(scanner, m_subExpressionIndex);
             if (k < 0)
                 break;
             context = &m_subContexts[k];
-            startUnit = m_scanner.matchStart();
-            matchText = QStringView(text).mid(startUnit, m_scanner.matchLength());
-            start = int(m_scanner.charOffset(startUnit));
+            startUnit = scanner.matchStart();
+            matchText = QStringView(text).mid(startUnit, scanner.matchLength());
+            start = int(scanner.charOffset(startUnit));
         }
         if (start > pos)
             sink.addRun(pos, start - pos, HighlightSink::Word, m_defaultColor, 0, false, false, false);
         pos = start;
         HighlightContext &c = **context;
         if (!c.isPlaceholder) {
-            if (c.highlight(text, matchText, pos, startUnit, m_scanner, sink))
-                result = *context;
+            if (c.highlight(text, matchText, pos, startUnit, scanner, sink))
+                pass.result = *context;
         } else {
-            c.emitPlaceholder(m_scanner, pos, 0, sink);
+            c.emitPlaceholder(scanner, pos, 0, sink);
         }
-        pos = int(m_scanner.charOffset(m_scanner.startPosition()));
+        pos = int(scanner.charOffset(scanner.startPosition()));
         // A context that took nothing after an empty match (a start pattern
         // matching empty text, say) must not be found there again: the line's
         // colouring always ends.
-        if (matchText.isEmpty() && m_scanner.startPosition() <= startUnit)
-            m_scanner.resumeAfterEmptyMatch(startUnit);
-        m_scanner.setPattern(m_searchPattern, &m_alternation);
+        if (matchText.isEmpty() && scanner.startPosition() <= startUnit)
+            scanner.resumeAfterEmptyMatch(startUnit);
+        scanner.setPattern(m_searchPattern, &m_alternation);
     }
-    const int total = int(m_scanner.charOffset(size));
+    const int total = int(scanner.charOffset(size));
     if (total > pos)
         sink.addRun(pos, total - pos, HighlightSink::Word, m_defaultColor, 0, false, false, false);
-    return result;
+    pass.finished = true;
+    return true;
 }
 
 HighlightContext *HighlightDefinition::highlight(const QString &text, LineRuns::Builder &runs,

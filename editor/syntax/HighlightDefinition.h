@@ -60,6 +60,24 @@ public:
     // The same for a text line, into its packed runs.
     HighlightContext *highlight(const QString &text, LineRuns::Builder &runs, HighlightContext *context) override;
 
+    // One line's colouring made a stretch at a time (a long line's, over the
+    // highlighter's slices). It stops only between two top-level matches,
+    // where nothing is pending but what it holds, so the runs it emits are
+    // highlight()'s, run for run.
+    struct Pass {
+        QString text;                            // the line with its line end
+        ContextPtr open;                         // the context the line starts in
+        ContextPtr result;                       // the context open at the end so far
+        bool pending = false;                    // `open` is still to be continued
+        int pos = 0;                             // characters emitted
+        bool finished = false;
+        std::unique_ptr<RegexScanner> scanner;   // its own: other lines are coloured meanwhile
+    };
+    Pass beginPass(const QString &text, HighlightContext *context);
+    // Colours on until the line is done (true) or about `budgetNs` is spent.
+    // Throws RegexError as highlight() does.
+    bool continuePass(Pass &pass, LineRuns::Builder &runs, qint64 budgetNs);
+
     // The indent of the block-start marker when `text` matches it, else 0.
     // Throw RegexError for a marker the engine rejects.
     int isBlockStart(const QString &text) override;
@@ -98,6 +116,8 @@ public:
 
 private:
     void readRoot(const XmlNode &root);
+    // A negative budget colours to the end.
+    bool continuePass(Pass &pass, RegexScanner &scanner, HighlightSink &sink, qint64 budgetNs);
 
     QString m_name;
     QList<ContextPtr> m_subContexts;

@@ -12,6 +12,15 @@
 #include "editor/text/ModifiedLineRangeManager.h"
 #include "editor/text/TextLine.h"
 
+struct LineHighlighter::LongLine {
+    int line = -1;
+    HighlightContext *start = nullptr;
+    std::shared_ptr<HighlightDefinition> madeWith;
+    HighlightDefinition::Pass pass;
+    LineRuns::Builder runs;
+    bool failed = false;  // a pattern the engine rejects: the line shows plain
+};
+
 LineHighlighter::LineHighlighter(HighlightHost *owner, std::shared_ptr<HighlightDefinition> def,
                                  std::shared_ptr<ModifiedLineRangeManager> changed, std::shared_ptr<GapBuffer> buf,
                                  std::shared_ptr<LineManager> table)
@@ -71,6 +80,7 @@ void LineHighlighter::start()
 void LineHighlighter::kill()
 {
     m_running = false;
+    m_long.reset();
     m_range.reset();
     m_done.clear();
     m_screenBatch = false;
@@ -90,6 +100,13 @@ void LineHighlighter::linesMoved(int after, int delta, size_t olderCarries)
         return;
     if (m_range)
         m_range->moveLines(after, delta);
+    if (m_long && m_long->line > after) {
+        // A line the edit removed has no colouring to finish.
+        if (delta < 0 && m_long->line <= after - delta)
+            m_long.reset();
+        else
+            m_long->line += delta;
+    }
     for (size_t i = 0; i < std::min(olderCarries, m_carries.size()); ++i) {
         Carry &c = m_carries[i];
         if (c.line > after)
@@ -137,6 +154,13 @@ void LineHighlighter::colourScreenNow(qint64 budgetNs)
 // One unit of work up to the next yield point.
 bool LineHighlighter::step()
 {
+    // A long line's colouring goes before anything else, but not before the
+    // rest of the lines on screen (unless a carry waits for it): a long line
+    // on screen shows its old colours, or none, until it is done.
+    if (m_long && !m_long->pass.finished && (!m_screenBatch || !m_carries.empty())) {
+        continueLongLine();
+        return true;
+    }
     if (!m_carries.empty()) {
         stepCarry();
         return true;
@@ -202,8 +226,62 @@ void LineHighlighter::markDone(int line, bool recordDone)
         m_done.insert(line);
 }
 
+bool LineHighlighter::readyToColour(int index, HighlightContext *start)
+{
+    if (!definition || lines->lineLength(index) <= kLongLineLength)
+        return true;
+    if (m_long && m_long->line == index && m_long->start == start && m_long->madeWith == definition)
+        return m_long->pass.finished;
+    m_long = std::make_unique<LongLine>();
+    m_long->line = index;
+    m_long->start = start;
+    m_long->madeWith = definition;
+    // As TextLine::Highlight colours: the text and a line end.
+    m_long->pass = definition->beginPass(
+        buffer->getText(lines->lineOffset(index), lines->lineLength(index)) + QChar(u'\r'), start);
+    armTimer();
+    return false;
+}
+
+void LineHighlighter::continueLongLine()
+{
+    if (m_long->madeWith != definition) {
+        m_long.reset();
+        return;
+    }
+    try {
+        definition->continuePass(m_long->pass, m_long->runs, m_budgetNs);
+    } catch (const RegexError &) {
+        m_long->failed = true;
+        m_long->pass.finished = true;
+    }
+}
+
+void LineHighlighter::linesChanged(int first, int count)
+{
+    if (m_long && m_long->line >= first && m_long->line < first + count)
+        m_long.reset();
+}
+
 HighlightContext *LineHighlighter::colourAt(int index, HighlightContext *start)
 {
+    if (m_long && m_long->pass.finished && m_long->line == index && m_long->start == start) {
+        const std::unique_ptr<LongLine> made = std::move(m_long);
+        TextLine &line = *lines->getLine(index);
+        if (made->failed) {
+            line.Highlight(nullptr, *buffer, nullptr, 0);
+            return nullptr;
+        }
+        made->pass.scanner.reset();  // lets go of the text, so that the line end comes off without a copy
+        QString text = std::move(made->pass.text);
+        text.chop(1);
+        try {
+            return line.takeColouring(definition.get(), text, made->runs, made->pass.result.get());
+        } catch (const RegexError &) {
+            line.Highlight(nullptr, *buffer, nullptr, 0);
+            return nullptr;
+        }
+    }
     if (TextLine *line = lines->existingLine(index))
         return colourLine(*line, start);
     lines->detachedLine(index, m_detached);
@@ -246,6 +324,11 @@ void LineHighlighter::HighlightLine(int lineIndex, LineSet *doneLines)
     if (doneLines && doneLines->contains(lineIndex))
         return;
     HighlightContext *start = lines->endContext(lineIndex - 1);
+    if (!readyToColour(lineIndex, start)) {
+        // Coloured over the next steps, then as a range of its own.
+        changedLines->AddRange(std::make_shared<ModifiedLineRange>(lineIndex, 1));
+        return;
+    }
     HighlightContext *oldEnd = lines->endContext(lineIndex);
     HighlightContext *open = colourAt(lineIndex, start);
     if (doneLines)
@@ -274,6 +357,8 @@ void LineHighlighter::stepCarry()
         m_carries.pop_front();
         return;
     }
+    if (!readyToColour(c.line, c.start))
+        return;
     HighlightContext *const oldEnd = lines->endContext(c.line);
     c.start = colourAt(c.line, c.start);
     c.oldStart = oldEnd;

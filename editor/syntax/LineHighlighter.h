@@ -80,6 +80,10 @@ class LineHighlighter : public QObject, public LineRunsMaker {
     Q_OBJECT
 
 public:
+    // Characters: a longer line is never coloured inside a keystroke, and the
+    // job colours it a bounded stretch per step.
+    static constexpr int kLongLineLength = 10000;
+
     // Starts a run at once (the control's getter makes the highlighter on first use).
     LineHighlighter(HighlightHost *owner, std::shared_ptr<HighlightDefinition> definition,
                     std::shared_ptr<ModifiedLineRangeManager> changedLines, std::shared_ptr<GapBuffer> buffer,
@@ -124,6 +128,10 @@ public:
 
     bool remakeRuns(TextLine &line, HighlightContext *start, const void *madeWith) override;
 
+    // The text of lines first .. first + count - 1 changed: a long line's
+    // colouring under way over one of them is dropped.
+    void linesChanged(int first, int count);
+
 private:
     // The rest of one HighlightLine call, one line per step.
     struct Carry {
@@ -135,6 +143,14 @@ private:
 
     HighlightHost *owner() const;
     bool step();
+    // A long line's colouring, made over several steps.
+    struct LongLine;
+    std::unique_ptr<LongLine> m_long;
+    // Line `index` can be coloured from `start` in this step: a short line, or
+    // a long one whose colouring from `start` is made. Else that colouring is
+    // started (or goes on), a stretch per step.
+    bool readyToColour(int index, HighlightContext *start);
+    void continueLongLine();
     void stepCarry();
     HighlightContext *colourLine(TextLine &line, HighlightContext *start);
     // Colours line `index`, in its record when it has one, else detached.

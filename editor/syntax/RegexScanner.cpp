@@ -139,6 +139,8 @@ void RegexScanner::setTarget(const QString &target)
     if (!m_target.isSharedWith(target)) {
         m_target = target;
         m_surrogatesKnown = false;
+        m_countedUnit = 0;
+        m_countedChars = 0;
     }
     m_start = 0;
     m_lastWasEmpty = false;
@@ -190,10 +192,15 @@ bool RegexScanner::run(qsizetype from)
         }
     }
     m_fromAlternation = false;
-    // The engine checks the text is valid UTF-16 here, as QRegularExpression::match does.
     if (!re.direct)
         re.direct = compileDirect(m_pattern, m_caseSensitive, m_dotAll);
-    if (re.direct->match(m_target, from, true, m_match) == PcrePattern::Unanswered)
+    // The target was checked for unpaired surrogates once; the engine's own
+    // check would read the whole target again on every search of a line,
+    // which makes colouring a long line quadratic. A text that fails the check
+    // goes to the engine with it, and so to QRegularExpression, as before.
+    if (!m_surrogatesKnown)
+        scanTarget();
+    if (re.direct->match(m_target, from, m_targetHasUnpaired, m_match) == PcrePattern::Unanswered)
         m_match.assign(re.regex.match(m_target, from));
     m_hasMatch = m_match.count > 0;
     if (m_hasMatch) {
@@ -291,5 +298,18 @@ qsizetype RegexScanner::charOffsetCounted(qsizetype unit) const
 {
     if (!m_surrogatesKnown)
         scanTarget();
-    return m_targetHasSurrogates ? charCount(m_target, unit) : unit;
+    if (!m_targetHasSurrogates)
+        return unit;
+    // Colouring asks for offsets further along the line, one match after the
+    // other: counting on from the last answer keeps a line's colouring linear.
+    unit = qBound<qsizetype>(0, unit, m_target.size());
+    if (unit < m_countedUnit || (m_countedUnit > 0 && m_target.at(m_countedUnit - 1).isHighSurrogate())) {
+        m_countedUnit = 0;
+        m_countedChars = 0;
+    }
+    m_countedChars += charCount(QStringView(m_target).mid(m_countedUnit), unit - m_countedUnit);
+    // A pair cut at `unit` counts its high half once, as charCount does; the
+    // next count starts afresh there rather than count the pair twice.
+    m_countedUnit = unit;
+    return m_countedChars;
 }

@@ -132,6 +132,9 @@ private:
     mutable bool m_targetHasSurrogates = false;
     mutable bool m_targetHasUnpaired = false;
     mutable bool m_surrogatesKnown = true;  // for the empty target
+    // The last charOffset counted: characters before unit m_countedUnit.
+    mutable qsizetype m_countedUnit = 0;
+    mutable qsizetype m_countedChars = 0;
     qsizetype m_start = 0;
     bool m_lastWasEmpty = false;
 

@@ -66,7 +66,13 @@ struct BlockHeader {
     uint32_t refs;
     uint32_t size;
     uint32_t hash;
+    // Whether a run has a background colour, found on first asking:
+    // kBackgroundsUnknown, kNoBackgrounds or kSomeBackgrounds.
+    uint32_t backgrounds;
 };
+constexpr uint32_t kBackgroundsUnknown = 0;
+constexpr uint32_t kNoBackgrounds = 1;
+constexpr uint32_t kSomeBackgrounds = 2;
 
 [[maybe_unused]] const BlockHeader &header(const uint8_t *block)
 {
@@ -104,7 +110,7 @@ public:
             }
         }
         auto *block = new uint8_t[sizeof(BlockHeader) + size];
-        header(block) = {1, size, hash};
+        header(block) = {1, size, hash, kBackgroundsUnknown};
         std::memcpy(block + sizeof(BlockHeader), bytes, size);
         mSlots[i] = block;
         ++mCount;
@@ -386,4 +392,59 @@ size_t LineRuns::packedBytes() const
 bool LineRuns::sharesPackedBlockWith(const LineRuns &other) const
 {
     return mBlock && mBlock == other.mBlock;
+}
+
+size_t LineRuns::commonPackedPrefix(const LineRuns &other) const
+{
+    if (!mBlock || !other.mBlock)
+        return 0;
+    const uint8_t *a = mBlock + sizeof(BlockHeader);
+    const uint8_t *b = other.mBlock + sizeof(BlockHeader);
+    const size_t n = std::min(header(mBlock).size, header(other.mBlock).size);
+    // Whole words first: a long line's runs take megabytes.
+    size_t i = 0;
+    for (; i + sizeof(uint64_t) <= n; i += sizeof(uint64_t)) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        if (x != y)
+            break;
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+size_t LineRuns::Cursor::bytesRead(const LineRuns &runs) const
+{
+    return runs.mBlock && mAt ? size_t(mAt - (runs.mBlock + sizeof(BlockHeader))) : 0;
+}
+
+LineRuns::Cursor LineRuns::Cursor::movedTo(const LineRuns &from, const LineRuns &to) const
+{
+    Cursor moved(to);
+    const size_t read = bytesRead(from);
+    if (moved.mAt)
+        moved.mAt += read;
+    moved.mRun = mRun;
+    moved.mRepeat = mRepeat;
+    moved.mNextPlaceholder = mNextPlaceholder;
+    return moved;
+}
+
+bool LineRuns::hasBackgroundColours() const
+{
+    if (!mBlock)
+        return false;
+    uint32_t &known = header(mBlock).backgrounds;
+    if (known == kBackgroundsUnknown) {
+        known = kNoBackgrounds;
+        Run r;
+        for (Cursor c(*this); c.next(r);)
+            if (RunStyle::at(r.style).hasBackgroundColor()) {
+                known = kSomeBackgrounds;
+                break;
+            }
+    }
+    return known == kSomeBackgrounds;
 }

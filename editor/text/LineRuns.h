@@ -83,6 +83,12 @@ public:
         explicit Cursor(const LineRuns &runs);
         bool next(Run &run);
 
+        // Packed bytes read so far.
+        size_t bytesRead(const LineRuns &runs) const;
+        // The same reading position over `to`, whose packed bytes begin with
+        // the bytesRead(from) bytes this cursor read from `from`.
+        Cursor movedTo(const LineRuns &from, const LineRuns &to) const;
+
     private:
         const uint8_t *mAt = nullptr;
         const uint8_t *mEnd = nullptr;
@@ -111,6 +117,12 @@ public:
     // shared by many lines counts for each.
     size_t packedBytes() const;
     bool sharesPackedBlockWith(const LineRuns &other) const;
+    // Some run has a background colour; read once per packed block, which
+    // never changes, and remembered with it.
+    bool hasBackgroundColours() const;
+    // How many packed bytes the two begin with alike: runs read from that
+    // prefix are the same runs in both.
+    size_t commonPackedPrefix(const LineRuns &other) const;
 
 private:
     void setBlock(uint8_t *block);

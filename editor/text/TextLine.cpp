@@ -145,16 +145,26 @@ HighlightContext *TextLine::Highlight(HighlightDefinitionInterface *definition, 
         }
     }
     LineRuns::Builder runs;
-    Context = definition->highlight(text + QChar(u'\r'), runs, context);
-    // The definition ends with the segment of the CR added above.
+    takeColouring(definition, text, runs, definition->highlight(text + QChar(u'\r'), runs, context));
+    if (cache)
+        cache->insert(text, context, {mRuns, Context, isBlockStart, isBlockEnd, LineSymbols()});
+    return Context;
+}
+
+HighlightContext *TextLine::takeColouring(HighlightDefinitionInterface *definition, const QString &text,
+                                          LineRuns::Builder &runs, HighlightContext *end)
+{
+    setLineSymbols(nullptr);
+    runsDropped = false;
+    symbolsDropped = false;
+    Context = end;
+    // The definition ends with the segment of the CR the colouring adds.
     runs.dropLast();
     runs.finishInto(mRuns);
     isBlockStart = definition->isBlockStart(text) != 0;
     isBlockEnd = definition->isBlockEnd(text);
     setLineSymbols(definition->ScanSymbols(text));
     highlighted = true;
-    if (cache)
-        cache->insert(text, context, {mRuns, Context, isBlockStart, isBlockEnd, LineSymbols()});
     return Context;
 }
 
@@ -201,6 +211,8 @@ QString TextLine::CharToDisplayAt(const GapBuffer &storage, int32_t index, bool 
 
 void TextLine::AppendHighlightedWords(std::vector<std::shared_ptr<CharSelection>> &ranges, int32_t lineIndex) const
 {
+    if (!mRuns.hasBackgroundColours())
+        return;
     LineRuns::Run r;
     for (LineRuns::Cursor c(mRuns); c.next(r);) {
         const RunStyle &s = RunStyle::at(r.style);

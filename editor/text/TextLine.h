@@ -14,6 +14,7 @@
 
 class GapBuffer;
 class LineColourCache;
+class LineWidthIndex;
 class QPainter;
 
 // What few lines carry: a gutter icon, a symbol table.
@@ -70,6 +71,11 @@ public:
     // the cache holds, and a newly coloured one joins it.
     HighlightContext *Highlight(HighlightDefinitionInterface *definition, const GapBuffer &storage,
                                 HighlightContext *context, QRgb defaultColor, LineColourCache *cache = nullptr);
+    // Takes what colouring `text` (the line's, without the line end the
+    // colouring adds) emitted into `runs` and left open at its end, and
+    // finds the line's marks and symbols, as Highlight does after colouring.
+    HighlightContext *takeColouring(HighlightDefinitionInterface *definition, const QString &text,
+                                    LineRuns::Builder &runs, HighlightContext *end);
     // Makes the runs let go of again, as Highlight from `context` makes them,
     // and the symbols too when they were let go of; the line's context and
     // marks stay as they are.
@@ -81,7 +87,10 @@ public:
     QString CharToDisplayAt(const GapBuffer &storage, int32_t index, bool displayInvisible) const;
     // Pixel width of the first `count` characters (negative: the whole line, from
     // the last paint's width when the font is unchanged).
-    float TextWidth(const GapBuffer &storage, QPainter &g, bool displayInvisible, int32_t count);
+    // With an index (for a long line), measuring starts at its last boundary
+    // before `count` and leaves boundaries behind for the next call.
+    float TextWidth(const GapBuffer &storage, QPainter &g, bool displayInvisible, int32_t count,
+                    LineWidthIndex *index = nullptr);
     int32_t TotalWidth() const { return int32_t(width); }
     int32_t ScreenWidth() const { return int32_t(width); }
     // The segment under x (pixels from the line's left edge) as painted with the
@@ -98,8 +107,11 @@ public:
     std::shared_ptr<TextPlaceholder> NextPlaceholderFromOffset(int32_t offset) const;
 
     // Draws the line's segments from x on the baseline y, laying out `width`.
+    // With an index (a long line), only what reaches onto the device is laid
+    // out, starting at the index's last boundary left of it; `width` then
+    // covers what was laid out and is not taken for the line's whole width.
     void Paint(const GapBuffer &storage, QPainter &g, double x, double y, QRgb defaultColor, bool displayInvisible,
-               int32_t selStart, int32_t selLength, bool withLeadingWhitespace);
+               int32_t selStart, int32_t selLength, bool withLeadingWhitespace, const LineWidthIndex *index = nullptr);
     // Draws the line onto paper rows of availableWidth pixels; returns the rows used (>= 1).
     int32_t PrinterPaint(const GapBuffer &storage, QPainter &g, double x, double y, int32_t availableWidth,
                          QRgb defaultColor, bool displayInvisible, bool wrap);

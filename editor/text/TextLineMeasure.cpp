@@ -1,4 +1,5 @@
 #include "editor/text/GapBuffer.h"
+#include "editor/text/LineWidthIndex.h"
 #include "editor/text/RunStyle.h"
 #include "editor/text/TextLine.h"
 #include "editor/text/TextLineGraphics.h"
@@ -56,7 +57,8 @@ double TextLine::runAdvance(const QPainter &g, const LineRuns::Run &run, const Q
     return width;
 }
 
-float TextLine::TextWidth(const GapBuffer &storage, QPainter &g, bool displayInvisible, int32_t count)
+float TextLine::TextWidth(const GapBuffer &storage, QPainter &g, bool displayInvisible, int32_t count,
+                          LineWidthIndex *index)
 {
     if (count == 0)
         return 0;
@@ -68,8 +70,10 @@ float TextLine::TextWidth(const GapBuffer &storage, QPainter &g, bool displayInv
             width = 0;
         if (TotalWidth() > 0)
             return float(TotalWidth());
+        // Only a whole line's measure vouches for the next paint's width: a
+        // paint of a long line may lay out only what reaches the device.
+        setMeasuredWith(fontId, fontSize);
     }
-    setMeasuredWith(fontId, fontSize);
 
     if (mRuns.empty())
         ParseLine(storage, 0);
@@ -77,15 +81,36 @@ float TextLine::TextWidth(const GapBuffer &storage, QPainter &g, bool displayInv
         return float(QFontMetricsF(g.font()).horizontalAdvance(storage.getText(offset(), length())));
 
     float sum = 0;
+    double paintSum = 0;
+    int32_t runsRead = 0;
+    LineRuns::Cursor c(mRuns);
+    // A placeholder's width depends on more than its run: no index then.
+    if (index && !mRuns.hasPlaceholders()) {
+        index->use(offset(), mRuns, LineWidthIndex::keyOf(fontId, fontSize, displayInvisible, tabWidth()));
+        if (const LineWidthIndex::Checkpoint *p = index->before(count)) {
+            c = p->cursor;
+            sum = p->width;
+            paintSum = p->paintWidth;
+            runsRead = p->runsRead;
+        }
+    } else {
+        index = nullptr;
+    }
     LineRuns::Run r;
     LastBlank blank;
-    for (LineRuns::Cursor c(mRuns); c.next(r);) {
-        const QString text = r.type == Word && r.end() > count
-                                 ? runText(storage, r.offset, count - r.offset)
-                                 : measuringText(storage, r, displayInvisible, false);
+    while (c.next(r)) {
+        const bool partial = r.type == Word && r.end() > count;
+        const QString text = partial ? runText(storage, r.offset, count - r.offset)
+                                     : measuringText(storage, r, displayInvisible, false);
         const RunStyle &s = RunStyle::at(r.style);
         TextLineGraphics::setStyle(g, s.bold, s.italic, s.underline);
-        sum += float(runAdvance(g, r, text, blank));
+        const double advance = runAdvance(g, r, text, blank);
+        sum += float(advance);
+        paintSum += advance;
+        // A boundary after a run measured whole; the line end is laid out
+        // differently when painted, so none after it.
+        if (index && ++runsRead % LineWidthIndex::kStride == 0 && !partial && r.type != EndOfLine)
+            index->add({c, r.end(), runsRead, sum, paintSum});
         if (r.end() >= count)
             break;
     }

@@ -1,5 +1,6 @@
 #include "editor/text/GapBuffer.h"
 #include "editor/text/LinePaintServices.h"
+#include "editor/text/LineWidthIndex.h"
 #include "editor/text/RunStyle.h"
 #include "editor/text/TextLine.h"
 #include "editor/text/TextLineGraphics.h"
@@ -45,12 +46,33 @@ void drawPlaceholderBox(QPainter &g, double x, double y, double boxWidth, QRgb f
 } // namespace
 
 void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, QRgb defaultColor,
-                     bool displayInvisible, int32_t selStart, int32_t selLength, bool withLeadingWhitespace)
+                     bool displayInvisible, int32_t selStart, int32_t selLength, bool withLeadingWhitespace,
+                     const LineWidthIndex *index)
 {
     if (mRuns.empty() && length() > 0)
         ParseLine(storage, defaultColor);
     width = 0;
     bool seenWord = false;
+    bool partial = false;
+    LineRuns::Cursor c(mRuns);
+    // A long line is laid out from the last boundary its index knows left of
+    // the device, and only as far as the device reaches. Its styles and
+    // placeholders must be the runs' own for the index's widths to be the
+    // ones laid out here.
+    const bool clipped = index && withLeadingWhitespace && !bold && !italic && !underline && !folded
+                         && !mRuns.hasPlaceholders();
+    if (clipped
+        && index->describes(offset(), mRuns,
+                            LineWidthIndex::keyOf(TextSegment::fontId(g.font().family()),
+                                                  TextLineGraphics::fontSize(g), displayInvisible, tabWidth()))) {
+        if (const LineWidthIndex::Checkpoint *p = index->leftOfEdge(x, length() - delimiterLength)) {
+            c = p->cursor;
+            x += p->paintWidth;
+            width = float(p->paintWidth);
+            seenWord = true;
+            partial = true;
+        }
+    }
     const LinePaintServices &services = LinePaintServices::instance();
     const QRgb glyphColor = services.DarkerColor(LinePaintServices::SystemHighlightColor(), 50);
 
@@ -67,7 +89,11 @@ void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
 
     LineRuns::Run r;
     LastBlank blank;
-    for (LineRuns::Cursor c(mRuns); c.next(r);) {
+    while (c.next(r)) {
+        if (clipped && x >= g.device()->width()) {
+            partial = true;
+            break;
+        }
         const RunStyle &style = RunStyle::at(r.style);
         const QRgb textColor = highlighted ? style.textColor : defaultColor;
         const bool invisibleKind = r.type == Space || r.type == Tab || r.type == EndOfLine;
@@ -104,6 +130,9 @@ void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
         x += runWidth;
         width += runWidth;
     }
+    // What was laid out is not the whole line: its width is measured afresh when asked for.
+    if (partial)
+        setMeasuredWith(-1, -1);
 
     if (folded) {
         const QImage trail = services.BlockFoldedTrailImage();

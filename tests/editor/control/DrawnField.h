@@ -50,6 +50,8 @@ public:
     using CodeEditField::XYAtCharPos;
     using CodeEditField::Dragging;
     using CodeEditField::TextStorage;
+    using CodeEditField::highlighter;
+    using CodeEditField::tmpPicture;
 
     static constexpr QRgb kBack = 0xFFFFFF;
     static constexpr QRgb kGutter = 0xE0E0E0;

@@ -2,7 +2,13 @@
 
 #include "editor/syntax/HighlightDefinition.h"
 
+#include "editor/syntax/LineHighlighter.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
+
+#include <random>
 
 // Every character of a line mixing tabs, wide characters and characters
 // outside the Basic Multilingual Plane: a point in the left part of its cell
@@ -118,4 +124,55 @@ TEST(HitTesting, Placeholders)
     EXPECT_EQ(field.CharPosAtXY(right - 2, y), 10);
     field.Dragging = false;
     EXPECT_EQ(field.CharPosAtXY(right + 20, y), 12) << "after the box, the text goes on";
+}
+
+// Typing on a line far longer than a keystroke may colour: the key leaves the
+// colouring to the highlighter's slices, and the caret stands, wherever it
+// goes, where measuring the line from its start puts it.
+TEST(HitTesting, CaretOnALongLineStandsWhereAFullMeasurementPutsIt)
+{
+    DrawnField field(600, 100);
+    field.setTextFont(QStringLiteral("DejaVu Sans"));
+    auto def = std::make_shared<HighlightDefinition>();
+    ASSERT_TRUE(def->loadFromXml(QFileInfo(QStringLiteral(ORVANE_RESOURCES_DIR "/Definitions/Bracketdef.xml"))));
+    field.setSyntaxDefinition(def);
+    QString longLine;
+    for (int i = 0; longLine.size() < 2 * LineHighlighter::kLongLineLength; ++i)
+        longLine += QStringLiteral("Name (N%1, \"s\t%1\") /* c */ Store (0x%1, Local0) ").arg(i);
+    field.setText(QStringLiteral("Device (A)\n{\n") + longLine + QStringLiteral("\n}\n"));
+    const auto idle = [&] {
+        while (field.highlighter()->runSlice()) {
+        }
+    };
+    idle();
+    const int start = field.lines()->lineOffset(2);
+    const auto expectCaretsExact = [&](const char *when) {
+        TextLine *line = field.lines()->getLine(2);
+        std::vector<int> offsets;
+        for (int i = 0; i <= line->length(); i += 331)
+            offsets.push_back(i);
+        offsets.push_back(line->length());
+        std::shuffle(offsets.begin(), offsets.end(), std::mt19937(3));
+        for (const int i : offsets) {
+            int x = 0, y = 0;
+            field.XYAtCharPos(2, start + i, x, y);
+            const float full = line->TextWidth(*field.TextStorage(), field.tmpPicture(), false, i);
+            ASSERT_EQ(x, int(double(field.LeftMarginOffset() + field.LineNumOffset() - field.ScrollPositionX())
+                             + double(full)))
+                << when << ", character " << i;
+        }
+    };
+    expectCaretsExact("loaded");
+
+    const LineRuns before = field.lines()->getLine(2)->runs();
+    field.setSelStart(start + longLine.size() / 2);
+    for (const QChar c : QStringLiteral("ab (")) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(&field, &key);
+    }
+    EXPECT_TRUE(field.lines()->getLine(2)->runs().sharesPackedBlockWith(before)) << "no key coloured the line";
+    expectCaretsExact("typed, old colours");
+    idle();
+    EXPECT_FALSE(field.lines()->getLine(2)->runs().sharesPackedBlockWith(before));
+    expectCaretsExact("coloured again");
 }

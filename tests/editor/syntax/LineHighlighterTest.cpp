@@ -57,8 +57,11 @@ public:
 
     void receiveMessage(Message &m) override
     {
-        if (m.Sender() == lines.get() && m.kind() == LineManager::LinesChanged)
+        if (m.Sender() == lines.get() && m.kind() == LineManager::LinesChanged) {
+            if (highlighter)
+                highlighter->linesChanged(m.Info(2).toInt(), m.Info(3).toInt());
             modified->AddRange(std::make_shared<ModifiedLineRange>(m.Info(2).toInt(), m.Info(3).toInt()));
+        }
         if (m.Sender() == highlighter.get()) {
             if (m.kind() == 1)
                 highlighted.append(m.Info(2).toInt());
@@ -395,4 +398,52 @@ TEST(LineHighlighter, LinesColouredOffScreenKeepNoRecord)
     c.lines->forgetColouring();
     EXPECT_FALSE(c.lines->lineHasSymbols(6));
     EXPECT_FALSE(c.lines->lineHasSymbols(12));
+}
+
+namespace {
+
+// Every line of `c` against the same text coloured line by line at once.
+void expectColouredAsAtOnce(StandInControl &c, const char *when)
+{
+    HighlightDefinition *const def = c.highlighter->definition.get();
+    HighlightContext *open = nullptr;
+    for (int i = 0; i < c.lines->Count(); ++i) {
+        TextLine alone(c.lines->lineOffset(i), c.lines->lineLength(i), i + 1 < c.lines->Count() ? 1 : 0, 4);
+        open = alone.Highlight(def, *c.buffer, open, 0);
+        EXPECT_EQ(orvane::test::colouringOf(*c.lines->getLine(i)), orvane::test::colouringOf(alone))
+            << when << ", line " << i;
+    }
+}
+
+} // namespace
+
+// A line several times longer than the highlighter colours in one step, with
+// comments, strings and a block comment left open at its end.
+TEST(LineHighlighter, ALongLineColouredOverManySlicesEndsAsColouredAtOnce)
+{
+    QString longLine;
+    for (int i = 0; longLine.size() < 3 * LineHighlighter::kLongLineLength; ++i)
+        longLine += QString("Name (N%1, \"s %1\") /* c%1 */ Store (0x%1, Local0) ").arg(i);
+    longLine += "/* open";
+    StandInControl c("Device (A)\n{\n" + longLine + "\nName (B, 1)\n}\n");
+    EXPECT_GE(c.slices, 10) << "coloured a stretch per slice";
+    expectColouredAsAtOnce(c, "loaded");
+    EXPECT_EQ(c.colourAt(3), kComment) << "the comment open at its end carries on";
+
+    // Two edits of the line, the second while its colouring is under way.
+    const int at = c.lineStart(2);
+    c.edit(at + 100, 0, "\"q\" ");
+    for (int i = 0; i < 3; ++i)
+        c.highlighter->runSlice();
+    c.edit(at + 9000, 0, "*/ Name (C, 2) ");
+    c.drain();
+    expectColouredAsAtOnce(c, "edited");
+    EXPECT_EQ(c.colourAt(3), kComment);
+
+    // Closing the comment at its end gives the lines after it back.
+    c.edit(c.lineStart(3) - 1, 0, " */");
+    c.drain();
+    expectColouredAsAtOnce(c, "closed");
+    EXPECT_EQ(c.colourAt(3), kDeclaration);
+    EXPECT_FALSE(c.highlighter->isRunning());
 }

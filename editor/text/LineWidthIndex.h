@@ -1,0 +1,65 @@
+#pragma once
+
+#include "editor/text/LineRuns.h"
+
+#include <cstdint>
+#include <vector>
+
+// How far the runs of one long line reach, remembered at every kStride-th run
+// boundary: the reading position in the packed runs, the width of the runs
+// before it as TextLine::TextWidth adds it up (float), and as TextLine::Paint
+// lays it out (double). Measuring up to a character, or painting from a
+// scrolled-off left edge, then starts at the nearest boundary before it
+// instead of the line start, and gets the same sums.
+//
+// Invariant: every checkpoint was read from the runs held here, measured with
+// the key held here (font, size, invisibles, tab width), over text that has
+// not changed before its end since; checkpoints rise strictly in `end`. use()
+// and textChangedAt() drop whatever no longer holds.
+class LineWidthIndex
+{
+public:
+    // Characters: a line longer than this is worth an index.
+    static constexpr int32_t kLongLine = 2000;
+    // Run boundaries between checkpoints.
+    static constexpr int32_t kStride = 64;
+
+    struct Checkpoint {
+        LineRuns::Cursor cursor;  // reads the run after the boundary next
+        int32_t end = 0;          // line-relative character offset of the boundary
+        int32_t runsRead = 0;
+        float width = 0;
+        double paintWidth = 0;
+    };
+
+    // What measured widths depend on besides the runs and the text.
+    static uint64_t keyOf(int32_t fontId, int32_t fontSize, bool displayInvisible, int32_t tabWidth);
+
+    // The index now describes the line at `lineOffset` with `runs`, measured
+    // under `key`; checkpoints of anything else are dropped.
+    void use(int32_t lineOffset, const LineRuns &runs, uint64_t key);
+    bool describes(int32_t lineOffset, const LineRuns &runs, uint64_t key) const;
+
+    // The last checkpoint whose end lies before `count`, or null.
+    const Checkpoint *before(int32_t count) const;
+    // The last checkpoint whose end is at most `endLimit` and that a paint
+    // starting at x = `x0` lays out at or left of 0, or null.
+    const Checkpoint *leftOfEdge(double x0, int32_t endLimit) const;
+    // Keeps a boundary read past the last one kept.
+    void add(const Checkpoint &checkpoint);
+
+    // The text changed at document offset `documentOffset`: boundaries after
+    // it measured text that is gone. An edit before the line drops them all.
+    void textChangedAt(int32_t documentOffset);
+    void reset();
+
+    int32_t lineOffset() const { return mLineOffset; }
+    // Order of last use among a few indexes, for the caller to pick one to reuse.
+    uint64_t lastUse = 0;
+
+private:
+    LineRuns mRuns;  // holds the packed block the cursors read
+    int32_t mLineOffset = -1;
+    uint64_t mKey = 0;
+    std::vector<Checkpoint> mPoints;
+};

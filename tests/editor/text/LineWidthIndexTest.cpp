@@ -1,0 +1,109 @@
+#include "editor/text/GapBuffer.h"
+#include "editor/text/LineWidthIndex.h"
+#include "editor/text/TextLine.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+// A long line in a proportional font, after a short first line: words of
+// varied lengths, blanks, runs of blanks and tabs, and characters outside the
+// Basic Multilingual Plane.
+struct LongLine : ::testing::Test {
+    static constexpr int32_t kStart = 6;  // "first\n"
+    GapBuffer buffer;
+    TextLine line;
+    QImage image{600, 30, QImage::Format_RGB32};
+    QPainter g{&image};
+
+    void SetUp() override
+    {
+        QString text;
+        for (int i = 0; text.size() < 9000; ++i) {
+            text += QString(1 + i % 7, QChar(u'a' + i % 26)) + (i % 5 == 0 ? QStringLiteral("\t") : QStringLiteral(" "));
+            if (i % 11 == 0)
+                text += QStringLiteral("   W") + QString::fromUcs4(U"\U0001F600");
+        }
+        buffer.setText(QStringLiteral("first\n") + text);
+        line = TextLine(kStart, buffer.Length() - kStart, 0, 4);
+        line.ParseLine(buffer, 0);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(13);
+        g.setFont(font);
+    }
+
+    float fullWidth(int32_t count) { return line.TextWidth(buffer, g, false, count); }
+
+    // Widths through the index, asked in a scrambled order, against full measurements.
+    void expectIndexedWidthsExact(LineWidthIndex &index, const char *when)
+    {
+        std::vector<int32_t> counts;
+        for (int32_t c = 1; c <= line.length(); c += 97)
+            counts.push_back(c);
+        counts.push_back(line.length());
+        std::shuffle(counts.begin(), counts.end(), std::mt19937(7));
+        for (const int32_t c : counts)
+            ASSERT_EQ(line.TextWidth(buffer, g, false, c, &index), fullWidth(c)) << when << ", count " << c;
+    }
+
+    // The line painted at x0 with and without the index.
+    std::pair<QImage, QImage> paintBothWays(const LineWidthIndex &index, double x0)
+    {
+        std::pair<QImage, QImage> out;
+        for (const LineWidthIndex *with : {static_cast<const LineWidthIndex *>(nullptr), &index}) {
+            image.fill(Qt::white);
+            line.Paint(buffer, g, x0, 20, 0, false, 0, 0, true, with);
+            (with ? out.second : out.first) = image.copy();
+        }
+        return out;
+    }
+};
+
+TEST_F(LongLine, IndexedWidthsEqualFullMeasurementsThroughEditsAndNewRuns)
+{
+    LineWidthIndex index;
+    expectIndexedWidthsExact(index, "fresh");
+
+    // Text typed in the middle while the line keeps its old runs.
+    const int32_t middle = line.length() / 2;
+    index.textChangedAt(kStart + middle);
+    buffer.insert(kStart + middle, QStringLiteral("xyzzy"));
+    line.setLength(line.length() + 5);
+    expectIndexedWidthsExact(index, "typed in the middle, old runs");
+
+    // The line cut into runs again: boundaries before the edit carry over.
+    line.ParseLine(buffer, 0);
+    expectIndexedWidthsExact(index, "new runs");
+
+    // An edit before the line moves it: nothing carries over.
+    buffer.insert(0, QStringLiteral("0"));
+    index.textChangedAt(0);
+    line = TextLine(kStart + 1, line.length(), 0, 4);
+    line.ParseLine(buffer, 0);
+    expectIndexedWidthsExact(index, "moved");
+
+    // A larger font measures anew.
+    QFont bigger = g.font();
+    bigger.setPixelSize(17);
+    g.setFont(bigger);
+    expectIndexedWidthsExact(index, "another font");
+}
+
+TEST_F(LongLine, PaintFromTheIndexLooksLikeAFullPaint)
+{
+    LineWidthIndex index;
+    line.TextWidth(buffer, g, false, line.length(), &index);
+    for (const double x0 : {40.0, -3000.0, -25000.0, -1e9}) {
+        const auto [full, clipped] = paintBothWays(index, x0);
+        EXPECT_TRUE(full == clipped) << "scrolled to " << x0;
+    }
+    // The laid-out width of a clipped paint is no measure of the line.
+    line.Paint(buffer, g, -3000, 20, 0, false, 0, 0, true, &index);
+    EXPECT_EQ(line.TextWidth(buffer, g, false, -1), fullWidth(line.length()));
+}
+
+} // namespace
