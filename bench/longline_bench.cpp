@@ -1,0 +1,378 @@
+// One line of 1 MB, 10 MB and 50 MB of ASL (no line end anywhere), offscreen:
+//   ours-plain    CodeEditField without a definition
+//   ours          CodeEditField with "Bracketdef", its highlighter running
+//   qscintilla    QsciScintilla with QsciLexerCPP
+// Steps, per document and editor:
+//   load       setting the text until the first screen is painted (ours: with its colours)
+//   end        100 characters typed at the line's end (Ctrl+End first): p99 and
+//              worst of key to painted, the event loop turned between keys
+//   middle     the same in the middle of the line
+//   turn       ours only: the longest turn of the event loop between the keys
+//              (a slice of the highlighter, a caret blink), which a key typed
+//              meanwhile waits for
+// Every figure is the median of ORVANE_BENCH_ROUNDS rounds (3 unless set),
+// the editors' order rotating from round to round, each run in a fresh child
+// process. ORVANE_BENCH_LONGLINE_MB picks the lengths ("1,10,50" unless set).
+// Prints, last, "ratio longline-<step>-<MB>mb <ours / qscintilla>" for load
+// and the keystroke p99 and worst at the end and middle (ours with Bracketdef,
+// and ours-plain where it is slower), and "p99 longline-<MB>mb <worst p99 of
+// ours in ms>".
+#include "editor/control/CaretBlinker.h"
+#include "editor/control/CodeEditField.h"
+#include "editor/syntax/HighlightDefinition.h"
+#include "editor/syntax/LineHighlighter.h"
+#include "editor/text/Message.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <Qsci/qscilexercpp.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1000;
+constexpr int kHeight = 800;
+constexpr int kKeys = 100;
+const char *const kFont = "DejaVu Sans Mono";
+constexpr int kFontSize = 11;
+
+struct Result {
+    double loadMs = -1, endP99 = -1, endMax = -1, middleP99 = -1, middleMax = -1, turnMs = -1;
+    QStringList notes;
+};
+
+const std::vector<double Result::*> &fields()
+{
+    static const std::vector<double Result::*> f = {&Result::loadMs,    &Result::endP99,    &Result::endMax,
+                                                    &Result::middleP99, &Result::middleMax, &Result::turnMs};
+    return f;
+}
+
+std::shared_ptr<HighlightDefinition> bracketdef()
+{
+    static std::shared_ptr<HighlightDefinition> definition = [] {
+        const QString path = QStringLiteral(ORVANE_SOURCE_DIR "/resources/Definitions/Bracketdef.xml");
+        auto d = std::make_shared<HighlightDefinition>();
+        if (!d->loadFromXml(QFileInfo(path)))
+            qFatal("cannot load %s", qPrintable(path));
+        return d;
+    }();
+    return definition;
+}
+
+// `megabytes` of ASL on one line: statements, blocks, strings, comments and
+// numbers over and over, joined by blanks.
+QString longLine(int megabytes)
+{
+    const QString piece = QStringLiteral(
+        "Device (PCI0) { Name (_HID, EisaId (\"PNP0A08\")) /* host bridge */ Method (_STA, 0, NotSerialized) "
+        "{ If (LEqual (OSYS, 0x07D1)) { Store (Local0, Zero) } Return (0x0F) } } ");
+    const qsizetype size = qsizetype(megabytes) * 1024 * 1024;
+    QString text;
+    text.reserve(size + piece.size());
+    while (text.size() < size)
+        text += piece;
+    text.truncate(size);
+    return text;
+}
+
+double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+std::unique_ptr<QKeyEvent> charKey(QChar c)
+{
+    return std::make_unique<QKeyEvent>(QEvent::KeyPress, c == QLatin1Char(' ') ? int(Qt::Key_Space) : int(Qt::Key_A),
+                                       Qt::NoModifier, QString(c));
+}
+
+QChar typedChar(int i)
+{
+    static const QString word = QStringLiteral("Store (Zero, Local0) ");
+    return word.at(i % word.size());
+}
+
+class OurField : public CodeEditField {
+public:
+    explicit OurField(bool coloured)
+    {
+        setTextFont(QString::fromLatin1(kFont));
+        setTextSize(kFontSize);
+        setBackColor(Qt::white);
+        setTextColor(QColor(0x1E1E1E));
+        setDisplayLineNumbers(true);
+        if (coloured) {
+            setEnableLineFoldings(bracketdef()->SupportsCodeBlocks());
+            setSyntaxDefinition(bracketdef());
+        }
+        resize(kWidth, kHeight);
+        show();
+        setFocus();
+        QFocusEvent focus(QEvent::FocusIn);
+        QCoreApplication::sendEvent(this, &focus);
+    }
+    using CodeEditField::setCaretPos;
+    bool screenDone = false;
+    double longestTurnMs = 0;
+
+    void turn()
+    {
+        QElapsedTimer t;
+        t.start();
+        QCoreApplication::processEvents();
+        longestTurnMs = std::max(longestTurnMs, msSince(t));
+    }
+    bool busy() { return highlighter()->isRunning(); }
+
+protected:
+    void receiveMessage(Message &m) override
+    {
+        if (m.Sender() == highlighter() && m.Info(1).toInt() == 2)
+            screenDone = true;
+        CodeEditField::receiveMessage(m);
+    }
+};
+
+// Types kKeys characters, each timed by `press`, the event loop turned between them.
+void typeKeys(const std::function<void(QKeyEvent &)> &press, const std::function<void()> &between, double &p99,
+              double &worst)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kKeys; ++i) {
+        const auto key = charKey(typedChar(i));
+        QElapsedTimer t;
+        t.start();
+        press(*key);
+        times.push_back(msSince(t));
+        between();
+    }
+    p99 = percentile(times, 0.99);
+    worst = percentile(times, 1.0);
+}
+
+Result runOurs(const QString &text, bool coloured)
+{
+    Result r;
+    OurField field(coloured);
+    QCoreApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    field.setText(text);
+    if (coloured)
+        while (!field.screenDone && field.busy())
+            QCoreApplication::processEvents();
+    else
+        field.repaint();
+    r.loadMs = msSince(t);
+    // Not timed: what the highlighter has left of the line after the first screen.
+    QElapsedTimer idle;
+    idle.start();
+    while (field.busy() && idle.elapsed() < 600000)
+        field.turn();
+    if (field.busy())
+        r.notes << QStringLiteral("ours: still colouring after 10 minutes");
+
+    const qsizetype before = field.TextLength();
+    const auto press = [&](QKeyEvent &key) { QCoreApplication::sendEvent(&field, &key); };
+    const auto between = [&] { field.turn(); };
+    field.longestTurnMs = 0;
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&field, &end);
+    typeKeys(press, between, r.endP99, r.endMax);
+    field.setCaretPos(int(field.TextLength() / 2));
+    typeKeys(press, between, r.middleP99, r.middleMax);
+    r.turnMs = field.longestTurnMs;
+    if (field.TextLength() != before + 2 * kKeys)
+        r.notes << QStringLiteral("ours: typing lost characters");
+    if (field.LineCount() != 1)
+        r.notes << QStringLiteral("ours: the line was split");
+    return r;
+}
+
+Result runScintilla(const QString &text)
+{
+    Result r;
+    QsciScintilla editor;
+    QsciLexerCPP lexer;
+    QFont font(QString::fromLatin1(kFont));
+    font.setPointSize(kFontSize);
+    lexer.setDefaultFont(font);
+    lexer.setFont(font);
+    editor.setLexer(&lexer);
+    editor.setMarginLineNumbers(0, true);
+    editor.setMarginWidth(0, QStringLiteral("0000000"));
+    editor.resize(kWidth, kHeight);
+    editor.show();
+    editor.setFocus();
+    QCoreApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    editor.setText(text);
+    editor.viewport()->repaint();
+    r.loadMs = msSince(t);
+    const long before = editor.SendScintilla(QsciScintilla::SCI_GETTEXTLENGTH);
+    const auto press = [&](QKeyEvent &key) {
+        QCoreApplication::sendEvent(&editor, &key);
+        editor.viewport()->repaint();
+    };
+    const auto between = [] { QCoreApplication::processEvents(); };
+    editor.SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    editor.viewport()->repaint();
+    typeKeys(press, between, r.endP99, r.endMax);
+    editor.SendScintilla(QsciScintilla::SCI_GOTOPOS, editor.SendScintilla(QsciScintilla::SCI_GETTEXTLENGTH) / 2);
+    editor.viewport()->repaint();
+    typeKeys(press, between, r.middleP99, r.middleMax);
+    if (editor.SendScintilla(QsciScintilla::SCI_GETTEXTLENGTH) != before + 2 * kKeys)
+        r.notes << QStringLiteral("qscintilla: typing lost characters");
+    return r;
+}
+
+int runChild(const QString &editor, int megabytes)
+{
+    const QString text = longLine(megabytes);
+    Result r;
+    if (editor == QLatin1String("qscintilla"))
+        r = runScintilla(text);
+    else
+        r = runOurs(text, editor == QLatin1String("ours"));
+    std::printf("result");
+    for (double Result::*f : fields())
+        std::printf(" %.4f", r.*f);
+    std::printf("\n");
+    for (const QString &n : r.notes)
+        std::printf("note %s\n", qPrintable(n));
+    return 0;
+}
+
+double median(std::vector<double> v)
+{
+    v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return x < 0; }), v.end());
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--run"))
+        return runChild(args[2], args[3].toInt());
+
+    const int rounds = qEnvironmentVariableIntValue("ORVANE_BENCH_ROUNDS") > 0
+                           ? qEnvironmentVariableIntValue("ORVANE_BENCH_ROUNDS")
+                           : 3;
+    QString sizesText = qEnvironmentVariable("ORVANE_BENCH_LONGLINE_MB");
+    if (sizesText.isEmpty())
+        sizesText = QStringLiteral("1,10,50");
+    std::vector<int> sizes;
+    for (const QString &s : sizesText.split(QLatin1Char(',')))
+        sizes.push_back(s.toInt());
+    QStringList editors = {QStringLiteral("ours"), QStringLiteral("ours-plain"), QStringLiteral("qscintilla")};
+    if (args.size() > 1)
+        editors = args.mid(1);
+
+    // size, editor -> one Result per round
+    std::map<int, std::map<QString, std::vector<Result>>> runs;
+    QStringList notes;
+    for (int round = 0; round < rounds; ++round)
+        for (int mb : sizes)
+            for (qsizetype k = 0; k < editors.size(); ++k) {
+                const QString editor = editors[(k + round) % editors.size()];
+                QProcess child;
+                child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                child.start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--run"), editor, QString::number(mb)});
+                child.waitForFinished(-1);
+                Result r;
+                bool parsed = false;
+                for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+                    if (line.startsWith("note "))
+                        notes << QStringLiteral("%1mb: %2").arg(mb).arg(QString::fromUtf8(line.mid(5)));
+                    if (!line.startsWith("result "))
+                        continue;
+                    const QList<QByteArray> values = line.mid(7).split(' ');
+                    if (values.size() != qsizetype(fields().size()))
+                        continue;
+                    for (size_t i = 0; i < fields().size(); ++i)
+                        r.*fields()[i] = values[qsizetype(i)].toDouble();
+                    parsed = true;
+                }
+                if (!parsed)
+                    notes << QStringLiteral("%1mb: %2: the run failed").arg(mb).arg(editor);
+                std::fprintf(stderr,
+                             "round %d %d MB %s: load %.1f end p99 %.2f max %.2f middle p99 %.2f max %.2f "
+                             "turn %.2f\n",
+                             round + 1, mb, qPrintable(editor), r.loadMs, r.endP99, r.endMax, r.middleP99,
+                             r.middleMax, r.turnMs);
+                runs[mb][editor].push_back(r);
+            }
+
+    std::printf("\n%d rounds, median of each\n\n| line | editor | load ms | end p99 ms | end max ms | middle p99 ms "
+                "| middle max ms | longest turn ms |\n|---|---|---|---|---|---|---|---|\n",
+                rounds);
+    std::map<int, std::map<QString, Result>> medians;
+    for (int mb : sizes)
+        for (const QString &editor : editors) {
+            Result &m = medians[mb][editor];
+            for (double Result::*f : fields()) {
+                std::vector<double> v;
+                for (const Result &r : runs[mb][editor])
+                    v.push_back(r.*f);
+                m.*f = median(v);
+            }
+            const auto fmt = [](double v) { return v < 0 ? QStringLiteral("-") : QString::number(v, 'f', 2); };
+            std::printf("| %d MB | %s | %s | %s | %s | %s | %s | %s |\n", mb, qPrintable(editor),
+                        qPrintable(fmt(m.loadMs)), qPrintable(fmt(m.endP99)), qPrintable(fmt(m.endMax)),
+                        qPrintable(fmt(m.middleP99)), qPrintable(fmt(m.middleMax)), qPrintable(fmt(m.turnMs)));
+        }
+    notes.removeDuplicates();
+    for (const QString &n : notes)
+        std::printf("note %s\n", qPrintable(n));
+
+    const std::vector<std::pair<const char *, double Result::*>> steps = {
+        {"load", &Result::loadMs},       {"end-p99", &Result::endP99},       {"end-max", &Result::endMax},
+        {"middle-p99", &Result::middleP99}, {"middle-max", &Result::middleMax}};
+    const QString peer = QStringLiteral("qscintilla");
+    for (int mb : sizes) {
+        auto &row = medians[mb];
+        for (const auto &[step, field] : steps) {
+            double worst = -1;
+            for (const QString &ours : {QStringLiteral("ours"), QStringLiteral("ours-plain")})
+                if (row.count(ours) && row.count(peer) && row[ours].*field >= 0 && row[peer].*field > 0)
+                    worst = std::max(worst, row[ours].*field / row[peer].*field);
+            if (worst >= 0)
+                std::printf("ratio longline-%s-%dmb %.2f\n", step, mb, worst);
+        }
+    }
+    for (int mb : sizes) {
+        double worst = -1;
+        for (const QString &ours : {QStringLiteral("ours"), QStringLiteral("ours-plain")})
+            if (medians[mb].count(ours))
+                worst = std::max({worst, medians[mb][ours].endP99, medians[mb][ours].middleP99});
+        if (worst >= 0)
+            std::printf("p99 longline-%dmb %.2f\n", mb, worst);
+    }
+    return 0;
+}
