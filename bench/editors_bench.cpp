@@ -31,8 +31,8 @@
 #include "editor/syntax/LineHighlighter.h"
 #include "editor/text/Message.h"
 
-#include <Qsci/qsciscintilla.h>
-#include <Qsci/qscilexercpp.h>
+#include "bench/ChildResult.h"
+#include "bench/ScintillaPeer.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -288,15 +288,7 @@ Result runScintilla(const QString &text, bool timed)
     Result r;
     QsciScintilla editor;
     QsciLexerCPP lexer;
-    QFont font(QString::fromLatin1(kFont));
-    font.setPointSize(kFontSize);
-    lexer.setDefaultFont(font);
-    lexer.setFont(font);
-    editor.setLexer(&lexer);
-    editor.setMarginLineNumbers(0, true);
-    editor.setMarginWidth(0, QStringLiteral("0000000"));
-    editor.resize(kWidth, kHeight);
-    editor.show();
+    setUpScintilla(editor, lexer, kFont, kFontSize, kWidth, kHeight);
     QCoreApplication::processEvents();
     QElapsedTimer t;
     t.start();
@@ -587,13 +579,7 @@ int runChild(const QString &editor, const QString &path, bool everyStep)
         if (name != editor)
             continue;
         run(text, false);
-        const Result r = run(text, everyStep);
-        std::printf("result");
-        for (double Result::*field : timedFields())
-            std::printf(" %.4f", r.*field);
-        std::printf("\n");
-        for (const QString &note : r.notes)
-            std::printf("note %s\n", qPrintable(note));
+        printChildResult(run(text, everyStep), timedFields());
         return 0;
     }
     return 1;
@@ -602,20 +588,7 @@ int runChild(const QString &editor, const QString &path, bool everyStep)
 Result timedResultOf(const QString &editor, const QByteArray &out)
 {
     Result r;
-    bool parsed = false;
-    for (const QByteArray &line : out.split('\n')) {
-        if (line.startsWith("note "))
-            r.notes << QString::fromUtf8(line.mid(5));
-        if (!line.startsWith("result "))
-            continue;
-        const QList<QByteArray> values = line.mid(7).split(' ');
-        if (values.size() != qsizetype(timedFields().size()))
-            continue;
-        for (size_t i = 0; i < timedFields().size(); ++i)
-            r.*timedFields()[i] = values[qsizetype(i)].toDouble();
-        parsed = true;
-    }
-    if (!parsed)
+    if (!readChildResult(out, timedFields(), r))
         r.notes << editor + QStringLiteral(": the run failed");
     return r;
 }

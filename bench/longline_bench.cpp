@@ -23,8 +23,8 @@
 #include "editor/syntax/LineHighlighter.h"
 #include "editor/text/Message.h"
 
-#include <Qsci/qsciscintilla.h>
-#include <Qsci/qscilexercpp.h>
+#include "bench/ChildResult.h"
+#include "bench/ScintillaPeer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -209,15 +209,7 @@ Result runScintilla(const QString &text)
     Result r;
     QsciScintilla editor;
     QsciLexerCPP lexer;
-    QFont font(QString::fromLatin1(kFont));
-    font.setPointSize(kFontSize);
-    lexer.setDefaultFont(font);
-    lexer.setFont(font);
-    editor.setLexer(&lexer);
-    editor.setMarginLineNumbers(0, true);
-    editor.setMarginWidth(0, QStringLiteral("0000000"));
-    editor.resize(kWidth, kHeight);
-    editor.show();
+    setUpScintilla(editor, lexer, kFont, kFontSize, kWidth, kHeight);
     editor.setFocus();
     QCoreApplication::processEvents();
     QElapsedTimer t;
@@ -250,12 +242,7 @@ int runChild(const QString &editor, int megabytes)
         r = runScintilla(text);
     else
         r = runOurs(text, editor == QLatin1String("ours"));
-    std::printf("result");
-    for (double Result::*f : fields())
-        std::printf(" %.4f", r.*f);
-    std::printf("\n");
-    for (const QString &n : r.notes)
-        std::printf("note %s\n", qPrintable(n));
+    printChildResult(r, fields());
     return 0;
 }
 
@@ -306,21 +293,10 @@ int main(int argc, char **argv)
                             {QStringLiteral("--run"), editor, QString::number(mb)});
                 child.waitForFinished(-1);
                 Result r;
-                bool parsed = false;
-                for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
-                    if (line.startsWith("note "))
-                        notes << QStringLiteral("%1mb: %2").arg(mb).arg(QString::fromUtf8(line.mid(5)));
-                    if (!line.startsWith("result "))
-                        continue;
-                    const QList<QByteArray> values = line.mid(7).split(' ');
-                    if (values.size() != qsizetype(fields().size()))
-                        continue;
-                    for (size_t i = 0; i < fields().size(); ++i)
-                        r.*fields()[i] = values[qsizetype(i)].toDouble();
-                    parsed = true;
-                }
-                if (!parsed)
-                    notes << QStringLiteral("%1mb: %2: the run failed").arg(mb).arg(editor);
+                if (!readChildResult(child.readAllStandardOutput(), fields(), r))
+                    r.notes << editor + QStringLiteral(": the run failed");
+                for (const QString &n : r.notes)
+                    notes << QStringLiteral("%1mb: %2").arg(mb).arg(n);
                 std::fprintf(stderr,
                              "round %d %d MB %s: load %.1f end p99 %.2f max %.2f middle p99 %.2f max %.2f "
                              "turn %.2f\n",
