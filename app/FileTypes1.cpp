@@ -23,6 +23,11 @@ std::shared_ptr<const FileType> FileTypes1::Acpicodeaml()
     return amlType;
 }
 
+QString FileTypes1::allFilesFilter()
+{
+    return QStringLiteral("All files (*)");
+}
+
 void FileTypes1::release()
 {
     dslType.reset();

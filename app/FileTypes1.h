@@ -16,6 +16,10 @@ public:
     static std::shared_ptr<const FileType> Acpicodedsl();
     static std::shared_ptr<const FileType> Acpicodeaml();
 
+    // The open dialogs' last filter: tables written by other tools often carry
+    // another extension, and are recognised by their contents.
+    static QString allFilesFilter();
+
     // Drops both types again (process exit; tests).
     static void release();
 };

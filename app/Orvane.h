@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DocumentText.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -113,7 +115,8 @@ public:
 
     // A new editor window titled `title` whose editor holds `text` (caret at 0,
     // nothing to undo), shown in front. nullptr when no editor window can be made.
-    QWidget *openEditorWindow(const QString &title, const QString &text);
+    QWidget *openEditorWindow(const QString &title, const QString &text,
+                              DocumentText::Encoding encoding = DocumentText::Encoding::Utf8);
     // "Compile error, check output window for details.  " followed by the status.
     static QString compileErrorMessage(int status);
     // The message for a failed tool, then its output in the output window titled "Error".

@@ -12,8 +12,6 @@
 
 namespace {
 
-enum class Caller { MenuHandler, Compile };
-
 // The text of the editor window in front, or nothing when there is none.
 QString frontEditorText()
 {
@@ -22,7 +20,7 @@ QString frontEditorText()
     return editor ? editor->codeText() : QString();
 }
 
-void compileFrontEditor(Orvane &app, Caller caller)
+void compileFrontEditor(Orvane &app)
 {
     DialogService &dialogs = DialogService::instance();
     const QString source = frontEditorText();
@@ -49,11 +47,8 @@ void compileFrontEditor(Orvane &app, Caller caller)
     MessageDialogSpec ask;
     ask.icon = MessageDialogSpec::Icon::Caution;
     ask.message = QStringLiteral("You must save the file.");
-    ask.explanation = caller == Caller::MenuHandler
-        ? QStringLiteral("You have to save the dsdt.dsl file under the suggested path to avoid compile errors "
-                         "(Library/Application\\ Support/Lumerant/DSDT/DSDTFiles)")
-        : QStringLiteral("You have to save the dsdt.dsl file under the suggested path to avoid compile errors "
-                         "(Library/DSDT/DSDTFiles)");
+    ask.explanation = QStringLiteral("You have to save the dsdt.dsl file under the suggested path to avoid "
+                                     "compile errors (~/.local/share/Lumerant/DSDT/DSDTFiles)");
     ask.actionCaption = QStringLiteral("Save");
     ask.cancelCaption = QStringLiteral("Cancel");
     if (dialogs.messageDialog(ask) != DialogService::Button::Action)
@@ -81,11 +76,11 @@ void compileFrontEditor(Orvane &app, Caller caller)
 
 bool Orvane::_ToolsDSDTCompile_Action()
 {
-    compileFrontEditor(*this, Caller::MenuHandler);
+    compileFrontEditor(*this);
     return true;
 }
 
 void Orvane::compile()
 {
-    compileFrontEditor(*this, Caller::Compile);
+    compileFrontEditor(*this);
 }

@@ -3,6 +3,7 @@
 #include "app/DsdtPipeline.h"
 #include "app/FileTypes1.h"
 #include "app/WindowRegistry.h"
+#include "platform/AcpiTableFile.h"
 #include "platform/DialogService.h"
 #include "platform/DocumentText.h"
 #include "platform/WorkingFolder.h"
@@ -42,7 +43,8 @@ void Orvane::Event_OpenDocument(const QString &path)
     const QString draggedAml = QDir(dragged).filePath(QStringLiteral("dsdt.aml"));
     const QString draggedDsl = QDir(dragged).filePath(QStringLiteral("dsdt.dsl"));
 
-    if (QFileInfo(path).fileName().contains(QStringLiteral(".aml"), Qt::CaseInsensitive)) {
+    if (QFileInfo(path).fileName().contains(QStringLiteral(".aml"), Qt::CaseInsensitive)
+        || AcpiTableFile::isTable(path)) {
         // A stale disassembly must never pass for this document's.
         QFile::remove(draggedDsl);
         QString why;
@@ -66,12 +68,13 @@ void Orvane::Event_OpenDocument(const QString &path)
 
     QString why;
     const bool copied = DsdtPipeline::replaceFile(path, draggedDsl, &why);
-    const std::optional<QString> source = copied ? DocumentText::read(draggedDsl) : std::nullopt;
+    const std::optional<DocumentText::Contents> source =
+        copied ? DocumentText::readWithEncoding(draggedDsl) : std::nullopt;
     if (!source) {
         reportUnreadable(path, why);
         return;
     }
-    openEditorWindow(kOpenedTitle, *source);
+    openEditorWindow(kOpenedTitle, source->text, source->encoding);
     showMainPanel();
     QFile::remove(draggedDsl);
 }
@@ -82,16 +85,16 @@ bool Orvane::_FileOpendsl_Action()
     spec.title = QStringLiteral("Select a .dsl file");
     spec.folder = WorkingFolder::file(QStringLiteral("DSDTFiles"));
     if (const auto type = FileTypes1::Acpicodedsl())
-        spec.nameFilters = {type->dialogFilter()};
+        spec.nameFilters = {type->dialogFilter(), FileTypes1::allFilesFilter()};
     const QString chosen = DialogService::instance().openFile(spec);
     if (chosen.isEmpty())
         return false;
-    const std::optional<QString> source = DocumentText::read(chosen);
+    const std::optional<DocumentText::Contents> source = DocumentText::readWithEncoding(chosen);
     if (!source) {
         reportUnreadable(chosen);
         return false;
     }
-    openEditorWindow(kOpenedTitle, *source);
+    openEditorWindow(kOpenedTitle, source->text, source->encoding);
     return false;
 }
 
@@ -99,7 +102,7 @@ bool Orvane::_FileOpenaml_Action()
 {
     FileDialogSpec spec;
     if (const auto type = FileTypes1::Acpicodeaml())
-        spec.nameFilters = {type->dialogFilter()};
+        spec.nameFilters = {type->dialogFilter(), FileTypes1::allFilesFilter()};
     const QString chosen = DialogService::instance().openFile(spec);
     if (chosen.isEmpty())
         return true;

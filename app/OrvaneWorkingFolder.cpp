@@ -45,15 +45,17 @@ void Orvane::checkForUpdates()
     checker->CheckForUpdates();
 }
 
-QWidget *Orvane::openEditorWindow(const QString &title, const QString &text)
+QWidget *Orvane::openEditorWindow(const QString &title, const QString &text, DocumentText::Encoding encoding)
 {
     QWidget *window = WindowRegistry::create(QStringLiteral("Window1"));
     if (!window)
         return nullptr;
     window->setWindowTitle(title);
     window->setVisible(true);
-    if (EditorWindow *editor = EditorWindow::of(window))
+    if (EditorWindow *editor = EditorWindow::of(window)) {
         editor->setCodeText(text);
+        editor->setDocumentEncoding(encoding);
+    }
     window->show();
     window->raise();
     window->activateWindow();

@@ -20,7 +20,7 @@ QString Translations::lookup(const char *name, const char *builtIn)
     return found;
 }
 
-QString Translations::kYouHaveToSaveTheDsdtdslFileUnder() { return lookup("kYouHaveToSaveTheDsdtdslFileUnder", "You have to save the dsdt.dsl file under the suggested path (Library/Application\\ Support/Lumerant/DSDT/DSDTFiles) to avoid compile errors ."); }
+QString Translations::kYouHaveToSaveTheDsdtdslFileUnder() { return lookup("kYouHaveToSaveTheDsdtdslFileUnder", "You have to save the dsdt.dsl file under the suggested path (~/.local/share/Lumerant/DSDT/DSDTFiles) to avoid compile errors ."); }
 QString Translations::kYouMustSaveTheFile() { return lookup("kYouMustSaveTheFile", "You must save the file."); }
 QString Translations::kSaveBackup() { return lookup("kSaveBackup", "Save backup"); }
 QString Translations::kSelectANameForTheBackupFolder() { return lookup("kSelectANameForTheBackupFolder", "Select a name for the Backup folder"); }
@@ -31,7 +31,7 @@ QString Translations::kSelectANewNameForTheFile() { return lookup("kSelectANewNa
 QString Translations::kDsdtamlDoesntExists() { return lookup("kDsdtamlDoesntExists", "Dsdt.aml doesn´t exists."); }
 QString Translations::kCreateADsdtamlFirstExtractingopeningADsdtFileAndCompilingIt() { return lookup("kCreateADsdtamlFirstExtractingopeningADsdtFileAndCompilingIt", "Create a dsdt.aml first extracting/opening a dsdt file and compiling it."); }
 QString Translations::kFileSavedAsBackupCopy() { return lookup("kFileSavedAsBackupCopy", "File saved as backup copy.."); }
-QString Translations::kYouCanFindItUnderLibrarydsdtdsdtfilesamlbackupUseToolsdsdtFilesFolderForAFastFilesLocation() { return lookup("kYouCanFindItUnderLibrarydsdtdsdtfilesamlbackupUseToolsdsdtFilesFolderForAFastFilesLocation", "You can find it under Library/Application\\ Support/Lumerant/DSDT/DSDTFiles/AMLBackup, use Tools>DSDT files folder  for a fast files location."); }
+QString Translations::kYouCanFindItUnderLibrarydsdtdsdtfilesamlbackupUseToolsdsdtFilesFolderForAFastFilesLocation() { return lookup("kYouCanFindItUnderLibrarydsdtdsdtfilesamlbackupUseToolsdsdtFilesFolderForAFastFilesLocation", "You can find it under ~/.local/share/Lumerant/DSDT/DSDTFiles/AMLBackup, use Tools>DSDT files folder  for a fast files location."); }
 QString Translations::kDsdtdslAlreadyExists() { return lookup("kDsdtdslAlreadyExists", "The file dsdt.dsl already exists."); }
 QString Translations::kDsdtdslFileDoesntExists() { return lookup("kDsdtdslFileDoesntExists", "Dsdt.dsl file doesn´t exists."); }
 QString Translations::kCreateADsdtFileFirstExtractingYourDsdtOrOpeningADsdtFile() { return lookup("kCreateADsdtFileFirstExtractingYourDsdtOrOpeningADsdtFile", "Create a dsdt file first extracting your DSDT or opening a DSDT file."); }

@@ -42,7 +42,7 @@ inline constexpr const char khelptext[] =
     "\r"
     "\r"
     "Working folder\r"
-    "Orvane creates its own working folder, Lumerant/DSDT, in your Application Support folder.\r"
+    "Orvane creates its own working folder, Lumerant/DSDT, in ~/.local/share.\r"
     "A DSDT that you want to compile is saved there, in DSDTFiles, as dsdt.dsl.\r"
     "\r"
     "\r"

@@ -16,21 +16,44 @@ bool DocumentText::isValidUtf8(const QByteArray &bytes)
     return !decoder.hasError();
 }
 
-QString DocumentText::decode(const QByteArray &bytes)
+namespace {
+
+QString decodeIn(const QByteArray &bytes, DocumentText::Encoding encoding)
 {
-    if (!isValidUtf8(bytes))
+    if (encoding == DocumentText::Encoding::MacRoman)
         return MacRoman::decode(bytes);
     // A leading byte order mark is kept: the text is what the file holds.
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
 }
 
+} // namespace
+
+QString DocumentText::decode(const QByteArray &bytes)
+{
+    return decodeIn(bytes, encodingOf(bytes));
+}
+
+DocumentText::Encoding DocumentText::encodingOf(const QByteArray &bytes)
+{
+    return isValidUtf8(bytes) ? Encoding::Utf8 : Encoding::MacRoman;
+}
+
 std::optional<QString> DocumentText::read(const QString &path)
+{
+    if (std::optional<Contents> contents = readWithEncoding(path))
+        return std::move(contents->text);
+    return std::nullopt;
+}
+
+std::optional<DocumentText::Contents> DocumentText::readWithEncoding(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return decode(file.readAll());
+    const QByteArray bytes = file.readAll();
+    const Encoding encoding = encodingOf(bytes);
+    return Contents{decodeIn(bytes, encoding), encoding};
 }
 
 bool DocumentText::write(const QString &path, const QString &text, Encoding encoding, QString *why)

@@ -14,10 +14,18 @@ public:
     enum class Encoding { Utf8, MacRoman };
 
     static QString decode(const QByteArray &bytes);
+    // The encoding `decode` reads the bytes in.
+    static Encoding encodingOf(const QByteArray &bytes);
     static bool isValidUtf8(const QByteArray &bytes);
 
     // The whole file decoded, or nothing when it cannot be read.
     static std::optional<QString> read(const QString &path);
+    struct Contents {
+        QString text;
+        Encoding encoding;
+    };
+    // The same with the encoding it was read in, to save it back in.
+    static std::optional<Contents> readWithEncoding(const QString &path);
 
     // Replaces the file with the text; the old content survives a failed write,
     // and `why` (when given) gets the system's reason.

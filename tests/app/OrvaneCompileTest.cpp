@@ -35,7 +35,7 @@ TEST_F(PipelineTest, AnUnsavedSourceIsSavedUnderDsdtFilesThenCompiled)
     ASSERT_EQ(dialogs.shown.size(), 4);
     const MessageDialogSpec &first = dialogs.shown.at(0).message;
     EXPECT_EQ(first.message, QStringLiteral("You must save the file."));
-    EXPECT_TRUE(first.explanation.endsWith(QStringLiteral("(Library/Application\\ Support/Lumerant/DSDT/DSDTFiles)")));
+    EXPECT_TRUE(first.explanation.endsWith(QStringLiteral("(~/.local/share/Lumerant/DSDT/DSDTFiles)")));
     EXPECT_EQ(first.actionCaption, QStringLiteral("Save"));
     EXPECT_EQ(first.cancelCaption, QStringLiteral("Cancel"));
     const FileDialogSpec &save = dialogs.shown.at(1).file;
@@ -44,7 +44,7 @@ TEST_F(PipelineTest, AnUnsavedSourceIsSavedUnderDsdtFilesThenCompiled)
     EXPECT_EQ(save.folder, w(QStringLiteral("DSDTFiles")));
     EXPECT_EQ(save.suggestedName, QStringLiteral("dsdt.dsl"));
     EXPECT_EQ(save.nameFilters, QStringList{QStringLiteral("Acpicode/dsl (*.dsl)")});
-    EXPECT_TRUE(dialogs.shown.at(2).message.explanation.endsWith(QStringLiteral("(Library/DSDT/DSDTFiles)")));
+    EXPECT_TRUE(dialogs.shown.at(2).message.explanation.endsWith(QStringLiteral("(~/.local/share/Lumerant/DSDT/DSDTFiles)")));
 
     EXPECT_EQ(readFile(elsewhere), orvane::test::AcpiFixture::kAsl);
     EXPECT_EQ(readFile(dsl), orvane::test::AcpiFixture::kAsl);

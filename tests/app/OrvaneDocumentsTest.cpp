@@ -2,11 +2,14 @@
 
 #include "app/DocumentDropFilter.h"
 #include "app/WindowRegistry.h"
+#include "editor/control/CodeEditField.h"
+#include "windows/editor/Window1.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QSet>
 #include <QTest>
 #include <QUrl>
 
@@ -19,23 +22,35 @@ const QString kBrokenStatus = QStringLiteral("Compile error, check output window
 
 TEST_F(PipelineTest, DocumentsHandedToTheApplicationOpenByTheirKind)
 {
-    // ".aml" anywhere in the name, in any case, is a compiled table.
+    // ".aml" anywhere in the name, in any case, is a compiled table; so is a
+    // file whose contents start with a table's header, whatever its name.
     const QString table = home.path() + QStringLiteral("/docs/TABLE.AML");
     const QString hostile = home.path() + QStringLiteral("/docs/a b;touch PWNED.aml");
+    const QString dat = home.path() + QStringLiteral("/docs/dsdt.dat");
     const QString notes = home.path() + QStringLiteral("/docs/notes.txt");
+    // Starts like a header, but its length is not the file's: text.
+    const QString lookalike = home.path() + QStringLiteral("/docs/DSDT notes");
     writeFile(table, fixture.aml);
     writeFile(hostile, fixture.aml);
+    writeFile(dat, fixture.aml);
     writeFile(notes, "// caf\x8E\r\nScope (_SB) {}\r");  // Mac Roman, CR line ends
+    writeFile(lookalike, "DSDTabcd is text\n");
 
-    for (const QString &document : {table, hostile, notes})
+    for (const QString &document : {table, hostile, dat, notes, lookalike})
         app.Event_OpenDocument(document);
 
-    ASSERT_EQ(editors().size(), 3);
+    ASSERT_EQ(editors().size(), 5);
     for (QWidget *editor : editors())
         EXPECT_EQ(editor->windowTitle(), kOpened);
-    EXPECT_TRUE(textOf(editors().at(0)).contains(QStringLiteral("Name (AAAA, One)")));
-    EXPECT_TRUE(textOf(editors().at(1)).contains(QStringLiteral("Name (AAAA, One)")));
-    EXPECT_EQ(textOf(editors().at(2)), QStringLiteral("// caf\u00E9\r\nScope (_SB) {}\r"));
+    for (int tableEditor : {0, 1, 2})
+        EXPECT_TRUE(textOf(editors().at(tableEditor)).contains(QStringLiteral("Name (AAAA, One)"))) << tableEditor;
+    EXPECT_EQ(textOf(editors().at(3)), QStringLiteral("// caf\u00E9\r\nScope (_SB) {}\r"));
+    EXPECT_EQ(textOf(editors().at(4)), QStringLiteral("DSDTabcd is text\n"));
+    // Each new editor steps aside from those already open.
+    QSet<QPoint> places;
+    for (QWidget *editor : editors())
+        places.insert(editor->pos());
+    EXPECT_EQ(places.size(), 5);
     EXPECT_NE(WindowRegistry::findShared(QStringLiteral("Floatingleft")), nullptr);
     EXPECT_TRUE(entries(w(QStringLiteral("DraggedTEMP"))).isEmpty());
     EXPECT_EQ(app.Wnumber, 0);
@@ -101,7 +116,7 @@ TEST_F(PipelineTest, OpenDslReadsTheChosenFileWhereItIs)
     const FileDialogSpec &spec = dialogs.shown.at(1).file;
     EXPECT_EQ(spec.title, QStringLiteral("Select a .dsl file"));
     EXPECT_EQ(spec.folder, w(QStringLiteral("DSDTFiles")));
-    EXPECT_EQ(spec.nameFilters, QStringList{QStringLiteral("Acpicode/dsl (*.dsl)")});
+    EXPECT_EQ(spec.nameFilters, (QStringList{QStringLiteral("Acpicode/dsl (*.dsl)"), QStringLiteral("All files (*)")}));
     ASSERT_EQ(editors().size(), 1);
     EXPECT_EQ(editors().at(0)->windowTitle(), kOpened);
     EXPECT_EQ(textOf(editors().at(0)), QStringLiteral("Scope (_SB) {}\r\n"));
@@ -112,7 +127,8 @@ TEST_F(PipelineTest, OpenAmlDisassemblesACopyAndNeverAStaleOne)
 {
     dialogs.files = {fixture.amlPath()};
     EXPECT_TRUE(app._FileOpenaml_Action());
-    EXPECT_EQ(dialogs.shown.at(0).file.nameFilters, QStringList{QStringLiteral("Acpicode/aml (*.aml)")});
+    EXPECT_EQ(dialogs.shown.at(0).file.nameFilters,
+              (QStringList{QStringLiteral("Acpicode/aml (*.aml)"), QStringLiteral("All files (*)")}));
     ASSERT_EQ(editors().size(), 1);
     EXPECT_EQ(editors().at(0)->windowTitle(), kOpened);
     EXPECT_TRUE(textOf(editors().at(0)).contains(QStringLiteral("Name (AAAA, One)")));
@@ -146,4 +162,40 @@ TEST_F(PipelineTest, FileNewOpensAnEmptyUnnumberedEditor)
     EXPECT_EQ(editors().at(0)->windowTitle(), QStringLiteral("Editor"));
     EXPECT_TRUE(textOf(editors().at(0)).isEmpty());
     EXPECT_EQ(app.Wnumber, 0);
+}
+
+// File > Save .dsl writes a document back in the encoding it was read in, so an
+// unchanged document saves as the same bytes; a new document's text is UTF-8.
+TEST_F(PipelineTest, SavingKeepsTheDocumentsEncoding)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"utf8.dsl", QByteArray("// caf\xc3\xa9 \xe2\x82\xac\nScope (_SB) {}\n")},
+        {"macroman.dsl", QByteArray("// caf\x8e \xdb\rScope (_SB) {}\r")},
+        {"ascii.dsl", QByteArray("Scope (_SB) {}\r\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString document = home.path() + QStringLiteral("/docs/") + QString::fromLatin1(c.name);
+        writeFile(document, c.bytes);
+        app.Event_OpenDocument(document);
+        auto *window = qobject_cast<Window1 *>(editors().constLast());
+        ASSERT_NE(window, nullptr);
+        const QString saved = document + QStringLiteral(".saved");
+        dialogs.files = {saved};
+        window->_FileSavedsl_Action();
+        EXPECT_EQ(readFile(saved), c.bytes);
+    }
+
+    app._FileNew_Action();
+    auto *fresh = qobject_cast<Window1 *>(editors().constLast());
+    ASSERT_NE(fresh, nullptr);
+    fresh->code->setText(QString::fromUtf8("caf\xc3\xa9"));
+    const QString saved = home.path() + QStringLiteral("/new.dsl");
+    dialogs.files = {saved};
+    fresh->_FileSavedsl_Action();
+    EXPECT_EQ(readFile(saved), QByteArray("caf\xc3\xa9"));
 }

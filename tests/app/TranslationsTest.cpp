@@ -18,9 +18,9 @@ TEST(Translations, BuiltInTextsAreExact)
         {Translations::kFileSavedAsBackupCopy(), "File saved as backup copy.."},
         {Translations::kYouHaveToSaveTheDsdtdslFileUnder(),
          "You have to save the dsdt.dsl file under the suggested path "
-         "(Library/Application\\ Support/Lumerant/DSDT/DSDTFiles) to avoid compile errors ."},
+         "(~/.local/share/Lumerant/DSDT/DSDTFiles) to avoid compile errors ."},
         {Translations::kYouCanFindItUnderLibrarydsdtdsdtfilesamlbackupUseToolsdsdtFilesFolderForAFastFilesLocation(),
-         "You can find it under Library/Application\\ Support/Lumerant/DSDT/DSDTFiles/AMLBackup, "
+         "You can find it under ~/.local/share/Lumerant/DSDT/DSDTFiles/AMLBackup, "
          "use Tools>DSDT files folder  for a fast files location."},
         {Translations::kOpeneditor(), "Compare"},
         {Translations::kSet(), "Set colors"},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DocumentText.h"
 #include "platform/GuessEncoding.h"
 #include "windows/editor/EditorHookup.h"
 
@@ -244,4 +245,7 @@ private:
     EditorHookup::WindowState m_state;
     SyntaxChooser *m_syntaxChooser = nullptr;
     SyntaxChooser *m_syntaxChooser1 = nullptr;
+    // Per editor: the encoding its loaded file was read in, to save it back in.
+    DocumentText::Encoding m_encodings[2] = {DocumentText::Encoding::Utf8, DocumentText::Encoding::Utf8};
+    DocumentText::Encoding &encoding(Side side) { return m_encodings[side == Side::One ? 0 : 1]; }
 };

@@ -24,12 +24,12 @@ void Compare::compile1()
 
 void Compare::Savedsl()
 {
-    DslFile::saveEditor(code);
+    DslFile::saveEditor(code, encoding(Side::One));
 }
 
 void Compare::Savedsl1()
 {
-    DslFile::saveEditor(code1);
+    DslFile::saveEditor(code1, encoding(Side::Two));
 }
 
 QTimer *Compare::revealTimer(Side side) const
@@ -79,7 +79,7 @@ bool Compare::_ToolsDSDTCompile_Action()
     ask.icon = MessageDialogSpec::Icon::Caution;
     ask.message = QStringLiteral("You must save the file.");
     ask.explanation = QStringLiteral("You have to save the dsdt.dsl file under the suggested path to avoid compile "
-                                     "errors (Library/Application\\ Support/Lumerant/DSDT/DSDTFiles)");
+                                     "errors (~/.local/share/Lumerant/DSDT/DSDTFiles)");
     ask.actionCaption = QStringLiteral("Save");
     ask.cancelCaption = QStringLiteral("Cancel");
     if (dialogs.messageDialog(ask) == DialogService::Button::Action

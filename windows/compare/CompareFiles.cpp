@@ -6,6 +6,7 @@
 #include "app/FileTypes1.h"
 #include "app/Orvane.h"
 #include "editor/control/CodeEditField.h"
+#include "platform/AcpiTableFile.h"
 #include "platform/DialogService.h"
 #include "platform/DocumentText.h"
 #include "platform/FileFailure.h"
@@ -94,7 +95,8 @@ void Compare::load(Side side)
     const auto dsl = FileTypes1::Acpicodedsl();
     const auto aml = FileTypes1::Acpicodeaml();
     if (dsl && aml)
-        spec.nameFilters = {QStringLiteral("Acpicode (*%1 *%2)").arg(dsl->extensions.value(0), aml->extensions.value(0))};
+        spec.nameFilters = {QStringLiteral("Acpicode (*%1 *%2)").arg(dsl->extensions.value(0), aml->extensions.value(0)),
+                            FileTypes1::allFilesFilter()};
     const QString chosen = DialogService::instance().openFile(spec);
     // A cancelled dialog keeps the editor's text.
     if (chosen.isEmpty())
@@ -112,6 +114,7 @@ void Compare::load(Side side)
     const QByteArray bytes = file.readAll();
     file.close();
     editor->setText(QString());
+    encoding(side) = DocumentText::Encoding::Utf8;
 
     const QString folder = scratchFolder(side);
     renewFolder(folder);
@@ -121,7 +124,8 @@ void Compare::load(Side side)
         return;
     }
 
-    if (QFileInfo(chosen).fileName().contains(QStringLiteral(".aml"), Qt::CaseInsensitive)) {
+    if (QFileInfo(chosen).fileName().contains(QStringLiteral(".aml"), Qt::CaseInsensitive)
+        || AcpiTableFile::isTable(bytes, bytes.size())) {
         const ProcessResult result = DsdtPipeline::disassemble(folder, QStringLiteral("dsdt.aml"));
         const std::optional<QString> source =
             result.succeeded() ? DocumentText::read(scratch.filePath(QStringLiteral("dsdt.dsl"))) : std::nullopt;
@@ -136,4 +140,5 @@ void Compare::load(Side side)
     }
     // Source: the text exactly as the file holds it; the byte copy stays as dsdt.aml.
     editor->setText(DocumentText::decode(bytes));
+    encoding(side) = DocumentText::encodingOf(bytes);
 }

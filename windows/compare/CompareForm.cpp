@@ -51,10 +51,10 @@ QFont smallSystemFont()
     return QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont);
 }
 
-// Help tags keep their texts as they stand, carriage returns included.
+// The texts break their lines with carriage returns; a tooltip breaks on line feeds.
 QString helpTag(const char *utf8)
 {
-    return QString::fromUtf8(utf8);
+    return QString::fromUtf8(utf8).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
 QPushButton *bevel(QWidget *parent, const QString &caption, bool takesFocus, bool bold = false)

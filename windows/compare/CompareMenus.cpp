@@ -44,7 +44,7 @@ bool Compare::_FileClose_Action()
 bool Compare::_FileSavedsl_Action()
 {
     // An empty editor gives an empty file.
-    DslFile::saveThroughDialog(DslFile::closePromptDialog(), code->Text());
+    DslFile::saveThroughDialog(DslFile::closePromptDialog(), code->Text(), encoding(Side::One));
     return false;
 }
 

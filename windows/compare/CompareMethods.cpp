@@ -32,6 +32,7 @@ void Compare::extract()
         DocumentText::write(QDir(dsdtFiles).filePath(QStringLiteral("dsdt.dsl")), *extraction.source,
                             DocumentText::Encoding::MacRoman);
         code->setText(*extraction.source);
+        encoding(Side::One) = DocumentText::Encoding::Utf8;
         return;
     }
     QWidget *window = WindowRegistry::create(QStringLiteral("Window1"));

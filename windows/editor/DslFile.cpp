@@ -18,21 +18,22 @@ QStringList dslFilter()
 
 } // namespace
 
-bool DslFile::write(const QString &path, const QString &text)
+bool DslFile::write(const QString &path, const QString &text, DocumentText::Encoding encoding)
 {
     QString why;
-    if (DocumentText::write(path, text, DocumentText::Encoding::MacRoman, &why))
+    if (DocumentText::write(path, text, encoding, &why))
         return true;
     DialogService::instance().messageBox(QStringLiteral("Can´t write ") + path + QStringLiteral(": ") + why);
     return false;
 }
 
-DslFile::Saved DslFile::saveThroughDialog(const FileDialogSpec &spec, const QString &text)
+DslFile::Saved DslFile::saveThroughDialog(const FileDialogSpec &spec, const QString &text,
+                                          DocumentText::Encoding encoding)
 {
     const QString path = DialogService::instance().saveFile(spec);
     if (path.isEmpty())
         return Saved::Cancelled;
-    return write(path, text) ? Saved::Written : Saved::Failed;
+    return write(path, text, encoding) ? Saved::Written : Saved::Failed;
 }
 
 FileDialogSpec DslFile::saveDslDialog()
@@ -67,11 +68,11 @@ FileDialogSpec DslFile::compilePromptDialog()
     return spec;
 }
 
-void DslFile::saveEditor(CodeEditField *code)
+void DslFile::saveEditor(CodeEditField *code, DocumentText::Encoding encoding)
 {
     if (code->TextLength() == 0) {
         DialogService::instance().messageBox(QStringLiteral("Nothing to save / Nada que salvar!"));
         return;
     }
-    saveThroughDialog(saveDslDialog(), code->Text());
+    saveThroughDialog(saveDslDialog(), code->Text(), encoding);
 }

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "platform/DialogService.h"
+#include "platform/DocumentText.h"
 
 #include <QString>
 
 class CodeEditField;
 
-// Writing an editor's text to a .dsl file the user picks. The text goes out in
-// Mac Roman with nothing added (UTF-8 when Mac Roman cannot hold it). There are
-// no creator codes on Linux.
+// Writing an editor's text to a .dsl file the user picks, with nothing added.
+// A document goes out in the encoding it was read in; the text handed to the
+// compiler goes out in Mac Roman. Mac Roman falls back to UTF-8 for a text it
+// cannot hold. There are no creator codes on Linux.
 class DslFile
 {
 public:
@@ -16,9 +18,11 @@ public:
 
     // Writes the text; a file that cannot be written is reported as
     // "Can´t write " + path + ": " + the system's reason, and false is returned.
-    static bool write(const QString &path, const QString &text);
+    static bool write(const QString &path, const QString &text,
+                      DocumentText::Encoding encoding = DocumentText::Encoding::MacRoman);
     // Asks for a file with `spec`, then writes it.
-    static Saved saveThroughDialog(const FileDialogSpec &spec, const QString &text);
+    static Saved saveThroughDialog(const FileDialogSpec &spec, const QString &text,
+                                   DocumentText::Encoding encoding = DocumentText::Encoding::MacRoman);
 
     // The dialog of File > Save .dsl: "dsdt.dsl" in the home folder, .dsl files.
     static FileDialogSpec saveDslDialog();
@@ -30,5 +34,5 @@ public:
 
     // File > Save .dsl for one editor: an empty editor only gets "Nothing to
     // save / Nada que salvar!". Nothing in the editor changes.
-    static void saveEditor(CodeEditField *code);
+    static void saveEditor(CodeEditField *code, DocumentText::Encoding encoding);
 };

@@ -64,6 +64,7 @@ void Window1::Layout()
     setMinimumSize(kMinimumClientWidth, kClientHeight + menu);
     setMaximumSize(kClientWidth, kClientHeight + menu);
     WindowPlacement::centreOnScreen(this);
+    WindowPlacement::cascade(this);
 }
 
 void Window1::connectOwnEvents()
@@ -106,6 +107,11 @@ void Window1::setCodeText(const QString &text)
     code->setText(text);
 }
 
+void Window1::setDocumentEncoding(DocumentText::Encoding encoding)
+{
+    m_documentEncoding = encoding;
+}
+
 void Window1::Event_Open()
 {
     user = QDir::home().dirName();
@@ -142,7 +148,8 @@ bool Window1::Event_CancelClose(bool)
     switch (DialogService::instance().messageDialog(ask)) {
     case DialogService::Button::Action:
         // A cancelled dialog or a file that cannot be written keeps the window.
-        return DslFile::saveThroughDialog(DslFile::closePromptDialog(), code->Text()) != DslFile::Saved::Written;
+        return DslFile::saveThroughDialog(DslFile::closePromptDialog(), code->Text(), m_documentEncoding)
+               != DslFile::Saved::Written;
     case DialogService::Button::Alternate:
         return false;
     case DialogService::Button::Cancel:

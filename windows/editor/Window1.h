@@ -107,6 +107,7 @@ public:
 
     QString codeText() const override;
     void setCodeText(const QString &text) override;
+    void setDocumentEncoding(DocumentText::Encoding encoding) override;
 
     // ---- window events ----
     void Event_Open();
@@ -204,4 +205,5 @@ private:
     EditorHookup *m_hookup = nullptr;
     SyntaxChooser *m_syntaxChooser = nullptr;
     WorkingFilesEraser *m_eraser = nullptr;
+    DocumentText::Encoding m_documentEncoding = DocumentText::Encoding::Utf8;
 };

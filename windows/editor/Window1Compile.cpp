@@ -44,8 +44,7 @@ void Window1::compileWith(bool fromMenu)
         ask.icon = MessageDialogSpec::Icon::Caution;
         ask.message = fromMenu ? QStringLiteral("You must save the file.") : Translations::kYouMustSaveTheFile();
         ask.explanation = fromMenu ? QStringLiteral("You have to save the dsdt.dsl file under the suggested path to "
-                                                    "avoid compile errors (Library/Application\\ "
-                                                    "Support/Lumerant/DSDT/DSDTFiles)")
+                                                    "avoid compile errors (~/.local/share/Lumerant/DSDT/DSDTFiles)")
                                    : Translations::kYouHaveToSaveTheDsdtdslFileUnder();
         ask.actionCaption = QStringLiteral("Save");
         ask.cancelCaption = QStringLiteral("Cancel");

@@ -27,7 +27,7 @@ bool Window1::_FileClose_Action()
 
 bool Window1::_FileSavedsl_Action()
 {
-    DslFile::saveEditor(code);
+    DslFile::saveEditor(code, m_documentEncoding);
     return false;
 }
 

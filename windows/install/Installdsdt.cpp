@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -196,6 +197,8 @@ void Installdsdt::CreateControls()
     efimenu = place(popup(), QStringLiteral("efimenu"), GroupBox3, 138, 61, 123, 20);
 
     efiinfo = place(textArea(true), QStringLiteral("efiinfo"), client, 12, 148, 573, 284);
+    // The disk table is laid out in columns of blanks.
+    efiinfo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     efiinfo1 = place(textArea(false), QStringLiteral("efiinfo1"), client, 12, 98, 573, 46);
 
     tmPoller = timer(this, QStringLiteral("tmPoller"), 10);

@@ -116,7 +116,7 @@ void Floatingleft::CreateControls()
     BevelButton4 = bevelButton(client, "BevelButton4", QStringLiteral("Refresh"), 60, 301, 60, false);
     PopupMenu5 = popupMenu(client, "PopupMenu5", 26, 271, 129, DisplayText::fromCarriageReturns(QStringLiteral(
         "You will be able to load your own \"custom\" code under this popup menu once you have added it on the "
-        "main editor window. \rIt\u00B4s main use is as \"Library/Application\\ Support/Lumerant\" to store extra "
+        "main editor window. \rIt\u00B4s main use is as \"~/.local/share/Lumerant\" to store extra "
         "code inside the application, so it will be safe into it.")));
     StaticText5 = staticText(client, "StaticText5", Translations::kCustomcode(), 250);
 

@@ -15,7 +15,6 @@ Helpeditor::Helpeditor(QWidget *parent)
 {
     Menubar1::instance()->attachTo(this);
     setWindowTitle(Translations::kHelp());
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     auto *client = new QWidget(this);
     WindowPlacement::setBackdrop(client, BundlePictures::helpbackground());
     setCentralWidget(client);

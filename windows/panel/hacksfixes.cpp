@@ -5,6 +5,7 @@
 #include "app/WindowPlacement.h"
 
 #include <QAction>
+#include <QFontDatabase>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -26,6 +27,8 @@ hacksfixes::hacksfixes(QWidget *parent)
     hackfix->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     hackfix->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     hackfix->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Compiler output points at columns with "^" markers; code keeps its indentation.
+    hackfix->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     QPalette colours = hackfix->palette();
     colours.setColor(QPalette::Base, QColor(0xFC, 0xFD, 0x95));
     colours.setColor(QPalette::Text, Qt::black);
@@ -38,6 +41,7 @@ hacksfixes::hacksfixes(QWidget *parent)
 
     WindowPlacement::setClientSize(this, 730, 400);
     WindowPlacement::centreOnScreen(this);
+    WindowPlacement::cascade(this);
 }
 
 QAction *hacksfixes::menuItem(const QString &name) const

@@ -62,8 +62,8 @@ TEST_F(CompareTest, FailedAndEmptyCompilesAndSaves)
     EXPECT_EQ(entries(scratch(2)), QStringList());
 }
 
-// Save .dsl writes the editor's text in Mac Roman where the user chooses;
-// cancelling writes nothing.
+// Save .dsl writes the editor's text where the user chooses, a new text as
+// UTF-8; cancelling writes nothing.
 TEST_F(CompareTest, SaveWritesTheEditorsText)
 {
     window->code->setText(source());
@@ -72,8 +72,23 @@ TEST_F(CompareTest, SaveWritesTheEditorsText)
     EXPECT_FALSE(QFile::exists(path));
     dialogs.files = {path};
     window->BevelButton16->click();
-    EXPECT_TRUE(readFile(path).endsWith("// Can\xABt\n"));
+    EXPECT_TRUE(readFile(path).endsWith("// Can\xC2\xB4t\n"));
     EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
+// A loaded document is saved back in the encoding it was read in.
+TEST_F(CompareTest, SaveKeepsALoadedDocumentsEncoding)
+{
+    for (const QByteArray &bytes : {QByteArray("// Can\xABt\rScope (_SB) {}\r"), QByteArray("// Can\xC2\xB4t\n")}) {
+        const QString loaded = QDir(documents.path()).filePath(QStringLiteral("loaded.dsl"));
+        const QString saved = QDir(documents.path()).filePath(QStringLiteral("saved.dsl"));
+        writeFile(loaded, bytes);
+        dialogs.files = {loaded};
+        window->BevelButton14->click();
+        dialogs.files = {saved};
+        window->BevelButton16->click();
+        EXPECT_EQ(readFile(saved), bytes);
+    }
 }
 
 // Erase Files keeps the backups and removes the scratch folders; Cancel

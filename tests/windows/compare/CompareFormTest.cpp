@@ -198,7 +198,8 @@ TEST_F(CompareForm, SeventyTwoControlsAsTheFormMakesThem)
         if (row.caption) {
             EXPECT_EQ(captionOf(control), QString::fromUtf8(row.caption));
         }
-        EXPECT_EQ(widget->toolTip(), QString::fromUtf8(row.help));
+        // Shown with its line breaks as line breaks.
+        EXPECT_EQ(widget->toolTip(), QString::fromUtf8(row.help).replace(QLatin1Char('\r'), QLatin1Char('\n')));
         EXPECT_EQ(widget->focusPolicy(), row.focus);
     }
     for (QCheckBox *box : {window->search1, window->search2, window->set1, window->set2})

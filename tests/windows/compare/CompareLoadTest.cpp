@@ -31,7 +31,8 @@ TEST_F(CompareTest, LoadsACompiledTableIntoOneEditorOnly)
     window->code1->setText(QStringLiteral("editor 2"));
     writeFile(scratch(1) + QStringLiteral("/old.txt"), "stale");
 
-    for (const QString &name : {QStringLiteral("table.aml"), QStringLiteral("DSDT.AML")}) {
+    // A table is known by ".aml" in its name or by its header, as dsdt.dat.
+    for (const QString &name : {QStringLiteral("table.aml"), QStringLiteral("DSDT.AML"), QStringLiteral("dsdt.dat")}) {
         SCOPED_TRACE(name.toStdString());
         dialogs.files = {compiledTable(name, kSataAsl)};
         window->BevelButton14->click();

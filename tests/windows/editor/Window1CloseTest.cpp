@@ -30,19 +30,24 @@ TEST(Window1Close, AsksToSaveBeforeClosing)
     const QString roman = QString::fromUtf8("Name (A\xc2\xb4\xc3\xa9" "B, One)\r");
     const QString cyrillic = QString::fromUtf8("Name (\xd0\xb6, One)\n");
 
+    // The text is saved in the encoding its document was read in: new text is
+    // UTF-8; Mac Roman falls back to UTF-8 for what it cannot hold.
+    using Encoding = DocumentText::Encoding;
     struct Case {
         QList<Button> buttons;
         QStringList files;
         bool closes;
         QString text;
+        Encoding encoding;
         QByteArray written;
     };
     const QList<Case> cases = {
-        {{Button::Cancel}, {}, false, roman, {}},
-        {{Button::Action}, {}, false, roman, {}},
-        {{Button::Action}, {target}, true, roman, QByteArray("Name (A\xab\x8e" "B, One)\r")},
-        {{Button::Action}, {target}, true, cyrillic, cyrillic.toUtf8()},
-        {{Button::Alternate}, {}, true, roman, {}},
+        {{Button::Cancel}, {}, false, roman, Encoding::Utf8, {}},
+        {{Button::Action}, {}, false, roman, Encoding::Utf8, {}},
+        {{Button::Action}, {target}, true, roman, Encoding::MacRoman, QByteArray("Name (A\xab\x8e" "B, One)\r")},
+        {{Button::Action}, {target}, true, roman, Encoding::Utf8, roman.toUtf8()},
+        {{Button::Action}, {target}, true, cyrillic, Encoding::MacRoman, cyrillic.toUtf8()},
+        {{Button::Alternate}, {}, true, roman, Encoding::Utf8, {}},
     };
     for (const Case &c : cases) {
         QFile::remove(target);
@@ -50,6 +55,7 @@ TEST(Window1Close, AsksToSaveBeforeClosing)
         QPointer<Window1> guard(window);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->code->setText(c.text);
+        window->setDocumentEncoding(c.encoding);
         dialogs.shown.clear();
         dialogs.buttons = c.buttons;
         dialogs.files = c.files;

@@ -123,10 +123,10 @@ TEST_F(Window1Compile, MissingSourceAsksToSaveItFirst)
     };
     const Way button{[](Window1 &w) { w.compile(); return true; }, QStringLiteral("You must save the file."),
                      QStringLiteral("You have to save the dsdt.dsl file under the suggested path "
-                                    "(Library/Application\\ Support/Lumerant/DSDT/DSDTFiles) to avoid compile errors .")};
+                                    "(~/.local/share/Lumerant/DSDT/DSDTFiles) to avoid compile errors .")};
     const Way menu{[](Window1 &w) { return w._ToolsDSDTCompile_Action(); }, QStringLiteral("You must save the file."),
                    QStringLiteral("You have to save the dsdt.dsl file under the suggested path to avoid compile "
-                                  "errors (Library/Application\\ Support/Lumerant/DSDT/DSDTFiles)")};
+                                  "errors (~/.local/share/Lumerant/DSDT/DSDTFiles)")};
     for (const Way &way : {button, menu}) {
         dialogs.shown.clear();
         dialogs.buttons = {Button::Cancel};

@@ -66,7 +66,7 @@ TEST_F(Window1Menus, SaveDslAsksWhereAndKeepsTheMark)
     EXPECT_EQ(spec.nameFilters.size(), 1);
     QFile saved(target);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), QByteArray("x\x8e"));
+    EXPECT_EQ(saved.readAll(), QByteArray("x\xc3\xa9"));  // new text goes out as UTF-8
     EXPECT_TRUE(front.isWindowModified());
 }
 

@@ -18,6 +18,11 @@ TEST(HelpWindow, ShowsTheHelpTextInAFixedWindow)
     EXPECT_EQ(help.windowTitle(), QStringLiteral("Help"));
     EXPECT_EQ(help.centralWidget()->size(), QSize(700, 400));
     EXPECT_EQ(help.minimumSize(), help.maximumSize());
+    // A window that cannot grow offers no maximize button (the customize hint
+    // keeps the window system from adding its default buttons).
+    EXPECT_TRUE(help.windowFlags() & Qt::CustomizeWindowHint);
+    EXPECT_FALSE(help.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(help.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(help.TextArea1->geometry(), QRect(20, 43, 660, 337));
     EXPECT_EQ(help.Canvas1->geometry(), QRect(3, 11, 180, 55));
     EXPECT_EQ(help.TextArea1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);

@@ -48,8 +48,7 @@ TEST_F(PanelTest, FormHoldsItsControlsWithTheirPlacesCaptionsAndHelpTags)
         {"BevelButton4", {60, 301, 60, 22}, "Refresh", {}},
         {"PopupMenu5", {26, 271, 129, 20}, "Select...",
          QStringLiteral("You will be able to load your own \"custom\" code under this popup menu once you have added it "
-                        "on the main editor window. \nIt\u00B4s main use is as \"Library/Application\\ "
-                        "Support/Lumerant\" to store extra code inside the application, so it will be safe into it.")},
+                        "on the main editor window. \nIt\u00B4s main use is as \"~/.local/share/Lumerant\" to store extra code inside the application, so it will be safe into it.")},
         {"StaticText5", {26, 250, 129, 20}, "Custom code", {}},
         {"BevelButton3", {60, 208, 60, 22}, "Get",
          QStringLiteral("This button opens \"IOregistry explorer\" wich will help you to find your devices in DSDT and "

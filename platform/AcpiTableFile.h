@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Recognises a compiled ACPI table by its contents rather than its name: other
+// tools write tables as dsdt.dat, DSDT.bin or with no extension at all. A table
+// starts with a four-character signature (capitals, digits or '_') followed by
+// its whole length as a 32-bit little-endian number.
+class AcpiTableFile
+{
+public:
+    // Signature and length both fit: `head` holds at least the first 8 bytes of
+    // something `size` bytes long.
+    static bool isTable(const QByteArray &head, qint64 size);
+    // The same for a file on disk; false when it cannot be read.
+    static bool isTable(const QString &path);
+};
