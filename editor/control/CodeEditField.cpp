@@ -25,10 +25,13 @@ CodeEditField::CodeEditField(QWidget* parent)
     mIgnorerepaint = true;
     // Pointer moves without a button switch the cursor and drive the fold column's hover outline.
     setMouseTracking(true);
+    // Dead keys, Compose and other input methods hand over composed text.
+    setAttribute(Qt::WA_InputMethodEnabled);
 }
 
 CodeEditField::~CodeEditField()
 {
+    freezePrimarySelection();
     // The bus does not own its receivers: never leave it a dangling one, even
     // when the control is destroyed without its close handling.
     MessageCenter::unregisterReceiver(this);

@@ -62,6 +62,7 @@ struct RemovedLineSymbols;
 class TextPlaceholder;
 class TextSegment;
 class UndoManager;
+class PrimarySelection;
 
 class QAction;
 class QMenu;
@@ -716,6 +717,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -755,6 +758,34 @@ private:
     bool checkDoubleClick(int x, int y);
     void matchBracketAtCaret();
     void moveCaretVertically(bool down);
+    // X11's PRIMARY selection: a selection made here is offered as it, read
+    // from the document only when asked for (see PrimarySelection).
+    QPointer<PrimarySelection> primarySelection;
+    void offerPrimarySelection();
+    // Before the document changes: an offer still reading it keeps its text.
+    void freezePrimarySelection();
+    // A middle click: the PRIMARY selection typed in at the pointer.
+    void pastePrimarySelection(int x, int y);
+    // Quick clicks in a row at one place: 2 selects a word, 3 the line.
+    int clickCount = 0;
+    // The string an input method is composing, shown at the caret and not yet
+    // in the document, and the composing caret within it.
+    QString preeditString;
+    int preeditCursor = 0;
+    QRect imCursorRect();
+    QRect preeditRect();
+    void paintPreedit(QPainter& g);
+    // Tells the input method that the caret or the view moved.
+    void inputMethodCaretMoved();
+    // Ends a composition before the pointer moves the caret.
+    void commitPreedit();
+    // Page Up and Page Down: the caret a page of rows up or down at its column,
+    // the view scrolled by as much; with Shift the selection extends.
+    void moveCaretByPage(bool down);
+    // The typed text with surrogate halves paired across key events (see pendingHighSurrogate).
+    QString pairSurrogates(const QString& typed);
+    // The first half of a character typed as two key events, until the second comes.
+    std::optional<QChar> pendingHighSurrogate;
     WordScanner wordScanner();
     void undoOrRedo(bool undo);
     bool startsNewUndoGroup(bool typingKey) const;

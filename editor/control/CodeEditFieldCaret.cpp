@@ -94,6 +94,11 @@ void CodeEditField::moveCaretLeft()
         changeSelection(S - d, 0, false);
         ViewToCharPos(CaretLine(), CaretPos());
         matchBracketAtCaret();
+    } else if (m.command) {
+        // Home drops the selection and goes to the line start of its moving end.
+        const int line = lm->getLineNumberForOffset(K < E ? E : S, 0);
+        changeSelection(lineStart(lm, line), 0, false);
+        ViewToCharPos(CaretLine(), CaretPos());
     } else {
         changeSelection(S, 0, false);
     }
@@ -144,6 +149,11 @@ void CodeEditField::moveCaretRight()
         matchBracketAtCaret();
         changeSelection(S + d, 0, false);
         ViewToCharPos(CaretLine(), CaretPos());
+    } else if (m.command) {
+        // End drops the selection and goes to the line end of its moving end.
+        const int line = lm->getLineNumberForOffset(S < K ? S : E, 0);
+        changeSelection(lineTextEnd(lm, line), 0, false);
+        ViewToCharPos(CaretLine(), CaretPos());
     } else {
         changeSelection(E, 0, false);
     }
@@ -168,7 +178,8 @@ void CodeEditField::moveCaretVertically(bool down)
     const KeyTable::Modifiers m = currentModifiers();
     LineManager *lm = lines();
     const int S = SelStart(), L = SelLength(), K = CaretPos(), E = S + L;
-    if (!m.shift && L > 0) {
+    // Ctrl+Home and Ctrl+End leave a selection for the document's edge.
+    if (!m.shift && L > 0 && !m.command) {
         changeSelection(down ? E : S, 0, false);
         return;
     }
@@ -199,6 +210,39 @@ void CodeEditField::moveCaretVertically(bool down)
         changeScrollValues(ScrollPositionX(), row);
     else if (down && row > ScrollPosition() + MaxVisibleLines() - 1)
         changeScrollValues(ScrollPositionX(), row - MaxVisibleLines() + 1);
+}
+
+void CodeEditField::moveCaretByPage(bool down)
+{
+    const KeyTable::Modifiers m = currentModifiers();
+    LineManager *lm = lines();
+    const bool folds = EnableLineFoldings();
+    const int S = SelStart(), K = CaretPos(), E = S + SelLength();
+    const auto rowOf = [&](int line) { return folds ? lm->getNumberOfVisibleLinesUpToLine(line) : line; };
+    const int rows = lm->Count() - (folds ? lm->invisibleLines() : 0);
+    const int page = std::max(MaxVisibleLines() - 1, 1);
+    const int from = rowOf(lm->getLineNumberForOffset(S < K ? S : E, 0));
+    const int row = from + (down ? page : -page);
+    int t = 0;
+    int line = 0;
+    if (row >= rows) {
+        line = lm->Count() - 1;
+        t = lineTextEnd(lm, line);
+    } else if (row >= 0) {
+        line = folds ? lm->getNumberOfLinesNeededToView(row) : row;
+        t = offsetForXPos(lm->getLine(line), caretDesiredColumn());
+    }
+    // The view goes first, so that the caret keeps its place on the screen.
+    changeScrollValues(ScrollPositionX(), ScrollPosition() + (down ? page : -page));
+    if (m.shift)
+        changeSelection(std::min(K, t), std::abs(t - K), false);
+    else
+        changeSelection(t, 0, false);
+    const int shown = rowOf(line);
+    if (shown < ScrollPosition())
+        changeScrollValues(ScrollPositionX(), shown);
+    else if (shown > ScrollPosition() + MaxVisibleLines() - 1)
+        changeScrollValues(ScrollPositionX(), shown - MaxVisibleLines() + 1);
 }
 
 void CodeEditField::DeleteChars(bool forward)

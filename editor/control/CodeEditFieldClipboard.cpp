@@ -1,7 +1,10 @@
 // Clipboard and the Edit menu: enabling of Cut, Copy, Delete and Paste, their
 // handlers, and the contextual menu holding the same items. Each Cut, Delete and
-// Paste is one undo step of its own (SelText closes the open group).
+// Paste is one undo step of its own (SelText closes the open group). On X11 a
+// selection is also offered as the PRIMARY selection, which a middle click pastes.
 #include "editor/control/CodeEditField.h"
+
+#include "editor/control/PrimarySelection.h"
 
 #include <QAction>
 #include <QApplication>
@@ -138,5 +141,46 @@ void CodeEditField::Paste()
         return;
     setSelText(QApplication::clipboard()->text());
     InvalidateAllLines();
+    Redraw(false);
+}
+
+void CodeEditField::offerPrimarySelection()
+{
+    QClipboard *clipboard = QApplication::clipboard();
+    if (SelLength() == 0 || !clipboard->supportsSelection())
+        return;
+    // An offer still ours (the clipboard deletes it once another program
+    // takes PRIMARY) follows the selection without a word to the X server.
+    if (primarySelection && primarySelection->isLive()) {
+        primarySelection->setRange(SelStart(), SelLength());
+        return;
+    }
+    primarySelection = new PrimarySelection(this, SelStart(), SelLength());
+    clipboard->setMimeData(primarySelection, QClipboard::Selection);
+}
+
+void CodeEditField::freezePrimarySelection()
+{
+    if (primarySelection && primarySelection->isLive())
+        primarySelection->freeze();
+}
+
+// Typed in like a paste, as one undo step, with the caret after it.
+void CodeEditField::pastePrimarySelection(int x, int y)
+{
+    QClipboard *clipboard = QApplication::clipboard();
+    if (!clipboard->supportsSelection() || x < LineNumOffset())
+        return;
+    const QString text = clipboard->text(QClipboard::Selection);
+    if (!hasFocus)
+        setFocus(Qt::MouseFocusReason);
+    if (text.isEmpty())
+        return;
+    setIgnoreRepaint(true);
+    changeSelection(CharPosAtXY(x, y), 0, false);
+    setSelText(text);
+    updateDesiredColumn(-1);
+    InvalidateAllLines();
+    setIgnoreRepaint(false);
     Redraw(false);
 }

@@ -47,6 +47,7 @@ void CodeEditField::Replace(int offset, int length, const QString &text, int eve
     const QString replaced = length > 0 ? TextStorage()->getText(offset, length) : QString();
     UndoMgr()->Push(std::make_unique<UndoableReplace>(this, offset, replaced, newText, CaretPos(), eventID));
     widthsChangedAt(offset);
+    freezePrimarySelection();
     TextStorage()->replace(offset, length, newText);
     editLineTable([&] { lines()->replace(offset, length, newText); });
     Highlight();
@@ -76,6 +77,7 @@ void CodeEditField::Remove(int offset, int length, bool moveCaret)
     if (offset < 0 || TextLength() == 0)
         return;
     const QString removed = TextStorage()->getText(std::max(offset, 0), length);
+    freezePrimarySelection();
     if (!TextStorage()->remove(offset, length))
         return;
     widthsChangedAt(offset);

@@ -69,6 +69,7 @@ void CodeEditField::focusOutEvent(QFocusEvent *event)
     QWidget::focusOutEvent(event);
     CurrentEventID = 0;
     hasFocus = false;
+    preeditString.clear();
     raise(onLostFocus);
     enableBlinker(false);
     Redraw(false);

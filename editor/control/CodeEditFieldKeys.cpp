@@ -21,9 +21,20 @@ const QString kClosers = QStringLiteral(")]}");
 void CodeEditField::keyPressEvent(QKeyEvent *event)
 {
     const KeyTable::Key translated = KeyTable::translate(*event);
-    const QString &key = translated.text;
-    if (key.isEmpty()) {
+    if (translated.swallowed) {
+        event->accept();
+        return;
+    }
+    // A character above U+FFFF may come as two key events, one per surrogate:
+    // the high one waits for its partner, and a half without one is dropped,
+    // so no offset ever falls inside a pair.
+    if (translated.text.isEmpty()) {
         QWidget::keyPressEvent(event);
+        return;
+    }
+    const QString key = pairSurrogates(translated.text);
+    if (key.isEmpty()) {
+        event->accept();
         return;
     }
     eventModifiers = translated.modifiers;
@@ -32,6 +43,32 @@ void CodeEditField::keyPressEvent(QKeyEvent *event)
     event->setAccepted(handled);
     if (!handled)
         QWidget::keyPressEvent(event);
+}
+
+QString CodeEditField::pairSurrogates(const QString &typed)
+{
+    QString text = typed;
+    if (pendingHighSurrogate) {
+        if (!text.isEmpty() && text.front().isLowSurrogate())
+            text.prepend(*pendingHighSurrogate);
+        pendingHighSurrogate.reset();
+    }
+    if (!text.isEmpty() && text.back().isHighSurrogate()) {
+        pendingHighSurrogate = text.back();
+        text.chop(1);
+    }
+    QString paired;
+    paired.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            paired += c;
+            paired += text.at(++i);
+        } else if (!c.isSurrogate()) {
+            paired += c;
+        }
+    }
+    return paired;
 }
 
 // The editor takes Tab and Shift+Tab as keys instead of moving the focus.
@@ -91,10 +128,10 @@ bool CodeEditField::handleKey(const QString &key, bool refreshOverlay)
             moveCaretUp();
         else
             moveCaretDown();
-    } else if (code == KeyTable::PageUp) {
-        PageUp();
-    } else if (code == KeyTable::PageDown) {
-        PageDown();
+    } else if (code == KeyTable::PageUp || code == KeyTable::PageDown) {
+        // They move the caret, so they close the group as the arrows do.
+        CurrentEventID = 0;
+        moveCaretByPage(code == KeyTable::PageDown);
     } else if (code == KeyTable::Home) {
         ScrollHome();
     } else if (code == KeyTable::End) {

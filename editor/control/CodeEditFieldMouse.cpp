@@ -25,6 +25,13 @@ constexpr int kAutoscrollRepeatMs = 50;
 
 void CodeEditField::mousePressEvent(QMouseEvent *event)
 {
+    commitPreedit();
+    if (event->button() == Qt::MiddleButton) {
+        CurrentEventID = 0;
+        pastePrimarySelection(event->position().toPoint().x(), event->position().toPoint().y());
+        event->accept();
+        return;
+    }
     eventModifiers = event->modifiers();
     const bool contextual = event->button() == Qt::RightButton;
     const bool taken = MousePress(event->position().toPoint().x(), event->position().toPoint().y(), contextual);
@@ -53,6 +60,8 @@ void CodeEditField::mouseMoveEvent(QMouseEvent *event)
 
 void CodeEditField::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::MiddleButton)
+        return;
     if (autoscrollTimer)
         autoscrollTimer->stop();
     MouseRelease(event->position().toPoint().x(), event->position().toPoint().y());
@@ -61,16 +70,23 @@ void CodeEditField::mouseReleaseEvent(QMouseEvent *event)
 // One notch (120 eighths of a degree) scrolls the desktop's wheelScrollLines()
 // units; a touchpad's pixel movement scrolls as far as it moved. Partial
 // movements add up until they make a whole unit. Turning away from the user
-// scrolls up.
+// scrolls up; with Shift a vertical turn scrolls across, down going right.
 void CodeEditField::wheelEvent(QWheelEvent *event)
 {
     constexpr double kPixelsPerHorizontalUnit = 5;
-    const QPoint pixels = event->pixelDelta();
+    QPoint pixels = event->pixelDelta();
+    QPoint angle = event->angleDelta();
+    if (event->modifiers().testFlag(Qt::ShiftModifier)) {
+        if (pixels.x() == 0)
+            pixels = QPoint(pixels.y(), 0);
+        if (angle.x() == 0)
+            angle = QPoint(angle.y(), 0);
+    }
     QPointF units;
     if (!pixels.isNull())
         units = QPointF(pixels.x() / kPixelsPerHorizontalUnit, double(pixels.y()) / std::max(TextHeight(), 1));
     else
-        units = QPointF(event->angleDelta()) * QApplication::wheelScrollLines() / 120.0;
+        units = QPointF(angle) * QApplication::wheelScrollLines() / 120.0;
     // A turn the other way drops what the last direction left over.
     if (units.x() * wheelRemainder.x() < 0)
         wheelRemainder.setX(0);
@@ -176,18 +192,25 @@ void CodeEditField::MouseRelease(int x, int y)
     }
 }
 
+// The second quick click selects by the double-click rules, the third the
+// line under the pointer; the fourth starts a new run.
 bool CodeEditField::checkDoubleClick(int x, int y)
 {
     const int interval = Ticks::fromMilliseconds(QApplication::doubleClickInterval());
     const int now = Ticks::now();
-    const bool isDouble = now - lastClickTicks <= interval && std::abs(x - lastMouseUpX) <= 4
+    const bool quick = now - lastClickTicks <= interval && std::abs(x - lastMouseUpX) <= 4
         && std::abs(y - lastMouseUpY) <= 4;
-    if (isDouble)
+    clickCount = quick && clickCount < 3 ? clickCount + 1 : 1;
+    if (clickCount == 2) {
         handleDoubleClick();
+    } else if (clickCount == 3) {
+        SelectLine(LineNumAtCharPos(CharPosAtXY(x, y)), false);
+        Redraw(false);
+    }
     lastClickTicks = now;
     lastMouseUpX = x;
     lastMouseUpY = y;
-    return isDouble;
+    return clickCount > 1;
 }
 
 void CodeEditField::handleDoubleClick()

@@ -14,7 +14,8 @@
 
 QRect CodeEditField::caretRect(int pos)
 {
-    if (!(hasFocus || DragSource))
+    // A composition shows a caret of its own.
+    if (!(hasFocus || DragSource) || !preeditString.isEmpty())
         return QRect();
     // No caret beside a selection, except while this control's text is dragged.
     if (SelLength() >= 1 && !DragTextSelection)
@@ -41,7 +42,7 @@ QRect CodeEditField::caretRect(int pos)
 
 void CodeEditField::PaintCaret(int pos, QPainter &g)
 {
-    if (!(hasFocus || DragSource))
+    if (!(hasFocus || DragSource) || !preeditString.isEmpty())
         return;
     if (SelLength() >= 1 && !DragTextSelection)
         return;

@@ -111,6 +111,7 @@ QRegion CodeEditField::prepareRepaint()
     if (const QRect margin = rightMarginRect(); margin != marginOnScreen)
         changed += QRegion(margin) + marginOnScreen;
     changed += caretRect(DragSource ? DragTextPos : CaretPos());
+    changed += preeditRect();
     if (onPaintOver || MouseOverBlock)
         changed += all;
     return changed & all;
@@ -190,6 +191,8 @@ void CodeEditField::DrawContents(QPainter &g, const QRegion &region)
     const int caretAt = DragSource ? DragTextPos : CaretPos();
     drawn += caretRect(caretAt);
     PaintCaret(caretAt, g);
+    drawn += preeditRect();
+    paintPreedit(g);
     raise(onPaintOver, g);
     if (MouseOverBlock)
         paintBlockHover(g);

@@ -61,8 +61,10 @@ void CodeEditField::changeScrollValues(int x, int top)
         raise(onVerticalScrollValueChanged);
         requested = true;
     }
-    if (requested)
+    if (requested) {
         raise(onScrollValuesChanged);
+        inputMethodCaretMoved();
+    }
     if (repaint)
         Redraw(false);
 }

@@ -132,6 +132,8 @@ void CodeEditField::changeSelection(int start, int length, bool doubleClick)
         syncCaretLine();
     }
     enableBlinker(length == 0);
+    inputMethodCaretMoved();
+    offerPrimarySelection();
 
     if (!UndoMgr()->isUndoing()) {
         raise(onSelChanged, n + 1, start - (W ? W->offset() : 0), length);

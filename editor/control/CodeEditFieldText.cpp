@@ -38,6 +38,7 @@ void CodeEditField::setText(const QString& value)
     modifiedLines()->Clear();
     GapBuffer* buffer = TextStorage();
     widthsChangedAt(0);
+    freezePrimarySelection();
     buffer->setText(value);
     lines()->setText(buffer->Length());
     raise(onTextChanged);

@@ -47,8 +47,16 @@ KeyTable::Key KeyTable::translate(int qtKey, Qt::KeyboardModifiers modifiers, co
             && !modifiers.testFlag(Qt::MetaModifier))
             return {codeText(c.code), (modifiers & Qt::ShiftModifier) | c.with};
     }
+    // Shift+Tab moves no focus out of the editor and types nothing.
+    if (qtKey == Qt::Key_Backtab)
+        return {QString(), modifiers, true};
     const bool commandHeld = ctrl || modifiers.testFlag(Qt::MetaModifier);
-    return {keyText(qtKey, commandHeld ? QString() : text), modifiers};
+    const QString key = keyText(qtKey, commandHeld ? QString() : text);
+    // Alt with a typing key belongs to the menus. AltGr is no Alt here: X11
+    // reports it as a level shift, so its characters are typed.
+    if (modifiers.testFlag(Qt::AltModifier) && !commandHeld && code(key) >= 32 && code(key) != ForwardDelete)
+        return {QString(), modifiers};
+    return {key, modifiers};
 }
 
 QString KeyTable::keyText(int qtKey, const QString &text)
@@ -58,8 +66,7 @@ QString KeyTable::keyText(int qtKey, const QString &text)
     case Qt::Key_Enter: return codeText(Enter);
     case Qt::Key_End: return codeText(End);
     case Qt::Key_Backspace: return codeText(Backspace);
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return codeText(Tab);
+    case Qt::Key_Tab: return codeText(Tab);
     case Qt::Key_PageUp: return codeText(PageUp);
     case Qt::Key_PageDown: return codeText(PageDown);
     case Qt::Key_Return: return codeText(Return);

@@ -39,10 +39,12 @@ public:
 
     // A key as the editor dispatches it: its key text and the modifiers it
     // carries, with the Linux caret keys turned into the classic commands that
-    // do the same (see caretCommand).
+    // do the same. An empty text is a key the editor leaves to the window;
+    // `swallowed` is one it takes and does nothing with.
     struct Key {
         QString text;
         Qt::KeyboardModifiers modifiers;
+        bool swallowed = false;
     };
     static Key translate(const QKeyEvent &event);
     static Key translate(int qtKey, Qt::KeyboardModifiers modifiers, const QString &text);

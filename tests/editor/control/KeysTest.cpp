@@ -39,13 +39,16 @@ TEST_F(Keys, ArrowsAndSwitchingBetweenTypingAndDeletingSplitGroups)
     key(Qt::Key_Left);
     clock.now += 1;
     type("x"); // "axb"
-    key(Qt::Key_PageDown);
-    type("y"); // a scroll key does not close the group: "axyb"
+    clock.now += 1;
+    key(Qt::Key_PageDown); // moves the caret to the end, and closes the group like an arrow
+    type("y"); // "axby"
     clock.now += 1;
     key(Qt::Key_Backspace); // "axb"
     EXPECT_EQ(editor.Text(), "axb");
     editor.Undo();
-    EXPECT_EQ(editor.Text(), "axyb");
+    EXPECT_EQ(editor.Text(), "axby");
+    editor.Undo();
+    EXPECT_EQ(editor.Text(), "axb");
     editor.Undo();
     EXPECT_EQ(editor.Text(), "ab");
     editor.Undo();

@@ -30,15 +30,23 @@ TEST_F(Mouse, ClickPlacesTheCaretAndShiftClickExtendsFromIt)
     EXPECT_EQ(editor.SelLength(), 10);
 }
 
-TEST_F(Mouse, DoubleAndTripleClickSelectTheWordUnderThePointer)
+TEST_F(Mouse, DoubleClickSelectsTheWordAndTripleClickTheLine)
 {
-    load("Name (ABCD, 0x10)");
+    load("Name (ABCD, 0x10)\nName (EFGH, 0x20)");
     const QPoint p = editor.pointAt(8); // between "B" and "C"... inside ABCD
     click(p);
     click(p);
     EXPECT_EQ(editor.SelText(), "ABCD");
     click(p);
-    EXPECT_EQ(editor.SelText(), "ABCD") << "a third quick click selects by the same rules";
+    EXPECT_EQ(editor.SelText(), "Name (ABCD, 0x10)") << "a third quick click selects the line";
+    click(p);
+    EXPECT_EQ(editor.SelLength(), 0) << "a fourth places the caret";
+    EXPECT_EQ(editor.CaretPos(), 8);
+    clock.now += 100;
+    click(p);
+    clock.now += 100;
+    click(p);
+    EXPECT_EQ(editor.SelLength(), 0) << "slow clicks are single clicks";
     clock.now += 100;
     click(editor.pointAt(5)); // on "(": the bracket's contents
     click(editor.pointAt(5));

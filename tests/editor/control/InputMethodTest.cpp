@@ -1,0 +1,143 @@
+// Composed text from input methods: commits are typed as one undo step each,
+// the string being composed is only shown, and the editor answers what input
+// methods ask about the caret from its line alone.
+#include "EditorProbe.h"
+
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
+#include <QTest>
+
+namespace {
+
+struct InputMethod : EditorFixture {
+    void commit(const QString &text, int replaceFrom = 0, int replaceLength = 0)
+    {
+        QInputMethodEvent e;
+        e.setCommitString(text, replaceFrom, replaceLength);
+        QApplication::sendEvent(&editor, &e);
+    }
+    void compose(const QString &preedit, int cursor)
+    {
+        QInputMethodEvent e(preedit, {{QInputMethodEvent::Cursor, cursor, 1, QVariant()}});
+        QApplication::sendEvent(&editor, &e);
+    }
+    QVariant query(Qt::InputMethodQuery q)
+    {
+        QInputMethodQueryEvent e(q);
+        QApplication::sendEvent(&editor, &e);
+        return e.value(q);
+    }
+    // The caret's row right of the caret, as the window shows it.
+    QImage rowRightOfCaret()
+    {
+        int x = 0, y = 0;
+        editor.XYAtCharPos(editor.CaretPos(), x, y);
+        return editor.grab().toImage().copy(x, y - editor.TextHeight(), 60, editor.TextHeight());
+    }
+};
+
+} // namespace
+
+TEST_F(InputMethod, EachCommittedStringIsTypedAsOneUndoStep)
+{
+    EXPECT_TRUE(editor.testAttribute(Qt::WA_InputMethodEnabled));
+    load("ab");
+    editor.setSelStart(1);
+    // All within a group's time: only the commits split the typing.
+    QTest::keyClick(&editor, 'x');
+    clock.now += 1;
+    commit(QStringLiteral("é")); // a dead key and e, through Compose
+    clock.now += 1;
+    commit(QStringLiteral("日本語"));
+    clock.now += 1;
+    QTest::keyClick(&editor, 'y');
+    EXPECT_EQ(editor.Text(), "axé日本語yb");
+    EXPECT_EQ(editor.CaretPos(), 7);
+    editor.Undo();
+    EXPECT_EQ(editor.Text(), "axé日本語b");
+    editor.Undo();
+    EXPECT_EQ(editor.Text(), "axéb");
+    editor.Undo();
+    EXPECT_EQ(editor.Text(), "axb");
+    editor.Undo();
+    EXPECT_EQ(editor.Text(), "ab");
+
+    // A commit replaces the selection; one that takes back characters before
+    // the caret replaces them; surrogates arrive in halves as with keys.
+    load("abcd");
+    editor.changeSelection(1, 2, false);
+    commit(QStringLiteral("^"));
+    EXPECT_EQ(editor.Text(), "a^d");
+    commit(QStringLiteral("ô"), -1, 1);
+    EXPECT_EQ(editor.Text(), "aôd");
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    commit(emoji.left(1));
+    commit(emoji.right(1));
+    EXPECT_EQ(editor.Text(), "aô" + emoji + "d");
+    EXPECT_EQ(editor.CaretPos(), 3);
+}
+
+TEST_F(InputMethod, TheComposedStringIsShownAtTheCaretAndNotTyped)
+{
+    editor.setBackColor(Qt::white);
+    editor.setTextColor(Qt::black);
+    load("Name (ABCD, One)");
+    editor.setSelStart(6);
+    QApplication::processEvents();
+    const QImage plain = rowRightOfCaret();
+    compose(QStringLiteral("nǐ"), 2);
+    EXPECT_EQ(editor.Text(), "Name (ABCD, One)");
+    EXPECT_EQ(editor.CaretPos(), 6);
+    EXPECT_NE(rowRightOfCaret(), plain) << "the composition is drawn over the text after the caret";
+    const QRect composing = query(Qt::ImCursorRectangle).toRect();
+    compose(QStringLiteral("nǐ"), 0);
+    EXPECT_LT(query(Qt::ImCursorRectangle).toRect().x(), composing.x()) << "the rectangle follows the composing caret";
+
+    commit(QStringLiteral("你"));
+    EXPECT_EQ(editor.Text(), "Name (你ABCD, One)");
+    EXPECT_EQ(editor.CaretPos(), 7);
+    editor.Undo();
+    editor.setSelStart(6);
+    EXPECT_EQ(rowRightOfCaret(), plain) << "nothing is left of the composition";
+
+    // A click ends the composition without leaving it on the screen.
+    compose(QStringLiteral("ha"), 2);
+    QTest::mouseClick(&editor, Qt::LeftButton, Qt::NoModifier, editor.pointAt(2));
+    EXPECT_EQ(editor.CaretPos(), 2);
+    editor.setSelStart(6);
+    EXPECT_EQ(rowRightOfCaret(), plain);
+}
+
+TEST_F(InputMethod, QueriesAnswerFromTheCaretLineAlone)
+{
+    const QString longLine = QString(100000, QChar('x')) + QStringLiteral("Name (ABCD, One)") + QString(100000, 'y');
+    load(QStringLiteral("first line\n") + longLine + QStringLiteral("\nlast line"));
+    const int lineStart = editor.CharPosAtLineNum(1);
+    const int caret = lineStart + 100000 + 6;
+    editor.setSelStart(caret);
+
+    EXPECT_TRUE(query(Qt::ImEnabled).toBool());
+    const QString around = query(Qt::ImSurroundingText).toString();
+    EXPECT_LE(around.size(), 1024);
+    const int at = query(Qt::ImCursorPosition).toInt();
+    EXPECT_EQ(around.mid(at - 6, 16), "Name (ABCD, One)");
+    EXPECT_EQ(query(Qt::ImAbsolutePosition).toInt(), caret);
+    EXPECT_TRUE(query(Qt::ImTextBeforeCursor).toString().endsWith("Name ("));
+    EXPECT_TRUE(query(Qt::ImTextAfterCursor).toString().startsWith("ABCD, One)"));
+
+    int x = 0, y = 0;
+    editor.XYAtCharPos(caret, x, y);
+    const QRect r = query(Qt::ImCursorRectangle).toRect();
+    EXPECT_EQ(r.x(), x);
+    EXPECT_EQ(r.bottom() + 1, y);
+
+    // On a short line the piece is the line itself, without its line end.
+    editor.setSelStart(3);
+    EXPECT_EQ(query(Qt::ImSurroundingText).toString(), "first line");
+    EXPECT_EQ(query(Qt::ImCursorPosition).toInt(), 3);
+    editor.changeSelection(0, 5, false);
+    EXPECT_EQ(query(Qt::ImCurrentSelection).toString(), "first");
+
+    editor.setReadOnly(true);
+    EXPECT_FALSE(query(Qt::ImEnabled).toBool());
+}
