@@ -68,12 +68,18 @@ void CodeEditField::redrawSoon()
     });
 }
 
+// A line is coloured at once only from a coloured line above: the end context
+// of a line that waits for its colours (rebuilt by the same edit) says nothing
+// yet, and the wrong colours would run on down the document until the
+// highlighter reached that line.
 void CodeEditField::highlightLineNow(int line)
 {
     // Colouring costs time in proportion to the line: a long one would hold
     // the key for as long. It keeps its colours until the job's slices reach it.
     const LineManager *table = lines();
     if (line >= 0 && line < table->Count() && table->lineLength(line) > LineHighlighter::kLongLineLength)
+        return;
+    if (mHighlighter->definition && line > 0 && !table->lineIsColoured(line - 1))
         return;
     mHighlighter->HighlightLine(line, nullptr);
 }

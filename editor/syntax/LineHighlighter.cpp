@@ -214,8 +214,10 @@ HighlightContext *LineHighlighter::colourLine(TextLine &line, HighlightContext *
     try {
         return line.Highlight(definition.get(), *buffer, start, 0, known);
     } catch (const RegexError &) {
-        // A pattern the engine rejects must not stop the editor: the line shows plain.
+        // A pattern the engine rejects must not stop the editor: the line shows
+        // plain, and the next line starts in nothing, as this one says.
         line.Highlight(nullptr, *buffer, nullptr, 0);
+        line.Context = nullptr;
         return nullptr;
     }
 }
@@ -346,21 +348,26 @@ void LineHighlighter::HighlightLine(int lineIndex, LineSet *doneLines)
     if (open == oldEnd)
         return;
     // Only the run's own done set is recorded by the carry; a direct call's carry records nothing.
-    m_carries.push_back({lineIndex + 1, open, oldEnd, doneLines == &m_done});
+    m_carries.push_back({lineIndex + 1, oldEnd, doneLines == &m_done});
     armTimer();
 }
 
 void LineHighlighter::stepCarry()
 {
     Carry &c = m_carries.front();
-    if (!owner() || c.line < 0 || c.line >= lines->Count() || c.start == c.oldStart) {
+    if (!owner() || c.line < 0 || c.line >= lines->Count()) {
+        m_carries.pop_front();
+        return;
+    }
+    HighlightContext *const start = lines->endContext(c.line - 1);
+    if (start == c.oldStart) {
         m_carries.pop_front();
         return;
     }
     if (!readyToColour(c.line, c.start))
         return;
     HighlightContext *const oldEnd = lines->endContext(c.line);
-    c.start = colourAt(c.line, c.start);
+    colourAt(c.line, start);
     c.oldStart = oldEnd;
     LineHighlighted(c.line);
     markDone(c.line, c.recordDone);

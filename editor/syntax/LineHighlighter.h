@@ -133,10 +133,11 @@ public:
     void linesChanged(int first, int count);
 
 private:
-    // The rest of one HighlightLine call, one line per step.
+    // The rest of one HighlightLine call, one line per step. The line starts
+    // in what the line above ends in when the step comes, read then: the line
+    // above may have been rebuilt or coloured again since the carry left it.
     struct Carry {
         int line;                     // the next line to look at
-        HighlightContext *start;      // the context it starts in now
         HighlightContext *oldStart;   // the context it was coloured starting in
         bool recordDone;
     };

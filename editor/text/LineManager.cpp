@@ -446,6 +446,16 @@ HighlightContext *LineManager::endContext(int32_t index) const
     return contexts[cell & kContextMask];
 }
 
+bool LineManager::lineIsColoured(int32_t index) const
+{
+    if (index < 0 || index >= Count())
+        return false;
+    const uint32_t cell = cells[physical(index)];
+    if (cell & kRecordBit)
+        return recordAt(cell & ~kRecordBit).isHighlighted();
+    return (cell & kColoured) != 0;
+}
+
 int32_t LineManager::contextIndex(HighlightContext *context) const
 {
     // A definition has a handful of contexts: a scan from the last one added is short.

@@ -98,6 +98,9 @@ public:
     void keepColouring(int32_t index, TextLine &&coloured, const void *definition);
     // What colouring left open at the line's end, record or not; null outside the table.
     HighlightContext *endContext(int32_t index) const;
+    // A syntax definition coloured the line since it was made, record or not:
+    // only then does its end context say what the next line starts in.
+    bool lineIsColoured(int32_t index) const;
     bool lineIsBlockStart(int32_t index) const { return index >= 0 && index < Count() && (blockMarksAt(index) & 1); }
     bool lineIsVisible(int32_t index) const { return index >= 0 && index < Count() && isVisible(index); }
     // Colouring found symbols on the line: its record holds them, or they are

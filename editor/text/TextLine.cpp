@@ -124,10 +124,17 @@ HighlightContext *TextLine::Highlight(HighlightDefinitionInterface *definition, 
     highlighted = false;
     runsDropped = false;
     symbolsDropped = false;
-    if (length() == 0)
-        return nullptr;
     if (!definition) {
-        ParseLine(storage, defaultColor);
+        if (length() > 0)
+            ParseLine(storage, defaultColor);
+        return nullptr;
+    }
+    // An emptied line keeps nothing of what it held: no runs, nothing left
+    // open, and the marks that the empty text gives, as when it was made empty.
+    if (length() == 0) {
+        Context = nullptr;
+        isBlockStart = definition->isBlockStart(QString()) != 0;
+        isBlockEnd = definition->isBlockEnd(QString());
         return nullptr;
     }
     const QString text = storage.getText(offset(), length());

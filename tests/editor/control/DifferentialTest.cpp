@@ -61,12 +61,55 @@ void settle(EditorProbe &editor)
     QApplication::processEvents();
 }
 
-class Soak
+// How `editor`'s lines differ from a fresh load of its text; "" when they do not.
+std::string colouredAsFreshLoad(EditorProbe &editor, const std::shared_ptr<HighlightDefinition> &definition,
+                                bool blockMarks)
+{
+    EditorProbe fresh;
+    fresh.setSyntaxDefinition(definition);
+    fresh.setEnableLineFoldings(editor.EnableLineFoldings());
+    fresh.setText(editor.Text());
+    settle(fresh);
+    return orvane::test::colouringDifferences(*editor.lines(), *fresh.lines(), blockMarks);
+}
+
+// What a soak keeps: its random source, the step it is at for the messages,
+// and the editor under test.
+class SoakRun
+{
+protected:
+    SoakRun(uint32_t seed, std::shared_ptr<HighlightDefinition> def) : rng(seed), seed(seed), definition(std::move(def))
+    {
+    }
+
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+    std::string where() const
+    {
+        return "seed " + std::to_string(seed) + " step " + std::to_string(step) + " action " + std::to_string(action);
+    }
+    // One paint pass, as the window's next repaint makes it.
+    void paint()
+    {
+        QImage target(editor.width(), editor.height(), QImage::Format_RGB32);
+        QPainter painter(&target);
+        editor.DrawContents(painter);
+    }
+
+    std::mt19937 rng;
+    uint32_t seed;
+    int step = 0;
+    int action = -1;
+    std::shared_ptr<HighlightDefinition> definition;
+    ManualTicks clock;
+    EditorProbe editor;
+};
+
+class Soak : private SoakRun
 {
 public:
-    Soak(uint32_t seed, std::shared_ptr<HighlightDefinition> def) : rng(seed), seed(seed), definition(def)
+    Soak(uint32_t seed, std::shared_ptr<HighlightDefinition> def) : SoakRun(seed, std::move(def))
     {
-        editor.setSyntaxDefinition(def);
+        editor.setSyntaxDefinition(definition);
         editor.setEnableLineFoldings(true);
         editor.setText(kLoaded);
         editor.show();
@@ -96,11 +139,6 @@ public:
     }
 
 private:
-    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
-    std::string where() const
-    {
-        return "seed " + std::to_string(seed) + " step " + std::to_string(step) + " action " + std::to_string(action);
-    }
 
     void act()
     {
@@ -214,9 +252,7 @@ private:
             EXPECT_TRUE(above->folded) << where() << ": line " << i << " is hidden without a fold\n" << dump();
         }
         // A paint pass over the stale runs an edit may leave.
-        QImage target(editor.width(), editor.height(), QImage::Format_RGB32);
-        QPainter painter(&target);
-        EXPECT_NO_THROW(editor.DrawContents(painter)) << where();
+        EXPECT_NO_THROW(paint()) << where();
     }
 
     // The lines with their folding state, for a failure's message.
@@ -236,33 +272,106 @@ private:
     void checkColours()
     {
         settle(editor);
-        EditorProbe fresh;
-        fresh.setSyntaxDefinition(definition);
-        fresh.setText(editor.Text());
-        settle(fresh);
-        ASSERT_EQ(fresh.LineCount(), editor.LineCount());
-        for (int i = 0; i < fresh.LineCount(); ++i) {
-            const TextLine &mine = *editor.lines()->getLine(i);
-            if (mine.length() == 0)
-                continue;
-            // Runs and end context; the block marks follow folding's own rules
-            // (a fold toggled without a partner clears its line's mark).
-            const auto a = orvane::test::colouringOf(mine);
-            const auto b = orvane::test::colouringOf(*fresh.lines()->getLine(i));
-            EXPECT_EQ(std::get<0>(a), std::get<0>(b)) << where() << ": runs of line " << i;
-            EXPECT_EQ(std::get<1>(a), std::get<1>(b)) << where() << ": end context of line " << i;
+        // Folds are toggled here: the block marks follow folding's own rules.
+        EXPECT_EQ(colouredAsFreshLoad(editor, definition, false), "") << where();
+    }
+
+    QStringList history; // texts before each undoable step, the last on top
+    QStringList future;  // texts after each undone step
+};
+
+// Many-line pastes, typing, Returns and deletions on a 300-line document while
+// the highlighter is still at work: between two edits it runs a few slices of
+// one yield point each, or none, so edits land in the middle of its passes and
+// of what a line carries on to the lines below. Every few steps, once it is
+// idle, every line, empty ones included, is coloured as in a fresh load.
+class PasteSoak : private SoakRun
+{
+public:
+    PasteSoak(uint32_t seed, std::shared_ptr<HighlightDefinition> def) : SoakRun(seed, std::move(def))
+    {
+        editor.setSyntaxDefinition(definition);
+        editor.setEnableLineFoldings(true);
+        editor.setText(someLines(300));
+        editor.show();
+        editor.setFocus();
+        QApplication::processEvents();
+        editor.highlighter()->setSliceBudget(0);
+    }
+
+    void run(int steps)
+    {
+        for (step = 0; step < steps; ++step) {
+            clock.now += 200;
+            act();
+            for (int slices = pick(8) - 2; slices > 0; --slices)
+                editor.highlighter()->runSlice();
+            if (pick(4) == 0)
+                paint(); // which puts the screen's lines first again
+            if (step % 10 == 9 || step == steps - 1) {
+                while (editor.highlighter()->runSlice()) {
+                }
+                settle(editor);
+                ASSERT_EQ(colouredAsFreshLoad(editor, definition, true), "") << where();
+            }
         }
     }
 
-    std::mt19937 rng;
-    uint32_t seed;
-    int step = 0;
-    int action = -1;
-    std::shared_ptr<HighlightDefinition> definition;
-    ManualTicks clock;
-    EditorProbe editor;
-    QStringList history; // texts before each undoable step, the last on top
-    QStringList future;  // texts after each undone step
+private:
+
+    // Lines of the shapes that open and close what carries over: comments,
+    // strings, blocks, and empty lines between them.
+    QString someLines(int count)
+    {
+        static const QStringList shapes = {
+            "Device (DEV%1)", "{", "}", "    Name (N%1, 0x%1)", "/* open %1", "close %1 */", "/* one %1 */",
+            "", "    Method (M%1, 0, NotSerialized)", "    Store (\"text %1", "%1\", Local0)", "        Return (One)",
+            "c%1", "*/", "/*"};
+        QStringList lines;
+        for (int i = 0; i < count; ++i)
+            lines << QString(shapes.at(pick(int(shapes.size())))).replace(QStringLiteral("%1"), QString::number(i));
+        return lines.join('\n');
+    }
+
+    void act()
+    {
+        action = pick(8);
+        const int len = editor.TextLength();
+        switch (action) {
+        case 0:
+        case 1:
+        case 2: { // a many-line paste, over a selection now and then
+            const int at = pick(len + 1);
+            editor.changeSelection(at, pick(3) == 0 ? pick(std::min(len - at, 200) + 1) : 0, false);
+            QApplication::clipboard()->setText(someLines(2 + pick(40)) + (pick(2) ? "\n" : ""));
+            editor.Paste();
+            break;
+        }
+        case 3:
+            editor.setSelStart(pick(len + 1));
+            QTest::keyClick(&editor, "/*{} x\""[pick(7)]);
+            break;
+        case 4:
+            editor.setSelStart(pick(len + 1));
+            QTest::keyClick(&editor, Qt::Key_Return);
+            break;
+        case 5:
+            editor.setSelStart(pick(len + 1));
+            QTest::keyClick(&editor, pick(2) ? Qt::Key_Backspace : Qt::Key_Delete);
+            break;
+        case 6: { // lines deleted; more of them once the document has grown
+            const int at = pick(len + 1);
+            editor.changeSelection(at, pick(std::min(len - at, len > 20000 ? 8000 : 400) + 1), false);
+            QTest::keyClick(&editor, Qt::Key_Backspace);
+            break;
+        }
+        default:
+            if (editor.CanUndo())
+                editor.Undo();
+            break;
+        }
+    }
+
 };
 
 } // namespace
@@ -278,3 +387,15 @@ TEST_P(ControlDifferential, RandomEditsUndoExactlyAndKeepTheEditorConsistent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ControlDifferential, ::testing::ValuesIn(orvane::test::soakSeeds({7, 1, 2, 12, 50})));
+
+class PastesWhileHighlighting : public ::testing::TestWithParam<uint32_t>
+{
+};
+
+TEST_P(PastesWhileHighlighting, ColoursEndAsAFreshLoads)
+{
+    PasteSoak soak(GetParam(), bracketdef());
+    soak.run(orvane::test::soakSteps(60));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PastesWhileHighlighting, ::testing::ValuesIn(orvane::test::soakSeeds({2, 9, 11, 15, 28})));

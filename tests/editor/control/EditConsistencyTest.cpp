@@ -46,6 +46,16 @@ struct EditConsistency : EditorFixture {
         return out;
     }
 
+    // The editor's text loaded afresh into `fresh` with the same definition and folding, once coloured.
+    void loadAfresh(EditorProbe &fresh)
+    {
+        fresh.setSyntaxDefinition(editor.SyntaxDefinition());
+        fresh.setEnableLineFoldings(editor.EnableLineFoldings());
+        fresh.setText(editor.Text());
+        for (int i = 0; i < 10000 && fresh.highlighterRunning(); ++i)
+            QApplication::processEvents();
+    }
+
     void paint()
     {
         QImage target(editor.width(), editor.height(), QImage::Format_RGB32);
@@ -243,15 +253,8 @@ TEST_F(EditConsistency, ColoursAfterAnEditEqualAFreshLoad)
         c.edit(*this);
         settle();
         EditorProbe fresh;
-        fresh.setSyntaxDefinition(def);
-        fresh.setText(editor.Text());
-        for (int i = 0; i < 10000 && fresh.highlighterRunning(); ++i)
-            QApplication::processEvents();
-        ASSERT_EQ(fresh.LineCount(), editor.LineCount());
-        for (int i = 0; i < fresh.LineCount(); ++i)
-            ASSERT_EQ(orvane::test::colouringOf(*editor.lines()->getLine(i)),
-                      orvane::test::colouringOf(*fresh.lines()->getLine(i)))
-                << "line " << i;
+        loadAfresh(fresh);
+        EXPECT_EQ(orvane::test::colouringDifferences(*editor.lines(), *fresh.lines()), "");
     }
 }
 
@@ -283,4 +286,85 @@ TEST_F(EditConsistency, ReturnWithABrokenBlockMarker)
     editor.setSelStart(3);
     EXPECT_NO_THROW(QTest::keyClick(&editor, Qt::Key_Return));
     EXPECT_EQ(editor.Text(), "a {\n");
+}
+
+// Edits made while the highlighter is still working through the document:
+// once it is idle, every line, empty ones included, is coloured as a fresh
+// load colours it. Right after the edit, a line coloured at once is coloured
+// as it will stay: never from the end of a line still waiting for its colours.
+TEST_F(EditConsistency, ColoursAfterEditsWhileHighlightingEqualAFreshLoad)
+{
+    QStringList openOnTop = {"/* open"};
+    for (int i = 1; i < 28; ++i)
+        openOnTop << QStringLiteral("Name (N%1, %1)").arg(i);
+    struct Case {
+        const char *name;
+        QString loaded;
+        // Slices of one yield point the highlighter runs between typing an x
+        // at the start and the edit; -1: no x, the event loop runs it as it comes.
+        int slices;
+        std::function<void(EditConsistency &)> edit;
+    };
+    const QList<Case> cases = {
+        {"lines pasted into a comment while the lines below it wait",
+         "Device (A)\n{\n/* c1\nc2\nc3\nc4\nc5\nc6\nc7 */\n}", 5,
+         [](EditConsistency &t) {
+             t.editor.setSelStart(t.editor.CharPosAtLineNum(3) + 1);
+             t.paste("p\nq\nr\ns");
+         }},
+        {"line ends pasted below a comment left open", openOnTop.join('\n') + '\n', -1,
+         [](EditConsistency &t) {
+             QTest::keyClick(&t.editor, Qt::Key_Down);
+             t.paste("\n\n");
+         }},
+    };
+    const auto def = bracketdef();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.setSyntaxDefinition(def);
+        editor.setEnableLineFoldings(true);
+        load(c.loaded);
+        clock.now += 200;
+        if (c.slices >= 0) {
+            editor.highlighter()->setSliceBudget(0);
+            QTest::keyClick(&editor, 'x');
+            for (int i = 0; i < c.slices; ++i)
+                editor.highlighter()->runSlice();
+        }
+        c.edit(*this);
+        EditorProbe fresh;
+        loadAfresh(fresh);
+        ASSERT_EQ(fresh.LineCount(), editor.LineCount());
+        for (int i = 0; i < fresh.LineCount(); ++i) {
+            const TextLine &mine = *editor.lines()->getLine(i);
+            if (!mine.isHighlighted())
+                continue;
+            EXPECT_EQ(orvane::test::colouringOf(mine), orvane::test::colouringOf(*fresh.lines()->getLine(i)))
+                << "line " << i << " right after the edit";
+        }
+        settle();
+        EXPECT_EQ(orvane::test::colouringDifferences(*editor.lines(), *fresh.lines()), "");
+    }
+}
+
+// Backspace empties the last line, a block's end: it is no block end any
+// more, and the block above folds as in a fresh load of the same text.
+TEST_F(EditConsistency, AnEmptiedLastLineLosesItsBlockEnd)
+{
+    editor.setSyntaxDefinition(bracketdef());
+    editor.setEnableLineFoldings(true);
+    load("Device (A)\n{\n    Name (B, 1)\n}");
+    settle();
+    editor.setSelStart(editor.TextLength());
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    settle();
+    EditorProbe fresh;
+    loadAfresh(fresh);
+    ASSERT_EQ(editor.LineCount(), 4);
+    EXPECT_FALSE(editor.lines()->getLine(3)->isBlockEnd);
+    EXPECT_EQ(orvane::test::colouringDifferences(*editor.lines(), *fresh.lines()), "");
+    editor.ToggleLineFold(1);
+    fresh.ToggleLineFold(1);
+    for (int i = 0; i < editor.LineCount(); ++i)
+        EXPECT_EQ(editor.lines()->getLine(i)->visible, fresh.lines()->getLine(i)->visible) << "line " << i;
 }

@@ -25,6 +25,7 @@ public:
     using CodeEditField::DropText;
     using CodeEditField::HandleKeyDown;
     using CodeEditField::handleDoubleClick;
+    using CodeEditField::highlighter;
     using CodeEditField::IndentBlockEndLine;
     using CodeEditField::indentStr;
     using CodeEditField::LineNumOffset;
@@ -82,6 +83,14 @@ inline std::shared_ptr<HighlightDefinition> blockDefinition()
                                     "<blockStartMarker indent=\"1\">\\{\\s*$</blockStartMarker>"
                                     "<blockEndMarker>^\\s*\\}</blockEndMarker>"
                                     "</highlightDefinition>"));
+    return def;
+}
+
+// The bundle's own definition, as the windows choose it.
+inline std::shared_ptr<HighlightDefinition> bracketdef()
+{
+    auto def = std::make_shared<HighlightDefinition>();
+    EXPECT_TRUE(def->loadFromXml(QFileInfo(QStringLiteral(ORVANE_RESOURCES_DIR "/Definitions/Bracketdef.xml"))));
     return def;
 }
 

@@ -178,10 +178,15 @@ TEST(TextLine, HighlightTakesTheDefinitionsSegmentsAndMarks)
     l.line.AppendHighlightedWords(ranges, 1);
     EXPECT_TRUE(ranges.empty());
 
+    // An emptied line: nothing open at its end and no marks, whatever its text left.
     Line empty(QString(), 0);
     empty.line.Context = def.open;
-    EXPECT_EQ(empty.line.Highlight(&def, empty.buffer, nullptr, 0), nullptr);
-    EXPECT_EQ(empty.line.Context, def.open);
+    empty.line.isBlockStart = true;
+    empty.line.isBlockEnd = true;
+    EXPECT_EQ(empty.line.Highlight(&def, empty.buffer, def.open, 0), nullptr);
+    EXPECT_EQ(empty.line.Context, nullptr);
+    EXPECT_FALSE(empty.line.isBlockStart);
+    EXPECT_FALSE(empty.line.isBlockEnd);
     EXPECT_TRUE(empty.line.segments().empty());
 }
 
