@@ -95,6 +95,17 @@ public:
     // One of this definition's top-level contexts, or null.
     ContextPtr ownContext(const HighlightContext *context) const;
 
+    // A pattern of the definition that the engine rejects, with the engine's
+    // reason; `pattern` is null when it takes them all.
+    struct RejectedPattern {
+        QString pattern;
+        QString reason;
+    };
+    // The first rejected pattern, a file's own pattern before one built of
+    // several: the contexts depth first, the block markers in use, the symbol
+    // kinds, then the joined searches.
+    RejectedPattern rejectedPattern();
+
     bool loadFromXml(const QString &xml);
     bool loadFromXml(const QFileInfo &file);
     // Throws std::logic_error when only block-start markers are defined.

@@ -4,9 +4,28 @@
 #include "editor/syntax/HighlightDefinition.h"
 #include "platform/WorkingFolder.h"
 
+#include "windows/editor/CautionNotice.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+// A definition file that cannot be used is reported once in the program's
+// life, not again by every popup that reads the same folder.
+void reportUnusable(const QFileInfo &item, const QString &explanation)
+{
+    static QSet<QString> reported;
+    const QString path = QDir::toNativeSeparators(item.absoluteFilePath());
+    if (reported.contains(path))
+        return;
+    reported.insert(path);
+    CautionNotice::show(QStringLiteral("The syntax definition \"%1\" cannot be used.").arg(path), explanation);
+}
+
+} // namespace
 
 SyntaxChooser::SyntaxChooser(QComboBox *syntax, CodeEditField *code, QObject *parent)
     : QObject(parent)
@@ -24,12 +43,21 @@ void SyntaxChooser::syntax_Open()
         return;
     int sel = 0;
     // Dot files are the invisible ones: skipped unread. A file that does not
-    // load gets no row.
+    // load, or holds a pattern the engine rejects (which would leave every
+    // line plain), gets no row and is reported.
     const QFileInfoList items = definitions.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &item : items) {
         auto definition = std::make_shared<HighlightDefinition>();
-        if (!definition->loadFromXml(item))
+        if (!definition->loadFromXml(item)) {
+            reportUnusable(item, QStringLiteral("It is not a syntax definition that this program can read."));
             continue;
+        }
+        const HighlightDefinition::RejectedPattern rejected = definition->rejectedPattern();
+        if (!rejected.pattern.isNull()) {
+            reportUnusable(item, QStringLiteral("Its pattern \"%1\" is not a valid regular expression: %2.")
+                                     .arg(rejected.pattern, rejected.reason));
+            continue;
+        }
         if (definition->Name().compare(QStringLiteral("Bracketdef"), Qt::CaseInsensitive) == 0)
             sel = m_syntax->count();
         m_syntax->addItem(definition->Name(), QVariant::fromValue(definition));

@@ -6,9 +6,11 @@ class CodeEditField;
 class QComboBox;
 
 // The syntax popup of one editor: "None", then every definition of the
-// bundle's Definitions folder that loads, in name order; opening selects the
-// last definition named "Bracketdef" (case ignored), and each selection hands
-// its row's definition to the editor. Each popup loads its own definitions.
+// bundle's Definitions folder that loads and whose patterns all compile, in
+// name order; opening selects the last definition named "Bracketdef" (case
+// ignored), and each selection hands its row's definition to the editor.
+// Each popup loads its own definitions; a file left out is reported in a
+// caution dialog, once in the program's life.
 class SyntaxChooser : public QObject
 {
     Q_OBJECT

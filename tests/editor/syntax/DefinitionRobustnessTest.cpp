@@ -166,3 +166,37 @@ TEST(DefinitionRobustness, RandomPatternsAndMalformedDefinitionsNeverHangOrCrash
         }
     }
 }
+
+// A definition names the first pattern the engine rejects, wherever the file
+// puts it; one whose patterns all compile names none.
+TEST(DefinitionRobustness, TheFirstRejectedPatternIsNamed)
+{
+    const QString keywords = QStringLiteral("<highlightContext name=\"k\"><keywords><string>Name</string>"
+                                            "<string>%1</string></keywords></highlightContext>");
+    struct Case {
+        const char *name;
+        QString xml;
+        QString rejected; // null: none
+    };
+    const QList<Case> cases = {
+        {"all patterns compile", definitionXml(startEndContext("/\\*", "\\*/"), "<blockEndMarker>^\\}</blockEndMarker>"),
+         QString()},
+        {"a start pattern", definitionXml(startEndContext("(/\\*", "\\*/")), "(/\\*"},
+        {"an end pattern after a good context", definitionXml(startEndContext("a", "b") + startEndContext("/\\*", "[")),
+         "["},
+        {"a keyword, inside the pattern the keywords make", definitionXml(keywords.arg("Bad)")), "\\b(Name|Bad))\\b"},
+        {"a block marker", definitionXml(QString(), "<blockStartMarker indent=\"1\">\\{(</blockStartMarker>"), "\\{("},
+        {"a symbol kind",
+         QStringLiteral("<highlightDefinition><name>t</name><symbols><symbol type=\"Device\">"
+                        "<entryRegEx>Device *\\((</entryRegEx></symbol></symbols></highlightDefinition>"),
+         "Device *\\(("},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HighlightDefinition def;
+        ASSERT_TRUE(def.loadFromXml(c.xml));
+        const HighlightDefinition::RejectedPattern rejected = def.rejectedPattern();
+        EXPECT_EQ(rejected.pattern, c.rejected);
+        EXPECT_EQ(rejected.reason.isEmpty(), c.rejected.isNull());
+    }
+}

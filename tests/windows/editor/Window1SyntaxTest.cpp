@@ -1,6 +1,7 @@
 #include "editor/control/CodeEditField.h"
 #include "editor/syntax/HighlightDefinition.h"
 #include "platform/WorkingFolder.h"
+#include "support/ScriptedDialogs.h"
 #include "windows/editor/Window1.h"
 
 #include <QComboBox>
@@ -52,9 +53,12 @@ TEST(Window1Syntax, OpensOnTheShippedBracketdef)
 }
 
 // Rows follow the folder: "None", then every definition that loads; hidden,
-// broken and too-new files get no row; the name matches without regard to case.
+// broken and too-new files and definitions with a pattern the engine rejects
+// get no row, and each but the hidden one is reported once, naming the file
+// and the pattern; the name matches without regard to case.
 TEST(Window1Syntax, RowsAndChoiceFollowTheDefinitionsFolder)
 {
+    orvane::test::ScriptedDialogs dialogs;
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Definitions")));
     const QDir definitions(dir.filePath(QStringLiteral("Definitions")));
@@ -65,9 +69,21 @@ TEST(Window1Syntax, RowsAndChoiceFollowTheDefinitionsFolder)
     QByteArray tooNew = definitionXml("Newer", true);
     tooNew.replace("version=\"1.2\"", "version=\"1.3\"");
     writeFile(definitions.filePath(QStringLiteral("d.xml")), tooNew);
+    QByteArray badPattern = definitionXml("Broken", true);
+    badPattern.replace("\\{\\s*$", "\\{(\\s*$");
+    writeFile(definitions.filePath(QStringLiteral("e.xml")), badPattern);
 
     BundleAt bundle(dir.path());
     Window1 window;
+    ASSERT_EQ(dialogs.shown.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QString file = definitions.filePath(QStringLiteral("%1.xml").arg(QChar(u'c' + i)));
+        EXPECT_EQ(dialogs.shown[i].message.icon, MessageDialogSpec::Icon::Caution);
+        EXPECT_TRUE(dialogs.shown[i].message.message.contains(QDir::toNativeSeparators(file)))
+            << dialogs.shown[i].message.message.toStdString();
+    }
+    EXPECT_TRUE(dialogs.shown[2].message.explanation.contains(QStringLiteral("\"\\{(\\s*$\"")))
+        << dialogs.shown[2].message.explanation.toStdString();
     ASSERT_EQ(window.syntax->count(), 3);
     EXPECT_EQ(window.syntax->itemText(1), QStringLiteral("Other"));
     EXPECT_EQ(window.syntax->itemText(2), QStringLiteral("BRACKETDEF"));
@@ -83,6 +99,10 @@ TEST(Window1Syntax, RowsAndChoiceFollowTheDefinitionsFolder)
     window.syntax->setCurrentIndex(0);
     EXPECT_FALSE(window.code->SyntaxDefinition());
     EXPECT_FALSE(window.code->EnableLineFoldings());
+
+    Window1 another;
+    EXPECT_EQ(another.syntax->count(), 3);
+    EXPECT_EQ(dialogs.shown.size(), 3) << "each file is reported once";
 }
 
 // Without any definition the editor shows plain text.
