@@ -364,7 +364,7 @@ void LineHighlighter::stepCarry()
         m_carries.pop_front();
         return;
     }
-    if (!readyToColour(c.line, c.start))
+    if (!readyToColour(c.line, start))
         return;
     HighlightContext *const oldEnd = lines->endContext(c.line);
     colourAt(c.line, start);
