@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -19,6 +20,17 @@ QMessageBox::Icon toIcon(MessageDialogSpec::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// Messages carry outside text (file names, tool output, a feed's reply): shown
+// as written, never read as markup or as links.
+void showAsPlainText(QMessageBox &box)
+{
+    box.setTextFormat(Qt::PlainText);
+    for (QLabel *label : box.findChildren<QLabel *>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setOpenExternalLinks(false);
+    }
+}
+
 QString nameFilter(const FileDialogSpec &spec)
 {
     return spec.nameFilters.join(QStringLiteral(";;"));
@@ -30,6 +42,7 @@ void WidgetDialogService::messageBox(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
+    showAsPlainText(box);
     box.exec();
 }
 
@@ -48,6 +61,7 @@ DialogService::Button WidgetDialogService::messageDialog(const MessageDialogSpec
     QPushButton *alternate = spec.alternateCaption.isEmpty()
         ? nullptr : box.addButton(spec.alternateCaption, QMessageBox::DestructiveRole);
     box.setDefaultButton(action);
+    showAsPlainText(box);
     if (cancel)
         box.setEscapeButton(cancel);
     box.exec();
