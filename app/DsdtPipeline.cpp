@@ -2,6 +2,7 @@
 
 #include "platform/DocumentText.h"
 #include "platform/FileFailure.h"
+#include "platform/RealFolder.h"
 #include "platform/WorkingFolder.h"
 
 #include <QDir>
@@ -81,18 +82,19 @@ bool DsdtPipeline::prepareWorkingFolder()
     const QString maker = WorkingFolder::makerFolder();
     if (maker.isEmpty())
         return false;
-    QDir root;
-    root.mkpath(maker);
-    const QString w = WorkingFolder::path();
-    root.mkpath(w);
-    root.mkpath(WorkingFolder::file(QStringLiteral("DSDTFiles")));
-    root.mkpath(WorkingFolder::file(QStringLiteral("DraggedTEMP")));
+    // A link in place of one of these folders is left as it is and nothing is
+    // written through it: the step that needs the folder names it.
+    RealFolder w = RealFolder::open(WorkingFolder::path(), RealFolder::Make::Yes);
+    w.folder(QStringLiteral("DSDTFiles"), RealFolder::Make::Yes);
+    w.folder(QStringLiteral("DraggedTEMP"), RealFolder::Make::Yes);
     for (const QString &snippets : {QStringLiteral("Customcode"), QStringLiteral("Dsdt_hacks"), QStringLiteral("Dsdt_fixes")})
-        root.mkpath(WorkingFolder::resource(snippets));
+        RealFolder::open(WorkingFolder::resource(snippets), RealFolder::Make::Yes);
+    if (!w)
+        return true;
 
     replaceFile(WorkingFolder::resource(kIasl), workingTool(kIasl));
     replaceFile(WorkingFolder::resource(kDumpScript), workingTool(kDumpScript));
-    ProcessRunner::run(workingTool(kDumpScript), {}, w);
+    ProcessRunner::run(workingTool(kDumpScript), {}, w.path());
     return true;
 }
 
@@ -124,9 +126,12 @@ DsdtPipeline::Extraction DsdtPipeline::extractDsdt()
     // Whatever happens, the extracted source lives only in the editor afterwards.
     struct RemoveWorkingSource {
         QString path;
-        ~RemoveWorkingSource() { QFile::remove(path); }
+        ~RemoveWorkingSource() { RealFolder::removeFile(path); }
     } removeWorkingSource{QDir(dsdtFiles).filePath(QStringLiteral("dsdt.dsl"))};
 
+    const RealFolder w = RealFolder::open(WorkingFolder::path(), RealFolder::Make::Yes);
+    if (!w)
+        return fail(1, w.refusal().toUtf8() + '\n');
     QTemporaryDir scratch(QDir(WorkingFolder::path()).filePath(QStringLiteral(".extract-XXXXXX")));
     if (!scratch.isValid())
         return fail(1, "Can't create a scratch folder in " + WorkingFolder::path().toUtf8() + ": "
@@ -168,30 +173,49 @@ DsdtPipeline::Extraction DsdtPipeline::extractDsdt()
 
 ProcessResult DsdtPipeline::disassemble(const QString &folder, const QString &fileName)
 {
-    const QDir here(folder);
-    const auto names = [&here] {
-        return here.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    ProcessResult result;
+    auto fail = [&result](const QString &why) {
+        result.exitStatus = 1;
+        result.output += why.toUtf8() + '\n';
+        return result;
     };
-    const QStringList before = names();
-    ProcessResult result = ProcessRunner::run(workingTool(kIasl), {QStringLiteral("-d"), QStringLiteral("./") + fileName},
-                                              folder);
+    RealFolder here = RealFolder::open(folder);
+    if (!here)
+        return fail(here.refusal());
+    // iasl writes beside its input and follows a link it finds there: it runs in
+    // a private folder made for this run, and only what it made on success moves
+    // out, each file renamed over whatever stands at its name.
+    QTemporaryDir scratch(here.filePath(QStringLiteral(".disassemble-XXXXXX")));
+    if (!scratch.isValid())
+        return fail(QStringLiteral("Can't create a scratch folder in ") + here.path() + QStringLiteral(": ")
+                    + scratch.errorString());
+    const QDir run(scratch.path());
+    const QString input = here.filePath(fileName);
+    const QString moved = run.filePath(fileName);
+    if (std::rename(QFile::encodeName(input).constData(), QFile::encodeName(moved).constData()) != 0)
+        return fail(QStringLiteral("Can't read ") + input + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+    result = ProcessRunner::run(workingTool(kIasl), {QStringLiteral("-d"), QStringLiteral("./") + fileName},
+                                scratch.path());
+    std::rename(QFile::encodeName(moved).constData(), QFile::encodeName(input).constData());
     const QString dslName = QFileInfo(fileName).completeBaseName() + QStringLiteral(".dsl");
-    const QString dsl = here.filePath(dslName);
+    const QString dsl = run.filePath(dslName);
     if (result.succeeded() && !QFileInfo(dsl).isFile()) {
         result.exitStatus = 1;
         result.output += "iasl wrote no " + dslName.toUtf8() + ".\n";
     } else if (result.succeeded()
-               && (complainsOfWriting(result.output)
-                   || (holdsAmlCode(here.filePath(fileName)) && !endsItsDefinitionBlock(dsl)))) {
+               && (complainsOfWriting(result.output) || (holdsAmlCode(input) && !endsItsDefinitionBlock(dsl)))) {
         result.exitStatus = 1;
         result.output += "iasl wrote only part of " + dslName.toUtf8() + ": the source was cut short.\n";
     }
     // A failed run leaves what it wrote on the way (a half source, the
-    // preprocessor's .pre of a text it tried to compile): none of it is kept.
-    if (!result.succeeded()) {
-        for (const QString &name : names())
-            if (!before.contains(name))
-                QFile::remove(here.filePath(name));
+    // preprocessor's .pre of a text it tried to compile) in the scratch folder.
+    if (!result.succeeded())
+        return result;
+    for (const QString &name : run.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (std::rename(QFile::encodeName(run.filePath(name)).constData(),
+                        QFile::encodeName(here.filePath(name)).constData()) != 0)
+            return fail(QStringLiteral("Can't move ") + name + QStringLiteral(" to ") + here.path() + QStringLiteral(": ")
+                        + QString::fromLocal8Bit(std::strerror(errno)));
     }
     return result;
 }
@@ -211,9 +235,14 @@ ProcessResult DsdtPipeline::compile(const QString &dslPath)
             result.exitStatus = 1;
         if (!why.isEmpty())
             result.output += why.toUtf8() + '\n';
-        QFile::remove(aml);
+        RealFolder::removeFile(aml);
         return result;
     };
+    if (RealFolder::isKept(dsl.absolutePath())) {
+        const RealFolder here = RealFolder::open(dsl.absolutePath());
+        if (!here)
+            return fail(here.refusal());
+    }
     // iasl empties its output before it parses, so a run that dies midway would
     // leave a half table. It writes into a private folder beside the source (one
     // file system, so the table moves by rename), and the table takes the place
@@ -243,28 +272,13 @@ ProcessResult DsdtPipeline::compile(const QString &dslPath)
 
 bool DsdtPipeline::replaceFile(const QString &source, const QString &target, QString *why)
 {
-    auto failed = [why](const QString &reason) {
-        if (why)
-            *why = reason;
-        return false;
-    };
-    if (QFileInfo(source).isDir())
-        return failed(FileFailure::reason(EISDIR));
-    QFile readable(source);
-    errno = 0;
-    if (!readable.open(QIODevice::ReadOnly))
-        return failed(FileFailure::reason(readable, errno));
-    readable.close();
-    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath()
+        && QFileInfo(source).isFile() && !QFileInfo(target).isSymLink())
         return true;
-    // QFile::copy refuses an existing target.
-    if (QFileInfo(target).isSymLink() || QFileInfo::exists(target))
-        QFile::remove(target);
-    QFile copy(source);
-    errno = 0;
-    if (!copy.copy(target))
-        return failed(FileFailure::reason(copy, errno));
-    return true;
+    const std::optional<QByteArray> bytes = DocumentText::readBytes(source, why);
+    if (!bytes)
+        return false;
+    return RealFolder::writeFile(target, *bytes, QFileInfo(source).permissions().testFlag(QFileDevice::ExeOwner), why);
 }
 
 bool DsdtPipeline::copyFolderInto(const QString &source, const QString &intoFolder, QString *why)
@@ -325,17 +339,8 @@ bool DsdtPipeline::copyFolderInto(const QString &source, const QString &intoFold
 
 bool DsdtPipeline::deleteContents(const QString &folder)
 {
-    bool deleted = true;
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (qsizetype i = entries.size() - 1; i >= 0; --i) {
-        const QFileInfo &entry = entries.at(i);
-        if (entry.isDir() && !entry.isSymLink())
-            deleted = deleteContents(entry.filePath()) && QDir().rmdir(entry.filePath()) && deleted;
-        else
-            deleted = QFile::remove(entry.filePath()) && deleted;
-    }
-    return deleted;
+    RealFolder real = RealFolder::open(folder);
+    return real.emptyContents();
 }
 
 bool DsdtPipeline::isInside(const QString &path, const QString &folder)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DocumentText.h"
+#include "platform/RealFolder.h"
 
 #include <QHash>
 #include <QObject>
@@ -121,6 +122,9 @@ public:
     static QString compileErrorMessage(int status);
     // The message for a failed tool, then its output in the output window titled "Error".
     static void reportToolFailure(int status, const QByteArray &output);
+    // The program's own folder at `path`, made when missing; a link in its place
+    // (or on its way) is refused in a message naming it, and nothing is open.
+    static RealFolder openWorkFolder(const QString &path);
 
     // ==== end of working folder and DSDT pipeline ===========================
 

@@ -5,6 +5,7 @@
 #include "app/WorkingFileBackup.h"
 #include "platform/DialogService.h"
 #include "platform/FileFailure.h"
+#include "platform/RealFolder.h"
 #include "platform/WorkingFolder.h"
 
 #include <QDir>
@@ -36,6 +37,11 @@ bool Orvane::_BackupBackupall_Action()
         return false;
 
     const QString dsdtFiles = WorkingFolder::file(QStringLiteral("DSDTFiles"));
+    // DSDTFiles is emptied afterwards: a link in its place would empty another folder.
+    if (const RealFolder files = RealFolder::open(dsdtFiles); files.isLinkRefused()) {
+        WorkingFileBackup::caution(QStringLiteral("The backup could not be made."), files.refusal());
+        return false;
+    }
     // The copy would land in the very folder that is emptied next.
     if (DsdtPipeline::isInside(QDir(chosen).filePath(QFileInfo(dsdtFiles).fileName()), dsdtFiles)) {
         WorkingFileBackup::caution(QStringLiteral("Choose a backup folder outside DSDTFiles."), chosen);

@@ -39,44 +39,47 @@ void Orvane::Event_OpenDocument(const QString &path)
         createlumerantfolder();
     DsdtPipeline::prepareWorkingFolder();
 
-    const QString dragged = WorkingFolder::file(QStringLiteral("DraggedTEMP"));
-    const QString draggedAml = QDir(dragged).filePath(QStringLiteral("dsdt.aml"));
-    const QString draggedDsl = QDir(dragged).filePath(QStringLiteral("dsdt.dsl"));
+    RealFolder dragged = openWorkFolder(WorkingFolder::file(QStringLiteral("DraggedTEMP")));
+    if (!dragged)
+        return;
+    const QString aml = QStringLiteral("dsdt.aml");
+    const QString dsl = QStringLiteral("dsdt.dsl");
+    QString why;
+    const std::optional<QByteArray> bytes = DocumentText::readBytes(path, &why);
 
     if (QFileInfo(path).fileName().contains(QStringLiteral(".aml"), Qt::CaseInsensitive)
-        || AcpiTableFile::isTable(path)) {
+        || (bytes && AcpiTableFile::isTable(*bytes, bytes->size()))) {
         // A stale disassembly must never pass for this document's.
-        QFile::remove(draggedDsl);
-        QString why;
-        if (!DsdtPipeline::replaceFile(path, draggedAml, &why)) {
-            reportUnreadable(path, why);
+        dragged.remove(dsl);
+        if (!bytes || !dragged.write(aml, *bytes)) {
+            reportUnreadable(path, bytes ? dragged.error() : why);
             return;
         }
         user = QDir::home().dirName();
-        const ProcessResult result = DsdtPipeline::disassemble(dragged, QStringLiteral("dsdt.aml"));
-        const std::optional<QString> source = result.succeeded() ? DocumentText::read(draggedDsl) : std::nullopt;
+        const ProcessResult result = DsdtPipeline::disassemble(dragged.path(), aml);
+        const std::optional<QString> source =
+            result.succeeded() ? DocumentText::read(dragged.filePath(dsl)) : std::nullopt;
         if (!source) {
             reportToolFailure(result.succeeded() ? 1 : result.exitStatus, result.output);
             return;
         }
         openEditorWindow(kOpenedTitle, *source);
         showMainPanel();
-        QFile::remove(draggedAml);
-        QFile::remove(draggedDsl);
+        dragged.remove(aml);
+        dragged.remove(dsl);
         return;
     }
 
-    QString why;
-    const bool copied = DsdtPipeline::replaceFile(path, draggedDsl, &why);
+    const bool copied = bytes && dragged.write(dsl, *bytes);
     const std::optional<DocumentText::Contents> source =
-        copied ? DocumentText::readWithEncoding(draggedDsl) : std::nullopt;
+        copied ? DocumentText::readWithEncoding(dragged.filePath(dsl)) : std::nullopt;
     if (!source) {
-        reportUnreadable(path, why);
+        reportUnreadable(path, bytes ? dragged.error() : why);
         return;
     }
     openEditorWindow(kOpenedTitle, source->text, source->encoding);
     showMainPanel();
-    QFile::remove(draggedDsl);
+    dragged.remove(dsl);
 }
 
 bool Orvane::_FileOpendsl_Action()
@@ -107,22 +110,29 @@ bool Orvane::_FileOpenaml_Action()
     if (chosen.isEmpty())
         return true;
 
-    const QString imported = WorkingFolder::file(QStringLiteral("DSDTFiles/ImportedAML"));
-    QDir().mkpath(imported);
-    const QString importedAml = QDir(imported).filePath(QStringLiteral("dsdt.aml"));
-    const QString importedDsl = QDir(imported).filePath(QStringLiteral("dsdt.dsl"));
-    // The last import goes first, so a failed copy cannot disassemble it again.
-    if (QFileInfo(chosen).canonicalFilePath() != QFileInfo(importedAml).canonicalFilePath())
-        QFile::remove(importedAml);
-    QFile::remove(importedDsl);
-    // Nothing to disassemble: iasl would only report a missing file.
+    // Read first: the chosen file may be the last import, which goes next.
     QString why;
-    if (!DsdtPipeline::replaceFile(chosen, importedAml, &why)) {
+    const std::optional<QByteArray> bytes = DocumentText::readBytes(chosen, &why);
+    RealFolder imported = openWorkFolder(WorkingFolder::file(QStringLiteral("DSDTFiles/ImportedAML")));
+    if (!imported)
+        return true;
+    const QString importedDsl = imported.filePath(QStringLiteral("dsdt.dsl"));
+    // The last import goes first, so a failed copy cannot disassemble it again.
+    imported.remove(QStringLiteral("dsdt.dsl"));
+    imported.remove(QStringLiteral("dsdt.aml"));
+    // Nothing to disassemble: iasl would only report a missing file.
+    if (!bytes) {
         reportUnreadable(chosen, why);
         return true;
     }
+    if (!imported.write(QStringLiteral("dsdt.aml"), *bytes)) {
+        imported.remove(QStringLiteral("dsdt.aml"));
+        DialogService::instance().messageBox(QStringLiteral("Can´t write ") + imported.filePath(QStringLiteral("dsdt.aml"))
+                                             + QStringLiteral(": ") + imported.error());
+        return true;
+    }
 
-    const ProcessResult result = DsdtPipeline::disassemble(imported, QStringLiteral("dsdt.aml"));
+    const ProcessResult result = DsdtPipeline::disassemble(imported.path(), QStringLiteral("dsdt.aml"));
     const std::optional<QString> source = result.succeeded() ? DocumentText::read(importedDsl) : std::nullopt;
     if (source) {
         openEditorWindow(kOpenedTitle, *source);

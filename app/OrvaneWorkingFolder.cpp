@@ -67,6 +67,14 @@ QString Orvane::compileErrorMessage(int status)
     return QStringLiteral("Compile error, check output window for details.  ") + QString::number(status);
 }
 
+RealFolder Orvane::openWorkFolder(const QString &path)
+{
+    RealFolder folder = RealFolder::open(path, RealFolder::Make::Yes);
+    if (!folder)
+        DialogService::instance().messageBox(folder.refusal());
+    return folder;
+}
+
 void Orvane::reportToolFailure(int status, const QByteArray &output)
 {
     DialogService::instance().messageBox(compileErrorMessage(status));

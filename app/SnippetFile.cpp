@@ -1,13 +1,9 @@
 #include "app/SnippetFile.h"
 
 #include "platform/DocumentText.h"
-#include "platform/FileFailure.h"
 #include "platform/PlainFileName.h"
+#include "platform/RealFolder.h"
 #include "platform/WorkingFolder.h"
-
-#include <QDir>
-
-#include <cerrno>
 
 QString SnippetFile::folder()
 {
@@ -28,10 +24,10 @@ bool SnippetFile::save(const QString &name, const QString &text, QString *why)
 {
     if (!isUsableName(name))
         return false;
-    errno = 0;
-    if (!QDir().mkpath(folder())) {
+    const RealFolder snippets = RealFolder::open(folder(), RealFolder::Make::Yes);
+    if (!snippets) {
         if (why)
-            *why = FileFailure::reason(errno);
+            *why = snippets.error();
         return false;
     }
     return DocumentText::write(pathFor(name), text, DocumentText::Encoding::MacRoman, why);

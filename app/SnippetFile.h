@@ -18,6 +18,7 @@ public:
     static bool isUsableName(const QString &name);
     // Creates the folder when missing and replaces any snippet of that name;
     // false when the name is unusable or the file cannot be written, which then
-    // keeps its old content and puts the system's reason into `why`.
+    // keeps its old content and puts the system's reason into `why`, or
+    // names a link found in place of the folder.
     static bool save(const QString &name, const QString &text, QString *why = nullptr);
 };

@@ -4,6 +4,7 @@
 #include "app/Translations.h"
 #include "app/WindowRegistry.h"
 #include "platform/DialogService.h"
+#include "platform/RealFolder.h"
 #include "platform/WorkingFolder.h"
 
 #include <QDir>
@@ -29,10 +30,14 @@ WorkingFileBackup::Kind WorkingFileBackup::aml()
 void WorkingFileBackup::make(const Kind &kind)
 {
     const QDir dsdtFiles(WorkingFolder::file(QStringLiteral("DSDTFiles")));
-    const QString backups = WorkingFolder::lookup(dsdtFiles.path(), kind.folder);
-    QDir().mkpath(backups);
+    const RealFolder backups = RealFolder::open(WorkingFolder::lookup(dsdtFiles.path(), kind.folder),
+                                                RealFolder::Make::Yes);
+    if (!backups) {
+        caution(QStringLiteral("The backup copy could not be made."), backups.refusal());
+        return;
+    }
     const QString source = dsdtFiles.filePath(kind.file);
-    const QString target = QDir(backups).filePath(kind.file);
+    const QString target = backups.filePath(kind.file);
 
     if (!QFileInfo::exists(source)) {
         caution(kind.missing, kind.missingExplanation);

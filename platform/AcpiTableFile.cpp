@@ -26,11 +26,3 @@ bool AcpiTableFile::isTable(const QByteArray &head, qint64 size)
         length = (length << 8) | static_cast<quint8>(head.at(i));
     return length >= kHeadLength && qint64(length) == size;
 }
-
-bool AcpiTableFile::isTable(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return isTable(file.read(kHeadLength), file.size());
-}

@@ -13,6 +13,4 @@ public:
     // Signature and length both fit: `head` holds at least the first 8 bytes of
     // something `size` bytes long.
     static bool isTable(const QByteArray &head, qint64 size);
-    // The same for a file on disk; false when it cannot be read.
-    static bool isTable(const QString &path);
 };

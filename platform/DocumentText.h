@@ -18,7 +18,10 @@ public:
     static Encoding encodingOf(const QByteArray &bytes);
     static bool isValidUtf8(const QByteArray &bytes);
 
-    // The whole file decoded, or nothing when it cannot be read.
+    // The whole file, or nothing when it cannot be read or is no regular file
+    // once links are resolved (a folder, a FIFO, a device); `why` then gets the reason.
+    static std::optional<QByteArray> readBytes(const QString &path, QString *why = nullptr);
+    // The whole file decoded, on the terms of readBytes.
     static std::optional<QString> read(const QString &path);
     struct Contents {
         QString text;
@@ -30,7 +33,8 @@ public:
     // Replaces the file with the text; the old content survives a failed write,
     // and `why` (when given) gets the system's reason.
     // A text that Mac Roman cannot carry so that it reads back unchanged is
-    // written as UTF-8 instead.
+    // written as UTF-8 instead. In the program's own folders no link is followed
+    // (see RealFolder).
     static bool write(const QString &path, const QString &text, Encoding encoding = Encoding::Utf8,
                       QString *why = nullptr);
 };

@@ -3,15 +3,19 @@
 #include "app/DocumentDropFilter.h"
 #include "app/WindowRegistry.h"
 #include "editor/control/CodeEditField.h"
+#include "support/Fifo.h"
 #include "windows/editor/Window1.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QSet>
 #include <QTest>
 #include <QUrl>
+
+#include <functional>
 
 namespace {
 
@@ -198,4 +202,35 @@ TEST_F(PipelineTest, SavingKeepsTheDocumentsEncoding)
     dialogs.files = {saved};
     fresh->_FileSavedsl_Action();
     EXPECT_EQ(readFile(saved), QByteArray("caf\xc3\xa9"));
+}
+
+// A FIFO or a folder given as a document is refused at once, whichever way it
+// comes: nothing waits for a writer, nothing opens.
+TEST_F(PipelineTest, OnlyRegularFilesOpenAsDocuments)
+{
+    QDir(home.path()).mkpath(QStringLiteral("folder.aml"));
+    QDir(home.path()).mkpath(QStringLiteral("folder.dsl"));
+    orvane::test::Fifo amlFifo(home.path() + QStringLiteral("/fifo.aml"));
+    orvane::test::Fifo dslFifo(home.path() + QStringLiteral("/fifo.dsl"));
+    const QString documents[] = {amlFifo.path(), dslFifo.path(), home.path() + QStringLiteral("/folder.aml"),
+                                 home.path() + QStringLiteral("/folder.dsl")};
+    const std::function<void(const QString &)> ways[] = {
+        [this](const QString &path) { app.Event_OpenDocument(path); },
+        [this](const QString &path) { dialogs.files = {path}; app._FileOpendsl_Action(); },
+        [this](const QString &path) { dialogs.files = {path}; app._FileOpenaml_Action(); },
+    };
+    QStringList expected;
+    for (const auto &open : ways) {
+        for (const QString &document : documents) {
+            open(document);
+            expected << QStringLiteral("Can´t read the file ") + document;
+        }
+    }
+    // Each message names the document; a reason may follow.
+    ASSERT_EQ(dialogs.texts().size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(dialogs.texts().at(i).startsWith(expected.at(i))) << dialogs.texts().at(i).toStdString();
+    EXPECT_TRUE(editors().isEmpty());
+    EXPECT_FALSE(amlFifo.wasStuck());
+    EXPECT_FALSE(dslFifo.wasStuck());
 }

@@ -2,6 +2,7 @@
 // 2 through DSDT2, each with its own reveal timer.
 #include "windows/compare/Compare.h"
 
+#include "app/Orvane.h"
 #include "editor/control/CodeEditField.h"
 #include "platform/DialogService.h"
 #include "platform/WorkingFolder.h"
@@ -47,7 +48,8 @@ void Compare::compileSide(Side side)
     }
     // Erase Files takes the scratch folders with DSDTFiles.
     const QString folder = scratchFolder(side);
-    QDir().mkpath(folder);
+    if (!Orvane::openWorkFolder(folder))
+        return;
     DslCompiler::compileText(source->Text(), QDir(folder).filePath(QStringLiteral("dsdt.dsl")), revealTimer(side));
 }
 

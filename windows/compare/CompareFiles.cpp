@@ -9,7 +9,7 @@
 #include "platform/AcpiTableFile.h"
 #include "platform/DialogService.h"
 #include "platform/DocumentText.h"
-#include "platform/FileFailure.h"
+#include "platform/RealFolder.h"
 #include "platform/WorkingFolder.h"
 #include "windows/editor/ColourFile.h"
 
@@ -17,8 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-
-#include <cerrno>
 
 namespace {
 
@@ -28,24 +26,6 @@ void reportUnreadable(const QString &path, const QString &why = QString())
 {
     DialogService::instance().messageBox(QStringLiteral("Can´t read the file ") + path
                                          + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
-}
-
-// Empties the folder, or makes it; a link standing in its place is removed,
-// never followed.
-void renewFolder(const QString &folder)
-{
-    const QFileInfo info(folder);
-    if (info.isSymLink() || (info.exists() && !info.isDir()))
-        QFile::remove(folder);
-    else if (info.isDir())
-        DsdtPipeline::deleteContents(folder);
-    QDir().mkpath(folder);
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
 }
 
 } // namespace
@@ -63,8 +43,8 @@ CodeEditField *Compare::editor(Side side) const
 void Compare::Event_Open()
 {
     user = QDir::home().dirName();
-    QDir().mkpath(scratchFolder(Side::One));
-    QDir().mkpath(scratchFolder(Side::Two));
+    for (const Side side : {Side::One, Side::Two})
+        RealFolder::open(scratchFolder(side), RealFolder::Make::Yes);
     // Both editors take the saved colours; a missing file keeps the form's.
     if (const auto back = ColourFile::read(QStringLiteral("Backcolor"))) {
         backcol->setText(*back);
@@ -103,30 +83,33 @@ void Compare::load(Side side)
         return;
 
     // Read first: the chosen file may lie in the folder emptied next.
-    QFile file(chosen);
-    errno = 0;
-    if (QFileInfo(chosen).isDir() || !file.open(QIODevice::ReadOnly)) {
-        const QString why = QFileInfo(chosen).isDir() ? FileFailure::reason(EISDIR) : FileFailure::reason(file, errno);
-        editor->setText(QString());
+    QString why;
+    const std::optional<QByteArray> bytes = DocumentText::readBytes(chosen, &why);
+    editor->setText(QString());
+    encoding(side) = DocumentText::Encoding::Utf8;
+    if (!bytes) {
         reportUnreadable(chosen, why);
         return;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    editor->setText(QString());
-    encoding(side) = DocumentText::Encoding::Utf8;
 
+    // The side's own folder is renewed whole: a link in its place goes; one in
+    // place of the folders above it is refused.
     const QString folder = scratchFolder(side);
-    renewFolder(folder);
-    const QDir scratch(folder);
-    if (!writeBytes(scratch.filePath(QStringLiteral("dsdt.aml")), bytes)) {
-        reportUnreadable(chosen);
+    const RealFolder imported = Orvane::openWorkFolder(QFileInfo(folder).path());
+    if (!imported)
+        return;
+    RealFolder scratch = imported.renewFolder(QFileInfo(folder).fileName());
+    if (!scratch.write(QStringLiteral("dsdt.aml"), *bytes)) {
+        DialogService::instance().messageBox(
+            scratch ? QStringLiteral("Can´t write ") + scratch.filePath(QStringLiteral("dsdt.aml")) + QStringLiteral(": ")
+                          + scratch.error()
+                    : scratch.refusal());
         return;
     }
 
     if (QFileInfo(chosen).fileName().contains(QStringLiteral(".aml"), Qt::CaseInsensitive)
-        || AcpiTableFile::isTable(bytes, bytes.size())) {
-        const ProcessResult result = DsdtPipeline::disassemble(folder, QStringLiteral("dsdt.aml"));
+        || AcpiTableFile::isTable(*bytes, bytes->size())) {
+        const ProcessResult result = DsdtPipeline::disassemble(scratch.path(), QStringLiteral("dsdt.aml"));
         const std::optional<QString> source =
             result.succeeded() ? DocumentText::read(scratch.filePath(QStringLiteral("dsdt.dsl"))) : std::nullopt;
         if (!source) {
@@ -134,11 +117,11 @@ void Compare::load(Side side)
             return;
         }
         editor->setText(*source);
-        QFile::remove(scratch.filePath(QStringLiteral("dsdt.aml")));
-        QFile::remove(scratch.filePath(QStringLiteral("dsdt.dsl")));
+        scratch.remove(QStringLiteral("dsdt.aml"));
+        scratch.remove(QStringLiteral("dsdt.dsl"));
         return;
     }
     // Source: the text exactly as the file holds it; the byte copy stays as dsdt.aml.
-    editor->setText(DocumentText::decode(bytes));
-    encoding(side) = DocumentText::encodingOf(bytes);
+    editor->setText(DocumentText::decode(*bytes));
+    encoding(side) = DocumentText::encodingOf(*bytes);
 }

@@ -11,6 +11,7 @@
 #include "editor/control/CodeEditField.h"
 #include "platform/DialogService.h"
 #include "platform/DocumentText.h"
+#include "platform/RealFolder.h"
 #include "platform/WorkingFolder.h"
 
 #include <QDir>
@@ -28,9 +29,9 @@ void Compare::extract()
     const DsdtPipeline::Extraction extraction = DsdtPipeline::extractDsdt();
     if (extraction.source) {
         const QString dsdtFiles = WorkingFolder::file(QStringLiteral("DSDTFiles"));
-        QDir().mkpath(dsdtFiles);
-        DocumentText::write(QDir(dsdtFiles).filePath(QStringLiteral("dsdt.dsl")), *extraction.source,
-                            DocumentText::Encoding::MacRoman);
+        if (RealFolder::open(dsdtFiles, RealFolder::Make::Yes))
+            DocumentText::write(QDir(dsdtFiles).filePath(QStringLiteral("dsdt.dsl")), *extraction.source,
+                                DocumentText::Encoding::MacRoman);
         code->setText(*extraction.source);
         encoding(Side::One) = DocumentText::Encoding::Utf8;
         return;

@@ -3,6 +3,7 @@
 #include "app/FileTypes1.h"
 #include "editor/control/CodeEditField.h"
 #include "platform/DocumentText.h"
+#include "platform/RealFolder.h"
 #include "platform/WorkingFolder.h"
 
 #include <QDir>
@@ -62,7 +63,7 @@ FileDialogSpec DslFile::compilePromptDialog()
     spec.title = QStringLiteral("Save dsdt");
     spec.prompt = QStringLiteral("Save the dsdt file to be compiled");
     spec.folder = WorkingFolder::file(QStringLiteral("DSDTFiles"));
-    QDir().mkpath(spec.folder);
+    RealFolder::open(spec.folder, RealFolder::Make::Yes);
     spec.suggestedName = QStringLiteral("dsdt.dsl");
     spec.nameFilters = dslFilter();
     return spec;

@@ -2,17 +2,16 @@
 
 #include "app/WindowPlacement.h"
 #include "platform/DialogService.h"
-#include "platform/FileFailure.h"
+#include "platform/DocumentText.h"
 #include "platform/PlainFileName.h"
+#include "platform/RealFolder.h"
 #include "platform/WorkingFolder.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <cerrno>
 
 BackupNameDialog::BackupNameDialog(const QString &title, const QString &fieldName,
                                    const QString &source, const QString &folder,
@@ -59,15 +58,17 @@ void BackupNameDialog::BevelButton1_Action()
         dialogs.messageBox(QStringLiteral("The name can´t be used as a file name."));
         return;
     }
-    const QString target = QDir(folder).filePath(name + m_extension);
-    if (QFileInfo::exists(target)) {
+    RealFolder backups = RealFolder::open(folder);
+    const QString target = backups.filePath(name + m_extension);
+    if (backups && (QFileInfo::exists(target) || QFileInfo(target).isSymLink())) {
         dialogs.messageBox(QStringLiteral("Ya existe ese nombre!"));
         return;
     }
-    QFile copy(source);
-    errno = 0;
-    if (!copy.copy(target)) {
-        const QString why = !QFileInfo(folder).isDir() ? FileFailure::reason(ENOENT) : FileFailure::reason(copy, errno);
+    QString why = backups.error();
+    const std::optional<QByteArray> bytes = backups ? DocumentText::readBytes(source, &why) : std::nullopt;
+    if (!bytes || !backups.write(name + m_extension, *bytes)) {
+        if (bytes)
+            why = backups.error();
         dialogs.messageBox(QStringLiteral("No se pudo copiar ") + m_source + QStringLiteral("! ") + why);
         return;
     }

@@ -12,11 +12,11 @@
 #include "platform/DesktopServices.h"
 #include "platform/DialogService.h"
 #include "platform/DocumentText.h"
+#include "platform/RealFolder.h"
 #include "platform/WorkingFolder.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -129,11 +129,18 @@ void Floatingleft::alias_Action()
         DialogService::instance().messageBox(Translations::kselecttable());
         return;
     }
-    const QString dragged = WorkingFolder::file(QStringLiteral("DraggedTEMP"));
-    const QString copy = QDir(dragged).filePath(table);
+    RealFolder draggedFolder = Orvane::openWorkFolder(WorkingFolder::file(QStringLiteral("DraggedTEMP")));
+    if (!draggedFolder)
+        return;
+    const QString dragged = draggedFolder.path();
     // Removed first, so an earlier copy never passes for a table that is gone.
-    QFile::remove(copy);
-    DsdtPipeline::replaceFile(QDir(tablesFolder()).filePath(table), copy);
+    draggedFolder.remove(table);
+    const QString original = QDir(tablesFolder()).filePath(table);
+    const std::optional<QByteArray> bytes = DocumentText::readBytes(original);
+    if (!bytes || !draggedFolder.write(table, *bytes)) {
+        DialogService::instance().messageBox(QStringLiteral("Can\u00B4t read the file ") + original);
+        return;
+    }
     if (!DsdtPipeline::disassemble(dragged, table).succeeded())
         return;
 
@@ -158,7 +165,7 @@ void Floatingleft::alias_Action()
         for (const char *button : {"BevelButton8", "BevelButton7"})
             if (QWidget *control = window->findChild<QWidget *>(QLatin1String(button)))
                 control->setEnabled(dsdt);
-        QFile::remove(path);
+        draggedFolder.remove(name);
     }
-    QFile::remove(copy);
+    draggedFolder.remove(table);
 }

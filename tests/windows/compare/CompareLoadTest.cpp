@@ -3,9 +3,13 @@
 #include "app/Orvane.h"
 #include "editor/control/CodeEditField.h"
 #include "platform/WorkingFolder.h"
+#include "support/Fifo.h"
+#include "support/OutsideFolder.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRandomGenerator>
 
@@ -134,4 +138,49 @@ TEST_F(CompareTest, ANameThatLooksLikeACommandOnlyLoads)
         for (const QString &path : everyPathBelow(root))
             EXPECT_FALSE(path.contains(QStringLiteral("PWNED")) && !path.contains(QStringLiteral("a b;touch")))
                 << path.toStdString();
+}
+
+// A link in place of the editor's scratch folder is replaced by a real folder;
+// one in place of Importedforcompare is refused by name. The folder either
+// pointed at keeps what it held. A FIFO or a folder chosen is refused at once.
+TEST_F(CompareTest, LoadingNeverFollowsALinkNorWaitsOnAFifo)
+{
+    const QString source = QDir(documents.path()).filePath(QStringLiteral("mine.dsl"));
+    writeFile(source, "Scope (_SB) {}");
+    const QString imported = QFileInfo(scratch(1)).path();
+    for (const QString &place : {scratch(1), imported}) {
+        SCOPED_TRACE(place.toStdString());
+        orvane::test::OutsideFolder outside;
+        const auto before = outside.content();
+        ASSERT_TRUE(QDir(place).removeRecursively());
+        ASSERT_TRUE(QFile::link(outside.file(QStringLiteral("sub")), place));
+        dialogs.shown.clear();
+        dialogs.files = {source};
+        window->FileOpenamldsl();
+        EXPECT_EQ(outside.content(), before);
+        if (place == imported) {
+            EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t write into ") + scratch(1) + QStringLiteral(": ")
+                                                   + imported + QStringLiteral(" is a link, not a folder")});
+            EXPECT_EQ(window->code->Text(), QString());
+        } else {
+            EXPECT_TRUE(dialogs.texts().isEmpty());
+            EXPECT_FALSE(QFileInfo(place).isSymLink());
+            EXPECT_EQ(window->code->Text(), QStringLiteral("Scope (_SB) {}"));
+        }
+        QFile::remove(place);
+    }
+
+    dialogs.shown.clear();
+    orvane::test::Fifo fifo(QDir(documents.path()).filePath(QStringLiteral("fifo.aml")));
+    const QString folder = QDir(documents.path()).filePath(QStringLiteral("folder.dsl"));
+    QDir().mkpath(folder);
+    for (const QString &chosen : {fifo.path(), folder}) {
+        dialogs.files = {chosen};
+        window->FileOpenamldsl1();
+    }
+    EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("Can´t read the file ") + fifo.path()
+                                                + QStringLiteral(": Not a regular file"),
+                                            QStringLiteral("Can´t read the file ") + folder
+                                                + QStringLiteral(": Is a directory")}));
+    EXPECT_FALSE(fifo.wasStuck());
 }

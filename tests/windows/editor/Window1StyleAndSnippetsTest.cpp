@@ -3,6 +3,7 @@
 #include "app/WindowRegistry.h"
 #include "editor/control/CodeEditField.h"
 #include "support/IsolatedHome.h"
+#include "support/OutsideFolder.h"
 #include "support/ScriptedDialogs.h"
 #include "windows/editor/Window1.h"
 #include "windows/panel/PanelWindows.h"
@@ -215,6 +216,20 @@ TEST_F(Window1Snippets, AddRefusesWhatItCannotSave)
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t write the file ") + bundle.path("Customcode/Busy.dsl")
                                            + QStringLiteral(": Filename refers to a directory")});
     EXPECT_EQ(window.customcodefield->text(), QStringLiteral("Busy"));
+}
+
+// A link in place of Customcode is named; the folder it points at keeps what it held.
+TEST_F(Window1Snippets, AddNeverWritesThroughALinkInPlaceOfTheSnippetFolder)
+{
+    orvane::test::OutsideFolder outside;
+    const auto before = outside.content();
+    ASSERT_TRUE(QDir(bundle.path("Customcode")).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside.file(QStringLiteral("sub")), bundle.path("Customcode")));
+    add("x", "DSDT");
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t write the file ") + bundle.path("Customcode/DSDT.dsl")
+                                           + QStringLiteral(": ") + bundle.path("Customcode")
+                                           + QStringLiteral(" is a link, not a folder")});
+    EXPECT_EQ(outside.content(), before);
 }
 
 TEST_F(Window1Snippets, EachChoiceOpensAViewerOfItsOwn)

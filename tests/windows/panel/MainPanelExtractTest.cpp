@@ -1,10 +1,13 @@
 #include "PanelFixture.h"
 
+#include "support/Fifo.h"
 #include "support/Iasl.h"
+#include "support/OutsideFolder.h"
 #include "windows/panel/Floatingleft.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 
@@ -118,4 +121,31 @@ TEST_F(PanelTest, ExtractTableOpensTheChosenTablesSource)
     EXPECT_EQ(entries(w(QStringLiteral("DraggedTEMP"))), QStringList{"junk.aml"});
     EXPECT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(entries(tables).size(), 4);
+}
+
+// A link planted at the name the disassembly takes in DraggedTEMP is replaced,
+// never written through; a FIFO in Acpitables is refused at once by name.
+TEST_F(PanelTest, ExtractTableNeverFollowsALinkNorWaitsOnAFifo)
+{
+    orvane::test::OutsideFolder outside;
+    const auto before = outside.content();
+    const QString planted = w(QStringLiteral("DraggedTEMP/DSDT.dsl"));
+    ASSERT_TRUE(QFile::link(outside.file(QStringLiteral("DSDT.dsl")), planted));
+    orvane::test::Fifo fifo(w(QStringLiteral("Acpitables/FIFO.aml")));
+
+    Floatingleft panel;
+    open(panel);
+    ASSERT_EQ(panel.extractpopup->count(), 3);
+    panel.extractpopup->setCurrentIndex(1);
+    panel.alias->click();
+    ASSERT_EQ(windowsOf("Window1").size(), 1);
+    EXPECT_TRUE(textOf(windowsOf("Window1").at(0)).contains(QStringLiteral("Name (AAAA, One)")));
+    EXPECT_EQ(outside.content(), before);
+    EXPECT_FALSE(QFileInfo::exists(planted) || QFileInfo(planted).isSymLink());
+
+    panel.extractpopup->setCurrentIndex(2);
+    panel.alias->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t read the file ") + fifo.path()});
+    EXPECT_EQ(windowsOf("Window1").size(), 1);
+    EXPECT_FALSE(fifo.wasStuck());
 }

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/folders/FolderHandle.h"
+
+#include <QByteArray>
+#include <QString>
+
+// A folder held open by descriptor (a FolderHandle) and named by its path for
+// messages. The program's own folders (the maker folder
+// A/Lumerant with the working folder in it, and the bundle's resources B) are
+// reached from their base one name at a time, and every name below the base must
+// be a real folder, never a link: whatever is planted along the path, what is
+// written, removed or emptied through a RealFolder stays inside it. A folder
+// elsewhere (one the user chose) is opened as named, its links followed, as
+// editors do.
+//
+// Files are written to a fresh temporary name in the folder and renamed over
+// the target, so a link at the target is replaced, never written through.
+class RealFolder
+{
+public:
+    enum class Make { No, Yes };
+
+    // The folder at `path`; missing folders on the way are made when `make`
+    // says so. When it cannot be opened, error() says why.
+    static RealFolder open(const QString &path, Make make = Make::No);
+    // Whether `path` lies in one of the program's own folders (by its name).
+    static bool isKept(const QString &path);
+
+    // Writes `bytes` as the file at `path`: in one of the program's own folders
+    // through a RealFolder; elsewhere through the link at `path`, as editors do.
+    // The old content survives a failed write.
+    static bool writeFile(const QString &path, const QByteArray &bytes, bool executable = false,
+                          QString *why = nullptr);
+    // Removes the file or link at `path` (a missing one counts as removed); a
+    // link in place of a kept folder on the way is never followed.
+    static bool removeFile(const QString &path);
+
+    bool isOpen() const { return handle.isOpen(); }
+    explicit operator bool() const { return isOpen(); }
+    const QString &path() const { return folderPath; }
+    QString filePath(const QString &name) const;
+    // Why it is not open, or why the last write failed: the system's reason, or
+    // "<path> is a link, not a folder" naming the link found.
+    const QString &error() const { return why; }
+    // "Can´t write into <path>: " and the reason, for a message.
+    QString refusal() const;
+    // Not open only because it, or a folder on its way, does not exist.
+    bool isAbsent() const { return absent; }
+    // Not open because a link stands in place of it or of a folder on its way.
+    bool isLinkRefused() const { return linked; }
+
+    // The folder `name` inside this one, never through a link.
+    RealFolder folder(const QString &name, Make make = Make::No) const;
+    // The folder `name` inside this one, empty: a link or file in its place is
+    // removed (its target left alone), a folder there emptied, a missing one made.
+    RealFolder renewFolder(const QString &name) const;
+
+    bool write(const QString &name, const QByteArray &bytes, bool executable = false);
+    // Removes the file or link `name`; a missing one counts as removed.
+    bool remove(const QString &name);
+    // Deletes everything inside, walking sub-folders by descriptor; links are
+    // removed, never followed. The folder itself stays.
+    bool emptyContents();
+
+private:
+    static RealFolder refused(QString why);
+    void setError(int error);
+
+    FolderHandle handle;
+    QString folderPath;
+    QString why;
+    bool absent = false;
+    bool linked = false;
+};
