@@ -5,12 +5,11 @@
 #include "platform/DialogService.h"
 #include "platform/DocumentText.h"
 
+#include "platform/HttpGet.h"
+
 #include <QGuiApplication>
-#include <QWidget>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
+#include <QWidget>
 
 #include <algorithm>
 #include <cctype>
@@ -75,50 +74,39 @@ void UpdateNotification::CheckForUpdates()
         end();
         return;
     }
-    if (!network)
-        network = new QNetworkAccessManager(this);
-    QNetworkReply *reply = network->get(QNetworkRequest(QUrl(AppCast)));
-    // The reply is one short line: a reply that never ends, or a huge one, must
-    // not fill memory. The body is read up to its first line end or kMaxReply
-    // bytes, then the request is dropped and what arrived is judged.
-    reply->setReadBufferSize(kMaxReply);
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { readReply(reply); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { replyFinished(reply); });
+    // The reply is one short line. It is judged as soon as its first line end
+    // arrives, or when it ends; one that sends more than 64 KiB first (headers
+    // included) or takes more than 30 s is a failed check.
+    request = new HttpGet(this);
+    connect(request, &HttpGet::bodyGrew, this, &UpdateNotification::readReply);
+    connect(request, &HttpGet::finished, this, &UpdateNotification::replyFinished);
+    request->get(QUrl(AppCast));
 }
 
-void UpdateNotification::readReply(QNetworkReply *reply)
+void UpdateNotification::readReply()
 {
     if (judged)
         return;
-    body += reply->read(kMaxReply - body.size());
-    const qsizetype lineEnd = body.indexOf('\n');
-    if (lineEnd < 0 && body.size() < kMaxReply)
+    const qsizetype lineEnd = request->body().indexOf('\n');
+    if (lineEnd < 0)
         return;
-    if (lineEnd >= 0)
-        body.truncate(lineEnd + 1);
     judged = true;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QString url = reply->url().toString();
-    reply->abort();
-    Event_PageReceived(url, status.toInt(), body);
+    const QByteArray line = request->body().left(lineEnd + 1);
+    request->abort();
+    Event_PageReceived(request->url().toString(), request->status(), line);
 }
 
-void UpdateNotification::replyFinished(QNetworkReply *reply)
+void UpdateNotification::replyFinished(bool complete)
 {
-    reply->deleteLater();
     if (judged)
         return;
-    readReply(reply);
-    if (judged)
-        return;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    judged = true;
     // An HTTP error page is still a reply and is judged by its body.
-    if (!status.isValid()) {
-        Event_Error(reply->error());
+    if (!complete) {
+        Event_Error(0);
         return;
     }
-    judged = true;
-    Event_PageReceived(reply->url().toString(), status.toInt(), body);
+    Event_PageReceived(request->url().toString(), request->status(), request->body());
 }
 
 void UpdateNotification::Event_Error(int)

@@ -5,8 +5,7 @@
 #include <QPointer>
 #include <QString>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class HttpGet;
 class QWidget;
 
 // Asks the maker's feed whether a newer version exists and tells the user.
@@ -56,12 +55,10 @@ signals:
 
 private:
     void DisplayMessage(bool isUpdate, const QString &title, const QString &message, const QString &url);
-    void readReply(QNetworkReply *reply);
-    void replyFinished(QNetworkReply *reply);
+    void readReply();
+    void replyFinished(bool complete);
     void end();
 
-    static constexpr qsizetype kMaxReply = 64 * 1024;
-    QNetworkAccessManager *network = nullptr;
-    QByteArray body;      // what has arrived of the reply, at most kMaxReply bytes
+    HttpGet *request = nullptr;
     bool judged = false;  // the reply has been judged (or failed); nothing more is read
 };

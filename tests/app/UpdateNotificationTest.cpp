@@ -160,3 +160,22 @@ TEST(UpdateVersion, TurnsVersionTextIntoNumbers)
     for (const auto &c : cases)
         EXPECT_EQ(UpdateNotification::versionNumber(QString::fromLatin1(c.text)), c.number) << c.text;
 }
+
+// The check asks for plain bytes and counts every byte that arrives, head
+// included: a head that never ends and a reply packed all the same both end
+// promptly as a failed check. A reply in chunks is read whole.
+TEST_F(UpdateCheck, RepliesBeyondWhatTheCheckTakesAreFailedChecks)
+{
+    FeedServer endlessHead("1.4.4\thttp://downloads.example/new\n");
+    endlessHead.makeEndlessHeader();
+    FeedServer packed("1.4.4\thttp://downloads.example/new\n");
+    packed.compress();
+    FeedServer chunked("1.4.4\thttp://downloads.example/new\n");
+    chunked.sendChunked(3);
+    for (FeedServer *feed : {&endlessHead, &packed, &chunked})
+        check(feed->url());
+    EXPECT_EQ(dialogs.texts(), (QStringList{kFailed, kFailed, QStringLiteral("New version available")}));
+    EXPECT_LT(endlessHead.sent, 8 << 20);
+    for (FeedServer *feed : {&endlessHead, &packed, &chunked})
+        EXPECT_TRUE(feed->request.toLower().contains("\r\naccept-encoding: identity\r\n")) << feed->request.toStdString();
+}
