@@ -146,7 +146,7 @@ TEST_F(Window1Style, AColourFileThatCannotBeWrittenIsNamed)
     window.BevelButton13->click();
     window.BevelButton2->click();
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t write the file ") + bundle.path("Backcolor")
-                                           + QStringLiteral(": Filename refers to a directory")});
+                                           + QStringLiteral(": Is a directory")});
     EXPECT_EQ(bytesOf(bundle.path("Textcolor")), QByteArray("&hFF00"));
     EXPECT_EQ(window.code->BackColor(), QColor(0xFC, 0xFD, 0x95));
 }
@@ -214,7 +214,7 @@ TEST_F(Window1Snippets, AddRefusesWhatItCannotSave)
     dialogs.shown.clear();
     add("x", "Busy");
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t write the file ") + bundle.path("Customcode/Busy.dsl")
-                                           + QStringLiteral(": Filename refers to a directory")});
+                                           + QStringLiteral(": Is a directory")});
     EXPECT_EQ(window.customcodefield->text(), QStringLiteral("Busy"));
 }
 
