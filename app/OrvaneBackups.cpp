@@ -39,7 +39,8 @@ bool Orvane::_BackupBackupall_Action()
     const QString dsdtFiles = WorkingFolder::file(QStringLiteral("DSDTFiles"));
     // DSDTFiles is emptied afterwards: a link in its place would empty another folder.
     if (const RealFolder files = RealFolder::open(dsdtFiles); files.isLinkRefused()) {
-        WorkingFileBackup::caution(QStringLiteral("The backup could not be made."), files.refusal());
+        WorkingFileBackup::caution(QStringLiteral("The backup could not be made: ") + files.error(),
+                                   QStringLiteral("Nothing was deleted from DSDTFiles."));
         return false;
     }
     // The copy would land in the very folder that is emptied next.

@@ -14,7 +14,6 @@
 #include "windows/editor/ColourFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 
