@@ -159,7 +159,7 @@ TEST_F(CompareTest, LoadingNeverFollowsALinkNorWaitsOnAFifo)
         window->FileOpenamldsl();
         EXPECT_EQ(outside.content(), before);
         if (place == imported) {
-            EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t write into ") + scratch(1) + QStringLiteral(": ")
+            EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t write into ") + imported + QStringLiteral(": ")
                                                    + imported + QStringLiteral(" is a link, not a folder")});
             EXPECT_EQ(window->code->Text(), QString());
         } else {
