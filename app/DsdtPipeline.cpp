@@ -69,6 +69,17 @@ bool endsItsDefinitionBlock(const QString &dsl)
     return end > 0 && tail.sliced(start, end - start) == "}";
 }
 
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // Where a write failed, the system's reason, as "Can't write <path>: No space left on device".
 QByteArray cannotWrite(const QFileDevice &file)
 {
@@ -114,6 +125,27 @@ QByteArray DsdtPipeline::dsdtHexFromRegistry(const QByteArray &registry)
     return text.mid(open + 1, close - open - 1).simplified();
 }
 
+QByteArray DsdtPipeline::bytesFromHex(const QByteArray &hex)
+{
+    QByteArray bytes;
+    bytes.reserve(hex.size() / 2);
+    int high = -1;
+    for (const char c : hex) {
+        if (c == ' ' || c == '\n' || c == '\t' || c == '\r')
+            continue;
+        const int digit = hexDigit(c);
+        if (digit < 0) {
+            high = -1;
+        } else if (high < 0) {
+            high = digit;
+        } else {
+            bytes.append(static_cast<char>((high << 4) | digit));
+            high = -1;
+        }
+    }
+    return bytes;
+}
+
 DsdtPipeline::Extraction DsdtPipeline::extractDsdt()
 {
     Extraction result;
@@ -148,17 +180,11 @@ DsdtPipeline::Extraction DsdtPipeline::extractDsdt()
     if (hex.isEmpty())
         return fail(1, "The device registry shows no DSDT.\n");
 
-    QFile hexFile(here.filePath(QStringLiteral("dsdt.txt")));
-    if (!hexFile.open(QIODevice::WriteOnly) || hexFile.write(hex + '\n') != hex.size() + 1 || !hexFile.flush())
-        return fail(1, cannotWrite(hexFile));
-    hexFile.close();
-    const ProcessResult bytes = ProcessRunner::run(QStringLiteral("xxd"),
-        {QStringLiteral("-r"), QStringLiteral("-p"), QStringLiteral("./dsdt.txt"), QStringLiteral("./dsdt.dat")},
-        scratch.path());
-    result.output += bytes.output;
-    hexFile.remove();
-    if (!bytes.succeeded())
-        return fail(bytes.exitStatus, {});
+    const QByteArray table = bytesFromHex(hex);
+    QFile tableFile(here.filePath(QStringLiteral("dsdt.dat")));
+    if (!tableFile.open(QIODevice::WriteOnly) || tableFile.write(table) != table.size() || !tableFile.flush())
+        return fail(1, cannotWrite(tableFile));
+    tableFile.close();
 
     const ProcessResult disassembly = disassemble(scratch.path(), QStringLiteral("dsdt.dat"));
     result.output += disassembly.output;

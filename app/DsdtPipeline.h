@@ -25,13 +25,17 @@ public:
         std::optional<QString> source;  // the disassembled table, when there is one
     };
     // Reads the machine's DSDT from the registry printer, turns its hex text back
-    // into bytes and disassembles them, all in a private scratch folder inside W,
+    // into bytes in-process and disassembles them, all in a private scratch folder inside W,
     // so no file of an earlier run can pass for the new table. Afterwards
     // DSDTFiles holds no dsdt.dsl.
     static Extraction extractDsdt();
     // The hex text of the first "DSDT" entry: from the first "<" after the first
     // "DSDT" of the lines that mention it, to the next ">". Empty when there is none.
     static QByteArray dsdtHexFromRegistry(const QByteArray &registry);
+    // The bytes a plain hex dump stands for, read as `xxd -r -p` reads it: blanks
+    // and line ends between digits are skipped, each two digits in a row are one
+    // byte, and any other character drops a digit left waiting for its pair.
+    static QByteArray bytesFromHex(const QByteArray &hex);
 
     // `iasl -d ./<fileName>` in `folder`; iasl writes <name>.dsl beside the input.
     // Succeeds only when it wrote the source whole: no write failure in its report

@@ -47,6 +47,25 @@ TEST(DsdtPipeline, CutsTheFirstDsdtHexOutOfTheRegistry)
         EXPECT_EQ(DsdtPipeline::dsdtHexFromRegistry(c.registry), c.hex) << c.registry.constData();
 }
 
+// As `xxd -r -p` reads a plain dump: blanks and line ends between digits are
+// skipped, any other character drops a digit still waiting for its pair.
+TEST(DsdtPipeline, TurnsAPlainHexDumpIntoBytes)
+{
+    const struct {
+        QByteArray hex;
+        QByteArray bytes;
+    } cases[] = {
+        {"4453445400ff", QByteArray("DSDT\x00\xff", 6)},
+        {"0A0b Cc\n d\te\r\n", "\x0a\x0b\xcc\xde"},
+        {"0a0", "\x0a"},
+        {"0g1a", "\x1a"},
+        {"01x23", "\x01\x23"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DsdtPipeline::bytesFromHex(c.hex), c.bytes) << c.hex.constData();
+}
+
 TEST(DsdtPipeline, ExtractionLeavesNoFileBehindAndNeverShowsAnOldOne)
 {
     IsolatedHome home;
@@ -276,14 +295,15 @@ TEST(DsdtPipeline, AMissingToolIsNamedInTheReport)
     IsolatedHome home;
     AcpiFixture fixture;
     ASSERT_TRUE(DsdtPipeline::prepareWorkingFolder());
+    // The registry's hex turns into bytes in-process: no program is looked up
+    // through PATH on the way to the table.
     const QByteArray path = qgetenv("PATH");
     QTemporaryDir empty;
     qputenv("PATH", empty.path().toLocal8Bit());
-    const DsdtPipeline::Extraction noXxd = DsdtPipeline::extractDsdt();
+    const DsdtPipeline::Extraction extracted = DsdtPipeline::extractDsdt();
     qputenv("PATH", path);
-    EXPECT_EQ(noXxd.status, ProcessResult::kNotStarted);
-    EXPECT_TRUE(noXxd.output.contains("Could not run xxd: it is in none of the folders of PATH (" + empty.path().toUtf8()))
-        << noXxd.output.constData();
+    EXPECT_EQ(extracted.status, 0) << extracted.output.constData();
+    EXPECT_TRUE(extracted.source.has_value());
 
     const QString iasl = WorkingFolder::file(QStringLiteral("iasl"));
     QFile::remove(iasl);
