@@ -6,21 +6,45 @@
 #include "platform/AuthorizationShell.h"
 #include "platform/DialogService.h"
 #include "platform/PrivilegedCommandLine.h"
+#include "platform/RealFolder.h"
 #include "platform/WorkingFolder.h"
+#include "platform/folders/FolderHandle.h"
 #include "app/PrivilegedSteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
 
+#include <optional>
+#include <sys/stat.h>
+
 namespace {
 
-bool isThere(const QFileInfo &entry)
+// The entry `name` of the folder `inside` the volume, as it is (a link not
+// followed), reached as the helper reaches it: from "/" and down to the folder
+// without following a link anywhere. Nothing when any step is not a real folder.
+std::optional<struct stat> volumeEntry(const QString &volume, const QString &inside, const QString &name)
 {
-    return entry.exists() || entry.isSymLink();
+    FolderHandle folder = FolderHandle::openWithoutLinks(QFile::encodeName(volume).toStdString());
+    for (const QString &part : inside.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (!folder.isOpen() || part == QLatin1String("."))
+            continue;
+        folder = folder.child(QFile::encodeName(part).toStdString());
+    }
+    if (!folder.isOpen())
+        return std::nullopt;
+    return folder.entry(QFile::encodeName(name).toStdString());
+}
+
+bool isRealFolder(const QString &volume, const QString &name)
+{
+    const std::optional<struct stat> entry =
+        volumeEntry(volume, QString(), QFileInfo(WorkingFolder::lookup(volume, name)).fileName());
+    return entry && S_ISDIR(entry->st_mode);
 }
 
 // A caution dialog with OK and, when asked, Cancel; true for OK.
@@ -77,8 +101,8 @@ void Installdsdt::diskmenu_Change()
     // Folder names are matched without regard to case: on Linux "Extra" and
     // "extra" are two names for what the Mac saw as one folder.
     const QString volume = volumePath(name);
-    CheckBox1->setEnabled(QFileInfo(WorkingFolder::lookup(volume, QStringLiteral("Extra"))).isDir());
-    CheckBox2->setEnabled(QFileInfo(WorkingFolder::lookup(volume, QStringLiteral("Darwin"))).isDir());
+    CheckBox1->setEnabled(isRealFolder(volume, QStringLiteral("Extra")));
+    CheckBox2->setEnabled(isRealFolder(volume, QStringLiteral("Darwin")));
 }
 
 void Installdsdt::BevelButton1_Action()
@@ -92,16 +116,31 @@ void Installdsdt::BevelButton1_Action()
         + (CheckBox2->isChecked() ? QStringLiteral("/darwin") : QString());
     const QString volume = volumePath(name);
     const QString folder = WorkingFolder::lookup(volume, parts);
-    const QString installed = folder + QStringLiteral("/dsdt.aml");
-    const QString source = WorkingFolder::file(QStringLiteral("DSDTFiles/dsdt.aml"));
-    if (!isThere(QFileInfo(source)))
+    const QString sourcePath = WorkingFolder::file(QStringLiteral("DSDTFiles/dsdt.aml"));
+    // The table installed is the compiled file itself, never what a link in its
+    // place or in place of DSDTFiles points at.
+    const RealFolder files = RealFolder::open(QFileInfo(sourcePath).path());
+    if (!files) {
+        if (!files.isAbsent())
+            DialogService::instance().messageBox(QStringLiteral("Can´t read the file ") + sourcePath
+                                                 + QStringLiteral(": ") + files.error());
         return;
+    }
+    const QString source = files.filePath(QFileInfo(sourcePath).fileName());
+    struct stat compiled {};
+    if (::lstat(QFile::encodeName(source).constData(), &compiled) != 0)
+        return;
+    if (!S_ISREG(compiled.st_mode)) {
+        DialogService::instance().messageBox(QStringLiteral("Can´t read the file ") + source
+                                             + QStringLiteral(": Not a regular file"));
+        return;
+    }
 
     // The helper opens the volume and the folder itself, without following a
     // link, and checks every path again: nothing checked here is trusted there.
     const QString inside = QDir(volume).relativeFilePath(folder);
     QList<PrivilegedStep> steps;
-    if (isThere(QFileInfo(installed))) {
+    if (volumeEntry(volume, inside, QStringLiteral("dsdt.aml"))) {
         if (!caution(QStringLiteral("A previous dsdt.aml file has been found under ") + name + parts,
                      QStringLiteral("It will be renamed to dsdtbackup.aml and the new one will be copied on it´s place"),
                      true))
@@ -112,8 +151,7 @@ void Installdsdt::BevelButton1_Action()
                         QStringLiteral("Are you sure you want to continue?"), true)) {
         return;
     }
-    const QString realSource = QFileInfo(QFileInfo(source).path()).canonicalFilePath() + QStringLiteral("/dsdt.aml");
-    PrivilegedStep copy = PrivilegedSteps::helperStep({QStringLiteral("copy"), volume, inside, realSource});
+    PrivilegedStep copy = PrivilegedSteps::helperStep({QStringLiteral("copy"), volume, inside, source});
     copy.started = [this] { Timer1->start(); };
     steps.append(copy);
     m_steps->run(steps, [this](bool success) {
@@ -126,8 +164,12 @@ void Installdsdt::Timer1_Action()
 {
     const QString parts = QString(CheckBox1->isChecked() ? QStringLiteral("Extra/") : QString())
         + (CheckBox2->isChecked() ? QStringLiteral("Darwin/") : QString());
-    const QString folder = WorkingFolder::lookup(volumePath(diskmenu->currentText()), parts);
-    if (QFileInfo::exists(folder + QStringLiteral("/dsdt.aml"))) {
+    const QString volume = volumePath(diskmenu->currentText());
+    const QString inside = QDir(volume).relativeFilePath(WorkingFolder::lookup(volume, parts));
+    // Installed means a file in the folder itself, as the helper writes it: not
+    // one reached through a link in place of the folder or of the table.
+    const std::optional<struct stat> table = volumeEntry(volume, inside, QStringLiteral("dsdt.aml"));
+    if (table && S_ISREG(table->st_mode)) {
         // Off before the message: its dialog runs the event loop, and the timer
         // must not say it twice.
         Timer1->stop();

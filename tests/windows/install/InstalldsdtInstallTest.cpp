@@ -309,3 +309,67 @@ TEST_F(InstallerFixture, LinksAndForeignFoldersAreRefused)
     }
     QFile::remove(root);
 }
+
+// The unprivileged side sees the volume and the compiled table as the helper
+// does, never through a link: a link in place of Extra or Darwin leaves its box
+// off, a table reached through a link is not "installed", and a link in place
+// of the compiled table or of DSDTFiles is named before any password is asked.
+TEST_F(InstallerFixture, LinksNeitherOfferAFolderNorPassForATable)
+{
+    write(scratch.filePath(QStringLiteral("outside/dsdt.aml")), "outside table");
+    const QString outside = scratch.filePath(QStringLiteral("outside"));
+    const QString root = volume(kMyDisk);
+    QDir().mkpath(root);
+    ASSERT_TRUE(QFile::link(outside, root + QStringLiteral("/Extra")));
+    ASSERT_TRUE(QFile::link(outside, root + QStringLiteral("/Darwin")));
+    Installdsdt &w = open();
+    ASSERT_TRUE(choose(kMyDisk));
+    EXPECT_FALSE(w.CheckBox1->isEnabled());
+    EXPECT_FALSE(w.CheckBox2->isEnabled());
+    w.CheckBox1->setChecked(true);
+    w.Timer1->start();
+    w.Timer1_Action();
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    w.Timer1->stop();
+    w.CheckBox1->setChecked(false);
+
+    const QString files = working(QStringLiteral("DSDTFiles"));
+    struct Case {
+        const char *what;
+        std::function<void()> arrange;
+        QString said;
+    };
+    const QList<Case> cases = {
+        {"the compiled table links out",
+         [&] {
+             QFile::remove(files + QStringLiteral("/dsdt.aml"));
+             QFile::link(outside + QStringLiteral("/dsdt.aml"), files + QStringLiteral("/dsdt.aml"));
+         },
+         QStringLiteral("Can´t read the file ") + files + QStringLiteral("/dsdt.aml: Not a regular file")},
+        {"DSDTFiles links out",
+         [&] {
+             QDir(files).removeRecursively();
+             QFile::link(outside, files);
+         },
+         QStringLiteral("Can´t read the file ") + files + QStringLiteral("/dsdt.aml: ") + files
+             + QStringLiteral(" is a link, not a folder")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        QFile::remove(scratch.filePath(QStringLiteral("calls")));
+        useRecordingHelper({}, true);
+        dialogs.shown.clear();
+        Installdsdt &again = open();
+        ASSERT_TRUE(choose(kMyDisk));
+        again.BevelButton1->click();
+        ASSERT_TRUE(waitForSteps());
+        EXPECT_EQ(dialogs.texts(), QStringList{c.said});
+        EXPECT_TRUE(calls().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/dsdt.aml")));
+        EXPECT_EQ(read(outside + QStringLiteral("/dsdt.aml")), QByteArray("outside table"));
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"dsdt.aml"});
+    }
+}
