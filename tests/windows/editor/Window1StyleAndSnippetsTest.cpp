@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -218,11 +219,19 @@ TEST_F(Window1Snippets, AddRefusesWhatItCannotSave)
     EXPECT_EQ(window.customcodefield->text(), QStringLiteral("Busy"));
 }
 
-// A link in place of Customcode is named; the folder it points at keeps what it held.
-TEST_F(Window1Snippets, AddNeverWritesThroughALinkInPlaceOfTheSnippetFolder)
+// A link at a snippet's name is replaced by the saved file; a link in place of
+// Customcode is named. What they point at keeps what it held.
+TEST_F(Window1Snippets, AddNeverWritesThroughALink)
 {
     orvane::test::OutsideFolder outside;
     const auto before = outside.content();
+    ASSERT_TRUE(QFile::link(outside.file(QStringLiteral("DSDT.dsl")), bundle.path("Customcode/DSDT.dsl")));
+    add("x", "DSDT");
+    EXPECT_EQ(outside.content(), before);
+    EXPECT_FALSE(QFileInfo(bundle.path("Customcode/DSDT.dsl")).isSymLink());
+    EXPECT_EQ(bytesOf(bundle.path("Customcode/DSDT.dsl")), QByteArray("x"));
+
+    dialogs.shown.clear();
     ASSERT_TRUE(QDir(bundle.path("Customcode")).removeRecursively());
     ASSERT_TRUE(QFile::link(outside.file(QStringLiteral("sub")), bundle.path("Customcode")));
     add("x", "DSDT");
