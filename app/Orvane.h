@@ -76,6 +76,8 @@ public:
 
     // Sets the shared output window's title and text and brings it to the front.
     static QWidget *showOutputWindow(const QString &title, const QString &text);
+    // The caution shown when Install finds no compiled table to install.
+    static void noTableToInstall();
 
     // ==== working folder and DSDT pipeline ===================================
     // (members defined in the pipeline's own files)

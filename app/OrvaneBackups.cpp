@@ -3,6 +3,7 @@
 #include "app/DsdtPipeline.h"
 #include "app/Translations.h"
 #include "app/WorkingFileBackup.h"
+#include "platform/CautionDialog.h"
 #include "platform/DialogService.h"
 #include "platform/FileFailure.h"
 #include "platform/RealFolder.h"
@@ -39,13 +40,13 @@ bool Orvane::_BackupBackupall_Action()
     const QString dsdtFiles = WorkingFolder::file(QStringLiteral("DSDTFiles"));
     // DSDTFiles is emptied afterwards: a link in its place would empty another folder.
     if (const RealFolder files = RealFolder::open(dsdtFiles); files.isLinkRefused()) {
-        WorkingFileBackup::caution(QStringLiteral("The backup could not be made: ") + files.error(),
-                                   QStringLiteral("Nothing was deleted from DSDTFiles."));
+        CautionDialog::show(QStringLiteral("The backup could not be made: ") + files.error(),
+                            QStringLiteral("Nothing was deleted from DSDTFiles."), Translations::kOk());
         return false;
     }
     // The copy would land in the very folder that is emptied next.
     if (DsdtPipeline::isInside(QDir(chosen).filePath(QFileInfo(dsdtFiles).fileName()), dsdtFiles)) {
-        WorkingFileBackup::caution(QStringLiteral("Choose a backup folder outside DSDTFiles."), chosen);
+        CautionDialog::show(QStringLiteral("Choose a backup folder outside DSDTFiles."), chosen, Translations::kOk());
         return false;
     }
     QString why;
@@ -54,8 +55,8 @@ bool Orvane::_BackupBackupall_Action()
     if (!made)
         why = chosen + QStringLiteral(": ") + FileFailure::reason(errno);
     if (!made || !DsdtPipeline::copyFolderInto(dsdtFiles, chosen, &why)) {
-        WorkingFileBackup::caution(QStringLiteral("The backup could not be made: ") + why,
-                                   QStringLiteral("Nothing was deleted from DSDTFiles."));
+        CautionDialog::show(QStringLiteral("The backup could not be made: ") + why,
+                            QStringLiteral("Nothing was deleted from DSDTFiles."), Translations::kOk());
         return false;
     }
     DeleteFilesFromFolder(dsdtFiles);

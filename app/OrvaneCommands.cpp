@@ -5,8 +5,8 @@
 #include "app/Translations.h"
 #include "app/WindowRegistry.h"
 
+#include "platform/CautionDialog.h"
 #include "platform/DesktopServices.h"
-#include "platform/DialogService.h"
 #include "platform/WorkingFolder.h"
 
 #include <QApplication>
@@ -50,15 +50,17 @@ bool Orvane::_ToolsDSDTInstall_Action()
             installer->activateWindow();
         }
     } else {
-        MessageDialogSpec caution;
-        caution.icon = MessageDialogSpec::Icon::Caution;
-        caution.message = QStringLiteral("Can´t find a dsdt.aml file to install.");
-        caution.explanation = QStringLiteral(
-            "You have to compile first a DSDT file, check the help to get more information. ");
-        caution.actionCaption = Translations::kOk();
-        DialogService::instance().messageDialog(caution);
+        noTableToInstall();
     }
     return true;
+}
+
+void Orvane::noTableToInstall()
+{
+    CautionDialog::show(QStringLiteral("Can´t find a dsdt.aml file to install."),
+                        QStringLiteral("You have to compile first a DSDT file, check the help to get more "
+                                       "information. "),
+                        Translations::kOk());
 }
 
 bool Orvane::_Close_Action()

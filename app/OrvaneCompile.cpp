@@ -4,6 +4,7 @@
 #include "app/EditorWindow.h"
 #include "app/FileTypes1.h"
 #include "app/WindowRegistry.h"
+#include "platform/CautionDialog.h"
 #include "platform/DialogService.h"
 #include "platform/DocumentText.h"
 #include "platform/WorkingFolder.h"
@@ -44,14 +45,11 @@ void compileFrontEditor(Orvane &app)
         return;
     }
 
-    MessageDialogSpec ask;
-    ask.icon = MessageDialogSpec::Icon::Caution;
-    ask.message = QStringLiteral("You must save the file.");
-    ask.explanation = QStringLiteral("You have to save the dsdt.dsl file under the suggested path to avoid "
-                                     "compile errors (~/.local/share/Lumerant/DSDT/DSDTFiles)");
-    ask.actionCaption = QStringLiteral("Save");
-    ask.cancelCaption = QStringLiteral("Cancel");
-    if (dialogs.messageDialog(ask) != DialogService::Button::Action)
+    if (CautionDialog::ask(QStringLiteral("You must save the file."),
+                           QStringLiteral("You have to save the dsdt.dsl file under the suggested path to avoid "
+                                          "compile errors (~/.local/share/Lumerant/DSDT/DSDTFiles)"),
+                           QStringLiteral("Save"), QStringLiteral("Cancel"))
+        != DialogService::Button::Action)
         return;
 
     FileDialogSpec save;

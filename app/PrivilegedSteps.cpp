@@ -2,6 +2,7 @@
 
 #include "app/Translations.h"
 #include "platform/AuthorizationShell.h"
+#include "platform/CautionDialog.h"
 #include "platform/DialogService.h"
 #include "platform/WorkingFolder.h"
 
@@ -95,12 +96,7 @@ void PrivilegedSteps::completed()
 
 void PrivilegedSteps::rightsNotObtained(const QString &why)
 {
-    MessageDialogSpec spec;
-    spec.icon = MessageDialogSpec::Icon::Caution;
-    spec.message = QStringLiteral("Administrator rights could not be obtained.");
-    spec.explanation = why;
-    spec.actionCaption = Translations::kOk();
-    DialogService::instance().messageDialog(spec);
+    CautionDialog::show(QStringLiteral("Administrator rights could not be obtained."), why, Translations::kOk());
 }
 
 PrivilegedStep PrivilegedSteps::helperStep(const QStringList &arguments)

@@ -3,7 +3,7 @@
 #include "app/DsdtPipeline.h"
 #include "app/Translations.h"
 #include "app/WindowRegistry.h"
-#include "platform/DialogService.h"
+#include "platform/CautionDialog.h"
 #include "platform/RealFolder.h"
 #include "platform/WorkingFolder.h"
 
@@ -33,18 +33,19 @@ void WorkingFileBackup::make(const Kind &kind)
     const RealFolder backups = RealFolder::open(WorkingFolder::lookup(dsdtFiles.path(), kind.folder),
                                                 RealFolder::Make::Yes);
     if (!backups) {
-        caution(QStringLiteral("The backup copy could not be made."), backups.refusal());
+        CautionDialog::show(QStringLiteral("The backup copy could not be made."), backups.refusal(),
+                            Translations::kOk());
         return;
     }
     const QString source = dsdtFiles.filePath(kind.file);
     const QString target = backups.filePath(kind.file);
 
     if (!QFileInfo::exists(source)) {
-        caution(kind.missing, kind.missingExplanation);
+        CautionDialog::show(kind.missing, kind.missingExplanation, Translations::kOk());
         return;
     }
     if (QFileInfo::exists(target)) {
-        caution(kind.taken, kind.takenExplanation);
+        CautionDialog::show(kind.taken, kind.takenExplanation, Translations::kOk());
         // The name dialog copies the file under the name the user types.
         if (QWidget *dialog = WindowRegistry::create(kind.nameDialog))
             WindowRegistry::showModal(dialog);
@@ -52,18 +53,9 @@ void WorkingFileBackup::make(const Kind &kind)
     }
     QString why;
     if (!DsdtPipeline::replaceFile(source, target, &why)) {
-        caution(QStringLiteral("The backup copy could not be made."), target + QStringLiteral(": ") + why);
+        CautionDialog::show(QStringLiteral("The backup copy could not be made."), target + QStringLiteral(": ") + why,
+                            Translations::kOk());
         return;
     }
-    caution(Translations::kFileSavedAsBackupCopy(), kind.savedExplanation);
-}
-
-void WorkingFileBackup::caution(const QString &message, const QString &explanation)
-{
-    MessageDialogSpec spec;
-    spec.icon = MessageDialogSpec::Icon::Caution;
-    spec.message = message;
-    spec.explanation = explanation;
-    spec.actionCaption = Translations::kOk();
-    DialogService::instance().messageDialog(spec);
+    CautionDialog::show(Translations::kFileSavedAsBackupCopy(), kind.savedExplanation, Translations::kOk());
 }

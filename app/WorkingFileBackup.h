@@ -26,7 +26,4 @@ public:
 
     // Makes the backup folder where missing, then copies or asks for a name.
     static void make(const Kind &kind);
-
-    // The dialog every backup message comes in.
-    static void caution(const QString &message, const QString &explanation);
 };

@@ -3,6 +3,7 @@
 #include "app/PrivilegedSteps.h"
 #include "app/Translations.h"
 #include "platform/AuthorizationShell.h"
+#include "platform/CautionDialog.h"
 #include "platform/DialogService.h"
 #include "platform/WorkingFolder.h"
 #include "platform/folders/FolderHandle.h"
@@ -92,25 +93,19 @@ QStringList WorkingFilesEraser::eraseOwnEntries(const QString &files, bool &noth
 
 void WorkingFilesEraser::Eraseall()
 {
-    DialogService &dialogs = DialogService::instance();
-    MessageDialogSpec confirm;
-    confirm.icon = MessageDialogSpec::Icon::Caution;
-    confirm.message = QStringLiteral("Confirm current DSDT files erase.");
-    confirm.explanation = QStringLiteral(
-        "All the files that you are currently working on will be erased,previously backed up files won't be erased. ");
-    confirm.actionCaption = Translations::kOk();
-    confirm.cancelCaption = QStringLiteral("Cancel");
-    if (dialogs.messageDialog(confirm) == DialogService::Button::Action && !m_steps->isRunning()) {
+    const DialogService::Button confirmed = CautionDialog::ask(
+        QStringLiteral("Confirm current DSDT files erase."),
+        QStringLiteral("All the files that you are currently working on will be erased,previously backed up files "
+                       "won't be erased. "),
+        Translations::kOk(), QStringLiteral("Cancel"));
+    if (confirmed == DialogService::Button::Action && !m_steps->isRunning()) {
         const QString files = WorkingFolder::file(QStringLiteral("DSDTFiles"));
         bool nothingThere = false;
         const QStringList left = eraseOwnEntries(files, nothingThere);
         if (nothingThere) {
-            MessageDialogSpec none;
-            none.icon = MessageDialogSpec::Icon::Caution;
-            none.message = QStringLiteral("There are no files to erase..");
-            none.explanation = QStringLiteral("Use the program first to have something to delete.. ");
-            none.actionCaption = Translations::kOk();
-            dialogs.messageDialog(none);
+            CautionDialog::show(QStringLiteral("There are no files to erase.."),
+                                QStringLiteral("Use the program first to have something to delete.. "),
+                                Translations::kOk());
         } else if (!left.isEmpty()) {
             // The helper opens the folders again itself and trusts none of these names.
             m_steps->run({PrivilegedSteps::helperStep(QStringList{QStringLiteral("erase"), files} + left)});

@@ -4,6 +4,7 @@
 
 #include "app/Orvane.h"
 #include "editor/control/CodeEditField.h"
+#include "platform/CautionDialog.h"
 #include "platform/DialogService.h"
 #include "platform/WorkingFolder.h"
 #include "windows/editor/DslCompiler.h"
@@ -77,14 +78,11 @@ bool Compare::_ToolsDSDTCompile_Action()
         DslCompiler::compileText(code->Text(), dsl, nullptr);
         return true;
     }
-    MessageDialogSpec ask;
-    ask.icon = MessageDialogSpec::Icon::Caution;
-    ask.message = QStringLiteral("You must save the file.");
-    ask.explanation = QStringLiteral("You have to save the dsdt.dsl file under the suggested path to avoid compile "
-                                     "errors (~/.local/share/Lumerant/DSDT/DSDTFiles)");
-    ask.actionCaption = QStringLiteral("Save");
-    ask.cancelCaption = QStringLiteral("Cancel");
-    if (dialogs.messageDialog(ask) == DialogService::Button::Action
+    if (CautionDialog::ask(QStringLiteral("You must save the file."),
+                           QStringLiteral("You have to save the dsdt.dsl file under the suggested path to avoid "
+                                          "compile errors (~/.local/share/Lumerant/DSDT/DSDTFiles)"),
+                           QStringLiteral("Save"), QStringLiteral("Cancel"))
+            == DialogService::Button::Action
         && DslFile::saveThroughDialog(DslFile::compilePromptDialog(), code->Text()) == DslFile::Saved::Written)
         compile();
     return true;

@@ -3,8 +3,9 @@
 #include "windows/compare/Compare.h"
 
 #include "editor/control/CodeEditField.h"
+#include "app/Translations.h"
+#include "platform/CautionDialog.h"
 #include "windows/editor/AcpiLocate.h"
-#include "windows/editor/CautionNotice.h"
 #include "windows/editor/FindSteps.h"
 #include "windows/editor/TextSearch.h"
 
@@ -45,22 +46,23 @@ void Compare::BevelButton6_Action()
 {
     const QString word = Search->text();
     if (word.isEmpty()) {
-        CautionNotice::show(QStringLiteral("FIll the search field to begin."), QString());
+        CautionDialog::show(QStringLiteral("FIll the search field to begin."), QString(), Translations::kOk());
         return;
     }
     for (const Side side : ticked(search1, search2)) {
         CodeEditField &e = *editor(side);
         if (e.TextLength() == 0) {
-            CautionNotice::show(QStringLiteral("There is no code on editor."),
-                                QStringLiteral("You must extract your DSDT first try opening a .dsl or .aml file. "));
+            CautionDialog::show(QStringLiteral("There is no code on editor."),
+                                QStringLiteral("You must extract your DSDT first try opening a .dsl or .aml file. "),
+                                Translations::kOk());
             continue;
         }
         TextSearch::resetToTop(e);
         const int position = TextSearch::findFrom(e, word, 1);
         if (position == 0) {
             e.setSelStart(0);
-            CautionNotice::show(QStringLiteral("Can´t find the word on DSDT ") + number(side) + QLatin1Char('.'),
-                                QStringLiteral("Try changing the word. "));
+            CautionDialog::show(QStringLiteral("Can´t find the word on DSDT ") + number(side) + QLatin1Char('.'),
+                                QStringLiteral("Try changing the word. "), Translations::kOk());
             continue;
         }
         TextSearch::showMatch(e, position, word);
@@ -71,14 +73,15 @@ void Compare::BevelButton5_Action()
 {
     const QString word = Search->text();
     if (word.isEmpty()) {
-        CautionNotice::show(QStringLiteral("FIll the search field to begin. ."), QString());
+        CautionDialog::show(QStringLiteral("FIll the search field to begin. ."), QString(), Translations::kOk());
         return;
     }
     for (const Side side : ticked(search1, search2)) {
         CodeEditField &e = *editor(side);
         if (e.TextLength() == 0) {
-            CautionNotice::show(QStringLiteral("There is no code on DSDT ") + number(side) + QStringLiteral(" editor."),
-                                QStringLiteral("You must extract your DSDT first, try opening a .dsl or .aml file. "));
+            CautionDialog::show(QStringLiteral("There is no code on DSDT ") + number(side) + QStringLiteral(" editor."),
+                                QStringLiteral("You must extract your DSDT first, try opening a .dsl or .aml file. "),
+                                Translations::kOk());
             continue;
         }
         int position = TextSearch::findFrom(e, word, e.SelStart() + e.SelLength() + 1);

@@ -84,13 +84,7 @@ void Compare::install()
         }
         return;
     }
-    MessageDialogSpec spec;
-    spec.icon = MessageDialogSpec::Icon::Caution;
-    spec.message = QStringLiteral("Can´t find a dsdt.aml file to install.");
-    spec.explanation =
-        QStringLiteral("You have to compile first a DSDT file, check the help to get more information. ");
-    spec.actionCaption = Translations::kOk();
-    DialogService::instance().messageDialog(spec);
+    Orvane::noTableToInstall();
 }
 
 GuessedEncoding Compare::GuessEncoding(const QByteArray &text, bool &byteOrderSwapped)

@@ -3,7 +3,8 @@
 #include "editor/control/CharClasses.h"
 #include "editor/control/CodeEditField.h"
 #include "windows/editor/AcpiSearchTable.h"
-#include "windows/editor/CautionNotice.h"
+#include "app/Translations.h"
+#include "platform/CautionDialog.h"
 #include "windows/editor/TextSearch.h"
 
 #include <QRegularExpression>
@@ -52,8 +53,9 @@ int AcpiLocate::FindWholeWord(const QString &text, const QString &word)
 AcpiLocate::Result AcpiLocate::locate(CodeEditField &code, const QString &label)
 {
     if (code.TextLength() == 0) {
-        CautionNotice::show(QStringLiteral("You can´t search cause the editor window is empty."),
-                            QStringLiteral("You have to extract first your DSDT or open a DSDT compatible file first. "));
+        CautionDialog::show(QStringLiteral("You can´t search cause the editor window is empty."),
+                            QStringLiteral("You have to extract first your DSDT or open a DSDT compatible file first. "),
+                            Translations::kOk());
         return Result::EmptyEditor;
     }
     const std::optional<QString> term = AcpiSearchTable::termFor(label);

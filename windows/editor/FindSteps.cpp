@@ -1,7 +1,8 @@
 #include "windows/editor/FindSteps.h"
 
 #include "editor/control/CodeEditField.h"
-#include "windows/editor/CautionNotice.h"
+#include "app/Translations.h"
+#include "platform/CautionDialog.h"
 #include "windows/editor/NumericField.h"
 #include "windows/editor/TextSearch.h"
 
@@ -11,13 +12,14 @@ namespace {
 bool refusedForEmptyFields(CodeEditField &code, const QString &word)
 {
     if (word.isEmpty()) {
-        CautionNotice::show(QStringLiteral("There is no code on the editor to perform a search."),
-                            QStringLiteral("FIll the search field to begin. "));
+        CautionDialog::show(QStringLiteral("There is no code on the editor to perform a search."),
+                            QStringLiteral("FIll the search field to begin. "), Translations::kOk());
         return true;
     }
     if (code.TextLength() == 0) {
-        CautionNotice::show(QStringLiteral("There is no code on editor."),
-                            QStringLiteral("You must extract your DSDT first try opening a .dsl or .aml file. "));
+        CautionDialog::show(QStringLiteral("There is no code on editor."),
+                            QStringLiteral("You must extract your DSDT first try opening a .dsl or .aml file. "),
+                            Translations::kOk());
         return true;
     }
     return false;
@@ -25,7 +27,8 @@ bool refusedForEmptyFields(CodeEditField &code, const QString &word)
 
 void wordNotFound()
 {
-    CautionNotice::show(QStringLiteral("Can´t find the word."), QStringLiteral("Try changing the word. "));
+    CautionDialog::show(QStringLiteral("Can´t find the word."), QStringLiteral("Try changing the word. "),
+                        Translations::kOk());
 }
 
 } // namespace
@@ -66,22 +69,26 @@ void FindSteps::replace(CodeEditField &code, const QString &word, const QString 
 {
     const QString refused = QStringLiteral("The searched word can´t be replaced.");
     if (code.TextLength() == 0) {
-        CautionNotice::show(QStringLiteral("You can´t replace the searched word cause there is no code on the editor."),
-                            QStringLiteral("You have to extract first your DSDT or open a compatible DSDT file. "));
+        CautionDialog::show(QStringLiteral("You can´t replace the searched word cause there is no code on the editor."),
+                            QStringLiteral("You have to extract first your DSDT or open a compatible DSDT file. "),
+                            Translations::kOk());
         return;
     }
     if (word.isEmpty()) {
-        CautionNotice::show(refused, QStringLiteral("Debes de rellenar primero el campo de Search. "));
+        CautionDialog::show(refused, QStringLiteral("Debes de rellenar primero el campo de Search. "),
+                            Translations::kOk());
         return;
     }
     // Replacing by nothing would delete every occurrence; it is refused.
     if (replacement.isEmpty()) {
-        CautionNotice::show(refused, QStringLiteral("Debes de rellenar primero el campo de reemplazo. "));
+        CautionDialog::show(refused, QStringLiteral("Debes de rellenar primero el campo de reemplazo. "),
+                            Translations::kOk());
         return;
     }
     TextSearch::resetToTop(code);
     if (TextSearch::findFrom(code, word, 1) == 0) {
-        CautionNotice::show(refused, QStringLiteral("Can´t find the word, try a different one. "));
+        CautionDialog::show(refused, QStringLiteral("Can´t find the word, try a different one. "),
+                            Translations::kOk());
         return;
     }
     TextSearch::replaceAll(code, code.Text(), word, replacement);
@@ -91,12 +98,14 @@ std::optional<qint64> FindSteps::lineToGoTo(CodeEditField &code, const QString &
 {
     const qint64 line = NumericField::value(lineText);
     if (code.TextLength() == 0) {
-        CautionNotice::show(QStringLiteral("There is no code on editor to go to."),
-                            QStringLiteral("You have to extract first your DSDT or open a compatible DSDT file"));
+        CautionDialog::show(QStringLiteral("There is no code on editor to go to."),
+                            QStringLiteral("You have to extract first your DSDT or open a compatible DSDT file"),
+                            Translations::kOk());
         return std::nullopt;
     }
     if (line == 0) {
-        CautionNotice::show(QStringLiteral("Search field empty."), QStringLiteral("Write down a line number to go to. "));
+        CautionDialog::show(QStringLiteral("Search field empty."),
+                            QStringLiteral("Write down a line number to go to. "), Translations::kOk());
         return std::nullopt;
     }
     return line;

@@ -6,7 +6,7 @@
 #include "editor/control/CodeEditField.h"
 #include "platform/DesktopServices.h"
 #include "platform/DialogService.h"
-#include "windows/editor/CautionNotice.h"
+#include "platform/CautionDialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -27,11 +27,11 @@ void SnippetTools::Add(CodeEditField &code, QLineEdit *name, QComboBox *popup)
     const QString fillTheName = QStringLiteral("Fill the field \"Code name\"");
     const QString snippet = name->text();
     if (snippet.isEmpty()) {
-        CautionNotice::showPlain(QStringLiteral("You have to put a name to your code."), fillTheName);
+        CautionDialog::show(QStringLiteral("You have to put a name to your code."), fillTheName);
         return;
     }
     if (!SnippetFile::isUsableName(snippet)) {
-        CautionNotice::showPlain(QStringLiteral("The name can´t be used as a file name."), fillTheName);
+        CautionDialog::show(QStringLiteral("The name can´t be used as a file name."), fillTheName);
         return;
     }
     QString why;
@@ -42,7 +42,7 @@ void SnippetTools::Add(CodeEditField &code, QLineEdit *name, QComboBox *popup)
     }
     name->clear();
     rebuildList(popup);
-    CautionNotice::showPlain(QStringLiteral("Code saved!."),
+    CautionDialog::show(QStringLiteral("Code saved!."),
                              QStringLiteral("Now you can find your new code under \"Custom code\" popup menu"));
 }
 

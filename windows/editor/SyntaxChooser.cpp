@@ -4,7 +4,8 @@
 #include "editor/syntax/HighlightDefinition.h"
 #include "platform/WorkingFolder.h"
 
-#include "windows/editor/CautionNotice.h"
+#include "app/Translations.h"
+#include "platform/CautionDialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -22,7 +23,8 @@ void reportUnusable(const QFileInfo &item, const QString &explanation)
     if (reported.contains(path))
         return;
     reported.insert(path);
-    CautionNotice::show(QStringLiteral("The syntax definition \"%1\" cannot be used.").arg(path), explanation);
+    CautionDialog::show(QStringLiteral("The syntax definition \"%1\" cannot be used.").arg(path), explanation,
+                        Translations::kOk());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "editor/control/CodeEditField.h"
 #include "editor/syntax/PaTrie.h"
 #include "platform/AuthorizationShell.h"
+#include "platform/CautionDialog.h"
 #include "platform/DialogService.h"
 #include "platform/WorkingFolder.h"
 #include "windows/editor/ColourFile.h"
@@ -139,13 +140,8 @@ void Window1::rebuildSnippetList()
 
 bool Window1::Event_CancelClose(bool)
 {
-    MessageDialogSpec ask;
-    ask.icon = MessageDialogSpec::Icon::Caution;
-    ask.message = QStringLiteral("Do you want to save the file?.");
-    ask.actionCaption = QStringLiteral("Save");
-    ask.cancelCaption = QStringLiteral("Cancel");
-    ask.alternateCaption = QStringLiteral("Don´t save");
-    switch (DialogService::instance().messageDialog(ask)) {
+    switch (CautionDialog::ask(QStringLiteral("Do you want to save the file?."), QString(), QStringLiteral("Save"),
+                               QStringLiteral("Cancel"), QStringLiteral("Don´t save"))) {
     case DialogService::Button::Action:
         // A cancelled dialog or a file that cannot be written keeps the window.
         return DslFile::saveThroughDialog(DslFile::closePromptDialog(), code->Text(), m_documentEncoding)

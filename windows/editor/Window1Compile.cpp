@@ -6,6 +6,7 @@
 #include "app/Translations.h"
 #include "app/WorkingFilesEraser.h"
 #include "editor/control/CodeEditField.h"
+#include "platform/CautionDialog.h"
 #include "platform/DialogService.h"
 #include "platform/WorkingFolder.h"
 #include "windows/editor/DslCompiler.h"
@@ -40,15 +41,14 @@ void Window1::compileWith(bool fromMenu)
     const QString dsl = WorkingFolder::file(QStringLiteral("DSDTFiles/dsdt.dsl"));
     const QString text = code->Text();
     while (!QFileInfo::exists(dsl)) {
-        MessageDialogSpec ask;
-        ask.icon = MessageDialogSpec::Icon::Caution;
-        ask.message = fromMenu ? QStringLiteral("You must save the file.") : Translations::kYouMustSaveTheFile();
-        ask.explanation = fromMenu ? QStringLiteral("You have to save the dsdt.dsl file under the suggested path to "
-                                                    "avoid compile errors (~/.local/share/Lumerant/DSDT/DSDTFiles)")
-                                   : Translations::kYouHaveToSaveTheDsdtdslFileUnder();
-        ask.actionCaption = QStringLiteral("Save");
-        ask.cancelCaption = QStringLiteral("Cancel");
-        if (dialogs.messageDialog(ask) != DialogService::Button::Action)
+        const QString message =
+            fromMenu ? QStringLiteral("You must save the file.") : Translations::kYouMustSaveTheFile();
+        const QString explanation = fromMenu
+            ? QStringLiteral("You have to save the dsdt.dsl file under the suggested path to avoid compile errors "
+                             "(~/.local/share/Lumerant/DSDT/DSDTFiles)")
+            : Translations::kYouHaveToSaveTheDsdtdslFileUnder();
+        if (CautionDialog::ask(message, explanation, QStringLiteral("Save"), QStringLiteral("Cancel"))
+            != DialogService::Button::Action)
             return;
         if (DslFile::saveThroughDialog(DslFile::compilePromptDialog(), text) != DslFile::Saved::Written)
             return;

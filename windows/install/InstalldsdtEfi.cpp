@@ -4,6 +4,7 @@
 
 #include "app/Translations.h"
 #include "platform/DesktopServices.h"
+#include "platform/CautionDialog.h"
 #include "platform/DialogService.h"
 #include "platform/DiskService.h"
 #include "app/PrivilegedSteps.h"
@@ -140,13 +141,9 @@ void Installdsdt::mountefi_Action()
         DialogService::instance().messageBox(QStringLiteral("Select a disk"));
         return;
     }
-    MessageDialogSpec ask;
-    ask.icon = MessageDialogSpec::Icon::Caution;
-    ask.message = QStringLiteral("EFI partition must be formatted as HFS+ before it can be mounted");
-    ask.explanation = QStringLiteral("Is it?.");
-    ask.actionCaption = Translations::kOk();
-    ask.cancelCaption = QStringLiteral("Cancel");
-    if (DialogService::instance().messageDialog(ask) != DialogService::Button::Action)
+    if (CautionDialog::ask(QStringLiteral("EFI partition must be formatted as HFS+ before it can be mounted"),
+                           QStringLiteral("Is it?."), Translations::kOk(), QStringLiteral("Cancel"))
+        != DialogService::Button::Action)
         return;
 
     // The volumes folder usually belongs to root, so this may fail unseen;

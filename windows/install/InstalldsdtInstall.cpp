@@ -4,6 +4,7 @@
 
 #include "app/Translations.h"
 #include "platform/AuthorizationShell.h"
+#include "platform/CautionDialog.h"
 #include "platform/DialogService.h"
 #include "platform/PrivilegedCommandLine.h"
 #include "platform/RealFolder.h"
@@ -47,17 +48,11 @@ bool isRealFolder(const QString &volume, const QString &name)
     return entry && S_ISDIR(entry->st_mode);
 }
 
-// A caution dialog with OK and, when asked, Cancel; true for OK.
-bool caution(const QString &message, const QString &explanation, bool withCancel)
+// True for OK.
+bool confirmed(const QString &message, const QString &explanation)
 {
-    MessageDialogSpec spec;
-    spec.icon = MessageDialogSpec::Icon::Caution;
-    spec.message = message;
-    spec.explanation = explanation;
-    spec.actionCaption = Translations::kOk();
-    if (withCancel)
-        spec.cancelCaption = QStringLiteral("Cancel");
-    return DialogService::instance().messageDialog(spec) == DialogService::Button::Action;
+    return CautionDialog::ask(message, explanation, Translations::kOk(), QStringLiteral("Cancel"))
+        == DialogService::Button::Action;
 }
 
 } // namespace
@@ -109,7 +104,8 @@ void Installdsdt::BevelButton1_Action()
 {
     const QString name = diskmenu->currentText();
     if (isSelectRow(name)) {
-        caution(QStringLiteral("You have to select a partition to install on "), QString(), false);
+        CautionDialog::show(QStringLiteral("You have to select a partition to install on "), QString(),
+                            Translations::kOk());
         return;
     }
     const QString parts = QString(CheckBox1->isChecked() ? QStringLiteral("/Extra") : QString())
@@ -141,14 +137,14 @@ void Installdsdt::BevelButton1_Action()
     const QString inside = QDir(volume).relativeFilePath(folder);
     QList<PrivilegedStep> steps;
     if (volumeEntry(volume, inside, QStringLiteral("dsdt.aml"))) {
-        if (!caution(QStringLiteral("A previous dsdt.aml file has been found under ") + name + parts,
-                     QStringLiteral("It will be renamed to dsdtbackup.aml and the new one will be copied on it´s place"),
-                     true))
+        if (!confirmed(QStringLiteral("A previous dsdt.aml file has been found under ") + name + parts,
+                       QStringLiteral("It will be renamed to dsdtbackup.aml and the new one will be copied on it´s "
+                                      "place")))
             return;
         steps.append(PrivilegedSteps::helperStep({QStringLiteral("backup"), volume, inside}));
         steps.append(PrivilegedSteps::helperStep({QStringLiteral("remove"), volume, inside}));
-    } else if (!caution(QStringLiteral("The dsdt.aml file is going to be installed under ") + name + parts,
-                        QStringLiteral("Are you sure you want to continue?"), true)) {
+    } else if (!confirmed(QStringLiteral("The dsdt.aml file is going to be installed under ") + name + parts,
+                          QStringLiteral("Are you sure you want to continue?"))) {
         return;
     }
     PrivilegedStep copy = PrivilegedSteps::helperStep({QStringLiteral("copy"), volume, inside, source});
