@@ -13,6 +13,7 @@
 class AuthorizationShell;
 class CodeEditField;
 class EditFieldControls;
+class FormBuilder;
 class PaTrie;
 class QAction;
 class QCheckBox;
@@ -24,6 +25,7 @@ class QPushButton;
 class QScrollBar;
 class QTimer;
 class SyntaxChooser;
+class ToolPanel;
 class WorkingFilesEraser;
 
 // Two DSDT sources side by side: `code` ("DSDT 1") on the left, `code1`
@@ -50,7 +52,7 @@ public:
     QString user;
 
     // ---- controls, in the order the form makes them ------------------------
-    // toolbar and three off-window tool groups
+    // toolbar
     QFrame *ImageWell6 = nullptr;
     QPushButton *BevelButton3 = nullptr;   // Go to line
     QPushButton *BevelButton15 = nullptr;  // Load 2
@@ -65,45 +67,15 @@ public:
     QCheckBox *set2 = nullptr;
     QCheckBox *set1 = nullptr;
     QLineEdit *textLine = nullptr;
-    QFrame *ImageWell1 = nullptr;
-    QPushButton *BevelButton1 = nullptr;   // Background color
-    QPushButton *BevelButton13 = nullptr;  // Load default
-    QPushButton *BevelButton2 = nullptr;   // Set colors
-    QFrame *ImageWell2 = nullptr;
-    QPushButton *BevelButton9 = nullptr;   // Cust. code folder
-    QPushButton *BevelButton10 = nullptr;  // Add
-    QLineEdit *customcodefield = nullptr;
-    QLabel *StaticText2 = nullptr;
-    QComboBox *PopupMenu5 = nullptr;
-    QLabel *StaticText9 = nullptr;
-    QFrame *ImageWell3 = nullptr;
-    QLineEdit *hex = nullptr;
-    QPushButton *BevelButton11 = nullptr;  // Calculate
-    QLabel *StaticText5 = nullptr;
-    QLineEdit *caracteres = nullptr;
-    // editors and the rest of the off-window tools
-    QLabel *StaticText6 = nullptr;
-    QFrame *ImageWell4 = nullptr;
-    QLineEdit *Replace = nullptr;
-    QPushButton *BevelButton4 = nullptr;   // Replace
-    QLabel *StaticText3 = nullptr;
-    QLabel *StaticText4 = nullptr;
-    QLabel *StaticText7 = nullptr;
-    QLabel *StaticText8 = nullptr;
-    QLabel *StaticText10 = nullptr;
-    QLineEdit *backcol = nullptr;
-    QLabel *StaticText11 = nullptr;
-    QLineEdit *textcol = nullptr;
-    QLabel *StaticText12 = nullptr;
-    QLineEdit *wincol = nullptr;
-    QLabel *StaticText13 = nullptr;
+    // The editor window's tool panel, bound to editor 1.
+    ToolPanel *panel = nullptr;
+    // editors and the rest of the off-window controls
     QLabel *StaticText14 = nullptr;
     QScrollBar *verticalSB = nullptr;
     EditFieldControls *fieldInfo = nullptr;
     CodeEditField *code = nullptr;
     QComboBox *syntax = nullptr;
     QScrollBar *horizontalSB = nullptr;
-    QPushButton *BevelButton12 = nullptr;  // Text color
     QLineEdit *thecommand = nullptr;       // bound to nothing
     QLabel *StaticText15 = nullptr;
     QTimer *tmPoller = nullptr;            // 10 ms, off until an erase starts
@@ -131,7 +103,7 @@ public:
     const std::shared_ptr<PaTrie> &MyAutocomplete() const { return m_state.MyAutocomplete; }
     qint32 lastLine() const { return m_state.lastLine; }
 
-    // ---- toolbar, editor buttons and the hidden tool panel ----------------------
+    // ---- toolbar and editor buttons ------------------------------------------------
     // Go to line, Search and Next act on the editors whose boxes are ticked.
     void BevelButton3_Action();
     void BevelButton6_Action();
@@ -144,21 +116,6 @@ public:
     int FindWholeWord(const QString &text, const QString &word);
     // True refuses the key: only digits, backspace and delete pass.
     bool textLine_KeyDown(const QString &key);
-    bool caracteres_KeyDown(const QString &key);
-    void BevelButton11_Action();  // hex converter
-    void BevelButton4_Action();   // replace all, in editor 1 only
-    // Colours and snippets act on editor 1 only; Set colors saves the colours.
-    void BevelButton1_Action();
-    void BevelButton1_MouseEnter();
-    void BevelButton1_MouseExit();
-    void BevelButton12_Action();
-    void BevelButton13_Action();
-    void BevelButton2_Action();
-    void BevelButton9_Action();
-    void BevelButton10_Action();
-    void PopupMenu5_Change();
-    // The snippet named by PopupMenu5 in a new code viewer.
-    void OpenNewDoc();
 
     // Each editor compiles in its scratch folder and saves where the user says.
     void compile();
@@ -214,9 +171,9 @@ private:
     // ---- form (CompareForm.cpp) --------------------------------------------
     void Layout();
     void CreateControls();
-    void _CreateControls0();
-    void _CreateControls1();
-    void _CreateControls2();
+    void _CreateControls0(FormBuilder &form);
+    void _CreateControls1(FormBuilder &form);
+    void _CreateControls2(FormBuilder &form);
 
     // Where a control sits and how it follows a taller window: each keeps its
     // distance to the top, to the bottom, or to both (it stretches).
@@ -228,7 +185,8 @@ private:
         QWidget *container;  // the image well it belongs to, or nullptr
         int tab;
     };
-    void place(QWidget *widget, const char *name, QRect base, int anchors, QWidget *container, int tab);
+    // Records a control the form has placed; its place now is its base.
+    void track(QWidget *widget, int anchors, QWidget *container, int tab);
     void followHeight(int clientHeight);
     void chainTabOrder();
 

@@ -12,6 +12,7 @@
 #include "platform/RealFolder.h"
 #include "platform/WorkingFolder.h"
 #include "windows/editor/ColourFile.h"
+#include "windows/editor/ToolPanel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,14 +47,14 @@ void Compare::Event_Open()
         RealFolder::open(scratchFolder(side), RealFolder::Make::Yes);
     // Both editors take the saved colours; a missing file keeps the form's.
     if (const auto back = ColourFile::read(QStringLiteral("Backcolor"))) {
-        backcol->setText(*back);
+        panel->backcol->setText(*back);
         for (CodeEditField *editor : {code, code1})
-            editor->setBackColor(ColourFile::colourOf(backcol->text()));
+            editor->setBackColor(ColourFile::colourOf(panel->backcol->text()));
     }
     if (const auto text = ColourFile::read(QStringLiteral("Textcolor"))) {
-        textcol->setText(*text);
+        panel->textcol->setText(*text);
         for (CodeEditField *editor : {code, code1})
-            editor->setTextColor(ColourFile::colourOf(textcol->text()));
+            editor->setTextColor(ColourFile::colourOf(panel->textcol->text()));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/Translations.h"
 #include "platform/CautionDialog.h"
 #include "windows/editor/AcpiLocate.h"
+#include "windows/editor/DigitKeyFilter.h"
 #include "windows/editor/FindSteps.h"
 #include "windows/editor/TextSearch.h"
 
@@ -120,4 +121,9 @@ void Compare::searchon2()
 int Compare::FindWholeWord(const QString &text, const QString &word)
 {
     return AcpiLocate::FindWholeWord(text, word);
+}
+
+bool Compare::textLine_KeyDown(const QString &key)
+{
+    return DigitKeyFilter::refuses(key);
 }

@@ -16,6 +16,7 @@
 #include "windows/editor/DslCompiler.h"
 #include "windows/editor/DslFile.h"
 #include "windows/editor/SnippetTools.h"
+#include "windows/editor/ToolPanel.h"
 #include "windows/editor/SyntaxChooser.h"
 
 #include <QCloseEvent>
@@ -119,12 +120,12 @@ void Window1::Event_Open()
     rebuildSnippetList();
     // A missing colour file keeps the form's colour and its text form.
     if (const auto back = ColourFile::read(QStringLiteral("Backcolor"))) {
-        backcol->setText(*back);
-        code->setBackColor(ColourFile::colourOf(backcol->text()));
+        panel->backcol->setText(*back);
+        code->setBackColor(ColourFile::colourOf(panel->backcol->text()));
     }
     if (const auto text = ColourFile::read(QStringLiteral("Textcolor"))) {
-        textcol->setText(*text);
-        code->setTextColor(ColourFile::colourOf(textcol->text()));
+        panel->textcol->setText(*text);
+        code->setTextColor(ColourFile::colourOf(panel->textcol->text()));
     }
 }
 
@@ -135,7 +136,7 @@ void Window1::Event_Activate()
 
 void Window1::rebuildSnippetList()
 {
-    SnippetTools::rebuildList(PopupMenu5);
+    SnippetTools::rebuildList(panel->PopupMenu5);
 }
 
 bool Window1::Event_CancelClose(bool)

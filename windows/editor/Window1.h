@@ -12,6 +12,7 @@
 class AuthorizationShell;
 class CodeEditField;
 class EditFieldControls;
+class FormBuilder;
 class PaTrie;
 class QAction;
 class QComboBox;
@@ -23,6 +24,7 @@ class QPushButton;
 class QScrollBar;
 class QTimer;
 class SyntaxChooser;
+class ToolPanel;
 class WorkingFilesEraser;
 
 // The editor window: one DSDT in the code editor `code` at the left, the tool
@@ -40,30 +42,15 @@ public:
     explicit Window1(QWidget *parent = nullptr);
     ~Window1() override;
 
-    // ---- the form: 53 controls, objectName = member name, in build order ----
-    // Boxes are QFrames and the parents of the controls inside them.
-    QFrame *ImageWell1 = nullptr;          // "Editor style" box
-    QPushButton *BevelButton1 = nullptr;   // Background color
-    QPushButton *BevelButton13 = nullptr;  // Load default
-    QPushButton *BevelButton2 = nullptr;   // Set colors
-    QFrame *ImageWell2 = nullptr;          // "Custom code" box
-    QPushButton *BevelButton9 = nullptr;   // Cust. code folder
-    QPushButton *BevelButton10 = nullptr;  // Add
-    QLineEdit *customcodefield = nullptr;  // snippet name
-    QLabel *StaticText2 = nullptr;
-    QComboBox *PopupMenu5 = nullptr;       // snippets, "Select..." first
-    QLabel *StaticText9 = nullptr;
-    QFrame *ImageWell3 = nullptr;          // "Hexa converter" box
-    QLineEdit *hex = nullptr;
-    QPushButton *BevelButton11 = nullptr;  // Calculate
-    QLabel *StaticText5 = nullptr;
-    QLineEdit *caracteres = nullptr;       // decimal input
-    QLabel *StaticText6 = nullptr;
-    QFrame *ImageWell4 = nullptr;          // "ACPI search" box
+    // ---- the form: 53 controls, objectName = member name ----
+    // Boxes are QFrames and the parents of the controls inside them. The tool
+    // panel holds the boxes of editor style, custom code and the hexa
+    // converter, the "ACPI search" box with Replace, the box titles, the
+    // colour fields (hidden) and Text color (beyond the right edge).
+    ToolPanel *panel = nullptr;
+    // In the panel's "ACPI search" box.
     QPushButton *BevelButton3 = nullptr;   // Go to line
     QLineEdit *textLine = nullptr;
-    QLineEdit *Replace = nullptr;
-    QPushButton *BevelButton4 = nullptr;   // Replace
     QPushButton *BevelButton5 = nullptr;   // Next
     QPushButton *BevelButton6 = nullptr;   // Search
     QLineEdit *Search = nullptr;
@@ -72,24 +59,12 @@ public:
     QFrame *ImageWell5 = nullptr;          // "DSDT" box
     QPushButton *BevelButton7 = nullptr;   // Install DSDT
     QPushButton *BevelButton8 = nullptr;   // Compile DSDT
-    QLabel *StaticText3 = nullptr;
-    QLabel *StaticText4 = nullptr;
-    QLabel *StaticText7 = nullptr;
-    QLabel *StaticText8 = nullptr;
-    QLabel *StaticText10 = nullptr;
-    QLineEdit *backcol = nullptr;          // background colour's text form (hidden)
-    QLabel *StaticText11 = nullptr;
-    QLineEdit *textcol = nullptr;          // text colour's text form (hidden)
-    QLabel *StaticText12 = nullptr;
-    QLineEdit *wincol = nullptr;           // hidden, unused
-    QLabel *StaticText13 = nullptr;
     QLabel *StaticText14 = nullptr;
     QScrollBar *verticalSB = nullptr;
     EditFieldControls *fieldInfo = nullptr; // above the client area
     CodeEditField *code = nullptr;
     QComboBox *syntax = nullptr;           // hidden syntax chooser
     QScrollBar *horizontalSB = nullptr;
-    QPushButton *BevelButton12 = nullptr;  // Text color (beyond the right edge)
     QLineEdit *thecommand = nullptr;       // hidden, unused
     QLabel *StaticText15 = nullptr;
     QTimer *tmPoller = nullptr;            // polls authSh; off, 10 ms
@@ -144,37 +119,18 @@ public:
     void syntax_Open();
     void syntax_Change();
 
-    // ---- the tool panel's handlers, each handing over to a shared tool ----
+    // ---- the search handlers, each handing over to a shared tool ----
     // ACPI search: Locate, then back to "Select..." after a hit.
     void PopupMenu1_Change();
     int FindWholeWord(const QString &text, const QString &word);
     void BevelButton6_Action();   // Search
     void BevelButton5_Action();   // Next
-    void BevelButton4_Action();   // Replace
     void BevelButton3_Action();   // Go to line
-    // Numeric fields: true swallows the typed key.
+    // The line field: true swallows the typed key.
     bool textLine_KeyDown(const QString &key);
-    bool caracteres_KeyDown(const QString &key);
-    void BevelButton11_Action();  // Calculate
     // Contextual menus: true shows the filled base menu.
     bool Search_ConstructContextualMenu(QMenu *base, int x, int y);
-    bool Replace_ConstructContextualMenu(QMenu *base, int x, int y);
-    bool customcodefield_ConstructContextualMenu(QMenu *base, int x, int y);
     bool textLine_ConstructContextualMenu(QMenu *base, int x, int y);
-    bool caracteres_ConstructContextualMenu(QMenu *base, int x, int y);
-    bool hex_ConstructContextualMenu(QMenu *base, int x, int y);
-    // Editor style.
-    void BevelButton1_Action();   // Background color
-    void BevelButton12_Action();  // Text color
-    void BevelButton13_Action();  // Load default
-    void BevelButton2_Action();   // Set colors
-    void BevelButton1_MouseEnter();
-    void BevelButton1_MouseExit();
-    // Custom code.
-    void BevelButton10_Action();  // Add
-    void BevelButton9_Action();   // Cust. code folder
-    void PopupMenu5_Change();
-    void OpenNewDoc();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -184,11 +140,11 @@ protected:
 private:
     void Layout();
     void CreateControls();
-    void _CreateControls0();
-    void _CreateControls1();
+    void _CreateControls0(FormBuilder &form);
+    void _CreateControls1(FormBuilder &form);
     void setTabChain();
     void connectOwnEvents();
-    // The tool panel's handlers (search, replace, colours, snippets, hex).
+    // The search handlers and the tool panel's.
     void connectTools();
     void rebuildSnippetList();
     // Compile with the menu command's texts (true) or the button's.

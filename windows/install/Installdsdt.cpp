@@ -1,6 +1,7 @@
 #include "windows/install/Installdsdt.h"
 
 #include "app/BundlePictures.h"
+#include "app/FormBuilder.h"
 #include "app/Menubar1.h"
 #include "app/Translations.h"
 #include "app/WindowPlacement.h"
@@ -81,49 +82,9 @@ const QHash<QString, QString> &helpTags()
     return tags;
 }
 
-// Controls are placed in window coordinates; one inside a group box is moved
-// into the box's own.
-template <typename W>
-W *place(W *control, const QString &name, QWidget *in, int left, int top, int width, int height)
+QTextEdit *textArea(QWidget *parent, bool scrolls)
 {
-    control->setParent(in);
-    control->setObjectName(name);
-    const QPoint origin = qobject_cast<QGroupBox *>(in) ? in->pos() : QPoint();
-    control->setGeometry(left - origin.x(), top - origin.y(), width, height);
-    const QString tag = Installdsdt::helpTag(name);
-    if (!tag.isEmpty())
-        control->setToolTip(tag);
-    return control;
-}
-
-QLabel *label(const QString &text, const QColor &colour)
-{
-    auto *made = new QLabel(text);
-    QPalette palette = made->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    made->setPalette(palette);
-    return made;
-}
-
-QPushButton *bevel(const QString &caption)
-{
-    auto *made = new QPushButton(caption);
-    made->setFocusPolicy(Qt::NoFocus);
-    made->setAutoDefault(false);
-    return made;
-}
-
-QComboBox *popup()
-{
-    auto *made = new QComboBox;
-    made->addItem(kSelect);
-    made->setCurrentIndex(0);
-    return made;
-}
-
-QTextEdit *textArea(bool scrolls)
-{
-    auto *made = new QTextEdit;
+    auto *made = new QTextEdit(parent);
     made->setTabChangesFocus(true);
     made->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     made->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -131,14 +92,6 @@ QTextEdit *textArea(bool scrolls)
     palette.setColor(QPalette::Base, QColor(0xFC, 0xFD, 0x95));
     palette.setColor(QPalette::Text, Qt::black);
     made->setPalette(palette);
-    return made;
-}
-
-QTimer *timer(QObject *owner, const QString &name, int period)
-{
-    auto *made = new QTimer(owner);
-    made->setObjectName(name);
-    made->setInterval(period);
     return made;
 }
 
@@ -173,46 +126,49 @@ void Installdsdt::CreateControls()
     auto *client = new QWidget(this);
     setCentralWidget(client);
     WindowPlacement::setBackdrop(client, BundlePictures::installdsdtbackground());
+    FormBuilder form(client, FormBuilder::Look::Platform);
+    const auto label = [&form](QWidget *parent, const char *name, const QString &text, const QRect &place,
+                               const QColor &colour) {
+        QLabel *made = form.label(parent, name, text, place, false, Qt::AlignLeft);
+        FormBuilder::setTextColour(made, colour);
+        return made;
+    };
     const QColor white(Qt::white);
 
-    GroupBox2 = place(new QGroupBox, QStringLiteral("GroupBox2"), client, 12, 13, 576, 36);
-    StaticText2 = place(label(Translations::kInstallDSDTon(), white), QStringLiteral("StaticText2"), GroupBox2, 22,
-                        20, 109, 20);
-    diskmenu = place(popup(), QStringLiteral("diskmenu"), GroupBox2, 138, 20, 123, 20);
-    BevelButton1 = place(bevel(Translations::kInstall()), QStringLiteral("BevelButton1"), GroupBox2, 434, 20, 64, 22);
-    BevelButton3 = place(bevel(Translations::kRefresh()), QStringLiteral("BevelButton3"), GroupBox2, 504, 20, 76, 22);
-    CheckBox1 = place(new QCheckBox, QStringLiteral("CheckBox1"), GroupBox2, 319, 21, 18, 20);
-    StaticText3 = place(label(QStringLiteral("/Extra"), white), QStringLiteral("StaticText3"), GroupBox2, 275, 20, 43,
-                        20);
-    CheckBox2 = place(new QCheckBox, QStringLiteral("CheckBox2"), GroupBox2, 404, 21, 18, 20);
-    StaticText4 = place(label(QStringLiteral("/Darwin"), white), QStringLiteral("StaticText4"), GroupBox2, 350, 20,
-                        53, 20);
+    GroupBox2 = form.place(new QGroupBox(client), "GroupBox2", {12, 13, 576, 36});
+    StaticText2 = label(GroupBox2, "StaticText2", Translations::kInstallDSDTon(), {22, 20, 109, 20}, white);
+    diskmenu = form.popup(GroupBox2, "diskmenu", {kSelect}, {138, 20, 123, 20});
+    BevelButton1 = form.button(GroupBox2, "BevelButton1", Translations::kInstall(), {434, 20, 64, 22}, false);
+    BevelButton3 = form.button(GroupBox2, "BevelButton3", Translations::kRefresh(), {504, 20, 76, 22}, false);
+    CheckBox1 = form.check(GroupBox2, "CheckBox1", QString(), {319, 21, 18, 20});
+    StaticText3 = label(GroupBox2, "StaticText3", QStringLiteral("/Extra"), {275, 20, 43, 20}, white);
+    CheckBox2 = form.check(GroupBox2, "CheckBox2", QString(), {404, 21, 18, 20});
+    StaticText4 = label(GroupBox2, "StaticText4", QStringLiteral("/Darwin"), {350, 20, 53, 20}, white);
 
-    GroupBox3 = place(new QGroupBox, QStringLiteral("GroupBox3"), client, 12, 54, 576, 36);
-    verefi = place(bevel(Translations::kOpen()), QStringLiteral("verefi"), GroupBox3, 504, 61, 76, 22);
-    mountefi = place(bevel(Translations::kMount()), QStringLiteral("mountefi"), GroupBox3, 434, 61, 64, 22);
-    StaticText1 = place(label(Translations::kEFIpartition(), white), QStringLiteral("StaticText1"), GroupBox3, 22, 61,
-                        109, 20);
+    GroupBox3 = form.place(new QGroupBox(client), "GroupBox3", {12, 54, 576, 36});
+    verefi = form.button(GroupBox3, "verefi", Translations::kOpen(), {504, 61, 76, 22}, false);
+    mountefi = form.button(GroupBox3, "mountefi", Translations::kMount(), {434, 61, 64, 22}, false);
+    StaticText1 = label(GroupBox3, "StaticText1", Translations::kEFIpartition(), {22, 61, 109, 20}, white);
     StaticText1->setWordWrap(true);
-    efimenu = place(popup(), QStringLiteral("efimenu"), GroupBox3, 138, 61, 123, 20);
+    efimenu = form.popup(GroupBox3, "efimenu", {kSelect}, {138, 61, 123, 20});
 
-    efiinfo = place(textArea(true), QStringLiteral("efiinfo"), client, 12, 148, 573, 284);
+    efiinfo = form.place(textArea(client, true), "efiinfo", {12, 148, 573, 284});
     // The disk table is laid out in columns of blanks.
     efiinfo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    efiinfo1 = place(textArea(false), QStringLiteral("efiinfo1"), client, 12, 98, 573, 46);
+    efiinfo1 = form.place(textArea(client, false), "efiinfo1", {12, 98, 573, 46});
 
-    tmPoller = timer(this, QStringLiteral("tmPoller"), 10);
+    tmPoller = FormBuilder::timer(this, "tmPoller", 10, false);
     authSh = new AuthorizationShell(this);
     authSh->setObjectName(QStringLiteral("authSh"));
-    BevelButton6 = place(bevel(QStringLiteral("Unmount EFI")), QStringLiteral("BevelButton6"), client, 665, 138, 107,
-                         22);
-    Timer1 = timer(this, QStringLiteral("Timer1"), 1000);
-    thecommand = place(new QLineEdit, QStringLiteral("thecommand"), client, 520, 489, 144, 22);
-    StaticText5 = place(label(QStringLiteral("The command to authorize"), Qt::black), QStringLiteral("StaticText5"),
-                        client, 319, 490, 196, 20);
-    StaticText6 = place(label(QStringLiteral("Leopard/Snow check:"), Qt::black), QStringLiteral("StaticText6"), client,
-                        357, 534, 148, 20);
-    uname = place(new QLineEdit, QStringLiteral("uname"), client, 520, 533, 144, 22);
+    BevelButton6 = form.button(client, "BevelButton6", QStringLiteral("Unmount EFI"), {665, 138, 107, 22}, false);
+    Timer1 = FormBuilder::timer(this, "Timer1", 1000, false);
+    thecommand = form.field(client, "thecommand", {520, 489, 144, 22});
+    StaticText5 = label(client, "StaticText5", QStringLiteral("The command to authorize"), {319, 490, 196, 20},
+                        Qt::black);
+    StaticText6 = label(client, "StaticText6", QStringLiteral("Leopard/Snow check:"), {357, 534, 148, 20}, Qt::black);
+    uname = form.field(client, "uname", {520, 533, 144, 22});
+    for (auto tag = helpTags().cbegin(); tag != helpTags().cend(); ++tag)
+        client->findChild<QWidget *>(tag.key())->setToolTip(tag.value());
 
     setTabOrder(diskmenu, CheckBox1);
     setTabOrder(CheckBox1, CheckBox2);

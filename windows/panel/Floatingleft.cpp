@@ -2,6 +2,7 @@
 
 #include "app/BundlePictures.h"
 #include "app/DisplayText.h"
+#include "app/FormBuilder.h"
 #include "app/Menubar1.h"
 #include "app/Orvane.h"
 #include "app/Translations.h"
@@ -28,51 +29,32 @@ const QString kSelect = QStringLiteral("Select...");
 const QString kExtractTag = QStringLiteral(
     "Here you will be able to extract your DSDT on a easy way, opening it on a editor window, ready to be edited.");
 
-// Sized and placed by hand: the form's coordinates are those of the client area.
-template <typename W>
-W *place(W *control, const char *name, int left, int top, int width, int height)
+QPushButton *bevelButton(const FormBuilder &form, const char *name, const QString &caption, int left, int top,
+                         int width, bool takesFocus, const QString &helpTag = QString())
 {
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(left, top, width, height);
-    return control;
-}
-
-QPushButton *bevelButton(QWidget *client, const char *name, const QString &caption, int left, int top, int width,
-                         bool takesFocus, const QString &helpTag = QString())
-{
-    auto *button = place(new QPushButton(caption, client), name, left, top, width, 22);
-    button->setAutoDefault(false);
-    button->setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
+    auto *button = form.button(form.client(), name, caption, {left, top, width, 22}, takesFocus);
     button->setToolTip(helpTag);
     return button;
 }
 
-QComboBox *popupMenu(QWidget *client, const char *name, int left, int top, int width, const QString &helpTag)
+QComboBox *popupMenu(const FormBuilder &form, const char *name, int left, int top, int width, const QString &helpTag)
 {
-    auto *list = place(new QComboBox(client), name, left, top, width, 20);
-    list->addItem(kSelect);
-    list->setCurrentIndex(0);
+    auto *list = form.popup(form.client(), name, {kSelect}, {left, top, width, 20});
     list->setToolTip(helpTag);
     return list;
 }
 
 // The four captions over the lists: bold, white, centred, one line.
-QLabel *staticText(QWidget *client, const char *name, const QString &caption, int top)
+QLabel *staticText(const FormBuilder &form, const char *name, const QString &caption, int top)
 {
-    auto *label = place(new QLabel(caption, client), name, 26, top, 129, 20);
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(colours);
+    QLabel *label = form.label(form.client(), name, caption, {26, top, 129, 20}, true, Qt::AlignHCenter | Qt::AlignTop);
+    FormBuilder::setTextColour(label, Qt::white);
     return label;
 }
 
-QFrame *roundRectangle(QWidget *client, const char *name, int top, int height)
+QFrame *roundRectangle(const FormBuilder &form, const char *name, int top, int height)
 {
-    auto *shape = place(new QFrame(client), name, 323, top, 159, height);
+    auto *shape = form.place(new QFrame(form.client()), name, {323, top, 159, height});
     shape->setStyleSheet(QStringLiteral("QFrame { background: #F0F0F0; border: 1px solid #000000; border-radius: 8px; }"));
     return shape;
 }
@@ -99,44 +81,45 @@ Floatingleft::Floatingleft(QWidget *parent)
 void Floatingleft::CreateControls()
 {
     QWidget *client = centralWidget();
+    const FormBuilder form(client, FormBuilder::Look::Platform);
 
-    RoundRectangle2 = roundRectangle(client, "RoundRectangle2", 66, 166);
+    RoundRectangle2 = roundRectangle(form, "RoundRectangle2", 66, 166);
 
-    Canvas1 = place(new QLabel(client), "Canvas1", 2, 7, 181, 62);
+    Canvas1 = form.place(new QLabel(client), "Canvas1", {2, 7, 181, 62});
     Canvas1->setFocusPolicy(Qt::NoFocus);
     if (const QImage *logo = BundlePictures::logo())
         Canvas1->setPixmap(QPixmap::fromImage(*logo));
 
-    BevelButton1 = bevelButton(client, "BevelButton1", Translations::kOpeneditor(), 37, 429, 108, false,
+    BevelButton1 = bevelButton(form, "BevelButton1", Translations::kOpeneditor(), 37, 429, 108, false,
                                QStringLiteral("Opens a new clean editor window."));
-    alias = bevelButton(client, "alias", Translations::kExtractDSDT1(), 37, 367, 108, true, kExtractTag);
+    alias = bevelButton(form, "alias", Translations::kExtractDSDT1(), 37, 367, 108, true, kExtractTag);
 
-    RoundRectangle1 = roundRectangle(client, "RoundRectangle1", 250, 85);
+    RoundRectangle1 = roundRectangle(form, "RoundRectangle1", 250, 85);
 
-    BevelButton4 = bevelButton(client, "BevelButton4", QStringLiteral("Refresh"), 60, 301, 60, false);
-    PopupMenu5 = popupMenu(client, "PopupMenu5", 26, 271, 129, DisplayText::fromCarriageReturns(QStringLiteral(
+    BevelButton4 = bevelButton(form, "BevelButton4", QStringLiteral("Refresh"), 60, 301, 60, false);
+    PopupMenu5 = popupMenu(form, "PopupMenu5", 26, 271, 129, DisplayText::fromCarriageReturns(QStringLiteral(
         "You will be able to load your own \"custom\" code under this popup menu once you have added it on the "
         "main editor window. \rIt\u00B4s main use is as \"~/.local/share/Lumerant\" to store extra "
         "code inside the application, so it will be safe into it.")));
-    StaticText5 = staticText(client, "StaticText5", Translations::kCustomcode(), 250);
+    StaticText5 = staticText(form, "StaticText5", Translations::kCustomcode(), 250);
 
-    BevelButton3 = bevelButton(client, "BevelButton3", QStringLiteral("Get"), 60, 208, 60, false,
+    BevelButton3 = bevelButton(form, "BevelButton3", QStringLiteral("Get"), 60, 208, 60, false,
                                QStringLiteral("This button opens \"IOregistry explorer\" wich will help you to find "
                                               "your devices in DSDT and other useful information."));
-    StaticText1 = staticText(client, "StaticText1", Translations::kRegistryinfo(), 183);
+    StaticText1 = staticText(form, "StaticText1", Translations::kRegistryinfo(), 183);
 
-    PopupMenu2 = popupMenu(client, "PopupMenu2", 26, 154, 129,
+    PopupMenu2 = popupMenu(form, "PopupMenu2", 26, 154, 129,
                            QStringLiteral("Here you will find some DSDT hacks, follow the supplied instructions on "
                                           "every code."));
-    StaticText2 = staticText(client, "StaticText2", Translations::kDSDTHacks(), 131);
+    StaticText2 = staticText(form, "StaticText2", Translations::kDSDTHacks(), 131);
 
-    PopupMenu3 = popupMenu(client, "PopupMenu3", 26, 104, 129,
+    PopupMenu3 = popupMenu(form, "PopupMenu3", 26, 104, 129,
                            QStringLiteral("Here you will be able to find the most common fixes to compile errors on "
                                           "DSDT (if the errors are not caused by a wrong user input)."));
-    StaticText3 = staticText(client, "StaticText3", Translations::kDSDTFixes(), 81);
+    StaticText3 = staticText(form, "StaticText3", Translations::kDSDTFixes(), 81);
 
-    extractpopup = popupMenu(client, "extractpopup", 37, 340, 108, QString());
-    alias1 = bevelButton(client, "alias1", Translations::kExtractDSDT(), 37, 395, 108, true, kExtractTag);
+    extractpopup = popupMenu(form, "extractpopup", 37, 340, 108, QString());
+    alias1 = bevelButton(form, "alias1", Translations::kExtractDSDT(), 37, 395, 108, true, kExtractTag);
 
     m_eraser = WorkingFilesEraser::createFor(this, tmPoller, authSh);
 

@@ -5,6 +5,7 @@
 #include "editor/text/LinePaintServices.h"
 #include "support/IsolatedHome.h"
 #include "windows/compare/Compare.h"
+#include "windows/editor/ToolPanel.h"
 #include "windows/compare/CompareWindows.h"
 
 #include <QAbstractButton>
@@ -213,7 +214,7 @@ TEST_F(CompareForm, SeventyTwoControlsAsTheFormMakesThem)
         EXPECT_TRUE(timer->isSingleShot());
         EXPECT_EQ(timer->interval(), 3000);
     }
-    for (QLineEdit *colour : {window->backcol, window->textcol, window->wincol})
+    for (QLineEdit *colour : {window->panel->backcol, window->panel->textcol, window->panel->wincol})
         EXPECT_EQ(colour->maxLength(), 8);
     EXPECT_EQ(window->StaticText17->font().pointSize(), 24);
     EXPECT_TRUE(window->StaticText17->font().bold());
@@ -233,7 +234,7 @@ TEST_F(CompareForm, LocateListsFortyFiveRows)
                                  "Device (IPIC/PIC)", d, "Device (SBUS)", "Device (LPCB)", "Device (SBRG)", d, "IDE",
                                  "SATA", "JMICRON", "JMICRON Asus", d, "USB/UHCI", "EHCI", d, "Network", d, "AGP",
                                  "IGP", "PEGP", "GFX0", d}));
-    EXPECT_EQ(window->PopupMenu5->count(), 1);
+    EXPECT_EQ(window->panel->PopupMenu5->count(), 1);
 }
 
 // Only the height changes, between 646 and 32000; a taller window stretches the
@@ -254,7 +255,7 @@ TEST_F(CompareForm, TallerWindowMovesWhatTheAnchorsSay)
         {window->ImageWell5, {53, 701, 394, 35}},   {window->BevelButton8, {69, 708, 109, 22}},
         {window->BevelButton19, {838, 708, 114, 23}}, {window->StaticText17, {242, 608, 17, 20}},
         {window->StaticText18, {763, 608, 17, 20}}, {window->BevelButton14, {8, 14, 60, 22}},
-        {window->fieldInfo, {210, -59, 642, 16}},   {window->backcol, {1837, 890, 90, 22}},
+        {window->fieldInfo, {210, -59, 642, 16}},   {window->panel->backcol, {1837, 890, 90, 22}},
     };
     for (const auto &[widget, rect] : expected)
         EXPECT_EQ(widget->geometry(), rect) << widget->objectName().toStdString();

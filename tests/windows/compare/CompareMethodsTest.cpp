@@ -1,4 +1,5 @@
 #include "CompareFixture.h"
+#include "windows/editor/ToolPanel.h"
 
 #include "app/EditorWindow.h"
 #include "app/Orvane.h"
@@ -168,6 +169,6 @@ TEST_F(CompareTest, OpeningAppliesTheSavedColoursToBothEditors)
             EXPECT_EQ(editor->BackColor(), c.background);
             EXPECT_EQ(editor->TextColor(), c.foreground);
         }
-        EXPECT_EQ(window->backcol->text(), QString::fromLatin1(c.back ? c.back : ""));
+        EXPECT_EQ(window->panel->backcol->text(), QString::fromLatin1(c.back ? c.back : ""));
     }
 }

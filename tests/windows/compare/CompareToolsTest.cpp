@@ -1,4 +1,5 @@
 #include "CompareFixture.h"
+#include "windows/editor/ToolPanel.h"
 
 #include "app/WindowRegistry.h"
 #include "editor/control/CodeEditField.h"
@@ -16,7 +17,7 @@ TEST_F(CompareTest, DigitFieldsAndTheHexConverter)
 {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    for (QLineEdit *field : {window->textLine, window->caracteres}) {
+    for (QLineEdit *field : {window->textLine, window->panel->caracteres}) {
         SCOPED_TRACE(field->objectName().toStdString());
         field->setFocus();
         QTest::keyClicks(field, QStringLiteral("4a-.2"));
@@ -26,12 +27,12 @@ TEST_F(CompareTest, DigitFieldsAndTheHexConverter)
         EXPECT_EQ(field->text(), QStringLiteral("4"));
         QTest::keyClicks(field, QStringLiteral("294967295"));
     }
-    window->BevelButton11->click();
-    EXPECT_EQ(window->hex->text(), QStringLiteral("FFFFFFFF"));
+    window->panel->BevelButton11->click();
+    EXPECT_EQ(window->panel->hex->text(), QStringLiteral("FFFFFFFF"));
 
-    window->Replace->setFocus();
-    QTest::keyClick(window->Replace, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), window->caracteres);
+    window->panel->Replace->setFocus();
+    QTest::keyClick(window->panel->Replace, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window->panel->caracteres);
 }
 
 // Replace acts on editor 1 only, every occurrence whatever its case.
@@ -40,8 +41,8 @@ TEST_F(CompareTest, ReplaceActsOnEditorOneOnly)
     window->code->setText(QStringLiteral("Device DEVICE device Devices"));
     window->code1->setText(QStringLiteral("Device"));
     window->Search->setText(QStringLiteral("device"));
-    window->Replace->setText(QStringLiteral("Scope"));
-    window->BevelButton4->click();
+    window->panel->Replace->setText(QStringLiteral("Scope"));
+    window->panel->BevelButton4->click();
     EXPECT_EQ(window->code->Text(), QStringLiteral("Scope Scope Scope Scopes"));
     EXPECT_EQ(window->code1->Text(), QStringLiteral("Device"));
     EXPECT_FALSE(window->code->CanUndo());
@@ -54,16 +55,16 @@ TEST_F(CompareTest, ColoursChangeEditorOneOnly)
     TempBundle bundle;
     const QColor editor2 = window->code1->BackColor();
     dialogs.colors = {QColor(255, 0, 0)};
-    window->BevelButton1->click();
+    window->panel->BevelButton1->click();
     EXPECT_EQ(window->code->BackColor(), QColor(255, 0, 0));
-    EXPECT_EQ(window->backcol->text(), QStringLiteral("16711680"));
-    window->BevelButton13->click();
+    EXPECT_EQ(window->panel->backcol->text(), QStringLiteral("16711680"));
+    window->panel->BevelButton13->click();
     EXPECT_EQ(window->code->BackColor(), QColor(0xFC, 0xFD, 0x95));
     EXPECT_EQ(window->code1->BackColor(), editor2);
     EXPECT_FALSE(QFile::exists(bundle.path(QStringLiteral("Backcolor"))));
 
-    window->backcol->clear();
-    window->BevelButton2->click();
+    window->panel->backcol->clear();
+    window->panel->BevelButton2->click();
     EXPECT_EQ(window->code->BackColor(), QColor(0, 0, 0));
     EXPECT_EQ(readFile(bundle.path(QStringLiteral("Backcolor"))), "0");
     EXPECT_EQ(window->code1->BackColor(), editor2);
@@ -76,20 +77,20 @@ TEST_F(CompareTest, SnippetsFromEditorOne)
     TempBundle bundle;
     window->code->setText(QStringLiteral("Device (LID0) {}"));
     window->code1->setText(QStringLiteral("other"));
-    window->customcodefield->setText(QStringLiteral("../Lid"));
-    window->BevelButton10->click();
+    window->panel->customcodefield->setText(QStringLiteral("../Lid"));
+    window->panel->BevelButton10->click();
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("The name can´t be used as a file name.")});
-    EXPECT_EQ(window->PopupMenu5->count(), 1);
+    EXPECT_EQ(window->panel->PopupMenu5->count(), 1);
 
     dialogs.shown.clear();
-    window->customcodefield->setText(QStringLiteral("Lid"));
-    window->BevelButton10->click();
+    window->panel->customcodefield->setText(QStringLiteral("Lid"));
+    window->panel->BevelButton10->click();
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Code saved!.")});
     EXPECT_EQ(readFile(bundle.path(QStringLiteral("Customcode/Lid.dsl"))), "Device (LID0) {}");
-    ASSERT_EQ(window->PopupMenu5->count(), 2);
-    EXPECT_EQ(window->PopupMenu5->currentText(), QStringLiteral("Select..."));
+    ASSERT_EQ(window->panel->PopupMenu5->count(), 2);
+    EXPECT_EQ(window->panel->PopupMenu5->currentText(), QStringLiteral("Select..."));
 
-    window->PopupMenu5->setCurrentIndex(1);
+    window->panel->PopupMenu5->setCurrentIndex(1);
     const QList<QWidget *> viewers = WindowRegistry::openWindows(QStringLiteral("hacksfixes"));
     ASSERT_EQ(viewers.size(), 1);
     EXPECT_EQ(viewers[0]->windowTitle(), QStringLiteral("Lid.dsl "));

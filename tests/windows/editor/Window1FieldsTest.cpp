@@ -4,6 +4,7 @@
 #include "support/IsolatedHome.h"
 #include "windows/editor/DigitKeyFilter.h"
 #include "windows/editor/Window1.h"
+#include "windows/editor/ToolPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,10 +54,10 @@ TEST_F(Window1Fields, CalculateWritesTheLowThirtyTwoBitsInUpperCaseHex)
         {"4294967551", "FF"}, {"-1", "FFFFFFFF"}, {"99999999999999999999", "FFFFFFFF"}, {"16abc", "10"},
     };
     for (const Case &c : cases) {
-        window.caracteres->setText(c.decimal);
-        window.BevelButton11->click();
-        EXPECT_EQ(window.hex->text(), c.hex) << c.decimal.toStdString();
-        EXPECT_EQ(window.caracteres->text(), c.decimal);
+        window.panel->caracteres->setText(c.decimal);
+        window.panel->BevelButton11->click();
+        EXPECT_EQ(window.panel->hex->text(), c.hex) << c.decimal.toStdString();
+        EXPECT_EQ(window.panel->caracteres->text(), c.decimal);
     }
 }
 
@@ -71,7 +72,7 @@ TEST_F(Window1Fields, NumericFieldsTakeOnlyDigitsAndDeletingKeys)
         {Qt::Key_Home, 0, "12", 1}, {Qt::Key_Return, 0, "12", 1}, {Qt::Key_Tab, 0, "12", 1},
         {Qt::Key_7, '7', "172", 2}, {Qt::Key_Backspace, 0, "12", 1}, {Qt::Key_Delete, 0, "1", 1},
     };
-    for (QLineEdit *field : {window.caracteres, window.textLine}) {
+    for (QLineEdit *field : {window.panel->caracteres, window.textLine}) {
         field->setText(QStringLiteral("12"));
         field->setCursorPosition(1);
         for (const Case &c : cases) {
@@ -95,7 +96,7 @@ TEST_F(Window1Fields, NumericFieldsTakeOnlyDigitsAndDeletingKeys)
     for (const char *passes : {"0", "9", "\x08", "\x7f"})
         EXPECT_FALSE(window.textLine_KeyDown(QLatin1String(passes))) << passes;
     for (const char *refused : {"a", "-", "", "\x1c", "\t", "\r", "\x03", "12"})
-        EXPECT_TRUE(window.caracteres_KeyDown(QLatin1String(refused))) << refused;
+        EXPECT_TRUE(window.panel->caracteres_KeyDown(QLatin1String(refused))) << refused;
 }
 
 // The word fields offer the menu bar's own Copy, Paste, Cut and Select all;
@@ -103,9 +104,9 @@ TEST_F(Window1Fields, NumericFieldsTakeOnlyDigitsAndDeletingKeys)
 TEST_F(Window1Fields, RightClickShowsTheEditItemsInWordFieldsOnly)
 {
     const QStringList editItems = {"EditCopy", "EditPaste", "EditCut", "EditSelectAll"};
-    for (QLineEdit *field : {window.Search, window.Replace, window.customcodefield})
+    for (QLineEdit *field : {window.Search, window.panel->Replace, window.panel->customcodefield})
         EXPECT_EQ(rightClick(field), editItems) << field->objectName().toStdString();
-    for (QLineEdit *field : {window.textLine, window.caracteres, window.hex})
+    for (QLineEdit *field : {window.textLine, window.panel->caracteres, window.panel->hex})
         EXPECT_EQ(rightClick(field), std::nullopt) << field->objectName().toStdString();
 
     QMenu menu;

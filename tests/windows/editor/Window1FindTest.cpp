@@ -6,6 +6,7 @@
 #include "support/ScriptedDialogs.h"
 #include "windows/editor/NumericField.h"
 #include "windows/editor/Window1.h"
+#include "windows/editor/ToolPanel.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -45,8 +46,8 @@ struct Window1Find : ::testing::Test {
     void replace(const QString &word, const QString &replacement)
     {
         window.Search->setText(word);
-        window.Replace->setText(replacement);
-        window.BevelButton4->click();
+        window.panel->Replace->setText(replacement);
+        window.panel->BevelButton4->click();
     }
     void goToLine(const QString &line)
     {

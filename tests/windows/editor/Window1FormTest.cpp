@@ -6,6 +6,7 @@
 #include "support/IsolatedHome.h"
 #include "windows/editor/EditorWindows.h"
 #include "windows/editor/Window1.h"
+#include "windows/editor/ToolPanel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -141,8 +142,8 @@ TEST(Window1Form, ControlsFollowTheFormTable)
     EXPECT_EQ(tagged, 14);
     EXPECT_EQ(window.BevelButton7->toolTip(), QStringLiteral("It will install the DSDT.aml file on the desired location."));
     EXPECT_TRUE(window.BevelButton3->toolTip().endsWith(QLatin1String("collapsed lines.\n")));
-    EXPECT_TRUE(window.BevelButton4->toolTip().endsWith(QLatin1Char('\n')));
-    EXPECT_TRUE(window.BevelButton11->toolTip().endsWith(QLatin1Char('\n')));
+    EXPECT_TRUE(window.panel->BevelButton4->toolTip().endsWith(QLatin1Char('\n')));
+    EXPECT_TRUE(window.panel->BevelButton11->toolTip().endsWith(QLatin1Char('\n')));
     EXPECT_TRUE(window.BevelButton6->toolTip().isEmpty());
     EXPECT_TRUE(window.BevelButton8->font().bold());
     EXPECT_FALSE(window.BevelButton6->font().bold());
@@ -154,7 +155,7 @@ TEST(Window1Form, ControlsFollowTheFormTable)
     EXPECT_EQ(window.PopupMenu1->itemText(4), QStringLiteral("------------------"));
     EXPECT_EQ(window.PopupMenu1->itemText(43), QStringLiteral("GFX0"));
     EXPECT_EQ(window.PopupMenu1->itemText(44), QStringLiteral("------------------"));
-    EXPECT_EQ(window.PopupMenu5->count(), 1);
+    EXPECT_EQ(window.panel->PopupMenu5->count(), 1);
 
     CodeEditField *code = window.code;
     EXPECT_FALSE(code->IgnoreRepaint());
@@ -176,10 +177,11 @@ TEST(Window1Form, TabOrderFollowsTheBoxes)
     orvane::test::IsolatedHome home;
     Window1 window;
     const QList<QWidget *> expected = {
-        window.verticalSB, window.PopupMenu1, window.Search, window.BevelButton5, window.BevelButton4,
-        window.Replace, window.BevelButton3, window.textLine, window.caracteres, window.hex,
-        window.BevelButton11, window.customcodefield, window.PopupMenu5, window.backcol, window.textcol,
-        window.wincol, window.syntax, window.thecommand, window.horizontalSB,
+        window.verticalSB, window.PopupMenu1, window.Search, window.BevelButton5, window.panel->BevelButton4,
+        window.panel->Replace, window.BevelButton3, window.textLine, window.panel->caracteres, window.panel->hex,
+        window.panel->BevelButton11, window.panel->customcodefield, window.panel->PopupMenu5,
+        window.panel->backcol, window.panel->textcol, window.panel->wincol, window.syntax, window.thecommand,
+        window.horizontalSB,
     };
     for (int i = 1; i < expected.size(); ++i) {
         QWidget *next = expected[i - 1]->nextInFocusChain();
@@ -196,13 +198,13 @@ TEST(Window1Form, ColourFieldsTakeEightTypedCharacters)
 {
     orvane::test::IsolatedHome home;
     Window1 window;
-    window.backcol->setText(QStringLiteral("1234567890"));
-    EXPECT_EQ(window.backcol->text(), QStringLiteral("1234567890"));
-    window.backcol->clear();
+    window.panel->backcol->setText(QStringLiteral("1234567890"));
+    EXPECT_EQ(window.panel->backcol->text(), QStringLiteral("1234567890"));
+    window.panel->backcol->clear();
     for (int i = 0; i < 9; ++i)
-        QTest::keyClick(window.backcol, Qt::Key(Qt::Key_1 + i % 9));
-    EXPECT_EQ(window.backcol->text(), QStringLiteral("12345678"));
-    EXPECT_EQ(window.customcodefield->maxLength(), 32767);
+        QTest::keyClick(window.panel->backcol, Qt::Key(Qt::Key_1 + i % 9));
+    EXPECT_EQ(window.panel->backcol->text(), QStringLiteral("12345678"));
+    EXPECT_EQ(window.panel->customcodefield->maxLength(), 32767);
 }
 
 // The window: 1037 x 646, only its width changes (705 to 1037); narrowed to 705
@@ -222,7 +224,7 @@ TEST(Window1Form, NarrowingHidesThePanelAndMovesNothing)
     window.resize(600, 900);
     QApplication::processEvents();
     EXPECT_EQ(client->size(), QSize(705, 646));
-    EXPECT_GE(window.ImageWell1->x(), client->width());
+    EXPECT_GE(window.panel->ImageWell1->x(), client->width());
     EXPECT_LE(window.verticalSB->geometry().right() + 1, client->width());
     EXPECT_EQ(window.ImageWell5->geometry(), panel);
     EXPECT_EQ(window.code->geometry(), QRect(27, 19, 643, 596));

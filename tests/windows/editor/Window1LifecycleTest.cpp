@@ -6,6 +6,7 @@
 #include "support/IsolatedHome.h"
 #include "windows/editor/ColourFile.h"
 #include "windows/editor/Window1.h"
+#include "windows/editor/ToolPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,15 +38,15 @@ TEST(Window1Lifecycle, SnippetPopupFollowsTheCustomcodeFolder)
     for (const char *name : {"notes.txt", "B.DSL", ".DS_Store", "a.dsl"})
         bundle.write(QStringLiteral("Customcode/") + QLatin1String(name), "x");
     Window1 window;
-    EXPECT_EQ(rows(window.PopupMenu5), (QStringList{"Select...", "a.dsl", "B.DSL"}));
-    EXPECT_EQ(window.PopupMenu5->currentIndex(), 0);
+    EXPECT_EQ(rows(window.panel->PopupMenu5), (QStringList{"Select...", "a.dsl", "B.DSL"}));
+    EXPECT_EQ(window.panel->PopupMenu5->currentIndex(), 0);
 
     bundle.write(QStringLiteral("Customcode/c.dsl"), "x");
     window.activateWindow();
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&window, &activate);
-    EXPECT_EQ(rows(window.PopupMenu5), (QStringList{"Select...", "a.dsl", "B.DSL", "c.dsl"}));
-    EXPECT_EQ(window.PopupMenu5->currentIndex(), 0);
+    EXPECT_EQ(rows(window.panel->PopupMenu5), (QStringList{"Select...", "a.dsl", "B.DSL", "c.dsl"}));
+    EXPECT_EQ(window.panel->PopupMenu5->currentIndex(), 0);
 }
 
 // The saved colours: either text form, or black for a text without a number;
@@ -69,14 +70,14 @@ TEST(Window1Lifecycle, SavedColoursApplyWhenTheWindowOpens)
         bundle.write(QStringLiteral("Textcolor"), "&h0000FF");
         Window1 window;
         EXPECT_EQ(window.code->BackColor(), c.colour);
-        EXPECT_EQ(window.backcol->text(), QLatin1String(c.file));
+        EXPECT_EQ(window.panel->backcol->text(), QLatin1String(c.file));
         EXPECT_EQ(window.code->TextColor(), QColor(0, 0, 0xFF));
     }
 
     QFile::remove(bundle.path(QStringLiteral("Backcolor")));
     Window1 window;
     EXPECT_EQ(window.code->BackColor(), QColor(0xFF, 0xFF, 0xFF));
-    EXPECT_EQ(window.backcol->text(), QString());
+    EXPECT_EQ(window.panel->backcol->text(), QString());
 }
 
 TEST(Window1Lifecycle, ColourTextsParseAsNumbers)

@@ -6,6 +6,7 @@
 #include "support/OutsideFolder.h"
 #include "support/ScriptedDialogs.h"
 #include "windows/editor/Window1.h"
+#include "windows/editor/ToolPanel.h"
 #include "windows/panel/PanelWindows.h"
 
 #include <QApplication>
@@ -56,21 +57,21 @@ struct Window1Snippets : ::testing::Test {
     void add(const QString &text, const QString &name)
     {
         window.code->setText(text);
-        window.customcodefield->setText(name);
-        window.BevelButton10->click();
+        window.panel->customcodefield->setText(name);
+        window.panel->BevelButton10->click();
     }
     QStringList rows() const
     {
         QStringList list;
-        for (int i = 0; i < window.PopupMenu5->count(); ++i)
-            list << window.PopupMenu5->itemText(i);
+        for (int i = 0; i < window.panel->PopupMenu5->count(); ++i)
+            list << window.panel->PopupMenu5->itemText(i);
         return list;
     }
     void choose(const QString &row)
     {
-        const int index = window.PopupMenu5->findText(row);
-        window.PopupMenu5->setCurrentIndex(index);
-        emit window.PopupMenu5->activated(index);
+        const int index = window.panel->PopupMenu5->findText(row);
+        window.panel->PopupMenu5->setCurrentIndex(index);
+        emit window.panel->PopupMenu5->activated(index);
     }
 };
 
@@ -80,21 +81,21 @@ TEST_F(Window1Style, PickedColoursShowAtOnceAndAreNotSaved)
 {
     Window1 window;
     dialogs.colors = {QColor(255, 0, 0), QColor()};
-    window.BevelButton1->click();
-    window.BevelButton1->click();
+    window.panel->BevelButton1->click();
+    window.panel->BevelButton1->click();
     ASSERT_EQ(dialogs.shown.size(), 2);
     EXPECT_EQ(dialogs.shown[0].kind, orvane::test::ShownDialog::Kind::ChooseColor);
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Choose a color"));
     EXPECT_EQ(dialogs.shown[0].initialColor, QColor(255, 255, 255));
     EXPECT_EQ(window.code->BackColor(), QColor(255, 0, 0));
-    EXPECT_EQ(window.backcol->text(), QStringLiteral("16711680"));
+    EXPECT_EQ(window.panel->backcol->text(), QStringLiteral("16711680"));
 
     dialogs.shown.clear();
     dialogs.colors = {QColor(0, 0, 0x80)};
-    window.BevelButton12->click();
+    window.panel->BevelButton12->click();
     EXPECT_EQ(dialogs.shown[0].initialColor, QColor(0, 0, 0));
     EXPECT_EQ(window.code->TextColor(), QColor(0, 0, 0x80));
-    EXPECT_EQ(window.textcol->text(), QStringLiteral("128"));
+    EXPECT_EQ(window.panel->textcol->text(), QStringLiteral("128"));
     EXPECT_EQ(bytesOf(bundle.path("Backcolor")), QByteArray("255"));
     EXPECT_EQ(bytesOf(bundle.path("Textcolor")), QByteArray("&hFF00"));
 }
@@ -105,18 +106,18 @@ TEST_F(Window1Style, SetColorsSavesWhatTheFieldsHoldForTheNextWindow)
 {
     {
         Window1 window;
-        window.BevelButton13->click();
+        window.panel->BevelButton13->click();
         EXPECT_EQ(window.code->BackColor(), QColor(0xFC, 0xFD, 0x95));
         EXPECT_EQ(window.code->TextColor(), QColor(0, 0, 0));
-        EXPECT_EQ(window.backcol->text(), QStringLiteral("16579989"));
-        EXPECT_EQ(window.textcol->text(), QStringLiteral("0"));
+        EXPECT_EQ(window.panel->backcol->text(), QStringLiteral("16579989"));
+        EXPECT_EQ(window.panel->textcol->text(), QStringLiteral("0"));
     }
     {
         Window1 window;
         EXPECT_EQ(window.code->BackColor(), QColor(0, 0, 255));
         EXPECT_EQ(window.code->TextColor(), QColor(0, 255, 0));
-        window.BevelButton13->click();
-        window.BevelButton2->click();
+        window.panel->BevelButton13->click();
+        window.panel->BevelButton2->click();
     }
     EXPECT_EQ(bytesOf(bundle.path("Backcolor")), QByteArray("16579989"));
     EXPECT_EQ(bytesOf(bundle.path("Textcolor")), QByteArray("0"));
@@ -129,10 +130,10 @@ TEST_F(Window1Style, SetColorsSavesWhatTheFieldsHoldForTheNextWindow)
         {"", QColor(0, 0, 0), "0"}, {"&hFF0000", QColor(255, 0, 0), "16711680"}, {"65280abc", QColor(0, 255, 0), "65280"},
     };
     for (const Case &c : cases) {
-        next.backcol->setText(c.field);
-        next.BevelButton2->click();
+        next.panel->backcol->setText(c.field);
+        next.panel->BevelButton2->click();
         EXPECT_EQ(next.code->BackColor(), c.colour) << c.field.toStdString();
-        EXPECT_EQ(next.backcol->text(), c.written);
+        EXPECT_EQ(next.panel->backcol->text(), c.written);
         EXPECT_EQ(bytesOf(bundle.path("Backcolor")), c.written.toLatin1());
     }
     EXPECT_TRUE(dialogs.shown.isEmpty());
@@ -144,8 +145,8 @@ TEST_F(Window1Style, AColourFileThatCannotBeWrittenIsNamed)
     Window1 window;
     QFile::remove(bundle.path("Backcolor"));
     QDir().mkdir(bundle.path("Backcolor"));
-    window.BevelButton13->click();
-    window.BevelButton2->click();
+    window.panel->BevelButton13->click();
+    window.panel->BevelButton2->click();
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t write the file ") + bundle.path("Backcolor")
                                            + QStringLiteral(": Is a directory")});
     EXPECT_EQ(bytesOf(bundle.path("Textcolor")), QByteArray("&hFF00"));
@@ -156,10 +157,10 @@ TEST_F(Window1Style, ThePointerOverBackgroundColorShowsAPointingHand)
 {
     Window1 window;
     QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(window.BevelButton1, &enter);
+    QApplication::sendEvent(window.panel->BevelButton1, &enter);
     EXPECT_EQ(window.cursor().shape(), Qt::PointingHandCursor);
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(window.BevelButton1, &leave);
+    QApplication::sendEvent(window.panel->BevelButton1, &leave);
     EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -167,9 +168,9 @@ TEST_F(Window1Snippets, AddSavesTheTextInMacRomanAndListsIt)
 {
     add(QString::fromUtf8("Device (BAT0) // caf\xc3\xa9\r\n{\r}"), "Battery");
     EXPECT_EQ(bytesOf(bundle.path("Customcode/Battery.dsl")), QByteArray("Device (BAT0) // caf\x8e\r\n{\r}"));
-    EXPECT_EQ(window.customcodefield->text(), QString());
+    EXPECT_EQ(window.panel->customcodefield->text(), QString());
     EXPECT_EQ(rows(), (QStringList{"Select...", "Battery.dsl"}));
-    EXPECT_EQ(window.PopupMenu5->currentIndex(), 0);
+    EXPECT_EQ(window.panel->PopupMenu5->currentIndex(), 0);
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].message.message, QStringLiteral("Code saved!."));
     EXPECT_EQ(dialogs.shown[0].message.explanation,
@@ -204,7 +205,7 @@ TEST_F(Window1Snippets, AddRefusesWhatItCannotSave)
         ASSERT_EQ(dialogs.shown.size(), 1);
         EXPECT_EQ(dialogs.shown[0].text, c.message);
         EXPECT_EQ(dialogs.shown[0].message.explanation, c.explanation);
-        EXPECT_EQ(window.customcodefield->text(), c.name);
+        EXPECT_EQ(window.panel->customcodefield->text(), c.name);
     }
     EXPECT_TRUE(QDir(bundle.path("Customcode")).isEmpty());
     EXPECT_FALSE(QFile::exists(bundle.path("x.dsl")));
@@ -216,7 +217,7 @@ TEST_F(Window1Snippets, AddRefusesWhatItCannotSave)
     add("x", "Busy");
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t write the file ") + bundle.path("Customcode/Busy.dsl")
                                            + QStringLiteral(": Is a directory")});
-    EXPECT_EQ(window.customcodefield->text(), QStringLiteral("Busy"));
+    EXPECT_EQ(window.panel->customcodefield->text(), QStringLiteral("Busy"));
 }
 
 // A link at a snippet's name is replaced by the saved file; a link in place of
@@ -267,6 +268,6 @@ TEST_F(Window1Snippets, EachChoiceOpensAViewerOfItsOwn)
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t read the file ") + bundle.path("Customcode/Lid.dsl")});
     EXPECT_EQ(WindowRegistry::openWindows(QStringLiteral("hacksfixes")).size(), 3);
 
-    window.BevelButton9->click();
+    window.panel->BevelButton9->click();
     EXPECT_EQ(desktop.revealed, QStringList{bundle.path("Customcode")});
 }
