@@ -1,16 +1,21 @@
 #include "TempBundle.h"
 
 #include "app/FormBuilder.h"
+#include "app/WindowRegistry.h"
 #include "editor/control/CodeEditField.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedDialogs.h"
+#include "windows/editor/SnippetTools.h"
 #include "windows/editor/ToolPanel.h"
+#include "windows/panel/PanelWindows.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -181,5 +186,53 @@ TEST(ToolPanel, EachControlHandsOverToItsTool)
             c.act(on);
             c.check(on);
         }
+    }
+}
+
+// The snippet popup opens a viewer for each row chosen (none for "Select..."),
+// the folder button shows the snippet folder, the pointer turns to a hand over
+// Background color, and the decimal field takes digits only.
+TEST(ToolPanel, SnippetRowsFolderPointerAndDigitsReachTheirTools)
+{
+    for (const Holder &holder : holders()) {
+        SCOPED_TRACE(holder.name);
+        orvane::test::IsolatedHome home;
+        TempBundle bundle;
+        orvane::test::ScriptedDialogs dialogs;
+        orvane::test::RecordedDesktop desktop;
+        registerPanelWindows();
+        bundle.write(QStringLiteral("Customcode/Lid.dsl"), "Device (LID0)");
+        PanelOnClient on(holder.form);
+        SnippetTools::rebuildList(on.panel->PopupMenu5);
+        // The compare window's popup acts on any change of row, the editor
+        // window's on the user's choice.
+        const auto choose = [&on, &holder](const QString &row) {
+            const int index = on.panel->PopupMenu5->findText(row);
+            on.panel->PopupMenu5->setCurrentIndex(index);
+            if (!holder.form.snippetOnAnyChange)
+                emit on.panel->PopupMenu5->activated(index);
+        };
+        choose(QStringLiteral("Lid.dsl"));
+        choose(QStringLiteral("Select..."));
+        const QList<QWidget *> viewers = WindowRegistry::openWindows(QStringLiteral("hacksfixes"));
+        ASSERT_EQ(viewers.size(), 1);
+        EXPECT_EQ(viewers[0]->windowTitle(), QStringLiteral("Lid.dsl "));
+        qDeleteAll(viewers);
+        WindowRegistry::clear();
+
+        on.panel->BevelButton9->click();
+        EXPECT_EQ(desktop.revealed, QStringList{bundle.path(QStringLiteral("Customcode"))});
+
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(on.panel->BevelButton1, &enter);
+        EXPECT_EQ(on.client.cursor().shape(), Qt::PointingHandCursor);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(on.panel->BevelButton1, &leave);
+        EXPECT_EQ(on.client.cursor().shape(), Qt::ArrowCursor);
+
+        on.panel->caracteres->setText(QStringLiteral("1"));
+        on.panel->caracteres->setCursorPosition(1);
+        QTest::keyClicks(on.panel->caracteres, QStringLiteral("a2-"));
+        EXPECT_EQ(on.panel->caracteres->text(), QStringLiteral("12"));
     }
 }

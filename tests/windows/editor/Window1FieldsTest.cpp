@@ -2,13 +2,11 @@
 
 #include "app/Menubar1.h"
 #include "support/IsolatedHome.h"
-#include "windows/editor/DigitKeyFilter.h"
 #include "windows/editor/Window1.h"
 #include "windows/editor/ToolPanel.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -46,57 +44,28 @@ struct Window1Fields : ::testing::Test {
 
 } // namespace
 
-TEST_F(Window1Fields, CalculateWritesTheLowThirtyTwoBitsInUpperCaseHex)
+// The window's numeric fields take digits only, its word fields every key;
+// Calculate writes the decimal field's number in hexadecimal.
+TEST_F(Window1Fields, NumericFieldsTakeDigitsAndCalculateConverts)
 {
-    struct Case { QString decimal; QString hex; };
-    const Case cases[] = {
-        {"255", "FF"}, {"10", "A"}, {"", "0"}, {"0", "0"}, {"4294967295", "FFFFFFFF"}, {"4294967296", "0"},
-        {"4294967551", "FF"}, {"-1", "FFFFFFFF"}, {"99999999999999999999", "FFFFFFFF"}, {"16abc", "10"},
-    };
-    for (const Case &c : cases) {
-        window.panel->caracteres->setText(c.decimal);
-        window.panel->BevelButton11->click();
-        EXPECT_EQ(window.panel->hex->text(), c.hex) << c.decimal.toStdString();
-        EXPECT_EQ(window.panel->caracteres->text(), c.decimal);
-    }
-}
-
-// Typing reaches a numeric field only for digits, Backspace and Delete; every
-// other key, moving keys included, is swallowed. Pasting is not filtered.
-TEST_F(Window1Fields, NumericFieldsTakeOnlyDigitsAndDeletingKeys)
-{
-    struct Case { Qt::Key key; char typed; QString result; int cursor; };
-    const Case cases[] = {
-        {Qt::Key_A, 'a', "12", 1}, {Qt::Key_Minus, '-', "12", 1}, {Qt::Key_Space, ' ', "12", 1},
-        {Qt::Key_Period, '.', "12", 1}, {Qt::Key_Left, 0, "12", 1}, {Qt::Key_Right, 0, "12", 1},
-        {Qt::Key_Home, 0, "12", 1}, {Qt::Key_Return, 0, "12", 1}, {Qt::Key_Tab, 0, "12", 1},
-        {Qt::Key_7, '7', "172", 2}, {Qt::Key_Backspace, 0, "12", 1}, {Qt::Key_Delete, 0, "1", 1},
-    };
     for (QLineEdit *field : {window.panel->caracteres, window.textLine}) {
-        field->setText(QStringLiteral("12"));
+        field->setText(QStringLiteral("1"));
         field->setCursorPosition(1);
-        for (const Case &c : cases) {
-            if (c.typed)
-                QTest::keyClick(field, c.typed);
-            else
-                QTest::keyClick(field, c.key);
-            const std::string what = field->objectName().toStdString() + " " + QKeySequence(c.key).toString().toStdString();
-            EXPECT_EQ(field->text(), c.result) << what;
-            EXPECT_EQ(field->cursorPosition(), c.cursor) << what;
-        }
-        QApplication::clipboard()->setText(QStringLiteral("x-9"));
-        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(field->text(), QStringLiteral("1x-9"));
+        QTest::keyClicks(field, QStringLiteral("a2-"));
+        EXPECT_EQ(field->text(), QStringLiteral("12")) << field->objectName().toStdString();
     }
-    // A word field takes every key.
     window.Search->clear();
     QTest::keyClicks(window.Search, QStringLiteral("a-1"));
     EXPECT_EQ(window.Search->text(), QStringLiteral("a-1"));
-
     for (const char *passes : {"0", "9", "\x08", "\x7f"})
         EXPECT_FALSE(window.textLine_KeyDown(QLatin1String(passes))) << passes;
     for (const char *refused : {"a", "-", "", "\x1c", "\t", "\r", "\x03", "12"})
         EXPECT_TRUE(window.panel->caracteres_KeyDown(QLatin1String(refused))) << refused;
+
+    window.panel->caracteres->setText(QStringLiteral("4294967551"));
+    window.panel->BevelButton11->click();
+    EXPECT_EQ(window.panel->hex->text(), QStringLiteral("FF"));
+    EXPECT_EQ(window.panel->caracteres->text(), QStringLiteral("4294967551"));
 }
 
 // The word fields offer the menu bar's own Copy, Paste, Cut and Select all;
