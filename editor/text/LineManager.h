@@ -1,14 +1,18 @@
 #pragma once
 
+#include "editor/text/LineFolding.h"
+#include "editor/text/LineRecords.h"
 #include "editor/text/LineRunsMaker.h"
+#include "editor/text/LineStarts.h"
+#include "editor/text/LongestLine.h"
 #include "editor/text/TextLine.h"
 
-#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QVariant>
 #include <QString>
 #include <memory>
+#include <string>
 #include <vector>
 
 class GapBuffer;
@@ -24,33 +28,27 @@ struct RemovedLineSymbols {
 using TextLineList = QList<RemovedLineSymbols>;
 Q_DECLARE_METATYPE(TextLineList)
 
-// The document split into lines. Invariants after setText and after every
-// replace: at least one line; line 0 starts at 0; each line starts where the
-// previous one ends; every line but the last ends with its end-of-line sequence
-// (CR LF, a lone CR or a lone LF; a CR directly followed by an LF is always one
-// CR LF); the last line has delimiterLength 0 and may be empty; the lengths add
-// up to the buffer's length.
+// The document split into lines: the façade over the line table's parts,
+// which orders each edit's steps over them and announces the changes.
+// Invariants after setText and after every replace: at least one line; line 0
+// starts at 0; each line starts where the previous one ends; every line but
+// the last ends with its end-of-line sequence (CR LF, a lone CR or a lone LF;
+// a CR directly followed by an LF is always one CR LF); the last line has
+// delimiterLength 0 and may be empty; the lengths add up to the buffer's
+// length. check() tests them, with each part's own invariant:
+// - LineStarts: where lines start and how long they are (one gap, one pending
+//   shift, sampled starts);
+// - LineRecords: each line's cell, and the pool of line records (TextLine:
+//   runs, flags, context) made only for lines asked for, or coloured with more
+//   than a cell holds;
+// - LongestLine: the longest line and its runner-up;
+// - LineFolding: folds, hidden lines and the row caches.
 //
-// Line starts live in one flat array with one pending shift ("from line
-// stepLine on, add stepDelta"), so an edit that keeps the line count costs O(1)
-// plus the distance the shift point moves, and lookups are a binary search.
-// Lengths and end-of-line lengths sit in a second flat array, so setText makes
-// no per-line objects: a line's record (TextLine: runs, flags, context) is made
-// the first time the line is asked for, in chunks that never move.
-//
-// The three per-line arrays share one gap of unused cells, kept where lines
-// were last added or removed (as the text's own gap): lines [0, gapAt) sit at
-// their index, lines from gapAt on gapLength cells further. Adding or removing
-// lines moves only the cells between the gap and the edit, and the sampled
-// starts that speed up lookups are addressed by cell, so only the cells moved
-// or rewritten are sampled again.
-//
-// Colouring does not need a record either: a line the highlighter colours
-// while nobody holds its record keeps what colouring left in its third cell
-// (end context, block marks, "coloured"), and its runs are dropped; asking
-// for the line later makes its record from that cell and its runs again
-// through the LineRunsMaker (the highlighter). A line whose colouring holds
-// more than that (symbols, placeholders) gets a record at once.
+// Colouring does not need a record: a line the highlighter colours while
+// nobody holds its record keeps what colouring left in its cell (end context,
+// block marks, "coloured"), and its runs are dropped; asking for the line
+// later makes its record from that cell and its runs again through the
+// LineRunsMaker (the highlighter).
 //
 // Owner's calling order: construct, setText for each new text, then replace /
 // remove / insert for each edit, each after the GapBuffer made the same edit.
@@ -102,7 +100,7 @@ public:
     // only then does its end context say what the next line starts in.
     bool lineIsColoured(int32_t index) const;
     bool lineIsBlockStart(int32_t index) const { return index >= 0 && index < Count() && (blockMarksAt(index) & 1); }
-    bool lineIsVisible(int32_t index) const { return index >= 0 && index < Count() && isVisible(index); }
+    bool lineIsVisible(int32_t index) const { return index >= 0 && index < Count() && folding.isVisible(index); }
     // Colouring found symbols on the line: its record holds them, or they are
     // found again from its text when asked for (the record's table is then null).
     bool lineHasSymbols(int32_t index) const;
@@ -113,17 +111,17 @@ public:
     void setRunsMaker(LineRunsMaker *maker) { mRunsMaker = maker; }
     LineRunsMaker *runsMaker() const { return mRunsMaker; }
     // Lines that have a record now (for measuring and tests).
-    size_t recordCount() const { return size_t(slotsUsed) - freeSlots.size(); }
+    size_t recordCount() const { return records.count(); }
 
-    int32_t Count() const { return int32_t(starts.size()) - gapLength; }
+    int32_t Count() const { return starts.count(); }
     // Line geometry without handing out the line object.
-    int32_t lineOffset(int32_t index) const { return startOf(index); }
-    int32_t lineLength(int32_t index) const { return lengthAt(index); }
+    int32_t lineOffset(int32_t index) const { return starts.startOf(index); }
+    int32_t lineLength(int32_t index) const { return starts.lengthAt(index); }
 
     void rescanLenghts();
     // The longest line, or null when none is known.
     TextLine *getLongestLine() const;
-    int32_t LongestLineIdx() const { return longestLineIndex; }
+    int32_t LongestLineIdx() const { return longest.index(); }
     void MarkAllLinesAsChanged() { NotifyLineChangedRange(0, Count()); }
     void clearDirtyLines();
     void clearLineIcons();
@@ -135,25 +133,34 @@ public:
     QString lineEnding;
 
     // Folding and visible rows.
-    int32_t toggleLineFolding(int32_t line);
-    void foldAll();
-    void unfoldAll();
-    void revealLine(int32_t line);
-    int32_t invisibleLines();
-    int32_t getNumberOfLinesNeededToView(int32_t row);
-    int32_t getNumberOfVisibleLinesUpToLine(int32_t line);
-    int32_t nextVisibleLine(int32_t line);
-    int32_t previousVisibleLine(int32_t line);
-    int32_t nextBlockEndLine(int32_t line, bool fromInside) const;
-    int32_t previousBlockStartLine(int32_t line, bool fromInside) const;
+    int32_t toggleLineFolding(int32_t line) { return folding.toggle(line); }
+    void foldAll() { folding.foldAll(); }
+    void unfoldAll() { folding.unfoldAll(); }
+    void revealLine(int32_t line) { folding.reveal(line); }
+    int32_t invisibleLines() { return folding.invisibleLines(); }
+    int32_t getNumberOfLinesNeededToView(int32_t row) { return folding.linesNeededToView(row); }
+    int32_t getNumberOfVisibleLinesUpToLine(int32_t line) { return folding.visibleLinesUpTo(line); }
+    int32_t nextVisibleLine(int32_t line) { return folding.nextVisibleLine(line); }
+    int32_t previousVisibleLine(int32_t line) { return folding.previousVisibleLine(line); }
+    int32_t nextBlockEndLine(int32_t line, bool fromInside) const { return folding.nextBlockEndLine(line, fromInside); }
+    int32_t previousBlockStartLine(int32_t line, bool fromInside) const
+    {
+        return folding.previousBlockStartLine(line, fromInside);
+    }
+
+    // Empty when the table and each of its parts keep their invariants (see
+    // above), else the first broken one. Walks every line: for tests, and for
+    // Debug builds after each edit of a small document.
+    std::string check() const;
 
 protected:
     int32_t TextLength() const;
-    int32_t findLineNumberForOffset(int32_t offset) const;
+    int32_t findLineNumberForOffset(int32_t offset) const { return starts.find(offset); }
+
+private:
     int32_t getNumberOfAffectedLines(int32_t line, int32_t offset, int32_t length) const;
     // Lays lines from `firstLine` on out again starting at `offset` (lengths unchanged).
     void fixOffsets(int32_t firstLine, int32_t offset);
-    void appendLine(int32_t start, int32_t length, int32_t delimiterLength);
     // Removes lines [from, to).
     void RemoveLineSlice(int32_t from, int32_t to);
     void RemoveLineSymbols(int32_t first, int32_t last);
@@ -164,169 +171,31 @@ protected:
     // so that its cells need not be read.
     int32_t createLines(int32_t startLine, int32_t startOffset, int32_t length, int32_t replacing = 0,
                         int32_t announced = 0, const std::vector<uint32_t> *lineEnds = nullptr);
-    int32_t calcInvisibleLines();
-    // Shows the hidden lines from `line` on unless a folded line stands right above them.
-    void showLinesHiddenWithoutFold(int32_t line);
+    // Drops lines [from, to) from the table, releasing their records.
+    void eraseLines(int32_t from, int32_t to);
+    // Sets a line's length and end-of-line length, marking it dirty when its length changed.
+    void setLineGeometry(int32_t index, int32_t length, int32_t delimiterLength);
+    // Line `index` has its current length now (it was made or remade).
+    void noteInsertedLine(int32_t index);
+    // Brings a record's geometry up to date with the table.
+    void placeLine(int32_t index, TextLine &line) const;
+    TextLine *existingRecord(int32_t index) const { return records.existing(starts.physical(index)); }
+    TextLine &record(int32_t index) const { return records.record(starts.physical(index)); }
+    uint32_t blockMarksAt(int32_t index) const { return records.blockMarks(starts.physical(index)); }
+    // Debug builds: stops at the first broken invariant after an edit.
+    void checkAfterEdit() const;
 
     void NotifyLineCountChanged();
     void NotifyLineChangedRange(int32_t first, int32_t count);
     void NotifyMaxLineLengthChanged(int32_t index);
+    void sendNotice(int kind, const QVariant &key2, const QVariant &key3 = QVariant());
 
     GapBuffer *TextStorage;
-    int32_t longestLineIndex = -1;
-    int32_t longestLineLength = 0;
-    bool needsLongestRescan = false;
-    int32_t currentInvisibleLines = -1;
-    bool unhidLines = false; // set by showLinesHiddenWithoutFold during an edit
-    QHash<int32_t, int32_t> neededCache;
-    QHash<int32_t, int32_t> visibleCache;
-
-private:
-    // A line's third cell: with kRecordBit, the slot of its record; else what
-    // colouring left (a context index, kColoured and the block marks), 0 for
-    // nothing known.
-    static constexpr uint32_t kRecordBit = 1u << 31;
-    static constexpr uint32_t kContextMask = 0xFFFF;
-    static constexpr uint32_t kColoured = 1u << 16;
-    static constexpr uint32_t kMarkShift = 17; // bit 17 block start, bit 18 block end
-    static constexpr uint32_t kSymbols = 1u << 19;
-    static constexpr uint32_t kBlank = 0;
-    // A line's length is kept in the low 30 bits of its geometry cell, its
-    // end-of-line length in the top two.
-    static constexpr int kDelimiterShift = 30;
-    static constexpr uint32_t kLengthMask = (1u << kDelimiterShift) - 1;
-    // Records are few (lines on screen, folded or edited ones): small chunks.
-    static constexpr int kChunkShift = 8;
-
-    // The cell of line `index` in the three per-line arrays.
-    size_t physical(int32_t index) const { return size_t(index) + (index >= gapAt ? size_t(gapLength) : 0); }
-    // Calls f(first, last) for each run of cells [first, last) that holds lines
-    // [from, to): one run, or two when the gap lies inside.
-    template <typename F> void forRuns(int32_t from, int32_t to, F &&f) const
-    {
-        if (from >= to)
-            return;
-        if (to <= gapAt || gapLength == 0) {
-            f(size_t(from), size_t(to));
-        } else if (from >= gapAt) {
-            f(size_t(from + gapLength), size_t(to + gapLength));
-        } else {
-            f(size_t(from), size_t(gapAt));
-            f(size_t(gapAt + gapLength), size_t(to + gapLength));
-        }
-    }
-    int32_t startOf(int32_t index) const
-    {
-        return starts[physical(index)] + (index >= stepLine ? stepDelta : 0);
-    }
-    int32_t lengthAt(int32_t index) const { return int32_t(geometry[physical(index)] & kLengthMask); }
-    int32_t delimiterAt(int32_t index) const { return int32_t(geometry[physical(index)] >> kDelimiterShift); }
-    static uint32_t packGeometry(int32_t length, int32_t delimiterLength)
-    {
-        return uint32_t(length) | uint32_t(delimiterLength) << kDelimiterShift;
-    }
-    // The line's record when it has one, else null; its geometry may be stale.
-    TextLine *existingRecord(int32_t index) const
-    {
-        const uint32_t cell = cells[physical(index)];
-        return (cell & kRecordBit) ? &recordAt(cell & ~kRecordBit) : nullptr;
-    }
-    // Bit 0 block start, bit 1 block end, record or not.
-    uint32_t blockMarksAt(int32_t index) const
-    {
-        const uint32_t cell = cells[physical(index)];
-        if (!(cell & kRecordBit))
-            return (cell >> kMarkShift) & 3;
-        const TextLine &l = recordAt(cell & ~kRecordBit);
-        return uint32_t(l.isBlockStart) | uint32_t(l.isBlockEnd) << 1;
-    }
-    // The index of a context in `contexts`, added when new; -1 when the table is full.
-    int32_t contextIndex(HighlightContext *context) const;
-    // Blanks every cell that holds colouring, for colouring with `definition` next.
-    void forgetCells(const void *definition);
-    // Brings a record's geometry up to date with the table.
-    void placeLine(int32_t index, TextLine &line) const;
-    void setEndContext(int32_t index, HighlightContext *context);
-    // The line's record, made when missing; its geometry may be stale.
-    TextLine &record(int32_t index) const;
-    TextLine &recordAt(uint32_t slot) const
-    {
-        return chunks[slot >> kChunkShift][slot & ((1u << kChunkShift) - 1)];
-    }
-    void releaseRecord(uint32_t slot);
-    // Sets a line's length and end-of-line length, marking it dirty when its length changed.
-    void setLineGeometry(int32_t index, int32_t length, int32_t delimiterLength);
-    // What the folding code reads of a line without a record.
-    bool isVisible(int32_t index) const
-    {
-        const TextLine *l = existingRecord(index);
-        return !l || l->visible;
-    }
-    bool isBlockStartAt(int32_t index) const { return (blockMarksAt(index) & 1) != 0; }
-    bool isBlockEndAt(int32_t index) const { return (blockMarksAt(index) & 2) != 0; }
-    // Drops lines [from, to) from the three arrays, releasing their records.
-    void eraseLines(int32_t from, int32_t to);
-    // Adds delta to the start of every line from `line` on.
-    void shiftFrom(int32_t line, int32_t delta);
-    // Adds delta to the stored starts of lines [from, to).
-    void addToStored(int32_t from, int32_t to, int32_t delta);
-    void eraseStarts(int32_t from, int32_t to);
-    // Moves the gap to line `at` and widens it to at least `lines` cells.
-    void openGap(int32_t at, int32_t lines);
-    void moveGap(int32_t at);
-    // Gives back most of a gap that removed lines made wide.
-    void narrowGap();
-    // Cells a widened gap gets beyond what is asked for: a multiple of the
-    // sample step, so that samples past the gap only move with it.
-    int32_t gapRoom() const;
-    void noteInsertedLine(int32_t index);
-    // Makes line `index`, now `length` long and longer than the longest, the
-    // longest; the longest before becomes the runner-up.
-    void takeLongest(int32_t index, int32_t length);
-    // Line `index` (not the longest) is now `length` long: the runner-up follows.
-    void noteRunnerUp(int32_t index, int32_t length);
-    // Finds the longest line again after it was removed or shortened.
-    void findLongestAgain();
-    void sendNotice(int kind, const QVariant &key2, const QVariant &key3 = QVariant());
-    // Last index in [from, to) whose stored start is <= target, or from - 1;
-    // the stored starts of [from, to) must take the same part of the shift.
-    int32_t searchStored(int32_t from, int32_t to, int32_t target) const;
-    // As searchStored over the cells [first, last), which hold no gap.
-    int32_t searchCells(size_t first, size_t last, int32_t target) const;
-    // Samples again the cells [first, last) of `starts` after they changed.
-    void patchSamples(size_t first, size_t last) const;
-    void startsChanged() { samplesValid = false; }
-
-    // Per line, at cell physical(line): the stored start; the length and
-    // end-of-line length; the line's record slot or what colouring left (see
-    // kRecordBit). Cells [gapAt, gapAt + gapLength) belong to no line.
-    std::vector<int32_t> starts;
-    std::vector<uint32_t> geometry;
-    mutable std::vector<uint32_t> cells;
-    int32_t gapAt = 0;
-    int32_t gapLength = 0;
-    // The end contexts cells name, index 0 being none, and the definition
-    // they were coloured with: cells made with another one are forgotten.
-    mutable std::vector<HighlightContext *> contexts{nullptr};
-    const void *cellsDefinition = nullptr;
+    // Declared in this order: the starts move the records' cells with their gap.
+    mutable LineRecords records;
+    LineStarts starts{records.column()};
+    LongestLine longest;
+    LineFolding folding;
     LineRunsMaker *mRunsMaker = nullptr;
-    // Records in chunks of 1 << kChunkShift; released slots are reused.
-    mutable std::vector<std::unique_ptr<TextLine[]>> chunks;
-    mutable std::vector<uint32_t> freeSlots;
-    mutable uint32_t slotsUsed = 0;
-    // The stored start in every 64th cell (whatever a gap cell holds): a small
-    // array that stays in cache narrows a lookup to one run of 64 starts. Built
-    // lazily after a new text; kept up to date by every change of a cell.
-    static constexpr int32_t kSampleShift = 6;
-    mutable std::vector<int32_t> samples;
-    mutable bool samplesValid = false;
-    // A line at least as long as every line but the longest, or -1 when not
-    // known: when the longest line is split or removed (typing makes the line
-    // typed into the longest, and each Return splits it) it takes its place
-    // without a pass over every line.
-    int32_t runnerUpIndex = -1;
-    int32_t runnerUpLength = 0;
-    int32_t stepLine = 0;
-    int32_t stepDelta = 0;
     int32_t mTabwidth = 0;
 };

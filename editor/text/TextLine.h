@@ -207,4 +207,5 @@ protected:
     bool symbolsDropped : 1 = false;
 
     friend class LineManager;
+    friend class LineRecords;
 };

@@ -18,10 +18,11 @@
 // Random keystrokes, selections, deletions, pastes, folds, undos and redos on a
 // highlighted, folding editor. Its own history of whole texts is the model:
 // every undo must give back exactly the text before the step, every redo the
-// text after it. After each step the line table equals a fresh split, the
-// caret's line holds the caret, every hidden line follows a folded line, and a
-// paint pass runs without throwing; every few steps, once the highlighter is
-// idle, each line's colouring equals that of a fresh load.
+// text after it. After each step the line table equals a fresh split and each
+// of its parts keeps its invariant, the caret's line holds the caret, every
+// hidden line follows a folded line, and a paint pass runs without throwing;
+// every few steps, once the highlighter is idle, each line's colouring equals
+// that of a fresh load.
 //
 // ORVANE_SOAK_SEED (a seed, a range "1-200" or "random") and
 // ORVANE_SOAK_STEPS run it long.
@@ -233,8 +234,9 @@ private:
     void checkStep()
     {
         const QString text = editor.Text();
-        // The line table is a fresh split of the text.
+        // The line table is a fresh split of the text, and each of its parts keeps its invariant.
         EXPECT_EQ(tableOf(*editor.lines()), referenceLines(TextCodec::toUtf32(text))) << where();
+        ASSERT_EQ(editor.lines()->check(), "") << where() << "\n" << dump();
         // The caret's line holds the caret.
         const TextLine *caretLine = editor.lines()->getLine(editor.CaretLine());
         ASSERT_NE(caretLine, nullptr) << where();
@@ -283,8 +285,9 @@ private:
 // Many-line pastes, typing, Returns and deletions on a 300-line document while
 // the highlighter is still at work: between two edits it runs a few slices of
 // one yield point each, or none, so edits land in the middle of its passes and
-// of what a line carries on to the lines below. Every few steps, once it is
-// idle, every line, empty ones included, is coloured as in a fresh load.
+// of what a line carries on to the lines below. After each edit and after the
+// slices the line table's parts keep their invariants; every few steps, once
+// it is idle, every line, empty ones included, is coloured as in a fresh load.
 class PasteSoak : private SoakRun
 {
 public:
@@ -304,10 +307,12 @@ public:
         for (step = 0; step < steps; ++step) {
             clock.now += 200;
             act();
+            ASSERT_EQ(editor.lines()->check(), "") << where();
             for (int slices = pick(8) - 2; slices > 0; --slices)
                 editor.highlighter()->runSlice();
             if (pick(4) == 0)
                 paint(); // which puts the screen's lines first again
+            ASSERT_EQ(editor.lines()->check(), "") << where() << ", after colouring";
             if (step % 10 == 9 || step == steps - 1) {
                 while (editor.highlighter()->runSlice()) {
                 }

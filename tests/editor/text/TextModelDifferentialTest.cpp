@@ -42,6 +42,8 @@ void expectSameLines(const GapBuffer &buffer, const LineManager &lines, const st
                      uint32_t seed)
 {
     ASSERT_EQ(buffer.getText32(0, buffer.Length()), ref) << "step " << step << " seed " << seed;
+    // Each part of the line table keeps its own invariant.
+    ASSERT_EQ(lines.check(), "") << "step " << step << " seed " << seed;
     const std::vector<RefLine> expected = referenceLines(ref);
     ASSERT_EQ(lines.Count(), int32_t(expected.size())) << "step " << step << " seed " << seed;
     // The longest line is a line of the greatest length (none when every line is empty).
