@@ -1,8 +1,5 @@
 #include "editor/text/LineFolding.h"
 
-#include "editor/text/LineRecords.h"
-#include "editor/text/LineStarts.h"
-
 #include <algorithm>
 #include <vector>
 
@@ -11,30 +8,21 @@ LineFolding::LineFolding(const LineStarts &lines, LineRecords &records, std::fun
 {
 }
 
-int32_t LineFolding::count() const
+int32_t LineFolding::matchingLine(int32_t line, int32_t step, uint32_t target) const
 {
-    return lines.count();
-}
-
-uint32_t LineFolding::blockMarks(int32_t index) const
-{
-    return records.blockMarks(lines.physical(index));
-}
-
-TextLine *LineFolding::existing(int32_t index) const
-{
-    return records.existing(lines.physical(index));
-}
-
-TextLine &LineFolding::record(int32_t index)
-{
-    return records.record(lines.physical(index));
-}
-
-bool LineFolding::isVisible(int32_t index) const
-{
-    const TextLine *l = existing(index);
-    return !l || l->visible;
+    // Lines marked the other way open a nested block, lines marked `target` close one.
+    const uint32_t opening = 3 - target;
+    int32_t depth = 0;
+    for (int32_t i = line + step; i >= 0 && i < count(); i += step) {
+        const uint32_t marks = blockMarks(i);
+        if (depth == 0 && (marks & target))
+            return i;
+        if (marks == opening)
+            ++depth;
+        else if (marks == target)
+            --depth;
+    }
+    return -1;
 }
 
 int32_t LineFolding::nextBlockEndLine(int32_t line, bool fromInside) const
@@ -43,18 +31,7 @@ int32_t LineFolding::nextBlockEndLine(int32_t line, bool fromInside) const
         return -1;
     if (!fromInside && !(blockMarks(line) & 1))
         return -1;
-    int32_t depth = 0;
-    const int32_t last = count() - 1;
-    for (int32_t i = line + 1; i <= last; ++i) {
-        const uint32_t marks = blockMarks(i);
-        if (depth == 0 && (marks & 2))
-            return i;
-        if (marks == 1)
-            ++depth;
-        else if (marks == 2)
-            --depth;
-    }
-    return -1;
+    return matchingLine(line, 1, 2);
 }
 
 int32_t LineFolding::previousBlockStartLine(int32_t line, bool fromInside) const
@@ -63,17 +40,7 @@ int32_t LineFolding::previousBlockStartLine(int32_t line, bool fromInside) const
         return -1;
     if (!fromInside && !(blockMarks(line) & 2))
         return -1;
-    int32_t depth = 0;
-    for (int32_t i = line - 1; i >= 0; --i) {
-        const uint32_t marks = blockMarks(i);
-        if (depth == 0 && (marks & 1))
-            return i;
-        if (marks == 2)
-            ++depth;
-        else if (marks == 1)
-            --depth;
-    }
-    return -1;
+    return matchingLine(line, -1, 1);
 }
 
 int32_t LineFolding::toggle(int32_t line)

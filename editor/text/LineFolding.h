@@ -1,14 +1,13 @@
 #pragma once
 
+#include "editor/text/LineRecords.h"
+#include "editor/text/LineStarts.h"
+
 #include <QHash>
 
 #include <cstdint>
 #include <functional>
 #include <string>
-
-class LineRecords;
-class LineStarts;
-class TextLine;
 
 // Folded blocks and the lines they hide. A block runs from a block-start line
 // to its matching block-end line; folding it hides every line after the start
@@ -30,7 +29,11 @@ public:
     LineFolding(const LineFolding &) = delete;
     LineFolding &operator=(const LineFolding &) = delete;
 
-    bool isVisible(int32_t index) const;
+    bool isVisible(int32_t index) const
+    {
+        const TextLine *l = existing(index);
+        return !l || l->visible;
+    }
     // Lines hidden, counted when not known.
     int32_t invisibleLines();
     // The hidden count and the row caches are stale (after an edit that joins or rebuilds lines).
@@ -67,10 +70,14 @@ public:
     std::string check() const;
 
 private:
-    uint32_t blockMarks(int32_t index) const;
-    TextLine *existing(int32_t index) const;
-    TextLine &record(int32_t index);
-    int32_t count() const;
+    // Bit 0 block start, bit 1 block end.
+    uint32_t blockMarks(int32_t index) const { return records.blockMarks(lines.physical(index)); }
+    // The first line from `line` on in direction `step` (1 or -1) whose marks
+    // hold `target` (2: an end, 1: a start) outside any block nested in between; -1 for none.
+    int32_t matchingLine(int32_t line, int32_t step, uint32_t target) const;
+    TextLine *existing(int32_t index) const { return records.existing(lines.physical(index)); }
+    TextLine &record(int32_t index) { return records.record(lines.physical(index)); }
+    int32_t count() const { return lines.count(); }
     int32_t countHidden();
 
     const LineStarts &lines;

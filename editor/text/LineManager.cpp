@@ -347,14 +347,17 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
             // not yet used costs address space, not memory.
             starts.reserve(made + made / 16 + 64);
         }
-        int32_t at = startOffset;
-        for (size_t i = 0; i < made; ++i) {
-            starts.append(at, splits[i].length, splits[i].delimiter);
-            at += splits[i].length;
-            if (!wholeText)
+        if (wholeText) {
+            starts.append(splits.data(), k, startOffset);
+            for (int32_t i = 0; i < k; ++i)
+                longest.offerLoaded(i, splits[size_t(i)].length);
+        } else {
+            int32_t at = startOffset;
+            for (size_t i = 0; i < made; ++i) {
+                starts.append(at, splits[i].length, splits[i].delimiter);
+                at += splits[i].length;
                 noteInsertedLine(Count() - 1);
-            else
-                longest.offerLoaded(Count() - 1, splits[i].length);
+            }
         }
     } else if (k > 0 || replacing > 0) {
         // Lines that are replaced take the new ones in place, so that an edit

@@ -277,6 +277,14 @@ void LineStarts::append(int32_t start, int32_t length, int32_t delimiterLength)
         stepLine = count();
 }
 
+void LineStarts::append(const Split *splits, int32_t n, int32_t start)
+{
+    for (int32_t i = 0; i < n; ++i) {
+        append(start, splits[i].length, splits[i].delimiter);
+        start += splits[i].length;
+    }
+}
+
 int32_t LineStarts::overwrite(int32_t first, const Split *splits, int32_t n, int32_t start)
 {
     for (int32_t i = 0; i < n; ++i) {

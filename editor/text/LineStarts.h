@@ -79,6 +79,8 @@ public:
     void reserve(size_t lines);
     // A new last line.
     void append(int32_t start, int32_t length, int32_t delimiterLength);
+    // The `n` lines `splits` gives as new last lines, the first starting at `start`.
+    void append(const Split *splits, int32_t n, int32_t start);
     // Line `index` is now `length` long, its end-of-line sequence `delimiterLength`;
     // the lines after it keep their starts.
     void setGeometry(int32_t index, int32_t length, int32_t delimiterLength)

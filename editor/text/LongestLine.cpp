@@ -10,14 +10,6 @@ void LongestLine::clear()
     runnerUpIndex = -1;
 }
 
-void LongestLine::offerLoaded(int32_t index, int32_t length)
-{
-    if (length > longestLength) {
-        longestIndex = index;
-        longestLength = length;
-    }
-}
-
 bool LongestLine::noteInserted(int32_t index, int32_t length)
 {
     if (length > longestLength)

@@ -24,7 +24,13 @@ public:
 
     void clear();
     // A line of a whole text being loaded, in order; nothing is announced until it is complete.
-    void offerLoaded(int32_t index, int32_t length);
+    void offerLoaded(int32_t index, int32_t length)
+    {
+        if (length > longestLength) {
+            longestIndex = index;
+            longestLength = length;
+        }
+    }
     // Line `index`, new or remade, is `length` long.
     bool noteInserted(int32_t index, int32_t length);
     // Line `index` grew to `length`.
