@@ -213,9 +213,9 @@ protected:
     void receiveMessage(Message &m) override
     {
         if (m.Sender() == highlighter()) {
-            const int kind = m.Info(1).toInt();
-            linesColoured += kind == 1;
-            screenDone = screenDone || kind == 2;
+            const LineHighlighter::Notice kind = LineHighlighter::noticeOf(m);
+            linesColoured += kind == LineHighlighter::LineColoured;
+            screenDone = screenDone || kind == LineHighlighter::ScreenLinesColoured;
         }
         CodeEditField::receiveMessage(m);
     }

@@ -142,7 +142,7 @@ public:
 protected:
     void receiveMessage(Message &m) override
     {
-        if (m.Sender() == highlighter() && m.Info(1).toInt() == 2)
+        if (m.Sender() == highlighter() && LineHighlighter::noticeOf(m) == LineHighlighter::ScreenLinesColoured)
             screenDone = true;
         CodeEditField::receiveMessage(m);
     }

@@ -1,6 +1,7 @@
 #include "editor/control/CodeEditField.h"
 
 #include "editor/syntax/LineHighlighter.h"
+#include "editor/syntax/SuggestionWindow.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/Message.h"
 #include "editor/text/ModifiedLineRange.h"
@@ -12,17 +13,15 @@
 // sender. Senders are told apart by identity.
 void CodeEditField::receiveMessage(Message& m)
 {
-    const int kind = m.Info(1).toInt();
     const void* sender = m.Sender();
 
     if (sender == lines()) {
-        switch (kind) {
-        case 1:
-            LineCountChanged(m.Info(2).toInt());
+        switch (LineManager::noticeOf(m)) {
+        case LineManager::LineCountChanged:
+            LineCountChanged(LineManager::lineCountOf(m));
             break;
-        case 2: {
-            const int first = m.Info(2).toInt();
-            const int count = m.Info(3).toInt();
+        case LineManager::LinesChanged: {
+            const auto [first, count] = LineManager::changedLinesOf(m);
             if (lineTableEdit.active) {
                 lineTableEdit.first = std::min(lineTableEdit.first, first);
                 lineTableEdit.end = std::max(lineTableEdit.end, first + count);
@@ -37,11 +36,11 @@ void CodeEditField::receiveMessage(Message& m)
             modifiedLines()->AddRange(std::make_shared<ModifiedLineRange>(first, count));
             break;
         }
-        case 3:
-            MaxLineLengthChanged(m.Info(2).toInt());
+        case LineManager::LongestLineChanged:
+            MaxLineLengthChanged(LineManager::longestLineOf(m));
             break;
-        case 4:
-            LineSymbolsRemoved(m.Info(2).value<TextLineList>());
+        case LineManager::LineSymbolsRemoved:
+            LineSymbolsRemoved(LineManager::removedSymbolsOf(m));
             break;
         default:
             break;
@@ -50,18 +49,18 @@ void CodeEditField::receiveMessage(Message& m)
     }
 
     if (currentSuggestionWindow && sender == currentSuggestionWindow.get()) {
-        switch (kind) {
-        case 1:
-            AutocompleteCancelled(m.Info(2).toBool());
+        switch (SuggestionWindow::noticeOf(m)) {
+        case SuggestionWindow::Cancelled:
+            AutocompleteCancelled(SuggestionWindow::focusBackOf(m));
             break;
-        case 3:
-            HandleKeyDown(m.Info(2).toString());
+        case SuggestionWindow::KeyTyped:
+            HandleKeyDown(SuggestionWindow::typedKeyOf(m));
             break;
-        case 2:
-            m.addInfo(3, QVariant::fromValue(CurrentAutocompleteOptions()));
+        case SuggestionWindow::OptionsWanted:
+            SuggestionWindow::answerOptions(m, CurrentAutocompleteOptions());
             break;
-        case 4:
-            AutocompleteOptionSelected(m.Info(2).toString());
+        case SuggestionWindow::OptionChosen:
+            AutocompleteOptionSelected(SuggestionWindow::chosenOptionOf(m));
             break;
         default:
             break;
@@ -70,14 +69,14 @@ void CodeEditField::receiveMessage(Message& m)
     }
 
     if (isHighlighterSender(sender)) {
-        switch (kind) {
-        case 0:
+        switch (LineHighlighter::noticeOf(m)) {
+        case LineHighlighter::Finished:
             raise(onHighlightingComplete);
             break;
-        case 1:
-            LineHighlighted(m.Info(2).toInt());
+        case LineHighlighter::LineColoured:
+            LineHighlighted(LineHighlighter::colouredLineOf(m));
             break;
-        case 2:
+        case LineHighlighter::ScreenLinesColoured:
             Redraw(false);
             break;
         default:

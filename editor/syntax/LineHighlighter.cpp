@@ -377,14 +377,14 @@ void LineHighlighter::stepCarry()
 void LineHighlighter::HighlightingDone()
 {
     auto m = std::make_shared<Message>(this, this);
-    m->addInfo(1, 0);
+    m->addInfo(1, int(Finished));
     MessageCenter::queueMessage(m);
 }
 
 void LineHighlighter::LineHighlighted(int line)
 {
     Message m(this, this);
-    m.addInfo(1, 1);
+    m.addInfo(1, int(LineColoured));
     m.addInfo(2, line);
     MessageCenter::sendMessage(m);
 }
@@ -392,6 +392,6 @@ void LineHighlighter::LineHighlighted(int line)
 void LineHighlighter::DoneWithScreenLines()
 {
     Message m(this, this);
-    m.addInfo(1, 2);
+    m.addInfo(1, int(ScreenLinesColoured));
     MessageCenter::sendMessage(m);
 }

@@ -7,6 +7,7 @@
 
 #include "editor/text/LineColourCache.h"
 #include "editor/text/LineRunsMaker.h"
+#include "editor/text/Message.h"
 #include "editor/text/TextLine.h"
 
 #include <deque>
@@ -57,9 +58,9 @@ private:
 // line of a range, and carries a change of what is left open at a line's end
 // on to the following lines.
 //
-// Messages, with this object as type and sender: kind 1 "line highlighted"
-// (key 2 = line) and kind 2 "screen lines done" are sent at once; kind 0
-// "done" is queued when a run finds no range left.
+// Messages, with this object as type and sender, the kind (Notice) under
+// key 1: LineColoured and ScreenLinesColoured are sent at once; Finished is
+// queued when a run finds no range left.
 //
 // A carry-forward hands the rest of the work back as a one-line range and
 // starts a run for it if none is going on, so no line is left stale.
@@ -84,6 +85,14 @@ public:
     // job colours it a bounded stretch per step.
     static constexpr int kLongLineLength = 10000;
 
+    enum Notice {
+        Finished = 0,            // no range left
+        LineColoured = 1,        // key 2: the line
+        ScreenLinesColoured = 2, // the lines on screen are coloured: time to paint
+    };
+    static Notice noticeOf(const Message &m) { return Notice(m.kind()); }
+    static int colouredLineOf(const Message &m) { return m.Info(2).toInt(); }
+
     // Starts a run at once (the control's getter makes the highlighter on first use).
     LineHighlighter(HighlightHost *owner, std::shared_ptr<HighlightDefinition> definition,
                     std::shared_ptr<ModifiedLineRangeManager> changedLines, std::shared_ptr<GapBuffer> buffer,
@@ -97,7 +106,7 @@ public:
     // Begins a run unless one is going on.
     void start();
     // Stops the job where it stands: the popped range, its done set and any
-    // carry-forward in progress are dropped; no kind 0 is sent; waiting ranges stay.
+    // carry-forward in progress are dropped; no Finished is sent; waiting ranges stay.
     void kill();
     // A run is going on (or a carry-forward of a direct call is still pending).
     bool isRunning() const;

@@ -74,12 +74,22 @@ void SuggestionWindow::send(Message &m)
     MessageCenter::sendMessage(m);
 }
 
+void SuggestionWindow::answerOptions(Message &m, const std::shared_ptr<AutocompleteOptions> &options)
+{
+    m.addInfo(3, QVariant::fromValue(options));
+}
+
+std::shared_ptr<AutocompleteOptions> SuggestionWindow::answeredOptionsOf(const Message &m)
+{
+    return m.Info(3).value<std::shared_ptr<AutocompleteOptions>>();
+}
+
 QStringList SuggestionWindow::requestOptions(bool &answered)
 {
     Message m(this, this);
-    m.addInfo(1, 2);
+    m.addInfo(1, int(OptionsWanted));
     send(m);
-    const auto options = m.Info(3).value<std::shared_ptr<AutocompleteOptions>>();
+    const auto options = answeredOptionsOf(m);
     answered = bool(options);
     return options ? options->Options : QStringList();
 }
@@ -148,7 +158,7 @@ bool SuggestionWindow::optionList_KeyDown(const QString &key)
         break;
     }
     Message typed(this, this);
-    typed.addInfo(1, 3);
+    typed.addInfo(1, int(KeyTyped));
     typed.addInfo(2, key);
     send(typed);
     bool answered = false;
@@ -177,7 +187,7 @@ void SuggestionWindow::submit(const QString &text)
     if (chosen.isEmpty() && optionList->currentItem())
         chosen = optionList->currentItem()->text();
     Message m(this, this);
-    m.addInfo(1, 4);
+    m.addInfo(1, int(OptionChosen));
     m.addInfo(2, chosen);
     send(m);
     StartTimer();
@@ -189,7 +199,7 @@ void SuggestionWindow::cancel(bool focusBack)
         return;
     optionSubmitted = true;
     Message m(this, this);
-    m.addInfo(1, 1);
+    m.addInfo(1, int(Cancelled));
     m.addInfo(2, focusBack);
     send(m);
     StartTimer();

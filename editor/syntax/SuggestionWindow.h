@@ -3,21 +3,36 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
+
+#include "editor/text/Message.h"
 
 class QListWidget;
-class Message;
+class AutocompleteOptions;
 
 // The popup list from which the user picks a completion. It never holds its
-// editor: it talks to it only through messages with itself as type and sender
-// (key 1 the kind): 1 cancelled (key 2: give the focus back), 2 options request
-// (the receiver answers under key 3 before the send returns), 3 a key typed in
-// the popup (key 2), 4 option chosen (key 2). At most one of kinds 1 and 4 is
+// editor: it talks to it only through messages with itself as type and sender,
+// the kind (Notice) under key 1. At most one of Cancelled and OptionChosen is
 // sent; 10 ms later the popup closes itself.
 class SuggestionWindow : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int RowHeight = 14;
+
+    enum Notice {
+        Cancelled = 1,     // key 2: give the focus back to the editor
+        OptionsWanted = 2, // the receiver answers with answerOptions before the send returns
+        KeyTyped = 3,      // key 2: the key typed in the popup
+        OptionChosen = 4,  // key 2: the chosen option
+    };
+    static Notice noticeOf(const Message &m) { return Notice(m.kind()); }
+    static bool focusBackOf(const Message &m) { return m.Info(2).toBool(); }
+    static QString typedKeyOf(const Message &m) { return m.Info(2).toString(); }
+    static QString chosenOptionOf(const Message &m) { return m.Info(2).toString(); }
+    // The answer to OptionsWanted (under key 3); no answer reads as null.
+    static void answerOptions(Message &m, const std::shared_ptr<AutocompleteOptions> &options);
+    static std::shared_ptr<AutocompleteOptions> answeredOptionsOf(const Message &m);
 
     explicit SuggestionWindow(QWidget *parent = nullptr);
 

@@ -30,12 +30,12 @@ int32_t LineManager::TextLength() const
 
 // ---- notices ----
 
-void LineManager::sendNotice(int kind, const QVariant &key2, const QVariant &key3)
+void LineManager::sendNotice(Notice kind, const QVariant &key2, const QVariant &key3)
 {
     if (!MessageCenter::hasReceivers(this))
         return;
     Message m(this, this);
-    m.addInfo(1, kind);
+    m.addInfo(1, int(kind));
     if (key2.isValid())
         m.addInfo(2, key2);
     if (key3.isValid())

@@ -5,6 +5,7 @@
 #include "editor/text/LineRunsMaker.h"
 #include "editor/text/LineStarts.h"
 #include "editor/text/LongestLine.h"
+#include "editor/text/Message.h"
 #include "editor/text/TextLine.h"
 
 #include <QList>
@@ -24,7 +25,7 @@ struct RemovedLineSymbols {
     const TextLine *line = nullptr;
     std::shared_ptr<LineSymbolTable> symbols;
 };
-// Key 2 of a kind-4 notice.
+// The argument of a LineSymbolsRemoved notice.
 using TextLineList = QList<RemovedLineSymbols>;
 Q_DECLARE_METATYPE(TextLineList)
 
@@ -52,14 +53,27 @@ Q_DECLARE_METATYPE(TextLineList)
 //
 // Owner's calling order: construct, setText for each new text, then replace /
 // remove / insert for each edit, each after the GapBuffer made the same edit.
-// Changes are announced on the message bus with this object as type and sender:
-// kind 1 line count (key 2 Count), kind 2 lines changed (key 2 first, key 3
-// count), kind 3 longest line (key 2 index, -1 for none), kind 4 line symbols
-// removed (key 2 TextLineList; queued when it spans more than three lines).
+// Changes are announced on the message bus with this object as type and sender,
+// the kind (Notice) under key 1; receivers read the arguments with the readers
+// below. Line symbols removed is queued when it spans more than three lines.
 class LineManager
 {
 public:
-    enum Notice { LineCountChanged = 1, LinesChanged = 2, LongestLineChanged = 3, LineSymbolsRemoved = 4 };
+    enum Notice {
+        LineCountChanged = 1,   // key 2: the new Count()
+        LinesChanged = 2,       // key 2: first line, key 3: line count
+        LongestLineChanged = 3, // key 2: the longest line's index, -1 for none
+        LineSymbolsRemoved = 4, // key 2: TextLineList
+    };
+    static Notice noticeOf(const Message &m) { return Notice(m.kind()); }
+    struct ChangedLines {
+        int32_t first;
+        int32_t count;
+    };
+    static int32_t lineCountOf(const Message &m) { return m.Info(2).toInt(); }
+    static ChangedLines changedLinesOf(const Message &m) { return {m.Info(2).toInt(), m.Info(3).toInt()}; }
+    static int32_t longestLineOf(const Message &m) { return m.Info(2).toInt(); }
+    static TextLineList removedSymbolsOf(const Message &m) { return m.Info(2).value<TextLineList>(); }
 
     LineManager(GapBuffer *storage, int32_t tabWidth);
     virtual ~LineManager() = default;
@@ -188,7 +202,7 @@ private:
     void NotifyLineCountChanged();
     void NotifyLineChangedRange(int32_t first, int32_t count);
     void NotifyMaxLineLengthChanged(int32_t index);
-    void sendNotice(int kind, const QVariant &key2, const QVariant &key3 = QVariant());
+    void sendNotice(Notice kind, const QVariant &key2, const QVariant &key3 = QVariant());
 
     GapBuffer *TextStorage;
     // Declared in this order: the starts move the records' cells with their gap.

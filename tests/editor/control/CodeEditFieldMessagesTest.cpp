@@ -39,7 +39,7 @@ TEST(CodeEditFieldMessages, ChangedLinesAreQueuedForTheHighlighter)
     ServicesProbe f;
     f.setText(rows(10));
     f.modifiedLines()->Clear();
-    Message m = from(f.lines(), 2, 4, 3);
+    Message m = from(f.lines(), LineManager::LinesChanged, 4, 3);
     f.receiveMessage(m);
     ASSERT_EQ(f.modifiedLines()->RangeCount(), 1);
     auto range = f.modifiedLines()->NextRange();
@@ -71,7 +71,7 @@ TEST(CodeEditFieldMessages, CaretLineIsHighlightedAtOnceWhileTheHighlighterRuns)
         ASSERT_EQ(f.highlighter()->isRunning(), c.running);
         f.modifiedLines()->Clear();
         f.resetMarks();
-        Message m = from(f.lines(), 2, c.first, 3);
+        Message m = from(f.lines(), LineManager::LinesChanged, c.first, 3);
         f.receiveMessage(m);
         EXPECT_EQ(f.invalidLines().contains(2), c.atOnce);
         EXPECT_EQ(f.modifiedLines()->RangeCount(), 1);
@@ -87,16 +87,16 @@ TEST(CodeEditFieldMessages, HighlighterReportsReachTheOwner)
     f.onHighlightingComplete = [&] { ++completed; };
 
     f.resetMarks();
-    Message line = from(f.highlighter(), 1, 3);
+    Message line = from(f.highlighter(), LineHighlighter::LineColoured, 3);
     f.receiveMessage(line);
     EXPECT_TRUE(f.invalidLines().contains(3));
     EXPECT_EQ(f.paints(), 0);
 
-    Message screen = from(f.highlighter(), 2);
+    Message screen = from(f.highlighter(), LineHighlighter::ScreenLinesColoured);
     f.receiveMessage(screen);
     EXPECT_EQ(f.paints(), 1);
 
-    Message done = from(f.highlighter(), 0);
+    Message done = from(f.highlighter(), LineHighlighter::Finished);
     f.receiveMessage(done);
     EXPECT_EQ(completed, 1);
 }
@@ -118,20 +118,20 @@ TEST(CodeEditFieldMessages, PopupMessagesCountOnlyFromTheCurrentPopup)
     ServicesProbe f;
     f.setText("abc");
     int stale = 0;
-    Message request = from(&stale, 2);
+    Message request = from(&stale, SuggestionWindow::OptionsWanted);
     f.receiveMessage(request);
     EXPECT_FALSE(request.hasInfo(3));
 
-    Message unknown = from(&stale, 1, 4);
+    Message unknown = from(&stale, SuggestionWindow::Cancelled, true);
     f.receiveMessage(unknown);
     EXPECT_EQ(f.Text(), "abc");
 
     // The current popup asking with no options on offer gets an empty answer.
     f.currentSuggestionWindow = std::make_shared<SuggestionWindow>();
-    Message asked = from(f.currentSuggestionWindow.get(), 2);
+    Message asked = from(f.currentSuggestionWindow.get(), SuggestionWindow::OptionsWanted);
     f.receiveMessage(asked);
     ASSERT_TRUE(asked.hasInfo(3));
-    EXPECT_EQ(asked.Info(3).value<std::shared_ptr<AutocompleteOptions>>(), nullptr);
+    EXPECT_EQ(SuggestionWindow::answeredOptionsOf(asked), nullptr);
 }
 
 TEST(CodeEditFieldMessages, LineCountAndLongestLineReports)
@@ -141,7 +141,7 @@ TEST(CodeEditFieldMessages, LineCountAndLongestLineReports)
     f.onLineCountChanged = [&](int c) { count = c; };
     f.setText(rows(7));
     EXPECT_EQ(count, 7);
-    Message m = from(f.lines(), 1, 99);
+    Message m = from(f.lines(), LineManager::LineCountChanged, 99);
     f.receiveMessage(m);
     EXPECT_EQ(count, 7); // the event reports the table's own count
 }

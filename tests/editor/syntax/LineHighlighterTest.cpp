@@ -57,18 +57,24 @@ public:
 
     void receiveMessage(Message &m) override
     {
-        if (m.Sender() == lines.get() && m.kind() == LineManager::LinesChanged) {
+        if (m.Sender() == lines.get() && LineManager::noticeOf(m) == LineManager::LinesChanged) {
+            const auto [first, count] = LineManager::changedLinesOf(m);
             if (highlighter)
-                highlighter->linesChanged(m.Info(2).toInt(), m.Info(3).toInt());
-            modified->AddRange(std::make_shared<ModifiedLineRange>(m.Info(2).toInt(), m.Info(3).toInt()));
+                highlighter->linesChanged(first, count);
+            modified->AddRange(std::make_shared<ModifiedLineRange>(first, count));
         }
         if (m.Sender() == highlighter.get()) {
-            if (m.kind() == 1)
-                highlighted.append(m.Info(2).toInt());
-            else if (m.kind() == 2)
+            switch (LineHighlighter::noticeOf(m)) {
+            case LineHighlighter::LineColoured:
+                highlighted.append(LineHighlighter::colouredLineOf(m));
+                break;
+            case LineHighlighter::ScreenLinesColoured:
                 ++screenBatches;
-            else if (m.kind() == 0)
+                break;
+            case LineHighlighter::Finished:
                 ++doneMessages;
+                break;
+            }
         }
     }
 
@@ -234,7 +240,7 @@ TEST(LineHighlighter, MessagesKillAndOwnerGone)
     ASSERT_TRUE(QTest::qWaitFor(queueDrained, 10000));
     const int doneBefore = c.doneMessages;
 
-    // Killed in the middle of a carry-forward: lines so far keep their colour, no kind 0.
+    // Killed in the middle of a carry-forward: lines so far keep their colour, no Finished notice.
     c.edit(c.lineStart(10), 0, "/*");
     for (int i = 0; i < 20; ++i)
         c.highlighter->runSlice();

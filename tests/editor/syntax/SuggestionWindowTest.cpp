@@ -13,8 +13,10 @@
 
 namespace {
 
+using Kinds = QList<SuggestionWindow::Notice>;
+
 // The least of an editor the popup needs: it answers the options request and
-// records every message the popup sends, as (kind, key 2).
+// records every message the popup sends, as (kind, argument).
 class StandInEditor : public MessageReceiver {
 public:
     explicit StandInEditor(SuggestionWindow &popup) : popup(popup) { MessageCenter::registerForMessage(this, &popup); }
@@ -22,18 +24,33 @@ public:
 
     void receiveMessage(Message &m) override
     {
-        received.append({m.kind(), m.Info(2)});
-        if (m.kind() == 2 && answer) {
-            auto options = std::make_shared<AutocompleteOptions>();
-            options->Options = *answer;
-            m.addInfo(3, QVariant::fromValue(options));
+        const SuggestionWindow::Notice kind = SuggestionWindow::noticeOf(m);
+        QVariant argument;
+        switch (kind) {
+        case SuggestionWindow::Cancelled:
+            argument = SuggestionWindow::focusBackOf(m);
+            break;
+        case SuggestionWindow::OptionsWanted:
+            if (answer) {
+                auto options = std::make_shared<AutocompleteOptions>();
+                options->Options = *answer;
+                SuggestionWindow::answerOptions(m, options);
+            }
+            break;
+        case SuggestionWindow::KeyTyped:
+            argument = SuggestionWindow::typedKeyOf(m);
+            if (next)
+                answer = next;
+            break;
+        case SuggestionWindow::OptionChosen:
+            argument = SuggestionWindow::chosenOptionOf(m);
+            break;
         }
-        if (m.kind() == 3 && next)
-            answer = next;
+        received.append({kind, argument});
     }
-    QList<int> kinds() const
+    QList<SuggestionWindow::Notice> kinds() const
     {
-        QList<int> out;
+        QList<SuggestionWindow::Notice> out;
         for (const auto &r : received)
             out.append(r.first);
         return out;
@@ -42,7 +59,7 @@ public:
     SuggestionWindow &popup;
     std::optional<QStringList> answer = QStringList{"alpha", "beta", "gamma"};
     std::optional<QStringList> next;  // the answer after a typed key
-    QList<QPair<int, QVariant>> received;
+    QList<QPair<SuggestionWindow::Notice, QVariant>> received;
 };
 
 struct Opened {
@@ -72,12 +89,16 @@ TEST(SuggestionWindow, KeysThatCloseOrChoose)
 {
     const struct {
         Qt::Key key;
-        int kind;
+        SuggestionWindow::Notice kind;
         QVariant value;
     } cases[] = {
-        {Qt::Key_Escape, 1, true}, {Qt::Key_Backspace, 1, true}, {Qt::Key_Delete, 1, true},
-        {Qt::Key_Return, 4, "alpha"}, {Qt::Key_Enter, 4, "alpha"}, {Qt::Key_Tab, 4, "alpha"},
-        {Qt::Key_Space, 4, "alpha"},
+        {Qt::Key_Escape, SuggestionWindow::Cancelled, true},
+        {Qt::Key_Backspace, SuggestionWindow::Cancelled, true},
+        {Qt::Key_Delete, SuggestionWindow::Cancelled, true},
+        {Qt::Key_Return, SuggestionWindow::OptionChosen, "alpha"},
+        {Qt::Key_Enter, SuggestionWindow::OptionChosen, "alpha"},
+        {Qt::Key_Tab, SuggestionWindow::OptionChosen, "alpha"},
+        {Qt::Key_Space, SuggestionWindow::OptionChosen, "alpha"},
     };
     for (const auto &c : cases) {
         Opened o;
@@ -107,13 +128,13 @@ TEST(SuggestionWindow, ClicksArrowsAndFocus)
         const QRect row = o.popup.optionList->visualItemRect(o.popup.optionList->item(2));
         QTest::mouseClick(o.popup.optionList->viewport(), Qt::LeftButton, {}, row.center());
         ASSERT_EQ(o.editor.received.size(), 1);
-        EXPECT_EQ(o.editor.received[0], qMakePair(4, QVariant("gamma")));
+        EXPECT_EQ(o.editor.received[0], qMakePair(SuggestionWindow::OptionChosen, QVariant("gamma")));
         EXPECT_EQ(o.popup.optionList->currentRow(), 2);  // the list's own click handling ran
     }
     {
         Opened o;
         o.popup.optionList_LostFocus();
-        EXPECT_EQ(o.editor.received.value(0), qMakePair(1, QVariant(false)));
+        EXPECT_EQ(o.editor.received.value(0), qMakePair(SuggestionWindow::Cancelled, QVariant(false)));
     }
 }
 
@@ -122,7 +143,7 @@ TEST(SuggestionWindow, TypedKeysGoToTheEditorAndRefill)
     Opened o;
     o.editor.next = QStringList{"alphabet"};
     QTest::keyClick(o.popup.optionList, Qt::Key_L);
-    EXPECT_EQ(o.editor.kinds(), (QList<int>{3, 2}));
+    EXPECT_EQ(o.editor.kinds(), (Kinds{SuggestionWindow::KeyTyped, SuggestionWindow::OptionsWanted}));
     EXPECT_EQ(o.editor.received[0].second, QVariant("l"));
     ASSERT_EQ(o.popup.optionList->count(), 1);
     EXPECT_EQ(o.popup.optionList->currentItem()->text(), "alphabet");
@@ -130,13 +151,13 @@ TEST(SuggestionWindow, TypedKeysGoToTheEditorAndRefill)
     o.editor.received.clear();
     o.editor.next = QStringList{};
     QTest::keyClick(o.popup.optionList, Qt::Key_X);
-    EXPECT_EQ(o.editor.kinds(), (QList<int>{3, 2, 1}));
+    EXPECT_EQ(o.editor.kinds(), (Kinds{SuggestionWindow::KeyTyped, SuggestionWindow::OptionsWanted, SuggestionWindow::Cancelled}));
     EXPECT_EQ(o.editor.received[2].second, QVariant(true));
 
     Opened unanswered;
     unanswered.editor.answer.reset();
     QTest::keyClick(unanswered.popup.optionList, Qt::Key_Z);
-    EXPECT_EQ(unanswered.editor.kinds(), (QList<int>{3, 2, 1}));
+    EXPECT_EQ(unanswered.editor.kinds(), (Kinds{SuggestionWindow::KeyTyped, SuggestionWindow::OptionsWanted, SuggestionWindow::Cancelled}));
 }
 
 TEST(SuggestionWindow, SizeAndPlace)

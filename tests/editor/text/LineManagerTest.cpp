@@ -50,14 +50,27 @@ struct Doc : MessageReceiver {
         buffer.replace(offset, length, text);
         lines.replace(offset, length, text);
     }
+    // Each notice as (kind, its arguments); symbols removed as the number of lines.
     void receiveMessage(Message &m) override
     {
-        if (m.kind() == LineManager::LineSymbolsRemoved) {
-            removedSymbols.push_back(m.Info(2).value<TextLineList>());
-            notices.push_back({m.kind(), int(removedSymbols.back().size()), 0});
-            return;
+        const LineManager::Notice kind = LineManager::noticeOf(m);
+        switch (kind) {
+        case LineManager::LineCountChanged:
+            notices.push_back({kind, LineManager::lineCountOf(m), 0});
+            break;
+        case LineManager::LinesChanged: {
+            const auto [first, count] = LineManager::changedLinesOf(m);
+            notices.push_back({kind, first, count});
+            break;
         }
-        notices.push_back({m.kind(), m.Info(2).toInt(), m.Info(3).toInt()});
+        case LineManager::LongestLineChanged:
+            notices.push_back({kind, LineManager::longestLineOf(m), 0});
+            break;
+        case LineManager::LineSymbolsRemoved:
+            removedSymbols.push_back(LineManager::removedSymbolsOf(m));
+            notices.push_back({kind, int(removedSymbols.back().size()), 0});
+            break;
+        }
     }
     std::vector<RefLine> expected() const { return referenceLines(buffer.getText32(0, buffer.Length())); }
     QString lineText(int32_t i) const
@@ -189,14 +202,15 @@ TEST(LineManager, SetTextAnnouncesLinesCountAndLongestLine)
 {
     Doc empty{QString()};
     ASSERT_FALSE(empty.notices.empty());
-    EXPECT_EQ(empty.notices.back(), (Notice{3, -1, 0}));
+    EXPECT_EQ(empty.notices.back(), (Notice{LineManager::LongestLineChanged, -1, 0}));
     EXPECT_EQ(empty.lines.LongestLineIdx(), -1);
 
     Doc d(QStringLiteral("ab\nabcd\nabc"));
     d.notices.clear();
     d.set(QStringLiteral("x\nxyz\nxy\nxyzwv"));
     // The longest line is announced once, after the whole text is split.
-    const std::vector<Notice> expected{{2, 0, 4}, {1, 4, 0}, {3, 3, 0}};
+    const std::vector<Notice> expected{
+        {LineManager::LinesChanged, 0, 4}, {LineManager::LineCountChanged, 4, 0}, {LineManager::LongestLineChanged, 3, 0}};
     EXPECT_EQ(d.notices, expected);
 }
 
@@ -227,9 +241,9 @@ TEST(LineManager, TypingACharacterShiftsTheFollowingLinesOnly)
     d.notices.clear();
     d.edit(before[5].offset + 2, 0, QStringLiteral("x"));
     ASSERT_FALSE(d.notices.empty());
-    EXPECT_EQ(d.notices.front(), (Notice{2, 5, 1}));
+    EXPECT_EQ(d.notices.front(), (Notice{LineManager::LinesChanged, 5, 1}));
     for (const Notice &n : d.notices)
-        EXPECT_NE(n.kind, 1); // the line count did not change
+        EXPECT_NE(n.kind, LineManager::LineCountChanged); // the line count did not change
     for (int i = 6; i < 10; ++i)
         EXPECT_EQ(d.lines.getLine(i)->offset(), before[size_t(i)].offset + 1) << i;
     EXPECT_EQ(d.lineText(5), QStringLiteral("lixne 5\n"));
@@ -243,13 +257,13 @@ TEST(LineManager, ReturnSplitsAndJoiningDeletesMerge)
     d.notices.clear();
     const int32_t at = d.lines.getLine(3)->offset() + 2;
     d.edit(at, 0, d.lines.lineEnding);
-    EXPECT_EQ(d.notices, (std::vector<Notice>{{2, 3, 2}, {1, 11, 0}}));
+    EXPECT_EQ(d.notices, (std::vector<Notice>{{LineManager::LinesChanged, 3, 2}, {LineManager::LineCountChanged, 11, 0}}));
     EXPECT_EQ(d.lineText(3), QStringLiteral("li\n"));
     EXPECT_EQ(d.lineText(4), QStringLiteral("ne 3\n"));
 
     d.notices.clear();
     d.edit(at, 1, QString()); // the line end just typed
-    EXPECT_EQ(d.notices, (std::vector<Notice>{{2, 3, 1}, {1, 10, 0}}));
+    EXPECT_EQ(d.notices, (std::vector<Notice>{{LineManager::LinesChanged, 3, 1}, {LineManager::LineCountChanged, 10, 0}}));
     EXPECT_EQ(d.lineText(3), QStringLiteral("line 3\n"));
     EXPECT_EQ(tableOf(d.lines), d.expected());
 }
@@ -317,8 +331,8 @@ TEST(LineManager, DroppedSymbolTablesAreAnnouncedAtOnceOrQueued)
     // From inside line 1 to inside line 3: three lines join, the two removed ones go at once.
     d.edit(4, 6, QString());
     ASSERT_GE(d.notices.size(), 2u);
-    EXPECT_EQ(d.notices[0], (Notice{4, 2, 0}));
-    EXPECT_EQ(d.notices[1], (Notice{4, 1, 0}));
+    EXPECT_EQ(d.notices[0], (Notice{LineManager::LineSymbolsRemoved, 2, 0}));
+    EXPECT_EQ(d.notices[1], (Notice{LineManager::LineSymbolsRemoved, 1, 0}));
     EXPECT_EQ(tableOf(d.lines), d.expected());
 
     Doc five(QStringLiteral("l0\nl1\nl2\nl3\nl4\nl5\nl6\n"));
@@ -326,7 +340,7 @@ TEST(LineManager, DroppedSymbolTablesAreAnnouncedAtOnceOrQueued)
         five.giveSymbols(i);
     five.notices.clear();
     five.edit(1, 12, QString()); // line 0 through line 4
-    EXPECT_EQ(five.notices.front(), (Notice{4, 1, 0})); // line 0 at once; lines 1-4 queued
+    EXPECT_EQ(five.notices.front(), (Notice{LineManager::LineSymbolsRemoved, 1, 0})); // line 0 at once; lines 1-4 queued
     ASSERT_NE(MessageCenter::queue(), nullptr);
     while (MessageCenter::queue()->pending() > 0)
         MessageCenter::queue()->Event_Action();
