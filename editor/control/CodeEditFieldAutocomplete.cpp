@@ -6,7 +6,7 @@
 #include "editor/control/CharClasses.h"
 #include "editor/control/EditFieldGlobals.h"
 #include "editor/syntax/AutocompleteOptions.h"
-#include "editor/syntax/SuggestionWindow.h"
+#include "editor/control/SuggestionWindow.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/MessageCenter.h"
 #include "editor/text/TextLine.h"

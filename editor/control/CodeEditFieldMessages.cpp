@@ -1,7 +1,7 @@
 #include "editor/control/CodeEditField.h"
 
 #include "editor/syntax/LineHighlighter.h"
-#include "editor/syntax/SuggestionWindow.h"
+#include "editor/control/SuggestionWindow.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/Message.h"
 #include "editor/text/ModifiedLineRange.h"

@@ -10,7 +10,7 @@
 #include "app/WindowPlacement.h"
 #include "app/WorkingFilesEraser.h"
 #include "editor/control/CodeEditField.h"
-#include "editor/syntax/EditFieldControls.h"
+#include "editor/control/EditFieldControls.h"
 #include "platform/AuthorizationShell.h"
 #include "app/FieldContextMenu.h"
 #include "windows/editor/AcpiSearchTable.h"

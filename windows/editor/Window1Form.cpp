@@ -6,7 +6,7 @@
 #include "app/FormBuilder.h"
 #include "app/Translations.h"
 #include "editor/control/CodeEditField.h"
-#include "editor/syntax/EditFieldControls.h"
+#include "editor/control/EditFieldControls.h"
 #include "platform/AuthorizationShell.h"
 #include "windows/editor/AcpiSearchTable.h"
 #include "windows/editor/EditorProperties.h"

@@ -1,7 +1,7 @@
 #include "EditorProbe.h"
 
 #include "editor/syntax/AutocompleteOptions.h"
-#include "editor/syntax/SuggestionWindow.h"
+#include "editor/control/SuggestionWindow.h"
 #include "editor/text/Message.h"
 #include "editor/text/MessageCenter.h"
 

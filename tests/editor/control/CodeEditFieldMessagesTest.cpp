@@ -2,7 +2,7 @@
 
 #include "editor/syntax/AutocompleteOptions.h"
 #include "editor/syntax/LineHighlighter.h"
-#include "editor/syntax/SuggestionWindow.h"
+#include "editor/control/SuggestionWindow.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/Message.h"
 #include "editor/text/MessageCenter.h"

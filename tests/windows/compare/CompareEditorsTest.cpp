@@ -2,7 +2,7 @@
 
 #include "editor/control/CodeEditField.h"
 #include "editor/syntax/AutocompleteOptions.h"
-#include "editor/syntax/EditFieldControls.h"
+#include "editor/control/EditFieldControls.h"
 #include "editor/syntax/HighlightDefinition.h"
 
 #include <QComboBox>

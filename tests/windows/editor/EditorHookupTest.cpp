@@ -1,6 +1,6 @@
 #include "editor/control/CodeEditField.h"
 #include "editor/syntax/AutocompleteOptions.h"
-#include "editor/syntax/EditFieldControls.h"
+#include "editor/control/EditFieldControls.h"
 #include "editor/syntax/PaTrie.h"
 #include "support/IsolatedHome.h"
 #include "windows/editor/AutocompleteWords.h"

@@ -1,7 +1,7 @@
 #include "app/Menubar1.h"
 #include "app/WindowRegistry.h"
 #include "editor/control/CodeEditField.h"
-#include "editor/syntax/EditFieldControls.h"
+#include "editor/control/EditFieldControls.h"
 #include "platform/AuthorizationShell.h"
 #include "support/IsolatedHome.h"
 #include "windows/editor/EditorWindows.h"

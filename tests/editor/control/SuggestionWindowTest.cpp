@@ -1,5 +1,5 @@
 #include "editor/syntax/AutocompleteOptions.h"
-#include "editor/syntax/SuggestionWindow.h"
+#include "editor/control/SuggestionWindow.h"
 
 #include "editor/text/Message.h"
 #include "editor/text/MessageCenter.h"

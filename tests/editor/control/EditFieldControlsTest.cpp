@@ -1,4 +1,4 @@
-#include "editor/syntax/EditFieldControls.h"
+#include "editor/control/EditFieldControls.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DocumentSymbol.h"
+#include "editor/syntax/DocumentSymbol.h"
 
 #include <QImage>
 #include <QWidget>

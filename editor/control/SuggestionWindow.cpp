@@ -1,6 +1,6 @@
-#include "SuggestionWindow.h"
+#include "editor/control/SuggestionWindow.h"
 
-#include "AutocompleteOptions.h"
+#include "editor/syntax/AutocompleteOptions.h"
 
 #include "editor/text/Message.h"
 #include "editor/text/MessageCenter.h"

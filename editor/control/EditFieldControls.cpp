@@ -1,4 +1,4 @@
-#include "EditFieldControls.h"
+#include "editor/control/EditFieldControls.h"
 
 #include "platform/WorkingFolder.h"
 
