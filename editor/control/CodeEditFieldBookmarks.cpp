@@ -60,7 +60,7 @@ bool CodeEditField::Save(const QString& path, const QString& fileType,
     const QByteArray bytes = encoder.encode(Text());
     if (encoder.hasError() || file.write(bytes) != bytes.size() || !file.commit())
         return false;
-    UndoMgr()->ResetDirtyFlag();
+    ResetUndoDirtyFlag();
     ClearDirtyLines();
     return true;
 }

@@ -28,7 +28,10 @@ void CodeEditField::HandleOpen()
         setTextFont(QStringLiteral("SmallSystem"));
     setCursor(Qt::IBeamCursor);
     cursorIsIbeam = true;
-    setFocusPolicy(Qt::StrongFocus);
+    // A form that lets the editor take the focus by a click only (out of the
+    // Tab chain) keeps that.
+    if (focusPolicy() != Qt::ClickFocus)
+        setFocusPolicy(Qt::StrongFocus);
     setFocus(Qt::OtherFocusReason);
     CalculateMaxVerticalSB();
     CalculateMaxHorizontalSB();

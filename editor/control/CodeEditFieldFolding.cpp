@@ -6,6 +6,19 @@
 #include "editor/text/LineManager.h"
 #include "editor/text/TextLine.h"
 
+void CodeEditField::ScrollLineToTop(int line)
+{
+    LineManager *table = lines();
+    if (EnableLineFoldings() && line >= 0 && line < table->Count()) {
+        if (!table->lineIsVisible(line)) {
+            table->revealLine(line);
+            InvalidateAllLines();
+        }
+        line = table->getNumberOfVisibleLinesUpToLine(line);
+    }
+    setScrollPosition(line);
+}
+
 void CodeEditField::ToggleLineFold(int line)
 {
     if (!EnableLineFoldings())

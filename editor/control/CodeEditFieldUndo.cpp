@@ -58,7 +58,11 @@ void CodeEditField::ResetUndo()
     ClearDirtyLines();
 }
 
+// The text as it stands is the saved text. The next edit opens a group of its
+// own, so undo stops at this state rather than taking it back with the typing
+// before it.
 void CodeEditField::ResetUndoDirtyFlag()
 {
+    CurrentEventID = 0;
     UndoMgr()->ResetDirtyFlag();
 }

@@ -11,22 +11,26 @@ void UndoManager::requestMenuRefresh()
         menuRefresh();
 }
 
+unsigned long long UndoManager::topState() const
+{
+    return UndoStack.empty() ? 0 : UndoStack.back()->serial();
+}
+
 void UndoManager::addActionToUndoStack(std::unique_ptr<UndoableAction> action)
 {
     UndoStack.push_back(std::move(action));
-    ++UndoValue;
 }
 
 void UndoManager::addActionToRedoStack(std::unique_ptr<UndoableAction> action)
 {
     RedoStack.push_back(std::move(action));
-    --UndoValue;
 }
 
 void UndoManager::Push(std::unique_ptr<UndoableAction> action)
 {
     if (undoing || !action)
         return;
+    action->setSerial(nextSerial++);
     addActionToUndoStack(std::move(action));
     RedoStack.clear();
     requestMenuRefresh();
@@ -95,7 +99,7 @@ void UndoManager::Reset()
 {
     UndoStack.clear();
     RedoStack.clear();
-    UndoValue = 0;
+    savedState = 0;
     undoing = false;
     requestMenuRefresh();
 }

@@ -9,9 +9,13 @@ class UndoableAction;
 // The edit history of one editor: two stacks, the top of each at its back.
 // Invariant: a record is on exactly one stack; while `undoing` is true exactly one
 // record's Undo or Redo is running, and Push ignores the records its own text
-// operations produce. `UndoValue` counts records moved onto the undo stack minus
-// records moved onto the redo stack since the last saved state; it is not the
-// distance from the saved text (a new edit after an undo can bring it back to 0).
+// operations produce.
+// Every pushed record gets a serial number that is never given again; the
+// text's state is named by the serial of the record on top of the undo stack
+// (0 when it is empty). The saved point is the state named when the history
+// was reset or marked saved: the history is clean exactly when it stands there
+// again, whatever path undo and redo took. A saved point whose record was
+// dropped (an edit after undoing past it) is never reached again.
 class UndoManager
 {
 public:
@@ -26,8 +30,9 @@ public:
     void Push(std::unique_ptr<UndoableAction> action);
     void Undo();
     void Redo();
-    bool isDirty() const { return UndoValue != 0; }
-    void ResetDirtyFlag() { UndoValue = 0; }
+    bool isDirty() const { return topState() != savedState; }
+    // The present state becomes the saved point.
+    void ResetDirtyFlag() { savedState = topState(); }
     bool isUndoing() const { return undoing; }
 
     bool CanUndo() const { return !UndoStack.empty(); }
@@ -44,9 +49,11 @@ protected:
 
 private:
     void requestMenuRefresh();
+    unsigned long long topState() const;
 
     std::vector<std::unique_ptr<UndoableAction>> UndoStack;
     std::vector<std::unique_ptr<UndoableAction>> RedoStack;
     bool undoing = false;
-    int UndoValue = 0;
+    unsigned long long nextSerial = 1;
+    unsigned long long savedState = 0;
 };

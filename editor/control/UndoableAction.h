@@ -12,4 +12,12 @@ public:
     virtual void Redo() = 0;
     virtual int EventID() const = 0;
     virtual void setEventID(int id) = 0;
+
+    // Given by the history when the record is pushed; never reused, so it
+    // names one state of the text.
+    unsigned long long serial() const { return m_serial; }
+    void setSerial(unsigned long long serial) { m_serial = serial; }
+
+private:
+    unsigned long long m_serial = 0;
 };

@@ -4,6 +4,7 @@
 #include "app/Menubar1.h"
 #include "app/Orvane.h"
 #include "app/WindowRegistry.h"
+#include "editor/control/CodeEditField.h"
 #include "platform/WorkingFolder.h"
 #include "windows/panel/AboutWindow.h"
 #include "windows/panel/hacksfixes.h"
@@ -164,6 +165,8 @@ TEST_F(ShellFixture, CloseAsksTheSharedEditorWindow)
 {
     QWidget *editor = WindowRegistry::create(QStringLiteral("Window1"));
     ASSERT_NE(editor, nullptr);
+    // Only a changed text is asked about.
+    editor->findChild<CodeEditField *>(QStringLiteral("code"))->Insert(0, QStringLiteral("x"));
     dialogs.buttons = {DialogService::Button::Cancel};
     EXPECT_TRUE(app->HandleMenuCommand(QStringLiteral("Close")));
     EXPECT_TRUE(editor->isVisible());

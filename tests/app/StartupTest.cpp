@@ -74,10 +74,11 @@ const QByteArray kDocument =
 } // namespace
 
 // The built program, started offscreen with a .dsl and a .aml on its command
-// line, opens an editor window for each; Quit then asks each editor whether to
-// save, and the answer Save writes the editor's text into the working folder,
-// which is how the text is read from outside. The program ends with status 0
-// and no sanitizer report.
+// line, opens an editor window for each. A blank typed into the front editor
+// (the last opened, the table's) changes its text; Quit then asks about that
+// window only, and the answer Save writes the editor's text into the working
+// folder, which is how the text is read from outside. The unchanged window
+// closes unasked, and the program ends with status 0 and no sanitizer report.
 TEST(Startup, OpensEachDocumentInAnEditorAndQuitsCleanly)
 {
     orvane::test::IsolatedHome home;
@@ -114,6 +115,7 @@ TEST(Startup, OpensEachDocumentInAnEditorAndQuitsCleanly)
     // before that dialog takes the keyboard reaches only a blocked window,
     // which drops it. Each saved text is taken away before the next save.
     QByteArrayList texts;
+    keyboard.type(KEY_SPACE);
     keyboard.type(KEY_Q, true);
     const QDeadlineTimer deadline(240000);
     while (running() && !deadline.hasExpired()) {
@@ -135,12 +137,14 @@ TEST(Startup, OpensEachDocumentInAnEditorAndQuitsCleanly)
     EXPECT_FALSE(errors.contains("Sanitizer")) << errors.constData();
     EXPECT_FALSE(errors.contains("runtime error")) << errors.constData();
 
-    // Windows close in no fixed order: the .dsl's editor holds the file's text,
-    // the .aml's the table's disassembly.
-    ASSERT_EQ(texts.size(), 2);
-    if (texts[1] == kDocument)
-        std::swap(texts[0], texts[1]);
-    EXPECT_EQ(texts[0], kDocument);
-    EXPECT_TRUE(texts[1].contains("Disassembl")) << texts[1].constData();
-    EXPECT_TRUE(texts[1].contains("Name (AAAA, One)")) << texts[1].constData();
+    // One question, for the changed window: its editor held the document it
+    // opened, the blank at the caret's place, the start. The table's window
+    // opens last and is in front; should the .dsl's be, it holds the file's text.
+    ASSERT_EQ(texts.size(), 1);
+    ASSERT_TRUE(texts[0].startsWith(' ')) << texts[0].constData();
+    const QByteArray document = texts[0].mid(1);
+    if (document != kDocument) {
+        EXPECT_TRUE(document.contains("Disassembl")) << document.constData();
+        EXPECT_TRUE(document.contains("Name (AAAA, One)")) << document.constData();
+    }
 }

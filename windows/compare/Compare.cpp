@@ -1,5 +1,6 @@
 #include "windows/compare/Compare.h"
 
+#include "app/VisibleTabChain.h"
 #include "editor/control/CodeEditField.h"
 #include "editor/syntax/PaTrie.h"
 
@@ -29,4 +30,23 @@ void Compare::closeEvent(QCloseEvent *event)
 void Compare::SetWindowModified(bool modified)
 {
     setAttribute(Qt::WA_WindowModified, modified);
+}
+
+// Either editor away from the text it last loaded or saved marks the window;
+// asking costs nothing per keystroke.
+void Compare::showModified()
+{
+    SetWindowModified((code && code->IsDirty()) || (code1 && code1->IsDirty()));
+}
+
+void Compare::markSaved(Side side)
+{
+    editor(side)->ResetUndoDirtyFlag();
+    editor(side)->ClearDirtyLines();
+    showModified();
+}
+
+bool Compare::focusNextPrevChild(bool next)
+{
+    return VisibleTabChain::step(m_client, next);
 }

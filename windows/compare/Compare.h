@@ -40,7 +40,7 @@ class WorkingFilesEraser;
 // The form keeps the editor window's tool panel (colours, snippets, hex
 // converter, replace), the information bars and the syntax popups outside the
 // visible area: right of x 1726 or above y 0. They are clipped, yet they keep
-// their values and handlers, and Tab still reaches the fields among them.
+// their values and handlers; the keyboard never reaches them.
 class Compare : public QMainWindow
 {
     Q_OBJECT
@@ -163,6 +163,8 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Tab and Shift+Tab stop only at controls inside the visible window.
+    bool focusNextPrevChild(bool next) override;
 
     // Reads the bytes' encoding; writes `byteOrderSwapped` only for UTF-16 and UTF-32.
     static GuessedEncoding GuessEncoding(const QByteArray &text, bool &byteOrderSwapped);
@@ -194,8 +196,13 @@ private:
     void compileSide(Side side);
     QTimer *revealTimer(Side side) const;
     static std::vector<Side> ticked(const QCheckBox *one, const QCheckBox *two);
-    // The window's modified mark, set by the editor whose text changed last.
     void SetWindowModified(bool modified);
+    // The modified mark: set while either editor's text differs from what it
+    // last loaded or saved.
+    void showModified();
+    void markSaved(Side side);
+    // The editor with the keyboard focus; editor 1 when neither has it.
+    CodeEditField *focusedEditor() const;
 
     QWidget *m_client = nullptr;
     std::vector<Placed> m_placed;

@@ -26,12 +26,14 @@ void Compare::compile1()
 
 void Compare::Savedsl()
 {
-    DslFile::saveEditor(code, encoding(Side::One));
+    if (DslFile::saveEditor(code, encoding(Side::One)) == DslFile::Saved::Written)
+        markSaved(Side::One);
 }
 
 void Compare::Savedsl1()
 {
-    DslFile::saveEditor(code1, encoding(Side::Two));
+    if (DslFile::saveEditor(code1, encoding(Side::Two)) == DslFile::Saved::Written)
+        markSaved(Side::Two);
 }
 
 QTimer *Compare::revealTimer(Side side) const

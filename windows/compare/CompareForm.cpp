@@ -214,7 +214,7 @@ void Compare::_CreateControls1(FormBuilder &form)
     track(fieldInfo1, TL, nullptr, 30);
 
     panel->bind(code, Search);
-    const auto setModified = [this](bool modified) { SetWindowModified(modified); };
+    const auto setModified = [this](bool) { showModified(); };
     new EditorHookup(code, horizontalSB, verticalSB, fieldInfo, m_state, setModified, this);
     m_syntaxChooser = new SyntaxChooser(syntax, code, this);
     new EditorHookup(code1, horizontalSB1, verticalSB1, fieldInfo1, m_state, setModified, this);

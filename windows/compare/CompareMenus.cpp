@@ -1,5 +1,6 @@
 // The compare window's side of the shared menu bar: its enabling rule and the
-// seven commands it handles. The menus look at editor 1 only.
+// seven commands it handles. Undo and Redo follow the focused editor; the rest
+// look at editor 1 only.
 #include "windows/compare/Compare.h"
 
 #include "app/Menubar1.h"
@@ -23,8 +24,8 @@ void Compare::Event_EnableMenuItems()
             item->setEnabled(on);
     };
     set("FileSavedsl", false);
-    set("EditUndo", code->CanUndo());
-    set("EditReDo", code->CanRedo());
+    set("EditUndo", focusedEditor()->CanUndo());
+    set("EditReDo", focusedEditor()->CanRedo());
     set("ToolsDSDTCompile", false);
     if (code->TextLength() == 0) {
         set("EditCopy", true);
@@ -44,7 +45,9 @@ bool Compare::_FileClose_Action()
 bool Compare::_FileSavedsl_Action()
 {
     // An empty editor gives an empty file.
-    DslFile::saveThroughDialog(DslFile::closePromptDialog(), code->Text(), encoding(Side::One));
+    if (DslFile::saveThroughDialog(DslFile::closePromptDialog(), code->Text(), encoding(Side::One))
+        == DslFile::Saved::Written)
+        markSaved(Side::One);
     return false;
 }
 
@@ -55,16 +58,22 @@ bool Compare::_updateOrvane_Action()
     return true;
 }
 
+// Undo and Redo act on the editor the user is typing in.
 bool Compare::_EditRedo_Action()
 {
-    code->Redo();
+    focusedEditor()->Redo();
     return true;
 }
 
 bool Compare::_EditUndo_Action()
 {
-    code->Undo();
+    focusedEditor()->Undo();
     return true;
+}
+
+CodeEditField *Compare::focusedEditor() const
+{
+    return focusWidget() == code1 ? code1 : code;
 }
 
 bool Compare::_EditEraseFiles_Action()

@@ -36,6 +36,9 @@ bool DigitKeyFilter::eventFilter(QObject *watched, QEvent *event)
         if (key->matches(command))
             return false;
     }
-    // Tab is typing here too: it stays in the field instead of moving the focus.
+    // Tab and Shift+Tab are no typing: they move the focus, as in every field.
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
     return m_keyDown(KeyTable::keyText(*key));
 }

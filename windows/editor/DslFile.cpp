@@ -69,11 +69,11 @@ FileDialogSpec DslFile::compilePromptDialog()
     return spec;
 }
 
-void DslFile::saveEditor(CodeEditField *code, DocumentText::Encoding encoding)
+DslFile::Saved DslFile::saveEditor(CodeEditField *code, DocumentText::Encoding encoding)
 {
     if (code->TextLength() == 0) {
         DialogService::instance().messageBox(QStringLiteral("Nothing to save / Nada que salvar!"));
-        return;
+        return Saved::Cancelled;
     }
-    saveThroughDialog(saveDslDialog(), code->Text(), encoding);
+    return saveThroughDialog(saveDslDialog(), code->Text(), encoding);
 }

@@ -33,6 +33,7 @@ public:
     static FileDialogSpec compilePromptDialog();
 
     // File > Save .dsl for one editor: an empty editor only gets "Nothing to
-    // save / Nada que salvar!". Nothing in the editor changes.
-    static void saveEditor(CodeEditField *code, DocumentText::Encoding encoding);
+    // save / Nada que salvar!". The editor's text and history stay as they
+    // are; marking the saved point is the caller's.
+    static Saved saveEditor(CodeEditField *code, DocumentText::Encoding encoding);
 };

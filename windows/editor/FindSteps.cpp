@@ -91,7 +91,7 @@ void FindSteps::replace(CodeEditField &code, const QString &word, const QString 
                             Translations::kOk());
         return;
     }
-    TextSearch::replaceAll(code, code.Text(), word, replacement);
+    TextSearch::replaceAll(code, word, replacement);
 }
 
 std::optional<qint64> FindSteps::lineToGoTo(CodeEditField &code, const QString &lineText)

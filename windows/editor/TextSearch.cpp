@@ -64,9 +64,23 @@ void TextSearch::resetToTop(CodeEditField &code)
     code.setScrollPosition(code.LineNumAtCharPos(0));
 }
 
-void TextSearch::replaceAll(CodeEditField &code, QString text, const QString &word, const QString &replacement)
+void TextSearch::replaceAll(CodeEditField &code, const QString &word, const QString &replacement)
 {
-    code.setText(text.replace(word, replacement, Qt::CaseInsensitive));
+    const QString text = code.Text();
+    const qsizetype first = text.indexOf(word, 0, Qt::CaseInsensitive);
+    if (word.isEmpty() || first < 0)
+        return;
+    // The edit spans the first match to the end of the last possible one: the
+    // matches found left to right from the first are the same in that span as
+    // in the whole text, and the text around it stays as it is.
+    const qsizetype end = text.lastIndexOf(word, -1, Qt::CaseInsensitive) + word.size();
+    QString span = text.mid(first, end - first);
+    span.replace(word, replacement, Qt::CaseInsensitive);
+    const QStringView view(text);
+    code.setSelStart(CharClasses::charCount(view.left(first)));
+    code.setSelLength(CharClasses::charCount(view.mid(first, end - first)));
+    code.setSelText(span);
+    resetToTop(code);
 }
 
 void TextSearch::goToLine(CodeEditField &code, qint64 line)
@@ -76,5 +90,5 @@ void TextSearch::goToLine(CodeEditField &code, qint64 line)
     constexpr qint64 lowest = std::numeric_limits<int>::min();
     constexpr qint64 highest = std::numeric_limits<int>::max();
     const qint64 top = line == std::numeric_limits<qint64>::min() ? lowest : line - 1;
-    code.setScrollPosition(int(std::clamp(top, lowest, highest)));
+    code.ScrollLineToTop(int(std::clamp(top, lowest, highest)));
 }

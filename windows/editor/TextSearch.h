@@ -32,11 +32,14 @@ public:
     static void showMatch(CodeEditField &code, int position, const QString &word);
     // Caret at the start, nothing selected, the first line at the top.
     static void resetToTop(CodeEditField &code);
-    // The whole text with every occurrence of `word` (without regard to case,
-    // left to right, not overlapping) replaced by `replacement` as typed, set as
-    // the editor's new text: caret at 0, nothing left to undo.
-    static void replaceAll(CodeEditField &code, QString text, const QString &word, const QString &replacement);
-    // Shows the 1-based line `line` as the top row; the editor clamps it into
-    // its range, so numbers past either end show the last page or the top.
+    // Every occurrence of `word` (without regard to case, left to right, not
+    // overlapping) replaced by `replacement` as typed, as one edit of the
+    // editor: one Undo gives the text back. The caret ends at 0 with nothing
+    // selected and the first line on top.
+    static void replaceAll(CodeEditField &code, const QString &word, const QString &replacement);
+    // Shows the 1-based document line `line` as the top row, however many
+    // lines are folded above it; a line inside a folded block is unfolded
+    // first. The editor clamps the row into its range, so numbers past either
+    // end show the last page or the top.
     static void goToLine(CodeEditField &code, qint64 line);
 };

@@ -4,6 +4,7 @@
 
 #include "app/BundlePictures.h"
 #include "app/Menubar1.h"
+#include "app/VisibleTabChain.h"
 #include "app/WindowPlacement.h"
 #include "app/WorkingFilesEraser.h"
 #include "editor/control/CodeEditField.h"
@@ -72,14 +73,7 @@ void Window1::Layout()
 void Window1::connectOwnEvents()
 {
     m_hookup = new EditorHookup(code, horizontalSB, verticalSB, fieldInfo, m_state,
-                                [this](bool modified) {
-                                    // Runs per keystroke: the title changes only with the mark.
-                                    if (modified == isWindowModified())
-                                        return;
-                                    setAttribute(Qt::WA_WindowModified, modified);
-                                    showTitle();
-                                },
-                                this);
+                                [this](bool modified) { setModifiedMark(modified); }, this);
     m_syntaxChooser = new SyntaxChooser(syntax, code, this);
     m_eraser = new WorkingFilesEraser(authSh, tmPoller, this);
     // An erase ends some time after Eraseall returned.
@@ -139,8 +133,27 @@ void Window1::rebuildSnippetList()
     SnippetTools::rebuildList(panel->PopupMenu5);
 }
 
+// Runs per keystroke: the title changes only with the mark.
+void Window1::setModifiedMark(bool modified)
+{
+    if (modified == isWindowModified())
+        return;
+    setAttribute(Qt::WA_WindowModified, modified);
+    showTitle();
+}
+
+void Window1::markSaved()
+{
+    code->ResetUndoDirtyFlag();
+    code->ClearDirtyLines();
+    setModifiedMark(false);
+}
+
+// Only a text that differs from the one last loaded or saved is asked about.
 bool Window1::Event_CancelClose(bool)
 {
+    if (!code->IsDirty())
+        return false;
     switch (CautionDialog::ask(QStringLiteral("Do you want to save the file?."), QString(), QStringLiteral("Save"),
                                QStringLiteral("Cancel"), QStringLiteral("Don´t save"))) {
     case DialogService::Button::Action:
@@ -153,6 +166,11 @@ bool Window1::Event_CancelClose(bool)
         break;
     }
     return true;
+}
+
+bool Window1::focusNextPrevChild(bool next)
+{
+    return VisibleTabChain::step(m_client, next);
 }
 
 void Window1::closeEvent(QCloseEvent *event)

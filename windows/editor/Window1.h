@@ -136,6 +136,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
+    // Tab and Shift+Tab stop only at controls inside the visible window.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void Layout();
@@ -153,8 +155,12 @@ private:
     static std::optional<bool> compiledTableExists();
     // After a compile or an erase: the menu update, and the Install button.
     void refreshAfterWorkingFiles();
-    // Shows the title, with a leading "*" while the text differs from its last load.
+    // Shows the title, with a leading "*" while the text differs from what was
+    // last loaded or saved.
     void showTitle();
+    void setModifiedMark(bool modified);
+    // After a successful save: the text as it stands is the saved one.
+    void markSaved();
 
     QWidget *m_client = nullptr;
     EditorHookup::WindowState m_state;

@@ -52,6 +52,7 @@ void Window1::compileWith(bool fromMenu)
             return;
         if (DslFile::saveThroughDialog(DslFile::compilePromptDialog(), text) != DslFile::Saved::Written)
             return;
+        markSaved();
         // A prompt that comes back shows the button's texts.
         fromMenu = false;
     }

@@ -27,7 +27,8 @@ bool Window1::_FileClose_Action()
 
 bool Window1::_FileSavedsl_Action()
 {
-    DslFile::saveEditor(code, m_documentEncoding);
+    if (DslFile::saveEditor(code, m_documentEncoding) == DslFile::Saved::Written)
+        markSaved();
     return false;
 }
 
@@ -138,7 +139,8 @@ void Window1::backupall()
 
 void Window1::Savedsl()
 {
-    DslFile::saveThroughDialog(DslFile::compilePromptDialog(), code->Text());
+    if (DslFile::saveThroughDialog(DslFile::compilePromptDialog(), code->Text()) == DslFile::Saved::Written)
+        markSaved();
 }
 
 void Window1::DeleteFilesFromFolder(const QString &folder)

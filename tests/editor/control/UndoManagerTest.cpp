@@ -110,7 +110,9 @@ TEST_F(UndoFixture, PushAfterUndoClearsRedo)
     EXPECT_FALSE(mgr.CanRedo());
 }
 
-TEST_F(UndoFixture, DirtyCounterFollowsTheStacks)
+// The saved point is a state of the history, not a count of steps: any path
+// back to it is clean, and an edit that drops it leaves the history dirty.
+TEST_F(UndoFixture, SavedPointIsAStateOfTheHistory)
 {
     type("a", 0);
     EXPECT_TRUE(mgr.isDirty());
@@ -123,9 +125,22 @@ TEST_F(UndoFixture, DirtyCounterFollowsTheStacks)
     EXPECT_TRUE(mgr.isDirty());
     mgr.Redo();
     EXPECT_FALSE(mgr.isDirty());
-    // The counter is a balance, not a comparison of texts: undo one, type one.
+    // Undo one, type one: as many steps, another text.
     mgr.Undo();
     type("z", 0);
+    EXPECT_TRUE(mgr.isDirty());
+    mgr.Undo();
+    EXPECT_TRUE(mgr.isDirty()) << "the saved record went with the redo stack";
+    mgr.ResetDirtyFlag();
+    type("y", 0);
+    type("x", 0);
+    mgr.Undo();
+    mgr.Undo();
+    EXPECT_FALSE(mgr.isDirty());
+    mgr.Redo();
+    mgr.Redo();
+    mgr.Undo();
+    mgr.Undo();
     EXPECT_FALSE(mgr.isDirty());
     mgr.Reset();
     EXPECT_FALSE(mgr.CanUndo());

@@ -36,7 +36,8 @@ TEST_F(CompareTest, EachEditorHasItsOwnBarsButOneLineAndMark)
     window->code->setScrollPosition(20);
     EXPECT_EQ(window->verticalSB->value(), 20);
 
-    // A key in editor 1 sets the mark; loading editor 2 clears it.
+    // The mark shows while either editor differs from what it last loaded or
+    // saved: loading editor 2 keeps editor 1's mark, undoing clears it.
     EXPECT_FALSE(window->isWindowModified());
     window->code->setFocus();
     QTest::keyClick(window->code, Qt::Key_X);
@@ -45,6 +46,21 @@ TEST_F(CompareTest, EachEditorHasItsOwnBarsButOneLineAndMark)
     writeFile(path, "Scope (_SB) {}");
     dialogs.files = {path};
     window->FileOpenamldsl1();
+    EXPECT_TRUE(window->isWindowModified());
+    window->code->Undo();
+    EXPECT_FALSE(window->isWindowModified());
+    // Typed in editor 2, then saved there: no mark.
+    window->code1->setFocus();
+    QTest::keyClick(window->code1, Qt::Key_X);
+    EXPECT_TRUE(window->isWindowModified());
+    const QString saved = documents.path() + QStringLiteral("/saved.dsl");
+    dialogs.files = {saved};
+    window->BevelButton19->click();
+    EXPECT_EQ(readFile(saved), window->code1->Text().toUtf8());
+    EXPECT_FALSE(window->isWindowModified());
+    window->code1->Undo();
+    EXPECT_TRUE(window->isWindowModified());
+    window->code1->Redo();
     EXPECT_FALSE(window->isWindowModified());
 }
 

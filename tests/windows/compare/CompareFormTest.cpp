@@ -3,6 +3,7 @@
 #include "editor/control/CodeEditField.h"
 #include "editor/control/EditFieldControls.h"
 #include "editor/text/LinePaintServices.h"
+#include "support/FocusWalk.h"
 #include "support/IsolatedHome.h"
 #include "windows/compare/Compare.h"
 #include "windows/editor/ToolPanel.h"
@@ -261,9 +262,9 @@ TEST_F(CompareForm, TallerWindowMovesWhatTheAnchorsSay)
         EXPECT_EQ(widget->geometry(), rect) << widget->objectName().toStdString();
 }
 
-// Tab walks each group in its own order, reaches the hidden fields and skips
-// the editors, labels, wells and buttons that take no focus.
-TEST_F(CompareForm, TabReachesTheHiddenFieldsButNotTheEditors)
+// The focus chain keeps each group's order, the hidden panel's included, and
+// skips the editors, labels, wells and buttons that take no focus.
+TEST_F(CompareForm, FocusChainKeepsEachGroupsOrder)
 {
     QStringList order;
     QWidget *w = window->verticalSB;
@@ -279,6 +280,40 @@ TEST_F(CompareForm, TabReachesTheHiddenFieldsButNotTheEditors)
                                   "thecommand", "horizontalSB", "horizontalSB1", "verticalSB1", "syntax1",
                                   "BevelButton3", "PopupMenu1", "search1", "search2", "Search", "BevelButton5",
                                   "set2", "set1", "textLine"}));
+}
+
+// Tab and Shift+Tab, pressed as a person would, walk only the toolbar and the
+// scroll bars: never the hidden panel, syntax popups or command field, nor
+// the editors, whichever of them the focus starts in.
+TEST_F(CompareForm, TabNeverLandsOutsideTheWindow)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    // Every scroll bar has something to scroll, so each takes the focus.
+    const QString wide = QString(400, QLatin1Char('x')) + QString(100, QLatin1Char('\n'));
+    window->code->setText(wide);
+    window->code1->setText(wide);
+    const QStringList round = {"verticalSB", "horizontalSB", "horizontalSB1", "verticalSB1", "BevelButton3",
+                               "PopupMenu1", "search1", "search2", "Search", "BevelButton5", "set2", "set1",
+                               "textLine"};
+    for (const bool forward : {true, false}) {
+        window->verticalSB->setFocus();
+        const QString landed = orvane::test::walkFocus(forward, int(round.size()) * 2);
+        EXPECT_EQ(landed.toStdString(), orvane::test::turn(round, forward, 2).toStdString());
+    }
+    QWidget *client = window->centralWidget();
+    for (QWidget *w : client->findChildren<QWidget *>()) {
+        const bool stop = (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !qobject_cast<CodeEditField *>(w);
+        if (stop && w->isVisible())
+            EXPECT_EQ(orvane::test::liesInside(client, w), round.contains(w->objectName()))
+                << w->objectName().toStdString();
+    }
+    // Tab in an editor is typing.
+    window->code1->setText(QString());
+    window->code1->setFocus();
+    QTest::keyClick(window->code1, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window->code1);
+    EXPECT_EQ(window->code1->Text(), QStringLiteral("\t"));
 }
 
 // One window however often it is asked for; closed, it goes without a

@@ -7,6 +7,7 @@
 #include "support/FeedServer.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -58,8 +59,9 @@ TEST_F(CompareTest, MenusFollowEditorOneOnly)
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-// Undo and Redo act on editor 1 whichever editor has the focus.
-TEST_F(CompareTest, UndoActsOnEditorOne)
+// Undo and Redo act on the editor that has the keyboard focus, editor 1 when
+// neither has it; their menu items follow that editor's history.
+TEST_F(CompareTest, UndoActsOnTheFocusedEditor)
 {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -70,9 +72,26 @@ TEST_F(CompareTest, UndoActsOnEditorOne)
     ASSERT_EQ(window->code->Text(), QStringLiteral("ab"));
     Menubar1::instance()->updateMenus();
     EXPECT_TRUE(enabled("EditUndo"));
+    EXPECT_FALSE(enabled("EditReDo"));
     EXPECT_TRUE(Menubar1::instance()->dispatch(QStringLiteral("EditUndo")));
-    EXPECT_NE(window->code->Text(), QStringLiteral("ab"));
+    EXPECT_EQ(window->code1->Text(), QString());
+    EXPECT_EQ(window->code->Text(), QStringLiteral("ab"));
+    Menubar1::instance()->updateMenus();
+    EXPECT_FALSE(enabled("EditUndo"));
+    EXPECT_TRUE(enabled("EditReDo"));
+    EXPECT_TRUE(Menubar1::instance()->dispatch(QStringLiteral("EditReDo")));
     EXPECT_EQ(window->code1->Text(), QStringLiteral("xy"));
+    // Ctrl+Z typed in editor 2 undoes there too.
+    QTest::keyClick(window->code1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->code1->Text(), QString());
+    EXPECT_EQ(window->code->Text(), QStringLiteral("ab"));
+
+    // Focus in a field: editor 1.
+    window->Search->setFocus();
+    Menubar1::instance()->updateMenus();
+    EXPECT_TRUE(enabled("EditUndo"));
+    EXPECT_TRUE(Menubar1::instance()->dispatch(QStringLiteral("EditUndo")));
+    EXPECT_EQ(window->code->Text(), QString());
     EXPECT_TRUE(Menubar1::instance()->dispatch(QStringLiteral("EditReDo")));
     EXPECT_EQ(window->code->Text(), QStringLiteral("ab"));
 

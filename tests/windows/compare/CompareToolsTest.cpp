@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
-// The line and decimal fields take digits, backspace and delete only; Tab
-// reaches the hidden decimal field, and Calculate writes its hexadecimal form.
+// The line and decimal fields take digits, backspace and delete only, and
+// Calculate writes the decimal's hexadecimal form.
 TEST_F(CompareTest, DigitFieldsAndTheHexConverter)
 {
     window->activateWindow();
@@ -29,13 +29,10 @@ TEST_F(CompareTest, DigitFieldsAndTheHexConverter)
     }
     window->panel->BevelButton11->click();
     EXPECT_EQ(window->panel->hex->text(), QStringLiteral("FFFFFFFF"));
-
-    window->panel->Replace->setFocus();
-    QTest::keyClick(window->panel->Replace, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), window->panel->caracteres);
 }
 
-// Replace acts on editor 1 only, every occurrence whatever its case.
+// Replace acts on editor 1 only, every occurrence whatever its case, as one
+// step that Undo takes back.
 TEST_F(CompareTest, ReplaceActsOnEditorOneOnly)
 {
     window->code->setText(QStringLiteral("Device DEVICE device Devices"));
@@ -45,7 +42,9 @@ TEST_F(CompareTest, ReplaceActsOnEditorOneOnly)
     window->panel->BevelButton4->click();
     EXPECT_EQ(window->code->Text(), QStringLiteral("Scope Scope Scope Scopes"));
     EXPECT_EQ(window->code1->Text(), QStringLiteral("Device"));
-    EXPECT_FALSE(window->code->CanUndo());
+    EXPECT_FALSE(window->code1->CanUndo());
+    window->code->Undo();
+    EXPECT_EQ(window->code->Text(), QStringLiteral("Device DEVICE device Devices"));
 }
 
 // The colour tools act on editor 1 only; only Set colors saves, an empty

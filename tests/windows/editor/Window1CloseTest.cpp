@@ -17,7 +17,7 @@
 
 using Button = DialogService::Button;
 
-// Closing asks first: Don´t save closes, Cancel keeps the window, Save writes
+// Closing a changed text asks first: Don´t save closes, Cancel keeps the window, Save writes
 // the text where the user chooses and closes, a cancelled save keeps it. The
 // text goes out in Mac Roman, nothing added; one that Mac Roman cannot hold
 // goes out as UTF-8 and reads back equal.
@@ -54,7 +54,7 @@ TEST(Window1Close, AsksToSaveBeforeClosing)
         auto *window = new Window1;
         QPointer<Window1> guard(window);
         window->setAttribute(Qt::WA_DeleteOnClose);
-        window->code->setText(c.text);
+        window->code->Insert(0, c.text);
         window->setDocumentEncoding(c.encoding);
         dialogs.shown.clear();
         dialogs.buttons = c.buttons;
@@ -95,7 +95,7 @@ TEST(Window1Close, UnwritableChoiceKeepsTheWindow)
     orvane::test::IsolatedHome home;
     orvane::test::ScriptedDialogs dialogs;
     Window1 window;
-    window.code->setText(QStringLiteral("x"));
+    window.code->Insert(0, QStringLiteral("x"));
     dialogs.buttons = {Button::Action};
     dialogs.files = {QDir(home.path()).filePath(QStringLiteral("missing/folder/dsdt.dsl"))};
     window.close();
@@ -115,7 +115,7 @@ TEST(Window1Close, ClosingReleasesTheEditor)
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    window.code->setText(QStringLiteral("Scope (_SB) {}"));
+    window.code->Insert(0, QStringLiteral("Scope (_SB) {}"));
     window.code->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(CodeEditField::CurrentFocusedField(), window.code);

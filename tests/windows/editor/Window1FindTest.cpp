@@ -142,7 +142,9 @@ TEST_F(Window1Find, RefusalsAndMissesTellTheUserInTheirOrder)
     }
 }
 
-TEST_F(Window1Find, ReplaceSetsTheWholeTextAfterItsTests)
+// Replace is one edit: one Undo gives the text back byte for byte, one Redo
+// does it again; the caret and the view end at the top either way.
+TEST_F(Window1Find, ReplaceIsOneUndoableEditAfterItsTests)
 {
     struct Case { QString text; QString word; QString replacement; QString result; QString explanation; };
     const QString refused = QStringLiteral("The searched word can´t be replaced.");
@@ -150,6 +152,12 @@ TEST_F(Window1Find, ReplaceSetsTheWholeTextAfterItsTests)
         {"AaA", "a", "b", "bbb", {}},
         {"Device (X) DEVICE device", "device", "Dev", "Dev (X) Dev Dev", {}},
         {"aaa", "aa", "b", "ba", {}},
+        {"aaaa", "aa", "b", "bb", {}},
+        // Words that contain the word are hit too; line ends and text outside
+        // the first and last match are kept exactly.
+        {"\r\nXHC XHC_\r\nXHCI DXHC\r\n\xF0\x9F\x98\x80 end", "xhc", "XHC1",
+         "\r\nXHC1 XHC1_\r\nXHC1I DXHC1\r\n\xF0\x9F\x98\x80 end", {}},
+        {"\xF0\x9F\x98\x80 \xC3\xA9t\xC3\xA9 x", "\xC3\xA9", "e\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80 e\xF0\x9F\x98\x80te\xF0\x9F\x98\x80 x", {}},
         // The editor is tested before the fields.
         {"", "", "", "", "You have to extract first your DSDT or open a compatible DSDT file. "},
         {"x", "", "y", "x", "Debes de rellenar primero el campo de Search. "},
@@ -164,12 +172,22 @@ TEST_F(Window1Find, ReplaceSetsTheWholeTextAfterItsTests)
         code->Insert(0, QStringLiteral("q"));
         code->Remove(0, 1, true);
         ASSERT_TRUE(code->CanUndo());
+        code->setScrollPosition(3);
         replace(c.word, c.replacement);
         EXPECT_EQ(code->Text(), c.result) << c.text.toStdString();
         if (c.explanation.isEmpty()) {
             EXPECT_TRUE(dialogs.shown.isEmpty());
+            EXPECT_TRUE(code->IsDirty());
+            EXPECT_EQ(selection(), (Selection{0, 0}));
+            EXPECT_EQ(code->ScrollPosition(), 0);
+            code->Undo();
+            EXPECT_EQ(code->Text(), c.text);
+            code->Redo();
+            EXPECT_EQ(code->Text(), c.result);
+            for (int i = 0; i < 3; ++i)
+                code->Undo();
+            EXPECT_EQ(code->Text(), c.text) << "the edits before Replace are steps of their own";
             EXPECT_FALSE(code->CanUndo());
-            EXPECT_FALSE(code->IsDirty());
         } else {
             ASSERT_EQ(dialogs.shown.size(), 1);
             EXPECT_EQ(dialogs.shown[0].message.explanation, c.explanation);
@@ -221,6 +239,50 @@ TEST_F(Window1Find, GoToLineShowsTheLineAtTheTopClampedToTheEditor)
         EXPECT_EQ(dialogs.shown[0].message.message, r.message);
         EXPECT_EQ(dialogs.shown[0].message.explanation, r.explanation);
     }
+}
+
+// Go to line counts document lines: whatever is folded above it, the line
+// asked for is the top row; one inside a folded block is unfolded to be shown.
+TEST_F(Window1Find, GoToLineCountsDocumentLinesThroughFolds)
+{
+    // Device k (0-based) stands on 0-based line 2 + 5k, its block from the line after.
+    QString text = QStringLiteral("DefinitionBlock (\"\", \"DSDT\", 2, \"ORVANE\", \"TEST\", 1)\n{\n");
+    for (int k = 0; k < 60; ++k)
+        text += QStringLiteral("    Device (D%1)\n    {\n        Name (_ADR, Zero)\n        Name (_STA, 0x0F)\n    }\n")
+                    .arg(k, 3, 10, QLatin1Char('0'));
+    text += QStringLiteral("}\n");
+    // The blocks are known once the whole text is coloured.
+    bool coloured = false;
+    const auto complete = code->onHighlightingComplete;
+    code->onHighlightingComplete = [&coloured, complete] {
+        coloured = true;
+        if (complete)
+            complete();
+    };
+    code->setText(text);
+    ASSERT_TRUE(code->EnableLineFoldings());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coloured; }, 10000));
+    code->onHighlightingComplete = complete;
+    const auto topLine = [&] { return code->LineNumAtCharPos(code->CharPosAtXY(code->width() / 2, 2)); };
+    const int before = code->TextLength();
+    for (int k = 0; k < 20; ++k)
+        code->ToggleLineFold(3 + 5 * k);
+    code->setScrollPosition(0);
+    ASSERT_EQ(topLine(), 0);
+    code->setSelStart(7);
+
+    struct Case { QString field; int line; };
+    const Case cases[] = {{"150", 149}, {"103", 102}, {"101", 100}, {"5", 4}, {"2", 1}};
+    for (const Case &c : cases) {
+        code->setScrollPosition(0);
+        goToLine(c.field);
+        EXPECT_EQ(topLine(), c.line) << c.field.toStdString();
+    }
+    goToLine(QStringLiteral("150"));
+    EXPECT_LT(code->ScrollPosition(), 149) << "rows, fewer than lines while blocks are folded";
+    EXPECT_EQ(selection(), (Selection{7, 0}));
+    EXPECT_EQ(code->TextLength(), before);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 TEST(NumericField, ReadsASignAndTheLeadingDigits)

@@ -3,6 +3,7 @@
 #include "editor/control/CodeEditField.h"
 #include "editor/control/EditFieldControls.h"
 #include "platform/AuthorizationShell.h"
+#include "support/FocusWalk.h"
 #include "support/IsolatedHome.h"
 #include "windows/editor/EditorWindows.h"
 #include "windows/editor/Window1.h"
@@ -231,6 +232,47 @@ TEST(Window1Form, NarrowingHidesThePanelAndMovesNothing)
     window.resize(2000, 100);
     QApplication::processEvents();
     EXPECT_EQ(client->size(), QSize(1037, 646));
+}
+
+// Tab and Shift+Tab walk the controls in sight in the chain's order and never
+// land on the hidden state holders (colour fields, syntax popup, command
+// field) nor on the editor; narrowed to 705, the panel is out of reach too.
+// Tab leaves the digit-only fields like any other.
+TEST(Window1Form, TabNeverLandsOutsideTheWindow)
+{
+    orvane::test::IsolatedHome home;
+    Window1 window;
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget *client = clientOf(window);
+    // Both scroll bars have something to scroll, so both take the focus.
+    window.code->setText(QString(400, QLatin1Char('x')) + QString(100, QLatin1Char('\n')));
+    struct Case { int width; QStringList round; };
+    const Case cases[] = {
+        {1037, {"verticalSB", "PopupMenu1", "Search", "BevelButton5", "BevelButton4", "Replace", "BevelButton3",
+                "textLine", "caracteres", "hex", "BevelButton11", "customcodefield", "PopupMenu5", "horizontalSB"}},
+        {705, {"verticalSB", "horizontalSB"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.width);
+        window.resize(c.width, window.height());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return client->width() == c.width; }));
+        for (const bool forward : {true, false}) {
+            window.verticalSB->setFocus();
+            const QString landed = orvane::test::walkFocus(forward, int(c.round.size()) * 2);
+            EXPECT_EQ(landed.toStdString(), orvane::test::turn(c.round, forward, 2).toStdString());
+        }
+    }
+    // Every control that takes the focus by Tab and lies inside is in the round.
+    window.resize(1037, window.height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client->width() == 1037; }));
+    for (QWidget *w : client->findChildren<QWidget *>()) {
+        const bool stop = (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !qobject_cast<CodeEditField *>(w);
+        if (stop && w->isVisible())
+            EXPECT_EQ(orvane::test::liesInside(client, w), cases[0].round.contains(w->objectName()))
+                << w->objectName().toStdString();
+    }
+    EXPECT_FALSE(cases[0].round.contains(QStringLiteral("code")));
 }
 
 // Two windows: each its own controls, timers and runner; one shared menu bar.

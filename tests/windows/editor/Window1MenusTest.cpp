@@ -44,8 +44,8 @@ protected:
 } // namespace
 
 // Save .dsl: nothing for an empty editor; otherwise "dsdt.dsl" in the home
-// folder, Mac Roman, and the modified mark stays.
-TEST_F(Window1Menus, SaveDslAsksWhereAndKeepsTheMark)
+// folder, in the document's encoding, and the modified mark goes.
+TEST_F(Window1Menus, SaveDslAsksWhereAndClearsTheMark)
 {
     dispatch("FileSavedsl");
     EXPECT_EQ(dialogs.texts(), QStringList{"Nothing to save / Nada que salvar!"});
@@ -67,7 +67,7 @@ TEST_F(Window1Menus, SaveDslAsksWhereAndKeepsTheMark)
     QFile saved(target);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("x\xc3\xa9"));  // new text goes out as UTF-8
-    EXPECT_TRUE(front.isWindowModified());
+    EXPECT_FALSE(front.isWindowModified());
 }
 
 // Undo and Redo act on the front window's editor only.
