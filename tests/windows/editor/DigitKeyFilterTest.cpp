@@ -8,7 +8,8 @@
 #include <gtest/gtest.h>
 
 // Typing reaches a numeric field only for digits, Backspace and Delete; every
-// other key, moving keys included, is swallowed. Pasting is not filtered.
+// other key, moving keys included, is swallowed, and Tab types nothing (it
+// moves the focus, tested with the windows). Pasting is not filtered.
 TEST(DigitKeyFilter, TypingPassesOnlyDigitsAndDeletingKeys)
 {
     struct Case {
