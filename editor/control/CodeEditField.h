@@ -8,13 +8,43 @@
 // 1-based line number.
 //
 // The implementation is split by concern:
-//   CodeEditField.cpp            construction, companions, events, properties
-//   CodeEditFieldText.cpp        Text, selection and line access
-//   CodeEditFieldMessages.cpp    message reception
-//   CodeEditFieldSymbols.cpp     document symbols
-//   CodeEditFieldBookmarks.cpp   bookmarks and saving
-//   CodeEditFieldPaint*.cpp      drawing, geometry, scrolling, folding
-//   CodeEditFieldEdit*.cpp       editing, input, undo
+//   CodeEditField.cpp                construction, companions, events, properties
+//   CodeEditFieldText.cpp            Text, selection and line access
+//   CodeEditFieldMessages.cpp        message reception
+//   CodeEditFieldHighlighterLink.cpp the highlighter as the control drives it
+//   CodeEditFieldSymbols.cpp         document symbols
+//   CodeEditFieldBookmarks.cpp       bookmarks and saving
+// Drawing:
+//   CodeEditFieldPaint.cpp           the paint pass, text rows
+//   CodeEditFieldRowReuse.cpp        the control's side of rows kept across passes
+//                                    (RowPainter.h keeps them)
+//   CodeEditFieldGutter.cpp          gutter cells
+//   CodeEditFieldOverlays.cpp        caret, bracket flash, right margin
+//   CodeEditFieldGeometry.cpp        points to offsets and back, measuring
+//   CodeEditFieldScroll.cpp          scroll position and scroll bars
+//   CodeEditFieldLineMarks.cpp       line icons, changed lines, coloured ranges
+//   CodeEditFieldFolding.cpp         folding
+//   CodeEditFieldBrackets.cpp        bracket matching
+//   CodeEditFieldHover.cpp           the block hover overlay
+//   CodeEditFieldDragPicture.cpp     the picture a text drag shows
+//   CodeEditFieldPictures.cpp        shared pictures
+//   CodeEditFieldPrint.cpp           the printer factory
+// Editing and input:
+//   CodeEditFieldEdit.cpp            Replace and Remove, the line table's edits
+//   CodeEditFieldKeys.cpp            key dispatch
+//   CodeEditFieldCaret.cpp           arrow keys, Backspace and Delete
+//   CodeEditFieldSelection.cpp       the selection and the caret
+//   CodeEditFieldWords.cpp           word navigation
+//   CodeEditFieldIndent.cpp          automatic indentation
+//   CodeEditFieldAutocomplete.cpp    completion
+//   CodeEditFieldPlaceholders.cpp    placeholder navigation
+//   CodeEditFieldFind.cpp            find
+//   CodeEditFieldUndo.cpp            undo and redo
+//   CodeEditFieldClipboard.cpp       clipboard, Edit menu, contextual menu
+//   CodeEditFieldMouse.cpp           mouse
+//   CodeEditFieldDragDrop.cpp        text drag and drop
+//   CodeEditFieldInputMethod.cpp     input methods
+//   CodeEditFieldFocus.cpp           open, close and focus
 
 #include <QColor>
 #include <QFont>
@@ -29,6 +59,7 @@
 #include <QWidget>
 
 #include "editor/control/KeyTable.h"
+#include "editor/control/RowPainter.h"
 #include "editor/control/WordScanner.h"
 #include "editor/syntax/HighlightHost.h"
 #include "editor/text/HighlightDefinitionInterface.h"
@@ -374,8 +405,8 @@ private:
     // =====================================================================
     // Drawing, geometry, scrolling, folding
     // (members declared here are defined in CodeEditFieldPaint*.cpp and the
-    // files named after their concern: Gutter, Overlays, Geometry, Scroll,
-    // LineMarks, Folding, Brackets, Hover, DragPicture, Pictures, Print)
+    // files named after their concern: RowReuse, Gutter, Overlays, Geometry,
+    // Scroll, LineMarks, Folding, Brackets, Hover, DragPicture, Pictures, Print)
     // =====================================================================
 public:
     int CharPosAtXY(int x, int y);
@@ -490,46 +521,10 @@ private:
         QStaticText digits[2][10];
         bool cleared = false;   // this pass filled the whole picture's background
     };
-    // Per row of the back buffer, the x from which on its pixels are known to
-    // hold the base fill, so that repainting the row clears only up to there.
-    // Valid for one base colour, row height and gutter width; a row without an
-    // entry is cleared across the whole width.
-    struct RowInk {
-        QRgb base = 0;
-        int rowHeight = 0;
-        int gutter = -1;
-        std::vector<int> right;
-    };
-    RowInk rowInk;
-    // What each row of the back buffer holds, by slot (0 = the top row), kept
-    // so that a pass can move rows instead of painting them again: after a
-    // scroll, or when lines were added or removed above them. `drawnLines` is
-    // the line whose pixels the slot holds (-1: none that can be reused); an edit
-    // that adds or removes lines renumbers it. `drawnGutter` is what the slot's
-    // gutter cell shows; a cell is repainted only when that differs.
-    struct GutterKey {
-        int line = -1;
-        const void* icon = nullptr;
-        bool caretLine = false, dirty = false, bookmark = false;
-        int marker = 0;         // 0 none, 1 block start, 2 folded, 3 block end
-        bool operator==(const GutterKey&) const = default;
-    };
-    struct ShownRow {
-        int line;
-        TextLine* text;
-    };
-    std::vector<int> drawnLines;
-    std::vector<GutterKey> drawnGutter;
-    std::vector<ShownRow> shownRows;
-    double drawnX0 = -1;
-    int drawnRowHeight = 0;
-    GutterKey gutterKeyFor(int line, TextLine* textLine);
-    // Per shown row: whether it is painted again and, for the others, the slot
-    // whose pixels it takes (itself when they stay).
-    void reuseDrawnRows(std::vector<char>& repaintText, std::vector<char>& repaintGutter, int rowHeight);
-    // How far right a row slot's pixels may differ from the base fill, from
-    // the ink extents `ink` (its own and the row above's; `width` where unknown).
-    static int inkReach(const std::vector<int>& ink, int slot, int width);
+    // What the back buffer's rows hold between passes, and which of them a
+    // pass paints, moves or leaves (see RowPainter).
+    RowPainter rowPainter;
+    RowPainter::GutterView gutterView();
     // Fills pixel rows [top, top + height) of the gutter picture as an empty gutter.
     void clearGutterArea(QPainter& gg, int top, int height);
     // Follows an edit of the line table: old lines [first, oldEnd) were replaced,
@@ -544,10 +539,6 @@ private:
         int width = 0;
         int height = 0;
     };
-    // The last pass painted its rows onto the target: the buffer holds an
-    // older picture than the one shown.
-    bool backBufferBehind = false;
-    bool lastPassPaintedEveryRow = false;
     bool paintsLikeBackBuffer(const QPainter& g) const;
     // Paints the rows that changed into the back buffer, or with a target
     // (the window's painter and the region it repaints) straight onto it when
@@ -562,22 +553,6 @@ private:
     // The rows are in the buffer already: the next pass only copies them.
     bool rowsPrepared = false;
     QRect marginOnScreen;
-    int drawnFirstLine = -1;
-    // The last pass's rows that kept their pixels but moved, when all moved by
-    // the same number of rows `by`: where they are now, and the rest of what
-    // changed (rows painted again, gutter cells, the area below the rows).
-    struct RowMove {
-        int by = 0;
-        QRegion moved;
-        QRegion besides;
-        // Right of this x the moved rows held and hold the base fill only.
-        int inkRight = 0;
-        // The gutter stays put (its cells are right where they are, or fewer
-        // of them are wrong than if it moved): the rows move from this x on.
-        bool gutterStays = false;
-        int textLeft = 0;
-    };
-    RowMove rowMove;
     // Where each transient drawing goes; empty when it is not drawn.
     QRect caretRect(int offset);
     QRect highlightedBlockRect();

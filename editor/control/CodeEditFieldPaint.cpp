@@ -79,8 +79,8 @@ QRegion CodeEditField::prepareRepaint()
     // where it can put its rows straight onto the window.
     const double x0 = double(LeftMarginOffset() + LineNumOffset() - ScrollPositionX());
     // A scroll by more than a few rows repaints them all.
-    if (!backBufferFits() || fullRefresh || backBufferBehind || x0 != drawnX0 || TextHeight() != drawnRowHeight
-        || std::abs(firstShownLine() - drawnFirstLine) > std::max(rowsOnScreen / 4, 1))
+    if (!backBufferFits() || fullRefresh || rowPainter.bufferBehind() || !rowPainter.sameGeometry(x0, TextHeight())
+        || std::abs(firstShownLine() - rowPainter.firstLine()) > std::max(rowsOnScreen / 4, 1))
         return all;
     const bool allShown = unshown.isEmpty();
     paintRows(nullptr, QRegion());
@@ -88,6 +88,7 @@ QRegion CodeEditField::prepareRepaint()
     // What the window shows that this pass changes: rows, the overlays the
     // last pass drew (they go) and those this pass draws.
     QRegion changed = unshown;
+    const RowPainter::RowMove &rowMove = rowPainter.rowMove();
     if (rowMove.by != 0 && allShown && !onPaintOver && !MouseOverBlock) {
         // The rows that moved move on the window as well (when it cannot,
         // it repaints the whole span itself), and only the rest is copied.
@@ -212,9 +213,7 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
     if (!backBufferFits()) {
         mBackBuffer = QImage(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
         mBackBuffer.fill(BackColor());
-        rowInk.right.clear();
-        backBufferBehind = false;
-        lastPassPaintedEveryRow = false;
+        rowPainter.newBuffer();
         CalculateMaxHorizontalSB();
         CalculateMaxVerticalSB();
         InvalidateAllLines();
@@ -238,39 +237,19 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
     row.x0 = double(LeftMarginOffset() + LineNumOffset() - ScrollPositionX());
 
     // Rows drawn at another x or height hold nothing that can be reused.
-    if (row.x0 != drawnX0 || row.rowHeight != drawnRowHeight) {
-        drawnX0 = row.x0;
-        drawnRowHeight = row.rowHeight;
+    if (rowPainter.takeGeometry(row.x0, row.rowHeight))
         fullRefresh = true;
-    }
     QImage *gutterPicture = DisplayLineNumbers() ? &prepareGutter() : nullptr;
 
     // A border crosses every row's right end: while it shows, rows are cleared
     // across the whole width.
-    if (rowInk.base != BackColor().rgb() || rowInk.rowHeight != row.rowHeight
-        || rowInk.gutter != LineNumOffset() || Border()) {
-        rowInk.base = BackColor().rgb();
-        rowInk.rowHeight = row.rowHeight;
-        rowInk.gutter = LineNumOffset();
-        rowInk.right.clear();
-    }
+    rowPainter.keepInkFor(BackColor().rgb(), row.rowHeight, LineNumOffset(), Border());
 
     const int first = firstShownLine();
     const int last = EnableLineFoldings() ? table->Count() - 1
                                           : std::min(table->Count() - 1, ScrollPosition() + MaxVisibleLines());
-    drawnFirstLine = first;
-    // The rows of this pass, top to bottom; the cut-off last row counts.
-    linesOnScreen = 0;
-    shownRows.clear();
-    for (int e = first; e <= last; ++e) {
-        ++linesOnScreen;
-        TextLine *line = table->getLine(e);
-        if (!line || !line->visible)
-            continue;
-        shownRows.push_back({e, line});
-        if (mBackBuffer.height() < int(shownRows.size()) * row.rowHeight)
-            break;
-    }
+    linesOnScreen = rowPainter.takeRows(*table, first, last, mBackBuffer.height(), row.rowHeight);
+    const std::vector<RowPainter::ShownRow> &shownRows = rowPainter.shownRows();
     rowsOnScreen = int(shownRows.size());
 
     QSet<int> &invalid = invalidLines();
@@ -287,12 +266,16 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
                             || (caretMoved && (e == caretLine || e == lastDrawnCaretLine));
     }
     std::vector<char> repaintGutter = repaintText;
-    // What the rows held before: a row whose pixels moved or were painted
-    // again is one the window has to be shown.
-    const std::vector<int> linesBefore = drawnLines;
-    const std::vector<GutterKey> gutterBefore = drawnGutter;
-    const std::vector<int> inkBefore = rowInk.right;
-    reuseDrawnRows(repaintText, repaintGutter, row.rowHeight);
+    const RowPainter::GutterView cells = gutterView();
+    // The border's top and bottom lines cross the first and last rows: rows stay put under it.
+    const bool staleCells =
+        rowPainter.reuseRows(mBackBuffer, DisplayLineNumbers() && !Gutter.isNull() ? &Gutter : nullptr, repaintText,
+                             repaintGutter, row.rowHeight, fullRefresh, !Border(), cells);
+    if (staleCells) {
+        QPainter gg(&Gutter);
+        const int top = rowsOnScreen * row.rowHeight;
+        clearGutterArea(gg, top, Gutter.height() - top);
+    }
 
     // Rows go straight onto the target only when this pass and the one before
     // it repaint every row: the first such pass after partial ones keeps the
@@ -301,12 +284,9 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
     // picture is kept either way.
     const bool everyRow = std::all_of(repaintText.begin(), repaintText.end(), [](char r) { return r != 0; });
     // ... and only onto a target the pass covers whole.
-    const bool direct = g && everyRow && lastPassPaintedEveryRow && paintsLikeBackBuffer(*g)
+    const bool direct = g && rowPainter.everyRowAgain(everyRow) && paintsLikeBackBuffer(*g)
                         && (QRegion(0, 0, width(), height()) - region).isEmpty();
-    if (!direct && backBufferBehind)
-        std::fill(repaintText.begin(), repaintText.end(), char(1));
-    lastPassPaintedEveryRow = everyRow;
-    backBufferBehind = direct;
+    rowPainter.takeTarget(direct, everyRow, repaintText);
     RowTarget target;
     target.direct = direct;
     target.width = direct ? width() : mBackBuffer.width();
@@ -332,19 +312,19 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
         row.y = row.fontHeight + double(slot) * row.rowHeight;
         row.rowTop = int(slot) * row.rowHeight;
         if (gg && repaintGutter[slot]) {
-            const GutterKey key = gutterKeyFor(e, line);
+            const RowPainter::GutterKey key = RowPainter::gutterKeyFor(e, *line, cells);
             // Rows moved under line numbers that stay: only the fold column changes.
-            const GutterKey *was = slot < gutterBefore.size() && !gutterStyle.cleared ? &gutterBefore[slot] : nullptr;
+            const RowPainter::GutterKey *was = gutterStyle.cleared ? nullptr : rowPainter.gutterBefore(slot);
             if (was && EnableLineFoldings() && was->line == key.line && was->icon == key.icon
                 && was->caretLine == key.caretLine && was->bookmark == key.bookmark)
                 paintGutterFold(*gg, line, row);
             else
                 paintGutterCell(*gg, e, line, row);
-            drawnGutter[slot] = key;
+            rowPainter.gutterPainted(slot, key);
         }
         if (repaintText[slot]) {
             paintTextRow(bg, target, e, line, row, sel);
-            drawnLines[slot] = e;
+            rowPainter.textPainted(slot, e);
         }
     }
     double y = row.fontHeight + double(shownRows.size()) * row.rowHeight;
@@ -359,12 +339,11 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
 
     y -= row.fontHeight;
     if (!gg)
-        drawnGutter.clear();
+        rowPainter.noGutter();
     if (y < target.height && !direct) {
         bg.fillRect(QRect(0, int(y), target.width, target.height - int(y)), BackColor());
         if (!Border())
-            for (size_t slot = size_t(y) / size_t(row.rowHeight); slot < rowInk.right.size(); ++slot)
-                rowInk.right[slot] = rowInk.gutter;
+            rowPainter.inkClearedFrom(size_t(y) / size_t(row.rowHeight));
     }
 
     invalid.clear();
@@ -392,78 +371,11 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
         return true;
     }
     buffer->end();
-    const int bufferWidth = mBackBuffer.width();
-    const int gutterWidth = gutterPicture ? Gutter.width() : 0;
     // Rows whose pixels moved as they were, all by one number of rows, can be
-    // moved on the window too: `rowMove` says by how much and where they went,
-    // and what else changed if they are.
-    rowMove = RowMove();
-    bool uniform = true;
-    size_t from = 0;
-    QRegion besides;
-    // Gutter cells of moved rows that differ on the window when the gutter
-    // moves with the rows (line numbers that scrolled with their lines) and
-    // when it stays (line numbers that stay where a Return moved the rows).
-    QRegion gutterIfMoved;
-    QRegion gutterIfStays;
-    int cellsIfMoved = 0;
-    int cellsIfStays = 0;
-    for (size_t slot = 0; slot < shownRows.size(); ++slot) {
-        const int top = int(slot) * row.rowHeight;
-        const QRect rowRect(0, top, bufferWidth, row.rowHeight);
-        // Glyphs may reach a little into the rows above and below.
-        const QRect inked(0, top - row.rowHeight, bufferWidth, 3 * row.rowHeight);
-        const QRect gutterCell(0, top, gutterWidth, row.rowHeight);
-        const bool gutterChanged = gutterWidth > 0 && (repaintGutter[slot] || slot >= gutterBefore.size()
-                                                       || gutterBefore[slot] != drawnGutter[slot]);
-        if (repaintText[slot]) {
-            unshown += inked;
-            besides += inked;
-            continue;
-        }
-        if (slot < linesBefore.size() && linesBefore[slot] == drawnLines[slot]) {
-            if (gutterChanged) {
-                unshown += gutterCell;
-                besides += gutterCell;
-            }
-            continue;
-        }
-        unshown += inked;
-        // Moved: from the slot that held the same line, later slots keeping their order.
-        while (from < linesBefore.size() && linesBefore[from] != drawnLines[slot])
-            ++from;
-        if (from >= linesBefore.size()) {
-            uniform = false;
-            continue;
-        }
-        const int by = int(slot) - int(from);
-        if (rowMove.by != 0 && rowMove.by != by)
-            uniform = false;
-        rowMove.by = by;
-        rowMove.moved += rowRect;
-        // What the window shows there now and what arrives.
-        rowMove.inkRight = std::max({rowMove.inkRight, inkReach(inkBefore, int(slot), bufferWidth),
-                                     inkReach(inkBefore, int(from), bufferWidth)});
-        if (gutterWidth > 0 && (repaintGutter[slot] || gutterBefore[from] != drawnGutter[slot])) {
-            gutterIfMoved += gutterCell;
-            ++cellsIfMoved;
-        }
-        if (gutterChanged) {
-            gutterIfStays += gutterCell;
-            ++cellsIfStays;
-        }
-    }
-    rowMove.gutterStays = gutterWidth > 0 && cellsIfStays < cellsIfMoved;
-    rowMove.textLeft = rowMove.gutterStays ? gutterWidth : 0;
-    besides += rowMove.gutterStays ? gutterIfStays : gutterIfMoved;
-    if (y < target.height) {
-        unshown += QRect(0, int(y), bufferWidth, target.height - int(y));
-        besides += QRect(0, int(y), bufferWidth, target.height - int(y));
-    }
-    unshown &= QRect(0, 0, bufferWidth, target.height);
-    if (!uniform || Border())
-        rowMove = RowMove();
-    rowMove.besides = besides;
+    // moved on the window too: the row painter's rowMove says by how much and
+    // where they went, and what else changed if they are.
+    rowPainter.planWindow(repaintText, repaintGutter, row.rowHeight, mBackBuffer.width(),
+                          gutterPicture ? Gutter.width() : 0, int(y), target.height, Border(), unshown);
     return false;
 }
 
@@ -480,10 +392,7 @@ void CodeEditField::paintTextRow(QPainter &bg, const RowTarget &target, int e, T
     const size_t slot = size_t(row.rowTop / row.rowHeight);
     // The row above may have drawn a few pixels down into this one. A target
     // painted directly was cleared whole by this pass.
-    const auto known = [&](size_t k) { return k < rowInk.right.size() ? rowInk.right[k] : bufferWidth; };
-    const int inkRight = !baseFill        ? bufferWidth
-                         : target.direct ? gutter
-                                         : std::max(known(slot), slot > 0 ? known(slot - 1) : gutter);
+    const int inkRight = rowPainter.clearUpTo(slot, baseFill, target.direct, gutter, bufferWidth);
     if (inkRight > gutter)
         bg.fillRect(QRect(gutter, row.rowTop, inkRight - gutter, row.rowHeight), colour);
     // Whether anything but the line's own text may end up right of its width.
@@ -568,9 +477,9 @@ void CodeEditField::paintTextRow(QPainter &bg, const RowTarget &target, int e, T
     // of slack. The extents are the buffer's: a direct pass leaves them be.
     if (target.direct)
         return;
-    if (rowInk.right.size() <= slot)
-        rowInk.right.resize(slot + 1, bufferWidth);
-    rowInk.right[slot] = wide ? bufferWidth
-                              : std::clamp(int(std::ceil(row.x0 + line->TotalWidth())) + row.rowHeight,
-                                           gutter, bufferWidth);
+    rowPainter.setInk(slot,
+                      wide ? bufferWidth
+                           : std::clamp(int(std::ceil(row.x0 + line->TotalWidth())) + row.rowHeight, gutter,
+                                        bufferWidth),
+                      bufferWidth);
 }

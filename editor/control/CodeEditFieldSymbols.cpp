@@ -29,6 +29,7 @@ void CodeEditField::LineHighlighted(int line)
     // old colours is repainted once the highlighter's turn is over: an edited
     // line keeps its old runs until it is coloured, and they no longer fit
     // its text.
+    const std::vector<RowPainter::ShownRow> &shownRows = rowPainter.shownRows();
     if (shownRows.empty() || (line >= shownRows.front().line && line <= shownRows.back().line)) {
         InvalidateLine(line);
         redrawSoon();
