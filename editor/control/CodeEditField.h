@@ -453,6 +453,12 @@ protected:
     int FoldingOffset();
     void LineCountChanged(int count);
     void MaxLineLengthChanged(int line);
+    // A long longest line is measured a stretch per turn of the event loop:
+    // until the whole of it is, the scroll range is reckoned from its length.
+    QTimer* longestLineTimer = nullptr;
+    void measureLongestLineSoon();
+    void measureLongestLineSlice();
+    void setLongestLinePixels(float width);
     void changeScrollValues(int x, int topRow);
     void CalculateMaxVerticalSB();
     void CalculateMaxHorizontalSB();

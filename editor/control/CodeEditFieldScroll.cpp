@@ -7,7 +7,11 @@
 #include "editor/text/LineManager.h"
 #include "editor/text/TextLine.h"
 
+#include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -120,13 +124,72 @@ void CodeEditField::MaxLineLengthChanged(int line)
     if (std::abs(L->length() - lastLongestLineLength) < std::max(2, lastLongestLineLength / 1000))
         return;
     lastLongestLineLength = L->length();
-    const float w = L->TextWidth(*TextStorage(), tmpPicture(), DisplayInvisibleCharacters(), -1,
-                                 widthIndexFor(std::to_address(L), true));
-    if (w != lastLongestLinePixels) {
-        lastLongestLinePixels = w;
-        raise(onMaxLineLengthChanged, w);
-        CalculateMaxHorizontalSB();
+    if (L->length() > LineWidthIndex::kLongLine) {
+        // Until its slices are done the line is taken as wide as its
+        // characters are in the text font.
+        const QPainter &g = tmpPicture();
+        setLongestLinePixels(float(double(L->length()) * QFontMetricsF(g.font()).horizontalAdvance(QLatin1Char('x'))));
+        measureLongestLineSoon();
+        return;
     }
+    if (longestLineTimer)
+        longestLineTimer->stop();
+    setLongestLinePixels(L->TextWidth(*TextStorage(), tmpPicture(), DisplayInvisibleCharacters(), -1,
+                                      widthIndexFor(std::to_address(L), true)));
+}
+
+void CodeEditField::setLongestLinePixels(float width)
+{
+    if (width == lastLongestLinePixels)
+        return;
+    lastLongestLinePixels = width;
+    raise(onMaxLineLengthChanged, width);
+    CalculateMaxHorizontalSB();
+}
+
+void CodeEditField::measureLongestLineSoon()
+{
+    if (!longestLineTimer) {
+        longestLineTimer = new QTimer(this);
+        longestLineTimer->setInterval(0);
+        connect(longestLineTimer, &QTimer::timeout, this, [this] { measureLongestLineSlice(); });
+    }
+    longestLineTimer->start();
+}
+
+// Measuring up to a character leaves the line's width index a boundary every
+// so many runs: each stretch starts at the last of them, where the slice
+// before stopped or an edit since left the index.
+void CodeEditField::measureLongestLineSlice()
+{
+    constexpr qint64 kBudgetNs = 2'000'000;
+    constexpr int kStretch = 4096;
+    QElapsedTimer clock;
+    clock.start();
+    TextLine *L = lines()->getLine(lines()->LongestLineIdx());
+    if (!L || L->length() <= LineWidthIndex::kLongLine) {
+        longestLineTimer->stop();
+        return;
+    }
+    // A long line is cut or coloured by the highlighter a stretch per slice:
+    // its runs are measured once it has them.
+    if (L->runs().empty() && highlighterRunning())
+        return;
+    LineWidthIndex *index = widthIndexFor(L, true);
+    QPainter &g = tmpPicture();
+    const bool invisibles = DisplayInvisibleCharacters();
+    for (int reach = L->measuredReach(g, invisibles, index); reach + kStretch < L->length();) {
+        L->TextWidth(*TextStorage(), g, invisibles, reach + kStretch, index);
+        const int before = reach;
+        reach = L->measuredReach(g, invisibles, index);
+        // No boundary further on (one run longer than a stretch): the rest in one go.
+        if (reach <= before)
+            break;
+        if (clock.nsecsElapsed() >= kBudgetNs)
+            return;
+    }
+    longestLineTimer->stop();
+    setLongestLinePixels(L->TextWidth(*TextStorage(), g, invisibles, -1, index));
 }
 
 void CodeEditField::ViewToCharPos(int offset)

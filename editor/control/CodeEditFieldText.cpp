@@ -42,6 +42,12 @@ void CodeEditField::setText(const QString& value)
     buffer->setText(value);
     lines()->setText(buffer->Length());
     raise(onTextChanged);
+    // Without a definition no line waits for the highlighter, but a long one
+    // is cut into words and blanks by it, a stretch per slice: at once it
+    // would hold the load for as long as the line.
+    const int longest = lines()->LongestLineIdx();
+    if (!SyntaxDefinition() && longest >= 0 && lines()->lineLength(longest) > LineHighlighter::kLongLineLength)
+        modifiedLines()->AddRange(std::make_shared<ModifiedLineRange>(longest, 1));
     Highlight();
     colourFirstScreen();
     InvalidateAllLines();

@@ -321,12 +321,38 @@ std::shared_ptr<LineSymbolTable> HighlightDefinition::ScanSymbols(const QString 
 {
     if (m_symbolPattern.isEmpty())
         return nullptr;
-    std::shared_ptr<LineSymbolTable> result;
-    RegexScanner &scanner = m_symbolScanner;
+    SymbolPass pass;
+    m_symbolScanner.setTarget(lineText);
+    continueSymbolPass(pass, m_symbolScanner, -1);
+    return pass.found;
+}
+
+HighlightDefinition::SymbolPass HighlightDefinition::beginSymbolPass(const QString &lineText)
+{
+    SymbolPass pass;
+    pass.scanner = std::make_unique<RegexScanner>();
+    pass.scanner->setTarget(lineText);
+    pass.finished = m_symbolPattern.isEmpty();
+    return pass;
+}
+
+bool HighlightDefinition::continueSymbolPass(SymbolPass &pass, qint64 budgetNs)
+{
+    return pass.finished || continueSymbolPass(pass, *pass.scanner, budgetNs);
+}
+
+bool HighlightDefinition::continueSymbolPass(SymbolPass &pass, RegexScanner &scanner, qint64 budgetNs)
+{
     scanner.setCaseSensitive(true);
     scanner.setPattern(m_symbolPattern, &m_symbolAlternation);
+    QElapsedTimer clock;
+    if (budgetNs >= 0)
+        clock.start();
+    constexpr int kMatchesPerClockRead = 64;
+    int matches = 0;
     try {
-        bool found = scanner.search(lineText);
+        bool found = pass.searched ? scanner.search() : scanner.search(scanner.target());
+        pass.searched = true;
         while (found) {
             const int kind = alternativeForMatch(scanner, m_symbolIndex);
             if (kind < 0)
@@ -334,14 +360,17 @@ std::shared_ptr<LineSymbolTable> HighlightDefinition::ScanSymbols(const QString 
             const QString name = scanner.matchText().trimmed();
             if (!name.isEmpty()) {
                 const int offset = int(scanner.charOffset(scanner.matchStart()));
-                if (!result)
-                    result = std::make_shared<LineSymbolTable>();
-                result->insert(name, std::make_shared<DocumentSymbol>(name, offset, m_symbols[kind]->Type()));
+                if (!pass.found)
+                    pass.found = std::make_shared<LineSymbolTable>();
+                pass.found->insert(name, std::make_shared<DocumentSymbol>(name, offset, m_symbols[kind]->Type()));
             }
+            if (budgetNs >= 0 && ++matches % kMatchesPerClockRead == 0 && clock.nsecsElapsed() >= budgetNs)
+                return false;
             found = scanner.search();
         }
     } catch (const RegexError &) {
         // A broken symbol pattern must not stop the colouring of the document.
     }
-    return result;
+    pass.finished = true;
+    return true;
 }

@@ -92,6 +92,17 @@ public:
     // The symbols of one line, keyed by name, offsets from the line's start;
     // null when there are none. A broken symbol pattern yields what was found.
     std::shared_ptr<LineSymbolTable> ScanSymbols(const QString &lineText) override;
+    // One line's symbols found a stretch at a time (a long line's, over the
+    // highlighter's slices): what ScanSymbols finds, symbol for symbol.
+    struct SymbolPass {
+        std::unique_ptr<RegexScanner> scanner;  // its own: other lines are scanned meanwhile
+        std::shared_ptr<LineSymbolTable> found;
+        bool searched = false;                  // the first search is made
+        bool finished = false;
+    };
+    SymbolPass beginSymbolPass(const QString &lineText);
+    // Finds on until the line is done (true) or about `budgetNs` is spent.
+    bool continueSymbolPass(SymbolPass &pass, qint64 budgetNs);
     // One of this definition's top-level contexts, or null.
     ContextPtr ownContext(const HighlightContext *context) const;
 
@@ -129,6 +140,8 @@ private:
     void readRoot(const XmlNode &root);
     // A negative budget colours to the end.
     bool continuePass(Pass &pass, RegexScanner &scanner, HighlightSink &sink, qint64 budgetNs);
+    // A negative budget finds to the end.
+    bool continueSymbolPass(SymbolPass &pass, RegexScanner &scanner, qint64 budgetNs);
 
     QString m_name;
     QList<ContextPtr> m_subContexts;

@@ -12,12 +12,25 @@
 #include "editor/text/ModifiedLineRangeManager.h"
 #include "editor/text/TextLine.h"
 
+// Every step over a long line reads, cuts or colours at most this many of its characters.
+constexpr int kLongLineStretch = 65536;
+
+// Without a definition the line is cut plainly, a stretch per step. With one,
+// its text is read from the buffer a stretch per step, then coloured.
 struct LineHighlighter::LongLine {
     int line = -1;
     HighlightContext *start = nullptr;
     std::shared_ptr<HighlightDefinition> madeWith;
+    std::unique_ptr<TextLine::PlainCut> plain;
+    QString text;      // what was read of the line so far, until the pass takes it
+    int read = 0;      // characters of the line read into `text`
+    bool colouring = false;
     HighlightDefinition::Pass pass;
     LineRuns::Builder runs;
+    // Once coloured, the line's symbols are found in its text (without the line end added).
+    bool findingSymbols = false;
+    HighlightDefinition::SymbolPass symbols;
+    bool done = false;
     bool failed = false;  // a pattern the engine rejects: the line shows plain
 };
 
@@ -157,7 +170,7 @@ bool LineHighlighter::step()
     // A long line's colouring goes before anything else, but not before the
     // rest of the lines on screen (unless a carry waits for it): a long line
     // on screen shows its old colours, or none, until it is done.
-    if (m_long && !m_long->pass.finished && (!m_screenBatch || !m_carries.empty())) {
+    if (m_long && !m_long->done && (!m_screenBatch || !m_carries.empty())) {
         continueLongLine();
         return true;
     }
@@ -230,33 +243,66 @@ void LineHighlighter::markDone(int line, bool recordDone)
 
 bool LineHighlighter::readyToColour(int index, HighlightContext *start)
 {
-    if (!definition || lines->lineLength(index) <= kLongLineLength)
+    if (lines->lineLength(index) <= kLongLineLength)
         return true;
     if (m_long && m_long->line == index && m_long->start == start && m_long->madeWith == definition)
-        return m_long->pass.finished;
+        return m_long->done;
     m_long = std::make_unique<LongLine>();
     m_long->line = index;
     m_long->start = start;
     m_long->madeWith = definition;
-    // As TextLine::Highlight colours: the text and a line end.
-    m_long->pass = definition->beginPass(
-        buffer->getText(lines->lineOffset(index), lines->lineLength(index)) + QChar(u'\r'), start);
+    if (!definition)
+        m_long->plain = std::make_unique<TextLine::PlainCut>();
+    else
+        m_long->text.reserve(lines->lineLength(index) + 1);
     armTimer();
     return false;
 }
 
 void LineHighlighter::continueLongLine()
 {
-    if (m_long->madeWith != definition) {
+    LongLine &l = *m_long;
+    if (l.madeWith != definition) {
         m_long.reset();
         return;
     }
-    try {
-        definition->continuePass(m_long->pass, m_long->runs, m_budgetNs);
-    } catch (const RegexError &) {
-        m_long->failed = true;
-        m_long->pass.finished = true;
+    if (l.plain) {
+        TextLine *line = lines->getLine(l.line);
+        l.done = line->continuePlainCut(*buffer, *l.plain, l.plain->next + kLongLineStretch, 0);
+        return;
     }
+    if (!l.colouring) {
+        // The line's offset is read anew each step: edits above it move it.
+        const int length = lines->lineLength(l.line);
+        const int count = std::min(kLongLineStretch, length - l.read);
+        l.text += buffer->getText(lines->lineOffset(l.line) + l.read, count);
+        l.read += count;
+        if (l.read < length)
+            return;
+        // As TextLine::Highlight colours: the text and a line end.
+        l.text += QChar(u'\r');
+        l.pass = definition->beginPass(l.text, l.start);
+        l.text = QString();
+        l.colouring = true;
+        return;
+    }
+    if (l.findingSymbols) {
+        l.done = definition->continueSymbolPass(l.symbols, m_budgetNs);
+        return;
+    }
+    try {
+        if (!definition->continuePass(l.pass, l.runs, m_budgetNs))
+            return;
+    } catch (const RegexError &) {
+        l.failed = true;
+        l.done = true;
+        return;
+    }
+    l.pass.scanner.reset();  // lets go of the text, so that the line end comes off without a copy
+    l.text = std::move(l.pass.text);
+    l.text.chop(1);
+    l.symbols = definition->beginSymbolPass(l.text);
+    l.findingSymbols = true;
 }
 
 void LineHighlighter::linesChanged(int first, int count)
@@ -267,18 +313,20 @@ void LineHighlighter::linesChanged(int first, int count)
 
 HighlightContext *LineHighlighter::colourAt(int index, HighlightContext *start)
 {
-    if (m_long && m_long->pass.finished && m_long->line == index && m_long->start == start) {
+    if (m_long && m_long->done && m_long->line == index && m_long->start == start) {
         const std::unique_ptr<LongLine> made = std::move(m_long);
         TextLine &line = *lines->getLine(index);
+        if (made->plain) {
+            line.takePlainCut(*made->plain);
+            return nullptr;
+        }
         if (made->failed) {
             line.Highlight(nullptr, *buffer, nullptr, 0);
             return nullptr;
         }
-        made->pass.scanner.reset();  // lets go of the text, so that the line end comes off without a copy
-        QString text = std::move(made->pass.text);
-        text.chop(1);
         try {
-            return line.takeColouring(definition.get(), text, made->runs, made->pass.result.get());
+            return line.takeColouring(definition.get(), made->text, made->runs, made->pass.result.get(),
+                                      &made->symbols.found);
         } catch (const RegexError &) {
             line.Highlight(nullptr, *buffer, nullptr, 0);
             return nullptr;

@@ -232,8 +232,16 @@ void LineRuns::Builder::finishInto(LineRuns &runs)
             return uint32_t(r.length);
         return r.length == 1 && r.placeholder < 0 ? 1 : 0;
     };
+    // Whether a run has a background colour is known here for nothing (the
+    // style before is compared first), and spares a long line a reading of its runs.
+    bool backgrounds = false;
+    uint32_t lastStyle = ~0u;
     for (size_t i = 0; i < all.size(); ++i) {
         const Run &r = all[i];
+        if (r.style != lastStyle) {
+            lastStyle = r.style;
+            backgrounds = backgrounds || RunStyle::at(r.style).hasBackgroundColor();
+        }
         // A stretch of one-character runs of one kind and style, each where
         // the one before ends, is stored as a count.
         uint32_t count = ones(r);
@@ -274,6 +282,8 @@ void LineRuns::Builder::finishInto(LineRuns &runs)
     }
     const auto size = uint32_t(out - bytes.data());
     uint8_t *block = all.empty() ? nullptr : blocks().acquire(bytes.data(), size);
+    if (block)
+        header(block).backgrounds = backgrounds ? kSomeBackgrounds : kNoBackgrounds;
     mRuns->clear();
     runs.setBlock(block);
     if (!mPlaceholders.empty()) {

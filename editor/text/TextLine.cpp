@@ -5,6 +5,8 @@
 #include "editor/text/RunStyle.h"
 #include "editor/text/TextCodec.h"
 
+#include <algorithm>
+
 // A document holds one record per line (runs, extras, context, geometry,
 // measure key and bits): keep it well within a cache line.
 static_assert(sizeof(TextLine) <= 56);
@@ -80,17 +82,27 @@ QString TextLine::TABCHAR() const
 
 void TextLine::ParseLine(const GapBuffer &storage, QRgb defaultColor)
 {
+    PlainCut cut;
+    continuePlainCut(storage, cut, length(), defaultColor);
+    cut.runs.finishInto(mRuns);
+}
+
+bool TextLine::continuePlainCut(const GapBuffer &storage, PlainCut &cut, int32_t to, QRgb defaultColor) const
+{
     // Separators: one blank, one tab, one LF, or a CR with an optional LF after it.
-    const std::u32string text = storage.getText32(offset(), length());
-    const int32_t n = int32_t(text.size());
-    LineRuns::Builder runs;
-    const auto add = [&](int32_t at, int32_t len, int32_t type) {
+    const int32_t n = length();
+    to = std::min(to, n);
+    const int32_t from = cut.next;
+    // One character past the stretch tells a CR LF from a lone CR.
+    const std::u32string text = storage.getText32(offset() + from, std::min(to + 1, n) - from);
+    const auto at = [&](int32_t i) { return text[size_t(i - from)]; };
+    const auto add = [&](int32_t start, int32_t len, int32_t type) {
         if (len != 0)
-            runs.addRun(at, len, type, defaultColor, 0, false, false, false);
+            cut.runs.addRun(start, len, type, defaultColor, 0, false, false, false);
     };
-    int32_t kept = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        const char32_t c = text[size_t(i)];
+    int32_t i = from;
+    for (; i < to; ++i) {
+        const char32_t c = at(i);
         int32_t type = -1;
         int32_t len = 1;
         if (c == U'\t')
@@ -101,19 +113,32 @@ void TextLine::ParseLine(const GapBuffer &storage, QRgb defaultColor)
             type = EndOfLine;
         else if (c == U'\r') {
             type = EndOfLine;
-            if (i + 1 < n && text[size_t(i + 1)] == U'\n')
+            if (i + 1 < n && at(i + 1) == U'\n')
                 len = 2;
         }
         if (type < 0)
             continue;
-        add(kept, i - kept, Word);
+        add(cut.kept, i - cut.kept, Word);
         add(i, len, type);
-        kept = i + len;
+        cut.kept = i + len;
         i += len - 1;
     }
-    if (kept < n)
-        add(kept, n - kept, Word);
-    runs.finishInto(mRuns);
+    cut.next = i;
+    if (i < n)
+        return false;
+    if (cut.kept < n)
+        add(cut.kept, n - cut.kept, Word);
+    cut.kept = n;
+    return true;
+}
+
+void TextLine::takePlainCut(PlainCut &cut)
+{
+    setLineSymbols(nullptr);
+    highlighted = false;
+    runsDropped = false;
+    symbolsDropped = false;
+    cut.runs.finishInto(mRuns);
 }
 
 HighlightContext *TextLine::Highlight(HighlightDefinitionInterface *definition, const GapBuffer &storage,
@@ -159,7 +184,8 @@ HighlightContext *TextLine::Highlight(HighlightDefinitionInterface *definition, 
 }
 
 HighlightContext *TextLine::takeColouring(HighlightDefinitionInterface *definition, const QString &text,
-                                          LineRuns::Builder &runs, HighlightContext *end)
+                                          LineRuns::Builder &runs, HighlightContext *end,
+                                          const std::shared_ptr<LineSymbolTable> *symbols)
 {
     setLineSymbols(nullptr);
     runsDropped = false;
@@ -170,7 +196,7 @@ HighlightContext *TextLine::takeColouring(HighlightDefinitionInterface *definiti
     runs.finishInto(mRuns);
     isBlockStart = definition->isBlockStart(text) != 0;
     isBlockEnd = definition->isBlockEnd(text);
-    setLineSymbols(definition->ScanSymbols(text));
+    setLineSymbols(symbols ? *symbols : definition->ScanSymbols(text));
     highlighted = true;
     return Context;
 }

@@ -65,6 +65,18 @@ public:
 
     // Re-cuts the line into words, blanks, tabs and its end of line in one colour.
     void ParseLine(const GapBuffer &storage, QRgb defaultColor);
+    // The same cut made a stretch at a time (a long line's, over the
+    // highlighter's slices): its runs are ParseLine's, run for run.
+    struct PlainCut {
+        LineRuns::Builder runs;
+        int32_t next = 0;  // the next character to look at
+        int32_t kept = 0;  // where the word under way starts
+    };
+    // Cuts on to character `to` (a CR LF across it is taken whole); true
+    // once the line is done.
+    bool continuePlainCut(const GapBuffer &storage, PlainCut &cut, int32_t to, QRgb defaultColor) const;
+    // Takes a finished cut's runs, as colouring without a definition leaves the line.
+    void takePlainCut(PlainCut &cut);
     // Rebuilds segments, placeholders, symbols and block marks from the definition
     // (or a plain parse without one); returns the context open at the line's end.
     // With a cache, a text already coloured from the same context takes what
@@ -74,8 +86,10 @@ public:
     // Takes what colouring `text` (the line's, without the line end the
     // colouring adds) emitted into `runs` and left open at its end, and
     // finds the line's marks and symbols, as Highlight does after colouring.
+    // With `symbols`, those found in the text already are taken instead.
     HighlightContext *takeColouring(HighlightDefinitionInterface *definition, const QString &text,
-                                    LineRuns::Builder &runs, HighlightContext *end);
+                                    LineRuns::Builder &runs, HighlightContext *end,
+                                    const std::shared_ptr<LineSymbolTable> *symbols = nullptr);
     // Makes the runs let go of again, as Highlight from `context` makes them,
     // and the symbols too when they were let go of; the line's context and
     // marks stay as they are.
@@ -91,6 +105,9 @@ public:
     // before `count` and leaves boundaries behind for the next call.
     float TextWidth(const GapBuffer &storage, QPainter &g, bool displayInvisible, int32_t count,
                     LineWidthIndex *index = nullptr);
+    // How far from the line start `index` holds boundaries measured over the
+    // line's current runs (0 without any), after dropping those it no longer can.
+    int32_t measuredReach(QPainter &g, bool displayInvisible, LineWidthIndex *index) const;
     int32_t TotalWidth() const { return int32_t(width); }
     int32_t ScreenWidth() const { return int32_t(width); }
     // The segment under x (pixels from the line's left edge) as painted with the
@@ -111,7 +128,7 @@ public:
     // out, starting at the index's last boundary left of it; `width` then
     // covers what was laid out and is not taken for the line's whole width.
     void Paint(const GapBuffer &storage, QPainter &g, double x, double y, QRgb defaultColor, bool displayInvisible,
-               int32_t selStart, int32_t selLength, bool withLeadingWhitespace, const LineWidthIndex *index = nullptr);
+               int32_t selStart, int32_t selLength, bool withLeadingWhitespace, LineWidthIndex *index = nullptr);
     // Draws the line onto paper rows of availableWidth pixels; returns the rows used (>= 1).
     int32_t PrinterPaint(const GapBuffer &storage, QPainter &g, double x, double y, int32_t availableWidth,
                          QRgb defaultColor, bool displayInvisible, bool wrap);

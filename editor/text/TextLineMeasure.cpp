@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 
 QString TextLine::measuringText(const GapBuffer &storage, int32_t type, int32_t runOffset, int32_t runLength,
                                 const TextPlaceholder *placeholder, bool displayInvisible, bool forPaint) const
@@ -80,7 +81,8 @@ float TextLine::TextWidth(const GapBuffer &storage, QPainter &g, bool displayInv
     if (mRuns.empty())
         return float(QFontMetricsF(g.font()).horizontalAdvance(storage.getText(offset(), length())));
 
-    float sum = 0;
+    // Summed as the paint lays the runs out: in single precision a line
+    // millions of pixels wide drifts off what is painted.
     double paintSum = 0;
     int32_t runsRead = 0;
     LineRuns::Cursor c(mRuns);
@@ -89,7 +91,6 @@ float TextLine::TextWidth(const GapBuffer &storage, QPainter &g, bool displayInv
         index->use(offset(), mRuns, LineWidthIndex::keyOf(fontId, fontSize, displayInvisible, tabWidth()));
         if (const LineWidthIndex::Checkpoint *p = index->before(count)) {
             c = p->cursor;
-            sum = p->width;
             paintSum = p->paintWidth;
             runsRead = p->runsRead;
         }
@@ -105,16 +106,26 @@ float TextLine::TextWidth(const GapBuffer &storage, QPainter &g, bool displayInv
         const RunStyle &s = RunStyle::at(r.style);
         TextLineGraphics::setStyle(g, s.bold, s.italic, s.underline);
         const double advance = runAdvance(g, r, text, blank);
-        sum += float(advance);
         paintSum += advance;
         // A boundary after a run measured whole; the line end is laid out
         // differently when painted, so none after it.
         if (index && ++runsRead % LineWidthIndex::kStride == 0 && !partial && r.type != EndOfLine)
-            index->add({c, r.end(), runsRead, sum, paintSum});
+            index->add({c, r.end(), runsRead, float(paintSum), paintSum});
         if (r.end() >= count)
             break;
     }
-    return sum;
+    return float(paintSum);
+}
+
+int32_t TextLine::measuredReach(QPainter &g, bool displayInvisible, LineWidthIndex *index) const
+{
+    if (!index || mRuns.empty() || mRuns.hasPlaceholders())
+        return 0;
+    index->use(offset(), mRuns,
+               LineWidthIndex::keyOf(TextSegment::fontId(g.font().family()), TextLineGraphics::fontSize(g),
+                                     displayInvisible, tabWidth()));
+    const LineWidthIndex::Checkpoint *last = index->before(std::numeric_limits<int32_t>::max());
+    return last ? last->end : 0;
 }
 
 std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(const GapBuffer &storage, QPainter &g,

@@ -10,6 +10,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -47,24 +48,38 @@ void drawPlaceholderBox(QPainter &g, double x, double y, double boxWidth, QRgb f
 
 void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, QRgb defaultColor,
                      bool displayInvisible, int32_t selStart, int32_t selLength, bool withLeadingWhitespace,
-                     const LineWidthIndex *index)
+                     LineWidthIndex *index)
 {
-    if (mRuns.empty() && length() > 0)
+    // A long line not cut yet, drawn from its start, is laid out from a cut
+    // of no more than can reach the device, made for this paint only: the
+    // whole of it is cut by the highlighter, a stretch per slice.
+    LineRuns prefix;
+    const bool cutForPaint = mRuns.empty() && length() > LineWidthIndex::kLongLine && x >= 0 && g.device();
+    if (cutForPaint) {
+        PlainCut cut;
+        const int32_t reach = std::max(4096, 2 * g.device()->width());
+        continuePlainCut(storage, cut, std::min(length(), reach), defaultColor);
+        cut.runs.finishInto(prefix);
+    } else if (mRuns.empty() && length() > 0) {
         ParseLine(storage, defaultColor);
+    }
+    const LineRuns &runs = cutForPaint ? prefix : mRuns;
     width = 0;
     bool seenWord = false;
-    bool partial = false;
-    LineRuns::Cursor c(mRuns);
-    // A long line is laid out from the last boundary its index knows left of
-    // the device, and only as far as the device reaches. Its styles and
-    // placeholders must be the runs' own for the index's widths to be the
-    // ones laid out here.
-    const bool clipped = index && withLeadingWhitespace && !bold && !italic && !underline && !folded
-                         && !mRuns.hasPlaceholders();
-    if (clipped
-        && index->describes(offset(), mRuns,
-                            LineWidthIndex::keyOf(TextSegment::fontId(g.font().family()),
-                                                  TextLineGraphics::fontSize(g), displayInvisible, tabWidth()))) {
+    bool partial = cutForPaint;
+    LineRuns::Cursor c(runs);
+    // A long line is laid out only as far as the device reaches, from the
+    // last boundary its index (when it has one) knows left of the device.
+    // Its styles and placeholders must be the runs' own for the index's
+    // widths to be the ones laid out here.
+    const bool clipped = (index || length() > LineWidthIndex::kLongLine) && withLeadingWhitespace && !bold
+                         && !italic && !underline && !folded && !runs.hasPlaceholders();
+    if (clipped && index && !cutForPaint) {
+        // Runs made again since (an edit, the highlighter) keep the
+        // boundaries of what they begin with alike.
+        index->use(offset(), mRuns,
+                   LineWidthIndex::keyOf(TextSegment::fontId(g.font().family()), TextLineGraphics::fontSize(g),
+                                         displayInvisible, tabWidth()));
         if (const LineWidthIndex::Checkpoint *p = index->leftOfEdge(x, length() - delimiterLength)) {
             c = p->cursor;
             x += p->paintWidth;
@@ -116,7 +131,7 @@ void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
             else if (r.type == Space)
                 text = QStringLiteral("\u00B7");
             else if (r.placeholder >= 0) {
-                const TextPlaceholder &p = *mRuns.placeholder(r.placeholder);
+                const TextPlaceholder &p = *runs.placeholder(r.placeholder);
                 const int32_t start = offset() + p.offset();
                 const bool selected = selStart <= start && start + p.length() <= selStart + selLength;
                 const int k = selected ? 50 : 0;

@@ -166,6 +166,31 @@ TEST(Scrolling, LongestLineAndLineCountBookkeeping)
     EXPECT_EQ(counts.back(), 3) << "the line table's count";
 }
 
+// A long longest line is taken as wide as its characters at once, and
+// measured over turns of the event loop to the width it has measured whole;
+// the horizontal scroll range follows.
+TEST(Scrolling, ALongLongestLineIsMeasuredOverTurnsToItsWholeWidth)
+{
+    DrawnField field;
+    field.setTextFont(QStringLiteral("DejaVu Sans"));
+    QScrollBar horizontal(Qt::Horizontal);
+    field.SetScrollbars(&horizontal, nullptr);
+    QString longLine;
+    for (int i = 0; longLine.size() < 100000; ++i)
+        longLine += QStringLiteral("Store\t(0x%1, Local0) ").arg(i);
+    std::vector<float> widths;
+    field.onMaxLineLengthChanged = [&](float w) { widths.push_back(w); };
+    field.setText(QStringLiteral("short\n") + longLine);
+    ASSERT_EQ(widths.size(), 1u) << "the estimate, before any turn";
+    QTest::qWaitFor([&] { return widths.size() > 1; }, 60000);
+    ASSERT_EQ(widths.size(), 2u);
+    TextLine alone(6, int(longLine.size()), 0, 4);
+    EXPECT_EQ(widths.back(), alone.TextWidth(*field.TextStorage(), field.tmpPicture(), false, -1));
+    EXPECT_EQ(horizontal.maximum(),
+              int(double(widths.back()) + field.LineNumOffset() + field.RightScrollMargin) - field.width())
+        << "the range follows the measure";
+}
+
 // A scroll request paints once: without host scroll bars the change itself
 // paints, and the request adds no second pass; with bars the request paints.
 TEST(Scrolling, EachScrollRequestPaintsOnce)

@@ -453,3 +453,28 @@ TEST(LineHighlighter, ALongLineColouredOverManySlicesEndsAsColouredAtOnce)
     EXPECT_EQ(c.colourAt(3), kDeclaration);
     EXPECT_FALSE(c.highlighter->isRunning());
 }
+
+// Without a definition a long line is cut into words, blanks and tabs a
+// stretch per slice, and ends cut as at once, an edit made meanwhile included.
+TEST(LineHighlighter, ALongLineWithoutDefinitionIsCutOverSlicesAsAtOnce)
+{
+    QString longLine;
+    for (int i = 0; longLine.size() < 40 * LineHighlighter::kLongLineLength; ++i)
+        longLine += QString("Store\t(0x%1,  Local0) ").arg(i);
+    StandInControl c("Name (A, 1)\r\n" + longLine + "\r\nName (B, 2)", nullptr);
+    EXPECT_GE(c.slices, 4) << "cut a stretch per slice";
+    const auto expectCutAsAtOnce = [&](const char *when) {
+        TextLine alone(c.lines->lineOffset(1), c.lines->lineLength(1), 2, 4);
+        alone.ParseLine(*c.buffer, 0);
+        EXPECT_FALSE(alone.runs().empty());
+        EXPECT_EQ(orvane::test::colouringOf(*c.lines->getLine(1)), orvane::test::colouringOf(alone)) << when;
+    };
+    expectCutAsAtOnce("loaded");
+
+    const int at = c.lineStart(1);
+    c.edit(at + 70000, 0, "x y");
+    c.highlighter->runSlice();
+    c.edit(at + 5, 0, "\t ");
+    c.drain();
+    expectCutAsAtOnce("edited");
+}

@@ -51,10 +51,10 @@ struct LongLine : ::testing::Test {
     }
 
     // The line painted at x0 with and without the index.
-    std::pair<QImage, QImage> paintBothWays(const LineWidthIndex &index, double x0)
+    std::pair<QImage, QImage> paintBothWays(LineWidthIndex &index, double x0)
     {
         std::pair<QImage, QImage> out;
-        for (const LineWidthIndex *with : {static_cast<const LineWidthIndex *>(nullptr), &index}) {
+        for (LineWidthIndex *with : {static_cast<LineWidthIndex *>(nullptr), &index}) {
             image.fill(Qt::white);
             line.Paint(buffer, g, x0, 20, 0, false, 0, 0, true, with);
             (with ? out.second : out.first) = image.copy();
