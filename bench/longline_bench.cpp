@@ -5,7 +5,11 @@
 // Steps, per document and editor:
 //   load       setting the text until the first screen is painted (ours: with its colours)
 //   end        100 characters typed at the line's end (Ctrl+End first): p99 and
-//              worst of key to painted, the event loop turned between keys
+//              worst of key to painted, the event loop turned between keys;
+//              an editor that has spent ORVANE_BENCH_LONGLINE_PHASE_S seconds
+//              (10 unless set) on the keys of one step types no more there,
+//              and its figures are those of the keys it typed (QScintilla
+//              takes seconds a key on the longest line)
 //   middle     the same in the middle of the line
 //   turn       ours only: the longest turn of the event loop between the keys
 //              (a slice of the highlighter, a caret blink), which a key typed
@@ -148,21 +152,31 @@ protected:
     }
 };
 
-// Types kKeys characters, each timed by `press`, the event loop turned between them.
-void typeKeys(const std::function<void(QKeyEvent &)> &press, const std::function<void()> &between, double &p99,
-              double &worst)
+double phaseBudgetMs()
+{
+    const int seconds = qEnvironmentVariableIntValue("ORVANE_BENCH_LONGLINE_PHASE_S");
+    return 1000.0 * (seconds > 0 ? seconds : 10);
+}
+
+// Types kKeys characters, each timed by `press`, the event loop turned between
+// them, or fewer once the keys took the phase budget; returns how many.
+int typeKeys(const std::function<void(QKeyEvent &)> &press, const std::function<void()> &between, double &p99,
+             double &worst)
 {
     std::vector<double> times;
-    for (int i = 0; i < kKeys; ++i) {
+    double spent = 0;
+    for (int i = 0; i < kKeys && spent < phaseBudgetMs(); ++i) {
         const auto key = charKey(typedChar(i));
         QElapsedTimer t;
         t.start();
         press(*key);
         times.push_back(msSince(t));
+        spent += times.back();
         between();
     }
     p99 = percentile(times, 0.99);
     worst = percentile(times, 1.0);
+    return int(times.size());
 }
 
 Result runOurs(const QString &text, bool coloured)
@@ -193,11 +207,11 @@ Result runOurs(const QString &text, bool coloured)
     field.longestTurnMs = 0;
     QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
     QCoreApplication::sendEvent(&field, &end);
-    typeKeys(press, between, r.endP99, r.endMax);
+    int typed = typeKeys(press, between, r.endP99, r.endMax);
     field.setCaretPos(int(field.TextLength() / 2));
-    typeKeys(press, between, r.middleP99, r.middleMax);
+    typed += typeKeys(press, between, r.middleP99, r.middleMax);
     r.turnMs = field.longestTurnMs;
-    if (field.TextLength() != before + 2 * kKeys)
+    if (field.TextLength() != before + typed)
         r.notes << QStringLiteral("ours: typing lost characters");
     if (field.LineCount() != 1)
         r.notes << QStringLiteral("ours: the line was split");
@@ -225,11 +239,11 @@ Result runScintilla(const QString &text)
     const auto between = [] { QCoreApplication::processEvents(); };
     editor.SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
     editor.viewport()->repaint();
-    typeKeys(press, between, r.endP99, r.endMax);
+    int typed = typeKeys(press, between, r.endP99, r.endMax);
     editor.SendScintilla(QsciScintilla::SCI_GOTOPOS, editor.SendScintilla(QsciScintilla::SCI_GETTEXTLENGTH) / 2);
     editor.viewport()->repaint();
-    typeKeys(press, between, r.middleP99, r.middleMax);
-    if (editor.SendScintilla(QsciScintilla::SCI_GETTEXTLENGTH) != before + 2 * kKeys)
+    typed += typeKeys(press, between, r.middleP99, r.middleMax);
+    if (editor.SendScintilla(QsciScintilla::SCI_GETTEXTLENGTH) != before + typed)
         r.notes << QStringLiteral("qscintilla: typing lost characters");
     return r;
 }
