@@ -1,3 +1,5 @@
+// One entry a line, as a table reads best.
+// clang-format off
 #include "app/BundlePictures.h"
 
 #include "platform/WorkingFolder.h"
@@ -55,3 +57,4 @@ void forgetAll()
 }
 
 } // namespace BundlePictures
+// clang-format on

@@ -62,10 +62,13 @@ bool DocumentDropFilter::eventFilter(QObject *watched, QEvent *event)
         drop->acceptProposedAction();
         // Opened once the drop is over, so the dragging program is not kept waiting.
         Orvane *app = m_app;
-        QMetaObject::invokeMethod(app, [app, files] {
-            for (const QString &file : files)
-                app->Event_OpenDocument(file);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app,
+            [app, files] {
+                for (const QString &file : files)
+                    app->Event_OpenDocument(file);
+            },
+            Qt::QueuedConnection);
         return true;
     }
     default:

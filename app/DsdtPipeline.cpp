@@ -34,7 +34,7 @@ bool holdsAmlCode(const QString &table)
         return false;
     const QByteArray signature = file.read(4);
     return signature == "DSDT" || signature == "SSDT" || signature == "PSDT" || signature == "OSDT"
-        || signature.startsWith("OEM");
+           || signature.startsWith("OEM");
 }
 
 // iasl reports a write that failed (a full disk, a file-size limit) in its
@@ -42,8 +42,7 @@ bool holdsAmlCode(const QString &table)
 bool complainsOfWriting(const QByteArray &output)
 {
     static const char *const complaints[] = {"Could not set file offset", "Could not get file offset",
-                                             "Could not write", "Could not close file", "Could not seek file",
-                                             "Write error"};
+        "Could not write", "Could not close file", "Could not seek file", "Write error"};
     for (const char *complaint : complaints)
         if (output.contains(complaint))
             return true;
@@ -98,7 +97,8 @@ bool DsdtPipeline::prepareWorkingFolder()
     RealFolder w = RealFolder::open(WorkingFolder::path(), RealFolder::Make::Yes);
     w.folder(QStringLiteral("DSDTFiles"), RealFolder::Make::Yes);
     w.folder(QStringLiteral("DraggedTEMP"), RealFolder::Make::Yes);
-    for (const QString &snippets : {QStringLiteral("Customcode"), QStringLiteral("Dsdt_hacks"), QStringLiteral("Dsdt_fixes")})
+    for (const QString &snippets :
+        {QStringLiteral("Customcode"), QStringLiteral("Dsdt_hacks"), QStringLiteral("Dsdt_fixes")})
         RealFolder::open(WorkingFolder::resource(snippets), RealFolder::Make::Yes);
     if (!w)
         return true;
@@ -159,7 +159,7 @@ DsdtPipeline::Extraction DsdtPipeline::extractDsdt()
     struct RemoveWorkingSource {
         QString path;
         ~RemoveWorkingSource() { RealFolder::removeFile(path); }
-    } removeWorkingSource{QDir(dsdtFiles).filePath(QStringLiteral("dsdt.dsl"))};
+    } removeWorkingSource {QDir(dsdtFiles).filePath(QStringLiteral("dsdt.dsl"))};
 
     const RealFolder w = RealFolder::open(WorkingFolder::path(), RealFolder::Make::Yes);
     if (!w)
@@ -171,8 +171,7 @@ DsdtPipeline::Extraction DsdtPipeline::extractDsdt()
     QDir here(scratch.path());
 
     const ProcessResult registry = ProcessRunner::run(WorkingFolder::resource(QStringLiteral("ioreg")),
-                                                      {QStringLiteral("-lw0")}, scratch.path(),
-                                                      ProcessRunner::Channels::Separate);
+        {QStringLiteral("-lw0")}, scratch.path(), ProcessRunner::Channels::Separate);
     result.output += registry.errorOutput;
     if (!registry.succeeded())
         return fail(registry.exitStatus, {});
@@ -219,9 +218,10 @@ ProcessResult DsdtPipeline::disassemble(const QString &folder, const QString &fi
     const QString input = here.filePath(fileName);
     const QString moved = run.filePath(fileName);
     if (std::rename(QFile::encodeName(input).constData(), QFile::encodeName(moved).constData()) != 0)
-        return fail(QStringLiteral("Can't read ") + input + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
-    result = ProcessRunner::run(workingTool(kIasl), {QStringLiteral("-d"), QStringLiteral("./") + fileName},
-                                scratch.path());
+        return fail(QStringLiteral("Can't read ") + input + QStringLiteral(": ")
+                    + QString::fromLocal8Bit(std::strerror(errno)));
+    result = ProcessRunner::run(
+        workingTool(kIasl), {QStringLiteral("-d"), QStringLiteral("./") + fileName}, scratch.path());
     std::rename(QFile::encodeName(moved).constData(), QFile::encodeName(input).constData());
     const QString dslName = QFileInfo(fileName).completeBaseName() + QStringLiteral(".dsl");
     const QString dsl = run.filePath(dslName);
@@ -238,10 +238,11 @@ ProcessResult DsdtPipeline::disassemble(const QString &folder, const QString &fi
     if (!result.succeeded())
         return result;
     for (const QString &name : run.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (std::rename(QFile::encodeName(run.filePath(name)).constData(),
-                        QFile::encodeName(here.filePath(name)).constData()) != 0)
-            return fail(QStringLiteral("Can't move ") + name + QStringLiteral(" to ") + here.path() + QStringLiteral(": ")
-                        + QString::fromLocal8Bit(std::strerror(errno)));
+        if (std::rename(
+                QFile::encodeName(run.filePath(name)).constData(), QFile::encodeName(here.filePath(name)).constData())
+            != 0)
+            return fail(QStringLiteral("Can't move ") + name + QStringLiteral(" to ") + here.path()
+                        + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
     }
     return result;
 }
@@ -279,11 +280,10 @@ ProcessResult DsdtPipeline::compile(const QString &dslPath)
                     + scratch.errorString());
     const QString prefix = QDir(scratch.path()).filePath(dsl.completeBaseName());
     result = ProcessRunner::run(workingTool(kIasl), {QStringLiteral("-p"), prefix, dsl.absoluteFilePath()},
-                                dsl.absolutePath(), ProcessRunner::Channels::Merged,
-                                kIasl + QLatin1Char(' ') + dsl.fileName());
+        dsl.absolutePath(), ProcessRunner::Channels::Merged, kIasl + QLatin1Char(' ') + dsl.fileName());
     // The report names the table where it lies once the run is over.
-    result.output.replace(QFile::encodeName(scratch.path() + QLatin1Char('/')),
-                          QFile::encodeName(dsl.absolutePath() + QLatin1Char('/')));
+    result.output.replace(
+        QFile::encodeName(scratch.path() + QLatin1Char('/')), QFile::encodeName(dsl.absolutePath() + QLatin1Char('/')));
     if (!result.succeeded())
         return fail(QString());
     // iasl reports success for a source it cannot read as ASL (binary junk) and writes no table.
@@ -298,8 +298,8 @@ ProcessResult DsdtPipeline::compile(const QString &dslPath)
 
 bool DsdtPipeline::replaceFile(const QString &source, const QString &target, QString *why)
 {
-    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath()
-        && QFileInfo(source).isFile() && !QFileInfo(target).isSymLink())
+    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath() && QFileInfo(source).isFile()
+        && !QFileInfo(target).isSymLink())
         return true;
     const std::optional<QByteArray> bytes = DocumentText::readBytes(source, why);
     if (!bytes)
@@ -333,8 +333,8 @@ bool DsdtPipeline::copyFolderInto(const QString &source, const QString &intoFold
     if (!makeFolder(to.path()))
         return failed();
     bool copied = true;
-    QDirIterator it(source, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(
+        source, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo entry(it.next());
         const QString target = to.filePath(from.relativeFilePath(entry.filePath()));

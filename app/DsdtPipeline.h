@@ -20,9 +20,9 @@ public:
     static bool prepareWorkingFolder();
 
     struct Extraction {
-        int status = 0;            // 0, or the status of the first step that failed
-        QByteArray output;         // what the steps printed, for the output window
-        std::optional<QString> source;  // the disassembled table, when there is one
+        int status = 0; // 0, or the status of the first step that failed
+        QByteArray output; // what the steps printed, for the output window
+        std::optional<QString> source; // the disassembled table, when there is one
     };
     // Reads the machine's DSDT from the registry printer, turns its hex text back
     // into bytes in-process and disassembles them, all in a private scratch folder inside W,

@@ -9,12 +9,12 @@ void FieldContextMenu::install(QWidget *field, Construct construct)
 {
     field->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(field, &QWidget::customContextMenuRequested, field,
-                     [field, construct = std::move(construct)](const QPoint &pos) {
-                         field->setFocus(Qt::PopupFocusReason);
-                         QMenu menu(field);
-                         if (construct(&menu, pos.x(), pos.y()) && !menu.isEmpty())
-                             menu.exec(field->mapToGlobal(pos));
-                     });
+        [field, construct = std::move(construct)](const QPoint &pos) {
+            field->setFocus(Qt::PopupFocusReason);
+            QMenu menu(field);
+            if (construct(&menu, pos.x(), pos.y()) && !menu.isEmpty())
+                menu.exec(field->mapToGlobal(pos));
+        });
 }
 
 bool FieldContextMenu::appendEditItems(QMenu *base)

@@ -3,14 +3,14 @@
 namespace {
 std::shared_ptr<const FileType> dslType;
 std::shared_ptr<const FileType> amlType;
-}
+} // namespace
 
 void FileTypes1::_Initialize()
 {
-    dslType = std::make_shared<const FileType>(FileType{QStringLiteral("Acpicode/dsl"),
-        {QStringLiteral(".dsl")}, QStringLiteral("dsl "), QStringLiteral("DSDT")});
-    amlType = std::make_shared<const FileType>(FileType{QStringLiteral("Acpicode/aml"),
-        {QStringLiteral(".aml")}, QStringLiteral("aml "), QStringLiteral("DSDT")});
+    dslType = std::make_shared<const FileType>(FileType {
+        QStringLiteral("Acpicode/dsl"), {QStringLiteral(".dsl")}, QStringLiteral("dsl "), QStringLiteral("DSDT")});
+    amlType = std::make_shared<const FileType>(FileType {
+        QStringLiteral("Acpicode/aml"), {QStringLiteral(".aml")}, QStringLiteral("aml "), QStringLiteral("DSDT")});
 }
 
 std::shared_ptr<const FileType> FileTypes1::Acpicodedsl()

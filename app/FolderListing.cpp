@@ -6,8 +6,8 @@
 
 QStringList FolderListing::names(const QString &folder, const QString &extension)
 {
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const QStringList entries
+        = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     QStringList listed;
     for (const QString &name : entries)
         if (name.right(4).compare(extension, Qt::CaseInsensitive) == 0)

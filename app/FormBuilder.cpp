@@ -10,8 +10,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
-FormBuilder::FormBuilder(QWidget *client, Look look) : m_client(client), m_look(look)
-{ }
+FormBuilder::FormBuilder(QWidget *client, Look look) : m_client(client), m_look(look) { }
 
 void FormBuilder::placeWidget(QWidget *w, const char *name, const QRect &place) const
 {

@@ -42,34 +42,41 @@ bool hasSelection(QWidget *w)
 
 bool isStandardTextField(QWidget *w)
 {
-    return qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w)
-        || qobject_cast<QTextEdit *>(w);
+    return qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w);
 }
 
 // The platform's own text editing for the Edit items on a focused text field.
 bool standardTextCommand(QWidget *w, const QString &item)
 {
-    const auto is = [&item](const char *name) {
-        return item.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-    };
+    const auto is = [&item](const char *name) { return item.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
     const bool cut = is("EditCut"), copy = is("EditCopy"), paste = is("EditPaste");
     const bool clear = is("EditClear"), all = is("EditSelectAll");
     if (!(cut || copy || paste || clear || all))
         return false;
     if (auto *line = qobject_cast<QLineEdit *>(w)) {
-        if (cut) line->cut();
-        if (copy) line->copy();
-        if (paste) line->paste();
-        if (clear) line->del();
-        if (all) line->selectAll();
+        if (cut)
+            line->cut();
+        if (copy)
+            line->copy();
+        if (paste)
+            line->paste();
+        if (clear)
+            line->del();
+        if (all)
+            line->selectAll();
         return true;
     }
     auto run = [&](auto *edit) {
-        if (cut) edit->cut();
-        if (copy) edit->copy();
-        if (paste) edit->paste();
-        if (clear) edit->textCursor().removeSelectedText();
-        if (all) edit->selectAll();
+        if (cut)
+            edit->cut();
+        if (copy)
+            edit->copy();
+        if (paste)
+            edit->paste();
+        if (clear)
+            edit->textCursor().removeSelectedText();
+        if (all)
+            edit->selectAll();
         return true;
     };
     if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
@@ -123,8 +130,7 @@ void Menubar1::release()
     shared = nullptr;
 }
 
-Menubar1::Menubar1()
-    : QObject(QCoreApplication::instance())
+Menubar1::Menubar1() : QObject(QCoreApplication::instance())
 {
     setObjectName(QStringLiteral("Menubar1"));
     Constructor();
@@ -231,8 +237,8 @@ QMenu *Menubar1::addMenu(const QString &name, const QString &caption, bool autoE
     return menu;
 }
 
-QAction *Menubar1::addItem(const QString &menuName, const QString &name, const QString &caption,
-                           const QString &shortcut, bool autoEnable)
+QAction *Menubar1::addItem(
+    const QString &menuName, const QString &name, const QString &caption, const QString &shortcut, bool autoEnable)
 {
     QMenu *menu = nullptr;
     for (QMenu *m : std::as_const(m_menus))
@@ -380,11 +386,35 @@ bool Menubar1::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-QAction *AppleAbout() { return Menubar1::existing() ? Menubar1::existing()->item(QStringLiteral("AppleAbout")) : nullptr; }
-QAction *EditEraseFiles() { return Menubar1::existing() ? Menubar1::existing()->item(QStringLiteral("EditEraseFiles")) : nullptr; }
-QAction *ToolsDSDTInstall() { return Menubar1::existing() ? Menubar1::existing()->item(QStringLiteral("ToolsDSDTInstall")) : nullptr; }
-QAction *EditSelectAll() { return Menubar1::existing() ? Menubar1::existing()->item(QStringLiteral("EditSelectAll")) : nullptr; }
-QAction *EditClear() { return Menubar1::existing() ? Menubar1::existing()->item(QStringLiteral("EditClear")) : nullptr; }
-QAction *EditPaste() { return Menubar1::existing() ? Menubar1::existing()->item(QStringLiteral("EditPaste")) : nullptr; }
-QAction *EditCopy() { return Menubar1::existing() ? Menubar1::existing()->item(QStringLiteral("EditCopy")) : nullptr; }
-QAction *EditCut() { return Menubar1::existing() ? Menubar1::existing()->item(QStringLiteral("EditCut")) : nullptr; }
+QAction *AppleAbout()
+{
+    return Menubar1::existing() ? Menubar1::existing()->item(QStringLiteral("AppleAbout")) : nullptr;
+}
+QAction *EditEraseFiles()
+{
+    return Menubar1::existing() ? Menubar1::existing()->item(QStringLiteral("EditEraseFiles")) : nullptr;
+}
+QAction *ToolsDSDTInstall()
+{
+    return Menubar1::existing() ? Menubar1::existing()->item(QStringLiteral("ToolsDSDTInstall")) : nullptr;
+}
+QAction *EditSelectAll()
+{
+    return Menubar1::existing() ? Menubar1::existing()->item(QStringLiteral("EditSelectAll")) : nullptr;
+}
+QAction *EditClear()
+{
+    return Menubar1::existing() ? Menubar1::existing()->item(QStringLiteral("EditClear")) : nullptr;
+}
+QAction *EditPaste()
+{
+    return Menubar1::existing() ? Menubar1::existing()->item(QStringLiteral("EditPaste")) : nullptr;
+}
+QAction *EditCopy()
+{
+    return Menubar1::existing() ? Menubar1::existing()->item(QStringLiteral("EditCopy")) : nullptr;
+}
+QAction *EditCut()
+{
+    return Menubar1::existing() ? Menubar1::existing()->item(QStringLiteral("EditCut")) : nullptr;
+}

@@ -83,8 +83,8 @@ private:
     void Untitled7();
 
     QMenu *addMenu(const QString &name, const QString &caption, bool autoEnable);
-    QAction *addItem(const QString &menuName, const QString &name, const QString &caption,
-                     const QString &shortcut, bool autoEnable);
+    QAction *addItem(
+        const QString &menuName, const QString &name, const QString &caption, const QString &shortcut, bool autoEnable);
 
     QList<QMenu *> m_menus;
     bool m_updating = false;

@@ -112,14 +112,16 @@ void Orvane::Event_EnableMenuItems()
 
 QString Orvane::makerWebPage()
 {
-    return QSettings(QStringLiteral("Lumerant"), QStringLiteral("Orvane")).value(QStringLiteral("makerWebPage"),
-                             QStringLiteral("https://lumerant.example/orvane")).toString();
+    return QSettings(QStringLiteral("Lumerant"), QStringLiteral("Orvane"))
+        .value(QStringLiteral("makerWebPage"), QStringLiteral("https://lumerant.example/orvane"))
+        .toString();
 }
 
 QString Orvane::updateFeedAddress()
 {
-    const QString host = QSettings(QStringLiteral("Lumerant"), QStringLiteral("Orvane")).value(QStringLiteral("updateHost"),
-                                           QStringLiteral("updates.lumerant.example")).toString();
+    const QString host = QSettings(QStringLiteral("Lumerant"), QStringLiteral("Orvane"))
+                             .value(QStringLiteral("updateHost"), QStringLiteral("updates.lumerant.example"))
+                             .toString();
     return QStringLiteral("http://") + host + QStringLiteral("/Archivos/Orvane_AppCast");
 }
 

@@ -118,8 +118,8 @@ public:
 
     // A new editor window titled `title` whose editor holds `text` (caret at 0,
     // nothing to undo), shown in front. nullptr when no editor window can be made.
-    QWidget *openEditorWindow(const QString &title, const QString &text,
-                              DocumentText::Encoding encoding = DocumentText::Encoding::Utf8);
+    QWidget *openEditorWindow(
+        const QString &title, const QString &text, DocumentText::Encoding encoding = DocumentText::Encoding::Utf8);
     // "Compile error, check output window for details.  " followed by the status.
     static QString compileErrorMessage(int status);
     // The message for a failed tool, then its output in the output window titled "Error".

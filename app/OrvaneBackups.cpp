@@ -41,7 +41,7 @@ bool Orvane::_BackupBackupall_Action()
     // DSDTFiles is emptied afterwards: a link in its place would empty another folder.
     if (const RealFolder files = RealFolder::open(dsdtFiles); files.isLinkRefused()) {
         CautionDialog::show(QStringLiteral("The backup could not be made: ") + files.error(),
-                            QStringLiteral("Nothing was deleted from DSDTFiles."), Translations::kOk());
+            QStringLiteral("Nothing was deleted from DSDTFiles."), Translations::kOk());
         return false;
     }
     // The copy would land in the very folder that is emptied next.
@@ -56,7 +56,7 @@ bool Orvane::_BackupBackupall_Action()
         why = chosen + QStringLiteral(": ") + FileFailure::reason(errno);
     if (!made || !DsdtPipeline::copyFolderInto(dsdtFiles, chosen, &why)) {
         CautionDialog::show(QStringLiteral("The backup could not be made: ") + why,
-                            QStringLiteral("Nothing was deleted from DSDTFiles."), Translations::kOk());
+            QStringLiteral("Nothing was deleted from DSDTFiles."), Translations::kOk());
         return false;
     }
     DeleteFilesFromFolder(dsdtFiles);

@@ -58,9 +58,9 @@ bool Orvane::_ToolsDSDTInstall_Action()
 void Orvane::noTableToInstall()
 {
     CautionDialog::show(QStringLiteral("Can´t find a dsdt.aml file to install."),
-                        QStringLiteral("You have to compile first a DSDT file, check the help to get more "
-                                       "information. "),
-                        Translations::kOk());
+        QStringLiteral("You have to compile first a DSDT file, check the help to get more "
+                       "information. "),
+        Translations::kOk());
 }
 
 bool Orvane::_Close_Action()

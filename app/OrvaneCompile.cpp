@@ -46,9 +46,9 @@ void compileFrontEditor(Orvane &app)
     }
 
     if (CautionDialog::ask(QStringLiteral("You must save the file."),
-                           QStringLiteral("You have to save the dsdt.dsl file under the suggested path to avoid "
-                                          "compile errors (~/.local/share/Lumerant/DSDT/DSDTFiles)"),
-                           QStringLiteral("Save"), QStringLiteral("Cancel"))
+            QStringLiteral("You have to save the dsdt.dsl file under the suggested path to avoid "
+                           "compile errors (~/.local/share/Lumerant/DSDT/DSDTFiles)"),
+            QStringLiteral("Save"), QStringLiteral("Cancel"))
         != DialogService::Button::Action)
         return;
 

@@ -19,8 +19,8 @@ const QString kOpenedTitle = QStringLiteral("Editor ");
 
 void reportUnreadable(const QString &path, const QString &why = QString())
 {
-    DialogService::instance().messageBox(QStringLiteral("Can´t read the file ") + path
-                                         + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+    DialogService::instance().messageBox(
+        QStringLiteral("Can´t read the file ") + path + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
 }
 
 void showMainPanel()
@@ -57,8 +57,8 @@ void Orvane::Event_OpenDocument(const QString &path)
         }
         user = QDir::home().dirName();
         const ProcessResult result = DsdtPipeline::disassemble(dragged.path(), aml);
-        const std::optional<QString> source =
-            result.succeeded() ? DocumentText::read(dragged.filePath(dsl)) : std::nullopt;
+        const std::optional<QString> source
+            = result.succeeded() ? DocumentText::read(dragged.filePath(dsl)) : std::nullopt;
         if (!source) {
             reportToolFailure(result.succeeded() ? 1 : result.exitStatus, result.output);
             return;
@@ -71,8 +71,8 @@ void Orvane::Event_OpenDocument(const QString &path)
     }
 
     const bool copied = bytes && dragged.write(dsl, *bytes);
-    const std::optional<DocumentText::Contents> source =
-        copied ? DocumentText::readWithEncoding(dragged.filePath(dsl)) : std::nullopt;
+    const std::optional<DocumentText::Contents> source
+        = copied ? DocumentText::readWithEncoding(dragged.filePath(dsl)) : std::nullopt;
     if (!source) {
         reportUnreadable(path, bytes ? dragged.error() : why);
         return;
@@ -127,8 +127,9 @@ bool Orvane::_FileOpenaml_Action()
     }
     if (!imported.write(QStringLiteral("dsdt.aml"), *bytes)) {
         imported.remove(QStringLiteral("dsdt.aml"));
-        DialogService::instance().messageBox(QStringLiteral("Can´t write ") + imported.filePath(QStringLiteral("dsdt.aml"))
-                                             + QStringLiteral(": ") + imported.error());
+        DialogService::instance().messageBox(QStringLiteral("Can´t write ")
+                                             + imported.filePath(QStringLiteral("dsdt.aml")) + QStringLiteral(": ")
+                                             + imported.error());
         return true;
     }
 

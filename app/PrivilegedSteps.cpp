@@ -17,9 +17,7 @@
 #include <unistd.h>
 
 PrivilegedSteps::PrivilegedSteps(AuthorizationShell *authSh, QTimer *tmPoller, QObject *parent)
-    : QObject(parent)
-    , m_authSh(authSh)
-    , m_tmPoller(tmPoller)
+    : QObject(parent), m_authSh(authSh), m_tmPoller(tmPoller)
 {
 }
 
@@ -46,7 +44,7 @@ void PrivilegedSteps::startNext()
         return;
     }
     m_current = step.program;
-    m_authSh->ReadAll();  // what an earlier program left is not this one's output
+    m_authSh->ReadAll(); // what an earlier program left is not this one's output
     m_tmPoller->start();
     if (!m_authSh->AuthorizeAndExecute(step.program, step.arguments)) {
         m_tmPoller->stop();
@@ -83,9 +81,9 @@ void PrivilegedSteps::completed()
     }
     if (m_authSh->ExitStatus() != 0) {
         const QString output = QString::fromLocal8Bit(m_authSh->ReadAll()).trimmed();
-        DialogService::instance().messageBox(m_current + QStringLiteral(" ended with status ")
-                                             + QString::number(m_authSh->ExitStatus())
-                                             + (output.isEmpty() ? QStringLiteral(".") : QStringLiteral(":\n") + output));
+        DialogService::instance().messageBox(
+            m_current + QStringLiteral(" ended with status ") + QString::number(m_authSh->ExitStatus())
+            + (output.isEmpty() ? QStringLiteral(".") : QStringLiteral(":\n") + output));
         end(false);
         return;
     }
@@ -133,11 +131,11 @@ bool PrivilegedSteps::trustedCopy(const QString &installed, const QString &bundl
     // Every folder from the root down: a link or a folder the user could write
     // would let the user put another file at this path.
     for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1)) {
-        struct stat st {};
+        struct stat st { };
         if (::lstat(path.left(slash).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || !rootOnly(st))
             return false;
     }
-    struct stat root {};
+    struct stat root { };
     if (::lstat("/", &root) != 0 || !rootOnly(root))
         return false;
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
@@ -148,7 +146,7 @@ bool PrivilegedSteps::trustedCopy(const QString &installed, const QString &bundl
         ::close(fd);
         return false;
     }
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !rootOnly(st))
         return false;
     // A copy left by an older build would run other code than this program's.

@@ -12,7 +12,7 @@ class QTimer;
 
 // One program of a privileged chain.
 struct PrivilegedStep {
-    QString program;       // full path
+    QString program; // full path
     QStringList arguments; // each reaches the program whole
     // Asked right before the start; false ends the chain (it has said why).
     std::function<bool()> allowed;

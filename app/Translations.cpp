@@ -1,3 +1,5 @@
+// One entry a line, as a table reads best.
+// clang-format off
 #include "app/Translations.h"
 
 #include "app/TranslationsLongTexts.h"
@@ -95,3 +97,4 @@ QString Translations::kExtractDSDT1() { return lookup("kExtractDSDT1", "Extract 
 QString Translations::kselecttable() { return lookup("kselecttable", "Select a table first."); }
 QString Translations::kLoad1() { return lookup("kLoad1", "Load 1"); }
 QString Translations::kLoad2() { return lookup("kLoad2", "Load 2"); }
+// clang-format on

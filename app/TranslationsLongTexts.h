@@ -1,3 +1,5 @@
+// One entry a line, as a table reads best.
+// clang-format off
 #pragma once
 
 #include "OrvaneVersion.h"
@@ -140,3 +142,4 @@ inline constexpr const char kabouttext[] =
     "Made by the Lumerant team, with its own code editor. Thanks to the author of the DSDT extraction method and to everyone who contributed DSDT code.";
 
 } // namespace TranslationsLongTexts
+// clang-format on

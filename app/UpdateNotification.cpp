@@ -30,12 +30,12 @@ QString field(const QString &content, int index)
 bool isWebAddress(const QUrl &url)
 {
     return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
-        && !url.host().isEmpty();
+           && !url.host().isEmpty();
 }
 
 } // namespace
 
-UpdateNotification::UpdateNotification(QObject *parent) : QObject(parent) {}
+UpdateNotification::UpdateNotification(QObject *parent) : QObject(parent) { }
 
 UpdateNotification::~UpdateNotification() = default;
 
@@ -131,19 +131,18 @@ void UpdateNotification::Event_PageReceived(const QString &, int, const QByteArr
     } else if (versionNumber(longVersion()) < versionNumber(version)) {
         if (UpdateMessage.isEmpty())
             UpdateMessage = QStringLiteral("A new version (") + version + QStringLiteral(") of ") + name
-                + QStringLiteral(" is available.");
+                            + QStringLiteral(" is available.");
         DisplayMessage(true, UpdateWindowTitle, UpdateMessage, field(content, 1));
     } else if (DisplayNoUpdateMessage) {
         if (NoUpdateMessage.isEmpty())
             NoUpdateMessage = name + QLatin1Char(' ') + longVersion()
-                + QStringLiteral(" currently is the newest version available.");
+                              + QStringLiteral(" currently is the newest version available.");
         DisplayMessage(false, NoUpdateWindowTitle, NoUpdateMessage, field(content, 1));
     }
     end();
 }
 
-void UpdateNotification::DisplayMessage(bool isUpdate, const QString &title, const QString &message,
-                                        const QString &url)
+void UpdateNotification::DisplayMessage(bool isUpdate, const QString &title, const QString &message, const QString &url)
 {
     MessageDialogSpec spec;
     spec.message = title;

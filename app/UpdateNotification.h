@@ -25,12 +25,12 @@ public:
 
     QString AppCast;
     bool DisplayErrorMessages = true;
-    int WindowType = 0;  // 1: a sheet of ShowInWindow; otherwise an application-modal dialog
+    int WindowType = 0; // 1: a sheet of ShowInWindow; otherwise an application-modal dialog
     QString NoUpdateWindowTitle = QStringLiteral("No new version available");
     QString UpdateWindowTitle = QStringLiteral("New version available");
     QPointer<QWidget> ShowInWindow;
-    QString NoUpdateMessage;  // composed at the first reply when empty
-    QString UpdateMessage;    // composed at the first reply when empty
+    QString NoUpdateMessage; // composed at the first reply when empty
+    QString UpdateMessage; // composed at the first reply when empty
     QString NoUpdateButtonCaption = QStringLiteral("OK");
     QString UpdateActionButtonCaption = QStringLiteral("More information");
     QString UpdateCancelButtonCaption = QStringLiteral("Cancel");
@@ -60,5 +60,5 @@ private:
     void end();
 
     HttpGet *request = nullptr;
-    bool judged = false;  // the reply has been judged (or failed); nothing more is read
+    bool judged = false; // the reply has been judged (or failed); nothing more is read
 };

@@ -28,8 +28,8 @@ void fixClientSize(QMainWindow *window, int width, int height)
     // hint the window system adds its default buttons, maximize among them.
     Qt::WindowFlags flags = window->windowFlags();
     if (!(flags & Qt::CustomizeWindowHint))
-        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                 | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                 | Qt::WindowCloseButtonHint;
     window->setWindowFlags(flags & ~Qt::WindowMaximizeButtonHint);
 }
 

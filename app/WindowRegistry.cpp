@@ -129,7 +129,7 @@ namespace {
 class HideWatcher : public QObject
 {
 public:
-    explicit HideWatcher(QEventLoop &loop) : m_loop(loop) {}
+    explicit HideWatcher(QEventLoop &loop) : m_loop(loop) { }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override

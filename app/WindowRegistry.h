@@ -29,17 +29,20 @@ public:
         AnyOpenInstance,
     };
 
-    static void registerClass(const QString &className, Factory factory,
-                              SharedPolicy policy = SharedPolicy::OwnInstance);
+    static void registerClass(
+        const QString &className, Factory factory, SharedPolicy policy = SharedPolicy::OwnInstance);
     // Registers a window class whose windows are shown the moment they are made.
     template <typename W>
     static void registerShown(const QString &className, SharedPolicy policy = SharedPolicy::OwnInstance)
     {
-        registerClass(className, [] {
-            auto *window = new W;
-            window->show();
-            return window;
-        }, policy);
+        registerClass(
+            className,
+            [] {
+                auto *window = new W;
+                window->show();
+                return window;
+            },
+            policy);
     }
 
     static bool isRegistered(const QString &className);

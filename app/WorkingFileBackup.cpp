@@ -13,28 +13,28 @@
 WorkingFileBackup::Kind WorkingFileBackup::dsl()
 {
     return {QStringLiteral("DSLBackup"), QStringLiteral("dsdt.dsl"), Translations::kDsdtdslFileDoesntExists(),
-            Translations::kCreateADsdtFileFirstExtractingYourDsdtOrOpeningADsdtFile(),
-            Translations::kDsdtdslAlreadyExists(), Translations::kSelectANewNameForTheFile(),
-            QStringLiteral("backupdsldialog"), QString()};
+        Translations::kCreateADsdtFileFirstExtractingYourDsdtOrOpeningADsdtFile(),
+        Translations::kDsdtdslAlreadyExists(), Translations::kSelectANewNameForTheFile(),
+        QStringLiteral("backupdsldialog"), QString()};
 }
 
 WorkingFileBackup::Kind WorkingFileBackup::aml()
 {
     return {QStringLiteral("AMLBackup"), QStringLiteral("dsdt.aml"), Translations::kDsdtamlDoesntExists(),
-            Translations::kCreateADsdtamlFirstExtractingopeningADsdtFileAndCompilingIt(),
-            Translations::kDsdtamlFileAlreadyExists(), Translations::kSelectANewNameForTheFile(),
-            QStringLiteral("backupamldialog"),
-            Translations::kYouCanFindItUnderLibrarydsdtdsdtfilesamlbackupUseToolsdsdtFilesFolderForAFastFilesLocation()};
+        Translations::kCreateADsdtamlFirstExtractingopeningADsdtFileAndCompilingIt(),
+        Translations::kDsdtamlFileAlreadyExists(), Translations::kSelectANewNameForTheFile(),
+        QStringLiteral("backupamldialog"),
+        Translations::kYouCanFindItUnderLibrarydsdtdsdtfilesamlbackupUseToolsdsdtFilesFolderForAFastFilesLocation()};
 }
 
 void WorkingFileBackup::make(const Kind &kind)
 {
     const QDir dsdtFiles(WorkingFolder::file(QStringLiteral("DSDTFiles")));
-    const RealFolder backups = RealFolder::open(WorkingFolder::lookup(dsdtFiles.path(), kind.folder),
-                                                RealFolder::Make::Yes);
+    const RealFolder backups
+        = RealFolder::open(WorkingFolder::lookup(dsdtFiles.path(), kind.folder), RealFolder::Make::Yes);
     if (!backups) {
-        CautionDialog::show(QStringLiteral("The backup copy could not be made."), backups.refusal(),
-                            Translations::kOk());
+        CautionDialog::show(
+            QStringLiteral("The backup copy could not be made."), backups.refusal(), Translations::kOk());
         return;
     }
     const QString source = dsdtFiles.filePath(kind.file);
@@ -54,7 +54,7 @@ void WorkingFileBackup::make(const Kind &kind)
     QString why;
     if (!DsdtPipeline::replaceFile(source, target, &why)) {
         CautionDialog::show(QStringLiteral("The backup copy could not be made."), target + QStringLiteral(": ") + why,
-                            Translations::kOk());
+            Translations::kOk());
         return;
     }
     CautionDialog::show(Translations::kFileSavedAsBackupCopy(), kind.savedExplanation, Translations::kOk());

@@ -10,14 +10,14 @@ class WorkingFileBackup
 {
 public:
     struct Kind {
-        QString folder;              // "DSLBackup", inside DSDTFiles
-        QString file;                // "dsdt.dsl", in DSDTFiles and in the backup folder
-        QString missing;             // the working file does not exist
+        QString folder; // "DSLBackup", inside DSDTFiles
+        QString file; // "dsdt.dsl", in DSDTFiles and in the backup folder
+        QString missing; // the working file does not exist
         QString missingExplanation;
-        QString taken;               // the backup folder holds the file's name already
+        QString taken; // the backup folder holds the file's name already
         QString takenExplanation;
-        QString nameDialog;          // the class of the dialog that asks for a new name
-        QString savedExplanation;    // after the copy; empty for none
+        QString nameDialog; // the class of the dialog that asks for a new name
+        QString savedExplanation; // after the copy; empty for none
     };
 
     // The application's Backup .dsl and Backup .aml.

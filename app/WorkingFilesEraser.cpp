@@ -20,7 +20,7 @@ namespace {
 bool isBackupFolder(const QString &name)
 {
     return name.compare(QStringLiteral("DSLBackup"), Qt::CaseInsensitive) == 0
-        || name.compare(QStringLiteral("AMLBackup"), Qt::CaseInsensitive) == 0;
+           || name.compare(QStringLiteral("AMLBackup"), Qt::CaseInsensitive) == 0;
 }
 
 // Failures that administrator rights can get past.
@@ -31,24 +31,20 @@ bool wantsRights(int error)
 
 void refuseLink(const QString &path)
 {
-    DialogService::instance().messageBox(QStringLiteral("Stopped: ") + path
-                                         + QStringLiteral(" is a link; nothing was erased."));
+    DialogService::instance().messageBox(
+        QStringLiteral("Stopped: ") + path + QStringLiteral(" is a link; nothing was erased."));
 }
 
 } // namespace
 
 WorkingFilesEraser::WorkingFilesEraser(AuthorizationShell *authSh, QTimer *tmPoller, QObject *parent)
-    : QObject(parent)
-    , m_authSh(authSh)
-    , m_tmPoller(tmPoller)
-    , m_steps(new PrivilegedSteps(authSh, tmPoller, this))
+    : QObject(parent), m_authSh(authSh), m_tmPoller(tmPoller), m_steps(new PrivilegedSteps(authSh, tmPoller, this))
 {
     connect(m_tmPoller, &QTimer::timeout, m_authSh, &AuthorizationShell::Poll);
     connect(m_authSh, &AuthorizationShell::Completed, this, &WorkingFilesEraser::authSh_Completed);
 }
 
-WorkingFilesEraser *WorkingFilesEraser::createFor(QObject *window, QTimer *&tmPoller,
-                                                  AuthorizationShell *&authSh)
+WorkingFilesEraser *WorkingFilesEraser::createFor(QObject *window, QTimer *&tmPoller, AuthorizationShell *&authSh)
 {
     tmPoller = new QTimer(window);
     tmPoller->setObjectName(QStringLiteral("tmPoller"));
@@ -93,8 +89,7 @@ QStringList WorkingFilesEraser::eraseOwnEntries(const QString &files, bool &noth
 
 void WorkingFilesEraser::Eraseall()
 {
-    const DialogService::Button confirmed = CautionDialog::ask(
-        QStringLiteral("Confirm current DSDT files erase."),
+    const DialogService::Button confirmed = CautionDialog::ask(QStringLiteral("Confirm current DSDT files erase."),
         QStringLiteral("All the files that you are currently working on will be erased,previously backed up files "
                        "won't be erased. "),
         Translations::kOk(), QStringLiteral("Cancel"));
@@ -104,19 +99,20 @@ void WorkingFilesEraser::Eraseall()
         const QStringList left = eraseOwnEntries(files, nothingThere);
         if (nothingThere) {
             CautionDialog::show(QStringLiteral("There are no files to erase.."),
-                                QStringLiteral("Use the program first to have something to delete.. "),
-                                Translations::kOk());
+                QStringLiteral("Use the program first to have something to delete.. "), Translations::kOk());
         } else if (!left.isEmpty()) {
             // The helper opens the folders again itself and trusts none of these names.
-            m_steps->run({PrivilegedSteps::helperStep(QStringList{QStringLiteral("erase"), files} + left)});
+            m_steps->run({PrivilegedSteps::helperStep(QStringList {QStringLiteral("erase"), files} + left)});
         }
     }
     const QString working = WorkingFolder::path();
     if (!working.isEmpty() && QDir().mkpath(working)) {
         // Made inside the real working folder only, never through a link.
         const FolderHandle folder = FolderHandle::open(QFile::encodeName(working).toStdString());
-        folder.makeFolder(QFile::encodeName(QFileInfo(WorkingFolder::file(QStringLiteral("DSDTFiles"))).fileName()).toStdString());
-        folder.makeFolder(QFile::encodeName(QFileInfo(WorkingFolder::file(QStringLiteral("DraggedTEMP"))).fileName()).toStdString());
+        folder.makeFolder(
+            QFile::encodeName(QFileInfo(WorkingFolder::file(QStringLiteral("DSDTFiles"))).fileName()).toStdString());
+        folder.makeFolder(
+            QFile::encodeName(QFileInfo(WorkingFolder::file(QStringLiteral("DraggedTEMP"))).fileName()).toStdString());
     }
 }
 

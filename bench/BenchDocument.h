@@ -25,7 +25,8 @@ inline const QString &benchDocument600k()
         for (int device = 0; line < kLines; ++device) {
             const QString id = QStringLiteral("D%1").arg(device % 1000, 3, 10, QLatin1Char('0'));
             generated += QStringLiteral("    Device (%1)\n    {\n").arg(id);
-            generated += QStringLiteral("        Name (_ADR, 0x%1)  // _ADR: Address\n").arg(device, 8, 16, QLatin1Char('0'));
+            generated
+                += QStringLiteral("        Name (_ADR, 0x%1)  // _ADR: Address\n").arg(device, 8, 16, QLatin1Char('0'));
             generated += QStringLiteral("        Method (_STA, 0, NotSerialized)  // _STA: Status\n        {\n");
             generated += QStringLiteral("            If ((OSYS >= 0x07D9))\n            {\n");
             generated += QStringLiteral("                Return (0x0F)\n            }\n\n");

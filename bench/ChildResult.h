@@ -10,8 +10,7 @@
 // A benchmark's child process reports one run: its figures on a "result"
 // line, in the order of `fields`, and a "note" line per note. `Result` has
 // those double fields and a QStringList `notes`.
-template <class Result>
-void printChildResult(const Result &r, const std::vector<double Result::*> &fields)
+template <class Result> void printChildResult(const Result &r, const std::vector<double Result::*> &fields)
 {
     std::printf("result");
     for (double Result::*field : fields)

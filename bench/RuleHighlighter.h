@@ -10,20 +10,21 @@
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 
-class RuleHighlighter : public QSyntaxHighlighter {
+class RuleHighlighter : public QSyntaxHighlighter
+{
 public:
     RuleHighlighter(QTextDocument *doc, HighlightDefinition &def) : QSyntaxHighlighter(doc)
     {
-        const auto options = def.CaseSensitive() ? QRegularExpression::NoPatternOption
-                                                 : QRegularExpression::CaseInsensitiveOption;
+        const auto options
+            = def.CaseSensitive() ? QRegularExpression::NoPatternOption : QRegularExpression::CaseInsensitiveOption;
         for (const auto &c : def.Contexts()) {
             QTextCharFormat format;
             format.setForeground(QColor::fromRgb(c->HighlightColor()));
             format.setFontWeight(c->Bold() ? QFont::Bold : QFont::Normal);
             format.setFontItalic(c->Italic());
             if (!c->StartRegEx().trimmed().isEmpty() && !c->EndRegEx().isEmpty())
-                multiLine.append({QRegularExpression(c->StartRegEx(), options),
-                                  QRegularExpression(c->EndRegEx(), options), format});
+                multiLine.append(
+                    {QRegularExpression(c->StartRegEx(), options), QRegularExpression(c->EndRegEx(), options), format});
             else
                 rules.append({QRegularExpression(c->contextRegEx(), options), format});
         }

@@ -8,8 +8,8 @@
 // QScintilla as the benchmarks measure it: the C++ lexer in the benchmarks'
 // font, line numbers in a margin wide enough for seven digits, at the given
 // size, shown.
-inline void setUpScintilla(QsciScintilla &editor, QsciLexerCPP &lexer, const char *family, int pointSize, int width,
-                           int height)
+inline void setUpScintilla(
+    QsciScintilla &editor, QsciLexerCPP &lexer, const char *family, int pointSize, int width, int height)
 {
     QFont font(QString::fromLatin1(family));
     font.setPointSize(pointSize);

@@ -32,7 +32,7 @@ double gRatio = 0;
 class ChosenFile : public DialogService
 {
 public:
-    explicit ChosenFile(QString path) : m_path(std::move(path)) {}
+    explicit ChosenFile(QString path) : m_path(std::move(path)) { }
     void messageBox(const QString &text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
     Button messageDialog(const MessageDialogSpec &) override { return Button::Action; }
     QString openFile(const FileDialogSpec &) override { return m_path; }
@@ -48,8 +48,7 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-template <typename F>
-double seconds(F &&step)
+template <typename F> double seconds(F &&step)
 {
     const auto start = Clock::now();
     step();

@@ -51,8 +51,8 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <map>
 #include <malloc.h>
+#include <map>
 #include <memory>
 #include <sched.h>
 #include <vector>
@@ -78,7 +78,7 @@ struct Result {
 
 double threadCpuMs()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
@@ -105,7 +105,10 @@ QString readDocument(const QString &path)
     return QString::fromUtf8(file.readAll());
 }
 
-double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+double msSince(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
 
 // Pixels of a clearly coloured hue: the syntax colours, never the black,
 // grey and white of plain text, gutter and background.
@@ -128,8 +131,8 @@ int colouredPixels(const QImage &image)
 std::unique_ptr<QKeyEvent> keyEvent(QChar key)
 {
     const bool ret = key == QLatin1Char('\n');
-    return std::make_unique<QKeyEvent>(QEvent::KeyPress, ret ? Qt::Key_Return : 0, Qt::NoModifier,
-                                       ret ? QStringLiteral("\r") : QString(key));
+    return std::make_unique<QKeyEvent>(
+        QEvent::KeyPress, ret ? Qt::Key_Return : 0, Qt::NoModifier, ret ? QStringLiteral("\r") : QString(key));
 }
 
 double percentile(std::vector<double> v, double p)
@@ -157,7 +160,8 @@ std::vector<QChar> keystrokes()
 // ---------------------------------------------------------------------------
 // Ours, through its public paths: setText (which starts the highlighter) and
 // real key events.
-class OurField : public CodeEditField {
+class OurField : public CodeEditField
+{
 public:
     OurField()
     {
@@ -180,7 +184,7 @@ public:
     {
         screenDone = done = false;
         linesColoured = 0;
-        setText(text);  // paints the first screen, then colours it, screen lines first
+        setText(text); // paints the first screen, then colours it, screen lines first
     }
     void runUntil(const bool &flag)
     {
@@ -270,7 +274,7 @@ Result runOurs(const QString &text, bool timed)
         t.start();
         QCoreApplication::sendEvent(&field, press.get());
         times.push_back(msSince(t));
-        QCoreApplication::processEvents();  // the highlighter's slices between keys
+        QCoreApplication::processEvents(); // the highlighter's slices between keys
     }
     r.typingP99Ms = percentile(times, 0.99);
     r.typingMaxMs = percentile(times, 1.0);
@@ -437,7 +441,8 @@ long residentKb()
 }
 
 // Counts the paint events a widget receives.
-class PaintCounter : public QObject {
+class PaintCounter : public QObject
+{
 public:
     explicit PaintCounter(QWidget &surface) : surface(surface) { surface.installEventFilter(this); }
     ~PaintCounter() override { surface.removeEventFilter(this); }
@@ -484,7 +489,7 @@ long mallocInUseKb()
 int memoryChild(const QString &editor, const QString &path)
 {
     bracketdef();
-    QWidget warmup;  // Qt's own first-widget costs stay out of the figure
+    QWidget warmup; // Qt's own first-widget costs stay out of the figure
     warmup.resize(kWidth, kHeight);
     warmup.show();
     {
@@ -500,7 +505,7 @@ int memoryChild(const QString &editor, const QString &path)
             return;
         malloc_trim(0);
         std::fprintf(stderr, "stage %-10s resident %7ld KB  malloc in use %7ld KB\n", name, residentKb() - before,
-                     mallocInUseKb() - heapBefore);
+            mallocInUseKb() - heapBefore);
     };
     QString text = readDocument(path);
     const auto measure = [&](QWidget &window, QWidget &surface, const std::function<void()> &open,
@@ -518,7 +523,7 @@ int memoryChild(const QString &editor, const QString &path)
             QPaintDevice *device = window.backingStore() ? window.backingStore()->paintDevice() : nullptr;
             const bool image = device && device->devType() == QInternal::Image;
             std::fprintf(stderr, "paints %d, coloured pixels in the backing store %d\n", painted.paints,
-                         image ? colouredPixels(*static_cast<QImage *>(device)) : -1);
+                image ? colouredPixels(*static_cast<QImage *>(device)) : -1);
         }
         text = QString();
         malloc_trim(0);
@@ -527,7 +532,7 @@ int memoryChild(const QString &editor, const QString &path)
         return painted.paints > 0 ? 0 : 2;
     };
     if (editor == QLatin1String("ours")) {
-        OurField field;  // shown as it is made
+        OurField field; // shown as it is made
         return measure(
             field, field, [&] { field.open(text); }, [&] { field.runUntil(field.done); });
     }
@@ -564,9 +569,8 @@ double memoryMbOf(const QByteArray &output)
 // The timed figures of a --run child, in this order on its "result" line.
 const std::vector<double Result::*> &timedFields()
 {
-    static const std::vector<double Result::*> fields = {
-        &Result::openMs,      &Result::highlightMs,    &Result::scrollMs,          &Result::typingP99Ms,
-        &Result::typingMaxMs, &Result::longestSliceMs, &Result::longestSliceCpuMs};
+    static const std::vector<double Result::*> fields = {&Result::openMs, &Result::highlightMs, &Result::scrollMs,
+        &Result::typingP99Ms, &Result::typingMaxMs, &Result::longestSliceMs, &Result::longestSliceCpuMs};
     return fields;
 }
 
@@ -620,7 +624,7 @@ struct Task {
 // it. `finished` gets each task's figures as the task ends, and how long its
 // children took.
 void runTasks(const std::vector<Task> &tasks, const std::vector<int> &cores, bool memory,
-              const std::function<void(const Task &, const Result &, int core, double seconds)> &finished)
+    const std::function<void(const Task &, const Result &, int core, double seconds)> &finished)
 {
     struct Lane {
         const Task *task = nullptr;
@@ -666,7 +670,7 @@ void runTasks(const std::vector<Task> &tasks, const std::vector<int> &cores, boo
                 lane.started.start();
                 ++running;
                 spawn(s, {QStringLiteral("--run"), lane.task->editor, lane.task->path,
-                          lane.task->everyStep ? QStringLiteral("all") : QStringLiteral("open")});
+                             lane.task->everyStep ? QStringLiteral("all") : QStringLiteral("open")});
                 continue;
             }
             QProcess &process = *lane.process;
@@ -715,8 +719,8 @@ QString cell(const Spread &s, int decimals = 1)
     const QString median = QString::number(s.median, 'f', decimals);
     if (s.low == s.high)
         return median;
-    return QStringLiteral("%1 [%2-%3]").arg(median, QString::number(s.low, 'f', decimals),
-                                           QString::number(s.high, 'f', decimals));
+    return QStringLiteral("%1 [%2-%3]")
+        .arg(median, QString::number(s.low, 'f', decimals), QString::number(s.high, 'f', decimals));
 }
 
 } // namespace
@@ -775,7 +779,7 @@ int main(int argc, char **argv)
         cores = allowedCores();
         if (int(cores.size()) < jobs)
             std::fprintf(stderr, "ORVANE_BENCH_JOBS=%d: only %zu cores allowed, running %zu at once\n", jobs,
-                         cores.size(), cores.size());
+                cores.size(), cores.size());
         cores.resize(std::min(cores.size(), size_t(jobs)));
     }
     const int atOnce = std::max(1, int(cores.size()));
@@ -795,12 +799,11 @@ int main(int argc, char **argv)
         runs[task.doc][task.editor].push_back(r);
         // Each run's figures as it ends, so that a long run can be followed.
         std::fprintf(stderr,
-                     "round %d %s %s%s: open %.1f highlight %.1f slice %.2f cpu %.2f scroll %.2f p99 %.2f "
-                     "max %.2f memory %.0f (%.0f s)\n",
-                     task.round + 1, qPrintable(task.doc), qPrintable(task.editor),
-                     core < 0 ? "" : qPrintable(QStringLiteral(" (core %1)").arg(core)), r.openMs, r.highlightMs,
-                     r.longestSliceMs, r.longestSliceCpuMs, r.scrollMs, r.typingP99Ms, r.typingMaxMs, r.memoryMb,
-                     seconds);
+            "round %d %s %s%s: open %.1f highlight %.1f slice %.2f cpu %.2f scroll %.2f p99 %.2f "
+            "max %.2f memory %.0f (%.0f s)\n",
+            task.round + 1, qPrintable(task.doc), qPrintable(task.editor),
+            core < 0 ? "" : qPrintable(QStringLiteral(" (core %1)").arg(core)), r.openMs, r.highlightMs,
+            r.longestSliceMs, r.longestSliceCpuMs, r.scrollMs, r.typingP99Ms, r.typingMaxMs, r.memoryMb, seconds);
     });
 
     // document, editor -> median per step
@@ -813,9 +816,9 @@ int main(int argc, char **argv)
     };
 
     std::printf("\n%d rounds; median [lowest-highest]; %s\n", rounds,
-                atOnce == 1 ? "one child process at a time"
-                            : qPrintable(QStringLiteral("%1 child processes at once, each pinned to a core of its own")
-                                             .arg(atOnce)));
+        atOnce == 1
+            ? "one child process at a time"
+            : qPrintable(QStringLiteral("%1 child processes at once, each pinned to a core of its own").arg(atOnce)));
     std::printf("\n| document | editor | open ms | full highlight ms | longest slice ms: wall / thread CPU | "
                 "scroll ms/page | typing p99 ms | typing max ms | memory MB |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|\n");
@@ -825,20 +828,20 @@ int main(int argc, char **argv)
             if (!runs[doc.size].count(name))
                 continue;
             Result &m = medians[doc.size][name];
-            const std::vector<std::pair<double Result::*, int>> columns = {
-                {&Result::openMs, 1},      {&Result::highlightMs, 1}, {&Result::longestSliceMs, 2},
-                {&Result::longestSliceCpuMs, 2}, {&Result::scrollMs, 2}, {&Result::typingP99Ms, 2},
-                {&Result::typingMaxMs, 2}, {&Result::memoryMb, 0}};
+            const std::vector<std::pair<double Result::*, int>> columns = {{&Result::openMs, 1},
+                {&Result::highlightMs, 1}, {&Result::longestSliceMs, 2}, {&Result::longestSliceCpuMs, 2},
+                {&Result::scrollMs, 2}, {&Result::typingP99Ms, 2}, {&Result::typingMaxMs, 2}, {&Result::memoryMb, 0}};
             QStringList cells;
             for (const auto &[field, decimals] : columns) {
                 const Spread s = stepSpread(doc.size, name, field);
                 m.*field = s.median;
                 cells << cell(s, decimals);
             }
-            const QString slice = cells[2] == QLatin1String("-") ? QStringLiteral("-") : cells[2] + QStringLiteral(" / ") + cells[3];
+            const QString slice
+                = cells[2] == QLatin1String("-") ? QStringLiteral("-") : cells[2] + QStringLiteral(" / ") + cells[3];
             std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", qPrintable(doc.size), qPrintable(name),
-                        qPrintable(cells[0]), qPrintable(cells[1]), qPrintable(slice), qPrintable(cells[4]),
-                        qPrintable(cells[5]), qPrintable(cells[6]), qPrintable(cells[7]));
+                qPrintable(cells[0]), qPrintable(cells[1]), qPrintable(slice), qPrintable(cells[4]),
+                qPrintable(cells[5]), qPrintable(cells[6]), qPrintable(cells[7]));
             for (const Result &r : runs[doc.size][name])
                 for (const QString &n : r.notes)
                     if (!notes.contains(doc.size + QStringLiteral(": ") + n))
@@ -870,16 +873,12 @@ int main(int argc, char **argv)
         return worst;
     };
     const QString big = QStringLiteral("600K");
-    const std::vector<std::tuple<const char *, double Result::*, QString, bool>> lines = {
-        {"open", &Result::openMs, QString(), false},
-        {"highlight", &Result::highlightMs, QString(), false},
-        {"scroll", &Result::scrollMs, QString(), false},
-        {"typing", &Result::typingP99Ms, QString(), false},
-        {"typing-max", &Result::typingMaxMs, big, false},
-        {"memory", &Result::memoryMb, big, false},
-        {"highlight-unique", &Result::highlightMs, QString(), true},
-        {"memory-unique", &Result::memoryMb, QString(), true},
-        {"open-unique", &Result::openMs, QString(), true}};
+    const std::vector<std::tuple<const char *, double Result::*, QString, bool>> lines
+        = {{"open", &Result::openMs, QString(), false}, {"highlight", &Result::highlightMs, QString(), false},
+            {"scroll", &Result::scrollMs, QString(), false}, {"typing", &Result::typingP99Ms, QString(), false},
+            {"typing-max", &Result::typingMaxMs, big, false}, {"memory", &Result::memoryMb, big, false},
+            {"highlight-unique", &Result::highlightMs, QString(), true},
+            {"memory-unique", &Result::memoryMb, QString(), true}, {"open-unique", &Result::openMs, QString(), true}};
     for (const auto &[step, field, only, unique] : lines)
         if (const double r = ratio(field, only, unique); r >= 0)
             std::printf("ratio %s %.2f\n", step, r);

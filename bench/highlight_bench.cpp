@@ -39,7 +39,7 @@ using Clock = std::chrono::steady_clock;
 
 double threadCpuSeconds()
 {
-    timespec t{};
+    timespec t {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
@@ -76,12 +76,13 @@ bool loadInputs()
 }
 
 // An editor with nothing on screen and folding off.
-class Host : public HighlightHost {
+class Host : public HighlightHost
+{
 public:
     ModifiedLineRange *VisibleLineRange() override { return &visible; }
     bool EnableLineFoldings() const override { return false; }
-    void InvalidateLine(int) override {}
-    ModifiedLineRange visible{0, 0};
+    void InvalidateLine(int) override { }
+    ModifiedLineRange visible {0, 0};
 };
 
 void BM_LineHighlighter(benchmark::State &state)
@@ -126,7 +127,7 @@ void BM_QSyntaxHighlighter(benchmark::State &state)
         QTextDocument doc;
         doc.setPlainText(g_text);
         RuleHighlighter highlighter(nullptr, *g_definition);
-        highlighter.setDocument(&doc);  // highlights once, as a document is attached
+        highlighter.setDocument(&doc); // highlights once, as a document is attached
         const auto start = Clock::now();
         const double cpuStart = threadCpuSeconds();
         highlighter.rehighlight();
@@ -147,7 +148,7 @@ int main(int argc, char **argv)
     return runEditorBenchmarks(argc, argv, [] {
         if (g_oursSeconds > 0) {
             std::printf("highlight lines %d in %.3f s: %.0f lines per second\n", g_lines, g_oursSeconds,
-                        g_lines / g_oursSeconds);
+                g_lines / g_oursSeconds);
             std::printf("highlight longest slice %.3f ms\n", g_longestSliceNs / 1e6);
         }
         if (g_oursSeconds > 0 && g_qtSeconds > 0)

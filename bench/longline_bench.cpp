@@ -58,8 +58,8 @@ struct Result {
 
 const std::vector<double Result::*> &fields()
 {
-    static const std::vector<double Result::*> f = {&Result::loadMs,    &Result::endP99,    &Result::endMax,
-                                                    &Result::middleP99, &Result::middleMax, &Result::turnMs};
+    static const std::vector<double Result::*> f
+        = {&Result::loadMs, &Result::endP99, &Result::endMax, &Result::middleP99, &Result::middleMax, &Result::turnMs};
     return f;
 }
 
@@ -91,7 +91,10 @@ QString longLine(int megabytes)
     return text;
 }
 
-double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+double msSince(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
 
 double percentile(std::vector<double> v, double p)
 {
@@ -101,8 +104,8 @@ double percentile(std::vector<double> v, double p)
 
 std::unique_ptr<QKeyEvent> charKey(QChar c)
 {
-    return std::make_unique<QKeyEvent>(QEvent::KeyPress, c == QLatin1Char(' ') ? int(Qt::Key_Space) : int(Qt::Key_A),
-                                       Qt::NoModifier, QString(c));
+    return std::make_unique<QKeyEvent>(
+        QEvent::KeyPress, c == QLatin1Char(' ') ? int(Qt::Key_Space) : int(Qt::Key_A), Qt::NoModifier, QString(c));
 }
 
 QChar typedChar(int i)
@@ -111,7 +114,8 @@ QChar typedChar(int i)
     return word.at(i % word.size());
 }
 
-class OurField : public CodeEditField {
+class OurField : public CodeEditField
+{
 public:
     explicit OurField(bool coloured)
     {
@@ -160,8 +164,8 @@ double phaseBudgetMs()
 
 // Types kKeys characters, each timed by `press`, the event loop turned between
 // them, or fewer once the keys took the phase budget; returns how many.
-int typeKeys(const std::function<void(QKeyEvent &)> &press, const std::function<void()> &between, double &p99,
-             double &worst)
+int typeKeys(
+    const std::function<void(QKeyEvent &)> &press, const std::function<void()> &between, double &p99, double &worst)
 {
     std::vector<double> times;
     double spent = 0;
@@ -303,8 +307,8 @@ int main(int argc, char **argv)
                 const QString editor = editors[(k + round) % editors.size()];
                 QProcess child;
                 child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-                child.start(QCoreApplication::applicationFilePath(),
-                            {QStringLiteral("--run"), editor, QString::number(mb)});
+                child.start(
+                    QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), editor, QString::number(mb)});
                 child.waitForFinished(-1);
                 Result r;
                 if (!readChildResult(child.readAllStandardOutput(), fields(), r))
@@ -312,16 +316,16 @@ int main(int argc, char **argv)
                 for (const QString &n : r.notes)
                     notes << QStringLiteral("%1mb: %2").arg(mb).arg(n);
                 std::fprintf(stderr,
-                             "round %d %d MB %s: load %.1f end p99 %.2f max %.2f middle p99 %.2f max %.2f "
-                             "turn %.2f\n",
-                             round + 1, mb, qPrintable(editor), r.loadMs, r.endP99, r.endMax, r.middleP99,
-                             r.middleMax, r.turnMs);
+                    "round %d %d MB %s: load %.1f end p99 %.2f max %.2f middle p99 %.2f max %.2f "
+                    "turn %.2f\n",
+                    round + 1, mb, qPrintable(editor), r.loadMs, r.endP99, r.endMax, r.middleP99, r.middleMax,
+                    r.turnMs);
                 runs[mb][editor].push_back(r);
             }
 
     std::printf("\n%d rounds, median of each\n\n| line | editor | load ms | end p99 ms | end max ms | middle p99 ms "
                 "| middle max ms | longest turn ms |\n|---|---|---|---|---|---|---|---|\n",
-                rounds);
+        rounds);
     std::map<int, std::map<QString, Result>> medians;
     for (int mb : sizes)
         for (const QString &editor : editors) {
@@ -334,16 +338,16 @@ int main(int argc, char **argv)
             }
             const auto fmt = [](double v) { return v < 0 ? QStringLiteral("-") : QString::number(v, 'f', 2); };
             std::printf("| %d MB | %s | %s | %s | %s | %s | %s | %s |\n", mb, qPrintable(editor),
-                        qPrintable(fmt(m.loadMs)), qPrintable(fmt(m.endP99)), qPrintable(fmt(m.endMax)),
-                        qPrintable(fmt(m.middleP99)), qPrintable(fmt(m.middleMax)), qPrintable(fmt(m.turnMs)));
+                qPrintable(fmt(m.loadMs)), qPrintable(fmt(m.endP99)), qPrintable(fmt(m.endMax)),
+                qPrintable(fmt(m.middleP99)), qPrintable(fmt(m.middleMax)), qPrintable(fmt(m.turnMs)));
         }
     notes.removeDuplicates();
     for (const QString &n : notes)
         std::printf("note %s\n", qPrintable(n));
 
-    const std::vector<std::pair<const char *, double Result::*>> steps = {
-        {"load", &Result::loadMs},       {"end-p99", &Result::endP99},       {"end-max", &Result::endMax},
-        {"middle-p99", &Result::middleP99}, {"middle-max", &Result::middleMax}};
+    const std::vector<std::pair<const char *, double Result::*>> steps
+        = {{"load", &Result::loadMs}, {"end-p99", &Result::endP99}, {"end-max", &Result::endMax},
+            {"middle-p99", &Result::middleP99}, {"middle-max", &Result::middleMax}};
     const QString peer = QStringLiteral("qscintilla");
     for (int mb : sizes) {
         auto &row = medians[mb];

@@ -49,7 +49,8 @@ QString document()
         text += QStringLiteral("    Device (%1)\n    {\n").arg(name);
         text += QStringLiteral("        Name (_ADR, 0x%1)  // Address\n").arg(device, 8, 16, QLatin1Char('0'));
         text += QStringLiteral("        Method (_STA, 0, NotSerialized)\n        {\n");
-        text += QStringLiteral("            If ((OSYS >= 0x07D9))\n            {\n                Return (0x0F)\n            }\n");
+        text += QStringLiteral(
+            "            If ((OSYS >= 0x07D9))\n            {\n                Return (0x0F)\n            }\n");
         text += QStringLiteral("            Return (Zero)\n        }\n    }\n\n");
         line += 14;
     }
@@ -83,8 +84,8 @@ struct Ours {
         field.setDisplayLineNumbers(true);
         // Coloured like the editor window shows ASL.
         auto definition = std::make_shared<HighlightDefinition>();
-        if (definition->loadFromXml(QFileInfo(EditFieldGlobals::resourcesFolder()
-                                              + QStringLiteral("/Definitions/Bracketdef.xml")))) {
+        if (definition->loadFromXml(
+                QFileInfo(EditFieldGlobals::resourcesFolder() + QStringLiteral("/Definitions/Bracketdef.xml")))) {
             field.setSyntaxDefinition(definition);
             field.setEnableLineFoldings(definition->SupportsCodeBlocks());
         }
@@ -144,7 +145,7 @@ protected:
 
 struct Theirs {
     QPlainTextEdit edit;
-    AslHighlighter highlighter{edit.document()};
+    AslHighlighter highlighter {edit.document()};
     QImage target;
     Theirs()
     {
@@ -234,8 +235,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (oursRepaintNs > 0 && theirsRepaintNs > 0) {
-        std::printf("repaint ours %.3f ms, QPlainTextEdit %.3f ms (goal: under 4 ms and faster)\n",
-                    oursRepaintNs / 1e6, theirsRepaintNs / 1e6);
+        std::printf("repaint ours %.3f ms, QPlainTextEdit %.3f ms (goal: under 4 ms and faster)\n", oursRepaintNs / 1e6,
+            theirsRepaintNs / 1e6);
         std::printf("speedup repaint %.2f\n", theirsRepaintNs / oursRepaintNs);
     }
     theirs.reset();

@@ -19,14 +19,13 @@
 
 namespace {
 
-
 const QString &document()
 {
     return benchDocument600k();
 }
 
 // Shown and exposed, so that a repaint really paints.
-void showExposed(QWidget& w)
+void showExposed(QWidget &w)
 {
     w.show();
     for (int i = 0; i < 100 && !(w.windowHandle() && w.windowHandle()->isExposed()); ++i)
@@ -36,7 +35,7 @@ void showExposed(QWidget& w)
 double gOursSeconds = 0;
 double gPlainSeconds = 0;
 
-void BM_CodeEditFieldSetText(benchmark::State& state)
+void BM_CodeEditFieldSetText(benchmark::State &state)
 {
     CodeEditField field;
     field.setTextFont(QStringLiteral("Monospace"));
@@ -44,7 +43,7 @@ void BM_CodeEditFieldSetText(benchmark::State& state)
     field.setIgnoreRepaint(false);
     field.resize(800, 900);
     showExposed(field);
-    const QString& text = document();
+    const QString &text = document();
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -54,13 +53,13 @@ void BM_CodeEditFieldSetText(benchmark::State& state)
     gOursSeconds = total / double(state.iterations());
 }
 
-void BM_QPlainTextEditSetPlainText(benchmark::State& state)
+void BM_QPlainTextEditSetPlainText(benchmark::State &state)
 {
     QPlainTextEdit edit;
     edit.setFont(QFont(QStringLiteral("Monospace")));
     edit.resize(800, 900);
     showExposed(edit);
-    const QString& text = document();
+    const QString &text = document();
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

@@ -59,7 +59,7 @@ std::map<std::string, double> &results()
 
 struct Model {
     GapBuffer buffer;
-    LineManager lines{&buffer, 4};
+    LineManager lines {&buffer, 4};
     void load(const QString &text)
     {
         buffer.setText(text);
@@ -203,9 +203,17 @@ template <class Impl> void BM_Jump(benchmark::State &state)
 BENCHMARK(BM_Load<Model>)->Name("model/load")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load<Document>)->Name("qtextdocument/load")->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lookup<Model>)->Name("model/lookup")->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Lookup<Document>)->Name("qtextdocument/lookup")->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Lookup<Document>)
+    ->Name("qtextdocument/lookup")
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Typing<Model>)->Name("model/typing")->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Typing<Document>)->Name("qtextdocument/typing")->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Typing<Document>)
+    ->Name("qtextdocument/typing")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Jump<Model>)->Name("model/jump")->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Jump<Document>)->Name("qtextdocument/jump")->UseManualTime()->Iterations(2)->Unit(benchmark::kMicrosecond);
 

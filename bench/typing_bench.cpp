@@ -109,7 +109,8 @@ void BM_CodeEditFieldTyping(benchmark::State &state)
             QKeyEvent key(QEvent::KeyPress, k.key, Qt::NoModifier, k.text);
             const auto start = std::chrono::steady_clock::now();
             QApplication::sendEvent(&field, &key); // a handled key paints once before it returns
-            samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            samples.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             (k.key == Qt::Key_Return ? returns : characters).push_back(samples.back());
         }
     }
@@ -142,7 +143,8 @@ void BM_QPlainTextEditTyping(benchmark::State &state)
             const auto start = std::chrono::steady_clock::now();
             QApplication::sendEvent(&edit, &key);
             edit.viewport()->repaint();
-            samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            samples.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
     }
     gPlainP99 = percentile99(samples);
@@ -158,7 +160,7 @@ int main(int argc, char **argv)
 {
     return runEditorBenchmarks(argc, argv, [] {
         std::printf("typing p99 ours %.3f ms (Returns %.3f ms, characters %.3f ms), QPlainTextEdit %.3f ms\n", gOursP99,
-                    gOursReturnP99, gOursCharacterP99, gPlainP99);
+            gOursReturnP99, gOursCharacterP99, gPlainP99);
         if (gOursP99 > 0 && gPlainP99 > 0)
             std::printf("speedup typing %.2f\n", gPlainP99 / gOursP99);
     });

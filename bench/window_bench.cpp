@@ -17,8 +17,8 @@
 #include "windows/editor/Window1.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -172,8 +172,8 @@ void BM_Typing(benchmark::State &state)
                 std::vector<double> keys;
                 for (int i = 0; i < kKeys; ++i) {
                     const QChar c = QStringLiteral("Store (Zero, Local0) ").at(i % 21);
-                    QKeyEvent key(QEvent::KeyPress, c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_A,
-                                  Qt::NoModifier, QString(c));
+                    QKeyEvent key(QEvent::KeyPress, c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_A, Qt::NoModifier,
+                        QString(c));
                     const auto start = Clock::now();
                     QApplication::sendEvent(code, &key);
                     keys.push_back(msSince(start));
@@ -198,7 +198,7 @@ void BM_Undo(benchmark::State &state)
                 for (int i = 0; i < kUndoSteps; ++i) {
                     // A blank between letters ends an undo group: one step per word.
                     QKeyEvent key(QEvent::KeyPress, i % 2 ? Qt::Key_Space : Qt::Key_A, Qt::NoModifier,
-                                  i % 2 ? QStringLiteral(" ") : QStringLiteral("a"));
+                        i % 2 ? QStringLiteral(" ") : QStringLiteral("a"));
                     QApplication::sendEvent(code, &key);
                 }
                 sides[s].front();
@@ -261,19 +261,19 @@ void BM_Find(benchmark::State &state)
     };
     const Measure measures[] = {
         {"find-search", [window] { window->BevelButton6_Action(); },
-         [&] { return text.indexOf(term, 0, Qt::CaseInsensitive); }},
+            [&] { return text.indexOf(term, 0, Qt::CaseInsensitive); }},
         {"find-next",
-         [window] {
-             window->code->setSelStart(0);
-             window->BevelButton5_Action();
-         },
-         [&] { return text.indexOf(term, 1, Qt::CaseInsensitive); }},
+            [window] {
+                window->code->setSelStart(0);
+                window->BevelButton5_Action();
+            },
+            [&] { return text.indexOf(term, 1, Qt::CaseInsensitive); }},
         {"find-locate",
-         [window] {
-             window->PopupMenu1->setCurrentIndex(window->PopupMenu1->findText(QStringLiteral("AC adapter B model")));
-             window->PopupMenu1_Change();
-         },
-         [&] { return wholeWord.match(text).capturedStart(); }},
+            [window] {
+                window->PopupMenu1->setCurrentIndex(window->PopupMenu1->findText(QStringLiteral("AC adapter B model")));
+                window->PopupMenu1_Change();
+            },
+            [&] { return wholeWord.match(text).capturedStart(); }},
     };
     std::vector<double> samples[std::size(measures)][2];
     for (auto _ : state) {
@@ -313,7 +313,7 @@ int main(int argc, char **argv)
     return runEditorBenchmarks(argc, argv, [] {
         for (const Ratio &r : gRatios)
             std::printf("%s: Window1 %.3f ms, %s %.3f ms\n", r.name, r.window,
-                        std::string(r.name).rfind("find-", 0) == 0 ? "plain" : "control", r.control);
+                std::string(r.name).rfind("find-", 0) == 0 ? "plain" : "control", r.control);
         for (const Ratio &r : gRatios)
             std::printf("ratio %s %.2f\n", r.name, r.control > 0 ? r.window / r.control : 0.0);
     });

@@ -174,9 +174,9 @@ static int weaken_binds(Image *image, uint32_t offset, uint32_t size, unsigned o
         }
         if (bad)
             return fail(image, "%s table ends inside an opcode", table);
-        const int binds = opcode == BIND_OPCODE_DO_BIND || opcode == BIND_OPCODE_DO_BIND_ADD_ADDR_ULEB ||
-                          opcode == BIND_OPCODE_DO_BIND_ADD_ADDR_IMM_SCALED ||
-                          opcode == BIND_OPCODE_DO_BIND_ULEB_TIMES_SKIPPING_ULEB;
+        const int binds = opcode == BIND_OPCODE_DO_BIND || opcode == BIND_OPCODE_DO_BIND_ADD_ADDR_ULEB
+                          || opcode == BIND_OPCODE_DO_BIND_ADD_ADDR_IMM_SCALED
+                          || opcode == BIND_OPCODE_DO_BIND_ULEB_TIMES_SKIPPING_ULEB;
         if (binds && current == (int64_t)ordinal) {
             if (!symbol)
                 return fail(image, "%s table binds before naming a symbol", table);
@@ -210,8 +210,8 @@ static int weaken_symbols(Image *image, const uint8_t *symtab, unsigned ordinal)
 
 static int is_dylib_load(uint32_t cmd)
 {
-    return cmd == LC_LOAD_DYLIB || cmd == LC_LOAD_WEAK_DYLIB || cmd == LC_REEXPORT_DYLIB ||
-           cmd == LC_LAZY_LOAD_DYLIB || cmd == LC_LOAD_UPWARD_DYLIB;
+    return cmd == LC_LOAD_DYLIB || cmd == LC_LOAD_WEAK_DYLIB || cmd == LC_REEXPORT_DYLIB || cmd == LC_LAZY_LOAD_DYLIB
+           || cmd == LC_LOAD_UPWARD_DYLIB;
 }
 
 static int weaken(Image *image, const char *library)
@@ -271,8 +271,8 @@ static int weaken(Image *image, const char *library)
     write32(weak_command, LC_LOAD_WEAK_DYLIB);
     if (weaken_symbols(image, symtab, ordinal) < 0)
         return -1;
-    if (weaken_binds(image, read32(dyld_info + 16), read32(dyld_info + 20), ordinal, "bind") < 0 ||
-        weaken_binds(image, read32(dyld_info + 32), read32(dyld_info + 36), ordinal, "lazy bind") < 0)
+    if (weaken_binds(image, read32(dyld_info + 16), read32(dyld_info + 20), ordinal, "bind") < 0
+        || weaken_binds(image, read32(dyld_info + 32), read32(dyld_info + 36), ordinal, "lazy bind") < 0)
         return -1;
     return 0;
 }

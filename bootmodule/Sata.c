@@ -46,8 +46,8 @@ void SATA_hook(void *device, void *arg2, void *arg3, void *arg4)
     if (!entry)
         return;
     devprop_add_value(entry, "device-id", default_SATA_ID, sizeof default_SATA_ID);
-    verbose("SATA device : [%04x:%04x :: %04x], changed to ICH6 ESB2 \n",
-            (unsigned)pci->vendor_id, (unsigned)pci->device_id, (unsigned)pci->class_id);
+    verbose("SATA device : [%04x:%04x :: %04x], changed to ICH6 ESB2 \n", (unsigned)pci->vendor_id,
+        (unsigned)pci->device_id, (unsigned)pci->class_id);
 }
 
 void Sata_start(void)

@@ -76,7 +76,7 @@ static char *format(const char *format, ...)
 static void journal(HostOperation operation, char *text, const void *value)
 {
     calls = checked(realloc(calls, (call_count + 1) * sizeof *calls));
-    calls[call_count++] = (HostCall){operation, text, value};
+    calls[call_count++] = (HostCall) {operation, text, value};
 }
 
 static Owned *own(Owned *list, void *pointer)
@@ -98,7 +98,7 @@ static char *string_name(const DevPropString *properties)
 void register_hook_callback(const char *name, hook_callback_t callback)
 {
     Hook *hook = checked(malloc(sizeof *hook));
-    *hook = (Hook){checked(strdup(name)), callback, NULL};
+    *hook = (Hook) {checked(strdup(name)), callback, NULL};
     Hook **end = &hooks;
     while (*end)
         end = &(*end)->next;
@@ -162,14 +162,14 @@ DevPropDevice *devprop_add_device(DevPropString *properties, const char *path)
     DevPropDevice *device = NULL;
     if (known && path && !host_faults.add_device_fails) {
         device = checked(malloc(sizeof *device));
-        *device = (DevPropDevice){++device_count, checked(strdup(path)), known->devices};
+        *device = (DevPropDevice) {++device_count, checked(strdup(path)), known->devices};
         known->devices = device;
     }
     char *result = device ? format("entry#%d", device->number) : format("null");
     journal(HOST_ADD_DEVICE,
-            path ? format("devprop_add_device(%s, \"%s\") = %s", name, path, result)
-                 : format("devprop_add_device(%s, null) = %s", name, result),
-            NULL);
+        path ? format("devprop_add_device(%s, \"%s\") = %s", name, path, result)
+             : format("devprop_add_device(%s, null) = %s", name, result),
+        NULL);
     free(result);
     free(name);
     return device;
@@ -185,9 +185,9 @@ int devprop_add_value(DevPropDevice *device, const char *name, const uint8_t *va
         at += (size_t)snprintf(bytes + at, sizeof bytes - at, i ? " %02x" : "%02x", value[i]);
     char *entry = device ? format("entry#%d", device->number) : format("null");
     journal(HOST_ADD_VALUE,
-            format("devprop_add_value(%s, \"%s\", %s, %u) = %d", entry, name ? name : "(null)",
-                   value ? bytes : "null", length, added),
-            value);
+        format("devprop_add_value(%s, \"%s\", %s, %u) = %d", entry, name ? name : "(null)", value ? bytes : "null",
+            length, added),
+        value);
     free(entry);
     return added;
 }
@@ -291,6 +291,6 @@ void host_reset(void)
     string = NULL;
     string_count = 0;
     device_count = 0;
-    host_faults = (HostFaults){0};
+    host_faults = (HostFaults) {0};
     error_text[0] = '\0';
 }

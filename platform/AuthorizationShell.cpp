@@ -29,10 +29,7 @@ QString defaultHelper()
 
 } // namespace
 
-AuthorizationShell::AuthorizationShell(QObject *parent)
-    : QObject(parent), elevationHelper(defaultHelper())
-{
-}
+AuthorizationShell::AuthorizationShell(QObject *parent) : QObject(parent), elevationHelper(defaultHelper()) { }
 
 AuthorizationShell::~AuthorizationShell()
 {
@@ -96,7 +93,7 @@ namespace {
 struct Block {
     qsizetype size = 0;
     bool ended = false;
-    int error = 0;  // errno of a failed read; an empty non-blocking stream is none
+    int error = 0; // errno of a failed read; an empty non-blocking stream is none
 };
 
 Block readBlock(int file, char *block)

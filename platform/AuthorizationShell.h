@@ -60,7 +60,7 @@ private:
     void abandonProgram();
 
     QByteArray buffer;
-    int file = -1;        // our end of the program's socket while live
+    int file = -1; // our end of the program's socket while live
     pid_t pid = 0;
     int errNum = 0;
     int exitStatus = -1;

@@ -11,8 +11,8 @@ void CautionDialog::show(const QString &message, const QString &explanation, con
     DialogService::instance().messageDialog(spec);
 }
 
-DialogService::Button CautionDialog::ask(const QString &message, const QString &explanation,
-                                         const QString &action, const QString &cancel, const QString &alternate)
+DialogService::Button CautionDialog::ask(const QString &message, const QString &explanation, const QString &action,
+    const QString &cancel, const QString &alternate)
 {
     MessageDialogSpec spec;
     spec.icon = MessageDialogSpec::Icon::Caution;

@@ -14,5 +14,5 @@ public:
     // An action and a cancel button, and a third one when `alternate` is not
     // empty; the button pressed.
     static DialogService::Button ask(const QString &message, const QString &explanation, const QString &action,
-                                     const QString &cancel, const QString &alternate = QString());
+        const QString &cancel, const QString &alternate = QString());
 };

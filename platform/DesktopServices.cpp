@@ -66,8 +66,8 @@ void DesktopServices::showPage(const QUrl &url)
 
 void DesktopServices::reportNotOpened(const QString &what)
 {
-    DialogService::instance().messageBox(QStringLiteral("The desktop could not open ") + what
-                                         + QStringLiteral(".\n\nOpen it by hand."));
+    DialogService::instance().messageBox(
+        QStringLiteral("The desktop could not open ") + what + QStringLiteral(".\n\nOpen it by hand."));
 }
 
 DesktopServices &DesktopServices::instance()

@@ -13,9 +13,9 @@ struct MessageDialogSpec {
     Icon icon = Icon::None;
     QString message;
     QString explanation;
-    QString actionCaption = QStringLiteral("OK");  // the default button
-    QString cancelCaption;                         // empty: no cancel button
-    QString alternateCaption;                      // empty: no third button
+    QString actionCaption = QStringLiteral("OK"); // the default button
+    QString cancelCaption; // empty: no cancel button
+    QString alternateCaption; // empty: no third button
     // Set: the dialog is modal to this window only (a sheet); otherwise to the application.
     QWidget *sheetParent = nullptr;
 };
@@ -24,8 +24,8 @@ struct MessageDialogSpec {
 struct FileDialogSpec {
     QString title;
     QString prompt;
-    QString folder;          // initial folder; empty: the platform's choice
-    QString suggestedName;   // save dialogs only
+    QString folder; // initial folder; empty: the platform's choice
+    QString suggestedName; // save dialogs only
     QStringList nameFilters; // e.g. "Acpicode/dsl (*.dsl)"; empty: every file
 };
 

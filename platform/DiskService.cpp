@@ -43,8 +43,8 @@ public:
 
     QString systemVersion() override
     {
-        return QString::fromLocal8Bit(ProcessRunner::run(QStringLiteral("uname"), {QStringLiteral("-a")},
-                                                         QDir::homePath()).output);
+        return QString::fromLocal8Bit(
+            ProcessRunner::run(QStringLiteral("uname"), {QStringLiteral("-a")}, QDir::homePath()).output);
     }
 
     QString diskList() override
@@ -71,15 +71,14 @@ public:
 private:
     static QByteArray lsblk(DiskutilText::PartitionNumbers &numbers)
     {
-        const ProcessResult result = ProcessRunner::run(
-            QStringLiteral("lsblk"),
+        const ProcessResult result = ProcessRunner::run(QStringLiteral("lsblk"),
             {QStringLiteral("--json"), QStringLiteral("--bytes"), QStringLiteral("-o"),
-             QStringLiteral("NAME,PATH,TYPE,SIZE,PARTTYPE,FSTYPE,LABEL,MOUNTPOINT")},
+                QStringLiteral("NAME,PATH,TYPE,SIZE,PARTTYPE,FSTYPE,LABEL,MOUNTPOINT")},
             QDir::rootPath(), ProcessRunner::Channels::Separate);
         if (!result.succeeded())
             return {};
-        collectNumbers(QJsonDocument::fromJson(result.output).object().value(QLatin1String("blockdevices")).toArray(),
-                       numbers);
+        collectNumbers(
+            QJsonDocument::fromJson(result.output).object().value(QLatin1String("blockdevices")).toArray(), numbers);
         return result.output;
     }
 };

@@ -5,7 +5,6 @@
 #include <QJsonObject>
 #include <QList>
 
-
 namespace {
 
 const QString kEfiSystemType = QStringLiteral("c12a7328-f81f-11d2-ba4b-00a0c93ec93b");
@@ -16,7 +15,7 @@ struct Partition {
 };
 
 struct Disk {
-    QString identifier;  // disk0
+    QString identifier; // disk0
     QJsonObject entry;
     QList<Partition> partitions;
 };
@@ -58,15 +57,10 @@ QList<Disk> disks(const QByteArray &json, const DiskutilText::PartitionNumbers &
     return found;
 }
 
-QString line(const QString &index, const QString &type, const QString &name, const QString &size,
-             const QString &identifier)
+QString line(
+    const QString &index, const QString &type, const QString &name, const QString &size, const QString &identifier)
 {
-    return QStringLiteral("%1:%2 %3%4   %5\n")
-        .arg(index, 4)
-        .arg(type, 27)
-        .arg(name, -23)
-        .arg(size, 10)
-        .arg(identifier);
+    return QStringLiteral("%1:%2 %3%4   %5\n").arg(index, 4).arg(type, 27).arg(name, -23).arg(size, 10).arg(identifier);
 }
 
 bool holdsRoot(const QJsonObject &entry)
@@ -98,9 +92,9 @@ QString DiskutilText::list(const QByteArray &lsblkJson, const PartitionNumbers &
     for (const Disk &disk : disks(lsblkJson, partitionNumbers)) {
         out += QStringLiteral("/dev/") + disk.identifier + QLatin1Char('\n');
         out += line(QStringLiteral("#"), QStringLiteral("TYPE"), QStringLiteral("NAME"), QStringLiteral("SIZE"),
-                    QStringLiteral("    IDENTIFIER"));
+            QStringLiteral("    IDENTIFIER"));
         out += line(QStringLiteral("0"), text(disk.entry, "path"), QString(),
-                    QLatin1Char('*') + size(bytes(disk.entry)), disk.identifier);
+            QLatin1Char('*') + size(bytes(disk.entry)), disk.identifier);
         for (const Partition &part : disk.partitions) {
             const QString fileSystem = text(part.entry, "fstype");
             QString type = fileSystem;
@@ -112,7 +106,7 @@ QString DiskutilText::list(const QByteArray &lsblkJson, const PartitionNumbers &
                 type = QStringLiteral("Apple_HFS");
             }
             out += line(QString::number(part.number), type, name, size(bytes(part.entry)),
-                        disk.identifier + QLatin1Char('s') + QString::number(part.number));
+                disk.identifier + QLatin1Char('s') + QString::number(part.number));
         }
     }
     return out;
@@ -132,8 +126,8 @@ QString DiskutilText::rootIdentifier(const QByteArray &lsblkJson, const Partitio
     return {};
 }
 
-QString DiskutilText::partitionOneDevice(const QByteArray &lsblkJson, const PartitionNumbers &partitionNumbers,
-                                         const QString &disk)
+QString DiskutilText::partitionOneDevice(
+    const QByteArray &lsblkJson, const PartitionNumbers &partitionNumbers, const QString &disk)
 {
     for (const Disk &found : disks(lsblkJson, partitionNumbers)) {
         if (found.identifier != disk)

@@ -34,8 +34,8 @@ public:
     static QString rootIdentifier(const QByteArray &lsblkJson, const PartitionNumbers &partitionNumbers);
     // The device node of partition 1 of `disk` ("disk2" gives "/dev/sdc1");
     // empty when there is no such disk or partition.
-    static QString partitionOneDevice(const QByteArray &lsblkJson, const PartitionNumbers &partitionNumbers,
-                                      const QString &disk);
+    static QString partitionOneDevice(
+        const QByteArray &lsblkJson, const PartitionNumbers &partitionNumbers, const QString &disk);
     // "200.0 Mi" for 209715200.
     static QString size(double bytes);
 };

@@ -54,7 +54,7 @@ std::optional<QByteArray> DocumentText::readBytes(const QString &path, QString *
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return failed(FileFailure::reason(errno));
-    struct stat st {};
+    struct stat st { };
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int error = errno;
         ::close(fd);
@@ -87,7 +87,7 @@ std::optional<DocumentText::Contents> DocumentText::readWithEncoding(const QStri
     if (!bytes)
         return std::nullopt;
     const Encoding encoding = encodingOf(*bytes);
-    return Contents{decodeIn(*bytes, encoding), encoding};
+    return Contents {decodeIn(*bytes, encoding), encoding};
 }
 
 bool DocumentText::write(const QString &path, const QString &text, Encoding encoding, QString *why)

@@ -35,6 +35,6 @@ public:
     // A text that Mac Roman cannot carry so that it reads back unchanged is
     // written as UTF-8 instead. In the program's own folders no link is followed
     // (see RealFolder).
-    static bool write(const QString &path, const QString &text, Encoding encoding = Encoding::Utf8,
-                      QString *why = nullptr);
+    static bool write(
+        const QString &path, const QString &text, Encoding encoding = Encoding::Utf8, QString *why = nullptr);
 };

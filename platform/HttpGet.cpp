@@ -38,7 +38,8 @@ void HttpGet::get(const QUrl &url)
     const bool secure = url.scheme() == QLatin1String("https");
     if (!url.isValid() || url.host().isEmpty() || (!secure && url.scheme() != QLatin1String("http"))) {
         stage = Stage::Head;
-        QMetaObject::invokeMethod(this, [this] { finish(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { finish(false); }, Qt::QueuedConnection);
         return;
     }
     socket = secure ? new QSslSocket(this) : new QTcpSocket(this);
@@ -61,8 +62,8 @@ void HttpGet::get(const QUrl &url)
     if (url.hasQuery())
         target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
     const QByteArray request = "GET " + target + " HTTP/1.1\r\nHost: " + hostField
-        + "\r\nAccept-Encoding: identity\r\nConnection: close\r\nUser-Agent: "
-        + QCoreApplication::applicationName().toUtf8() + "\r\n\r\n";
+                               + "\r\nAccept-Encoding: identity\r\nConnection: close\r\nUser-Agent: "
+                               + QCoreApplication::applicationName().toUtf8() + "\r\n\r\n";
     const auto send = [this, request] { socket->write(request); };
     const quint16 port = quint16(url.port(secure ? 443 : 80));
     if (auto *ssl = qobject_cast<QSslSocket *>(socket)) {

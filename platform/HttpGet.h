@@ -58,10 +58,10 @@ private:
     QTimer deadline;
     Stage stage = Stage::Idle;
     Framing framing = Framing::UntilClose;
-    qint64 received = 0;    // bytes read from the socket, all counted against `limit`
-    qint64 remaining = 0;   // body bytes still due (Length), or of the current chunk (Chunked)
+    qint64 received = 0; // bytes read from the socket, all counted against `limit`
+    qint64 remaining = 0; // body bytes still due (Length), or of the current chunk (Chunked)
     bool inChunk = false;
-    QByteArray pending;     // read, not yet taken apart
+    QByteArray pending; // read, not yet taken apart
     QByteArray content;
     int statusCode = 0;
 };

@@ -1,3 +1,5 @@
+// One entry a line, as a table reads best.
+// clang-format off
 #include "platform/MacRoman.h"
 
 #include <array>
@@ -61,3 +63,4 @@ QByteArray MacRoman::encode(const QString &text)
     }
     return bytes;
 }
+// clang-format on

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr qsizetype kLongestName = 255;  // bytes, NAME_MAX of the usual file systems
+constexpr qsizetype kLongestName = 255; // bytes, NAME_MAX of the usual file systems
 
 } // namespace
 

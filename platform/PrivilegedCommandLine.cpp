@@ -81,8 +81,7 @@ void authorize(QTimer &tmPoller, AuthorizationShell &authSh, const QString &comm
 {
     const PrivilegedCommandLine command = PrivilegedCommandLine::split(commandLine.toUtf8());
     if (!command.hasFullPath()) {
-        DialogService::instance().messageBox(QStringLiteral("You must use the full path for ")
-                                             + command.programPath());
+        DialogService::instance().messageBox(QStringLiteral("You must use the full path for ") + command.programPath());
         return;
     }
     tmPoller.setSingleShot(false);

@@ -19,7 +19,7 @@
 
 namespace {
 
-bool waiting = false;  // a run is waiting in its own event loop
+bool waiting = false; // a run is waiting in its own event loop
 
 // Waits for the program while the windows keep painting: the event loop runs,
 // but user input (keys, clicks, window closes) waits in its queue, and the busy
@@ -30,7 +30,7 @@ bool waiting = false;  // a run is waiting in its own event loop
 bool waitForEnd(QProcess &process, const QString &what)
 {
     const bool gui = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr
-        && QThread::currentThread() == QCoreApplication::instance()->thread();
+                     && QThread::currentThread() == QCoreApplication::instance()->thread();
     if (!gui || waiting) {
         process.waitForFinished(-1);
         return false;
@@ -41,7 +41,7 @@ bool waitForEnd(QProcess &process, const QString &what)
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QTimer patience;
     patience.setSingleShot(true);
-    patience.setTimerType(Qt::PreciseTimer);  // a coarse one may end the wait early
+    patience.setTimerType(Qt::PreciseTimer); // a coarse one may end the wait early
     QObject::connect(&patience, &QTimer::timeout, &loop, &QEventLoop::quit);
     patience.start(ProcessRunner::kProgressDelayMs);
 
@@ -73,7 +73,7 @@ bool waitForEnd(QProcess &process, const QString &what)
 // "iasl -d dsdt.aml": the program and its arguments as a user knows them.
 QString defaultName(const QString &program, const QStringList &arguments)
 {
-    QStringList words{QFileInfo(program).fileName()};
+    QStringList words {QFileInfo(program).fileName()};
     for (const QString &argument : arguments)
         words.append(argument.contains(QLatin1Char('/')) ? QFileInfo(argument).fileName() : argument);
     return words.join(QLatin1Char(' '));
@@ -95,29 +95,27 @@ QByteArray notStartedReport(const QString &program, const QString &workingDirect
         report = QStringLiteral("Could not run %1: its folder %2 does not exist.").arg(program, workingDirectory);
     } else if (program.contains(QLatin1Char('/'))) {
         const QFileInfo file(QDir(workingDirectory).absoluteFilePath(program));
-        const QString why = !file.exists()        ? QStringLiteral("there is no such file")
-                            : !file.isFile()      ? QStringLiteral("it is not a file")
+        const QString why = !file.exists()         ? QStringLiteral("there is no such file")
+                            : !file.isFile()       ? QStringLiteral("it is not a file")
                             : !file.isExecutable() ? QStringLiteral("the file is not executable")
                                                    : reason;
         report = QStringLiteral("Could not run %1 at %2: %3.").arg(file.fileName(), file.absoluteFilePath(), why);
     } else {
         const QString found = QStandardPaths::findExecutable(program);
-        report = found.isEmpty()
-            ? QStringLiteral("Could not run %1: it is in none of the folders of PATH (%2).")
-                  .arg(program, qEnvironmentVariable("PATH"))
-            : QStringLiteral("Could not run %1 at %2: %3.").arg(program, found, reason);
+        report = found.isEmpty() ? QStringLiteral("Could not run %1: it is in none of the folders of PATH (%2).")
+                                       .arg(program, qEnvironmentVariable("PATH"))
+                                 : QStringLiteral("Could not run %1 at %2: %3.").arg(program, found, reason);
     }
     return report.toUtf8() + '\n';
 }
 
 } // namespace
 
-ProcessResult ProcessRunner::run(const QString &program, const QStringList &arguments,
-                                 const QString &workingDirectory, Channels channels, const QString &shownAs)
+ProcessResult ProcessRunner::run(const QString &program, const QStringList &arguments, const QString &workingDirectory,
+    Channels channels, const QString &shownAs)
 {
     QProcess process;
-    process.setProcessChannelMode(channels == Channels::Merged ? QProcess::MergedChannels
-                                                               : QProcess::SeparateChannels);
+    process.setProcessChannelMode(channels == Channels::Merged ? QProcess::MergedChannels : QProcess::SeparateChannels);
     process.setWorkingDirectory(workingDirectory);
     process.start(program, arguments, QIODevice::ReadOnly);
 

@@ -18,7 +18,7 @@ struct ProcessResult {
     // The user stopped the program before it ended by itself.
     bool stopped = false;
 
-    static constexpr int kNotStarted = 127;  // as a shell reports a missing command
+    static constexpr int kNotStarted = 127; // as a shell reports a missing command
     static constexpr int kSignalBase = 128;
 
     bool succeeded() const { return exitStatus == 0; }
@@ -38,9 +38,8 @@ public:
 
     // `shownAs` is what the progress window names; by default the program's file
     // name followed by its arguments, each path given by its file name.
-    static ProcessResult run(const QString &program, const QStringList &arguments,
-                             const QString &workingDirectory, Channels channels = Channels::Merged,
-                             const QString &shownAs = QString());
+    static ProcessResult run(const QString &program, const QStringList &arguments, const QString &workingDirectory,
+        Channels channels = Channels::Merged, const QString &shownAs = QString());
 
     // How long a run goes on before its progress window shows, and how long a
     // stopped program is given to end before it is killed, in milliseconds.

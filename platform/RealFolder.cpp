@@ -154,8 +154,8 @@ bool RealFolder::write(const QString &name, const QByteArray &bytes, bool execut
 {
     if (!isOpen())
         return false;
-    const int error = handle.writeFile(encoded(name), std::string_view(bytes.constData(), size_t(bytes.size())),
-                                       executable ? 0777 : 0666);
+    const int error = handle.writeFile(
+        encoded(name), std::string_view(bytes.constData(), size_t(bytes.size())), executable ? 0777 : 0666);
     if (error != 0)
         setError(error);
     return error == 0;

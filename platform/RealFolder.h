@@ -30,8 +30,8 @@ public:
     // Writes `bytes` as the file at `path`: in one of the program's own folders
     // through a RealFolder; elsewhere through the link at `path`, as editors do.
     // The old content survives a failed write.
-    static bool writeFile(const QString &path, const QByteArray &bytes, bool executable = false,
-                          QString *why = nullptr);
+    static bool writeFile(
+        const QString &path, const QByteArray &bytes, bool executable = false, QString *why = nullptr);
     // Removes the file or link at `path` (a missing one counts as removed); a
     // link in place of a kept folder on the way is never followed.
     static bool removeFile(const QString &path);

@@ -7,8 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-RunProgressWindow::RunProgressWindow(const QString &what, const QElapsedTimer &clock)
-    : m_clock(clock)
+RunProgressWindow::RunProgressWindow(const QString &what, const QElapsedTimer &clock) : m_clock(clock)
 {
     setObjectName(QStringLiteral("RunProgressWindow"));
     setWindowTitle(what);

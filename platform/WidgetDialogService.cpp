@@ -12,10 +12,14 @@ namespace {
 QMessageBox::Icon toIcon(MessageDialogSpec::Icon icon)
 {
     switch (icon) {
-    case MessageDialogSpec::Icon::Note: return QMessageBox::Information;
-    case MessageDialogSpec::Icon::Caution: return QMessageBox::Warning;
-    case MessageDialogSpec::Icon::Stop: return QMessageBox::Critical;
-    case MessageDialogSpec::Icon::None: break;
+    case MessageDialogSpec::Icon::Note:
+        return QMessageBox::Information;
+    case MessageDialogSpec::Icon::Caution:
+        return QMessageBox::Warning;
+    case MessageDialogSpec::Icon::Stop:
+        return QMessageBox::Critical;
+    case MessageDialogSpec::Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -41,7 +45,7 @@ QString nameFilter(const FileDialogSpec &spec)
 void WidgetDialogService::messageBox(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+        QApplication::activeWindow());
     showAsPlainText(box);
     box.exec();
 }
@@ -56,10 +60,11 @@ DialogService::Button WidgetDialogService::messageDialog(const MessageDialogSpec
     if (spec.sheetParent)
         box.setWindowModality(Qt::WindowModal);
     QPushButton *action = box.addButton(spec.actionCaption, QMessageBox::AcceptRole);
-    QPushButton *cancel = spec.cancelCaption.isEmpty()
-        ? nullptr : box.addButton(spec.cancelCaption, QMessageBox::RejectRole);
+    QPushButton *cancel
+        = spec.cancelCaption.isEmpty() ? nullptr : box.addButton(spec.cancelCaption, QMessageBox::RejectRole);
     QPushButton *alternate = spec.alternateCaption.isEmpty()
-        ? nullptr : box.addButton(spec.alternateCaption, QMessageBox::DestructiveRole);
+                                 ? nullptr
+                                 : box.addButton(spec.alternateCaption, QMessageBox::DestructiveRole);
     box.setDefaultButton(action);
     showAsPlainText(box);
     if (cancel)

@@ -18,8 +18,8 @@ QString childIgnoringCase(const QString &base, const QString &name)
     const QString exact = QDir(base).filePath(name);
     if (QFileInfo::exists(exact))
         return exact;
-    const QStringList entries = QDir(base).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList entries
+        = QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return QDir(base).filePath(entry);

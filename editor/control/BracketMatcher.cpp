@@ -10,8 +10,7 @@ namespace {
 // Depth-counting scan of one run of cells, from its start or from its end;
 // `depth` carries over between runs. Returns the index in the run of the
 // partner, or npos.
-template <bool Backward, typename Run>
-size_t scanRun(Run run, char32_t self, char32_t partner, int &depth)
+template <bool Backward, typename Run> size_t scanRun(Run run, char32_t self, char32_t partner, int &depth)
 {
     for (size_t k = 0; k < run.size(); ++k) {
         const size_t i = Backward ? run.size() - 1 - k : k;
@@ -49,8 +48,7 @@ bool BracketMatcher::IsBlockChar(const QString &text)
     return false;
 }
 
-int BracketMatcher::PreviousBlockChar(const GapBuffer &text, const QString &closing, int offset,
-                                      QString &opening)
+int BracketMatcher::PreviousBlockChar(const GapBuffer &text, const QString &closing, int offset, QString &opening)
 {
     opening.clear();
     const qsizetype pair = closing.size() == 1 ? closingChars().indexOf(closing) : -1;
@@ -70,8 +68,7 @@ int BracketMatcher::PreviousBlockChar(const GapBuffer &text, const QString &clos
     });
 }
 
-int BracketMatcher::NextBlockChar(const GapBuffer &text, const QString &opening, int offset,
-                                  QString &closing, int end)
+int BracketMatcher::NextBlockChar(const GapBuffer &text, const QString &opening, int offset, QString &closing, int end)
 {
     closing.clear();
     const qsizetype pair = opening.size() == 1 ? openingChars().indexOf(opening) : -1;

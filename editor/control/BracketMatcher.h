@@ -20,10 +20,8 @@ public:
 
     // The partner of the closing bracket at `offset`, searched before it, or -1.
     // `opening` receives the partner character ("" when `closing` is no closing bracket).
-    static int PreviousBlockChar(const GapBuffer &text, const QString &closing, int offset,
-                                 QString &opening);
+    static int PreviousBlockChar(const GapBuffer &text, const QString &closing, int offset, QString &opening);
     // The partner of the opening bracket at `offset`, searched after it up to
     // `end` (exclusive; a negative `end` means the end of the text), or -1.
-    static int NextBlockChar(const GapBuffer &text, const QString &opening, int offset,
-                             QString &closing, int end = -1);
+    static int NextBlockChar(const GapBuffer &text, const QString &opening, int offset, QString &closing, int end = -1);
 };

@@ -2,8 +2,7 @@
 
 #include "editor/control/CodeEditField.h"
 
-CaretBlinker::CaretBlinker(CodeEditField *owner)
-    : Reference(owner)
+CaretBlinker::CaretBlinker(CodeEditField *owner) : Reference(owner)
 {
     setInterval(kPeriodMs);
     setSingleShot(false);

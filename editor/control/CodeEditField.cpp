@@ -4,8 +4,8 @@
 #include "editor/control/UndoManager.h"
 #include "editor/text/CharSelectionManager.h"
 #include "editor/text/GapBuffer.h"
-#include "editor/text/LinePaintServices.h"
 #include "editor/text/LineManager.h"
+#include "editor/text/LinePaintServices.h"
 #include "editor/text/MessageCenter.h"
 #include "editor/text/ModifiedLineRange.h"
 #include "editor/text/ModifiedLineRangeManager.h"
@@ -18,8 +18,7 @@
 
 QPointer<CodeEditField> CodeEditField::mCurrentfocusedfield;
 
-CodeEditField::CodeEditField(QWidget* parent)
-    : QWidget(parent)
+CodeEditField::CodeEditField(QWidget *parent) : QWidget(parent)
 {
     // Nothing paints until the owner has applied its initial values.
     mIgnorerepaint = true;
@@ -39,14 +38,14 @@ CodeEditField::~CodeEditField()
         stopHighlighter();
 }
 
-CodeEditField* CodeEditField::CurrentFocusedField()
+CodeEditField *CodeEditField::CurrentFocusedField()
 {
     return mCurrentfocusedfield.data();
 }
 
 // --- Companions ---------------------------------------------------------------
 
-GapBuffer* CodeEditField::TextStorage()
+GapBuffer *CodeEditField::TextStorage()
 {
     if (!mTextstorage) {
         mTextstorage = std::make_shared<GapBuffer>();
@@ -61,10 +60,10 @@ void CodeEditField::setTextStorage(std::shared_ptr<GapBuffer> value)
     widthsChangedAt(0);
 }
 
-LineManager* CodeEditField::lines()
+LineManager *CodeEditField::lines()
 {
     if (!mLines) {
-        GapBuffer* buffer = TextStorage();
+        GapBuffer *buffer = TextStorage();
         mLines = std::make_shared<LineManager>(buffer, TabWidth());
         MessageCenter::registerForMessage(this, mLines.get());
     }
@@ -76,42 +75,42 @@ void CodeEditField::setLines(std::shared_ptr<LineManager> value)
     mLines = std::move(value);
 }
 
-QSet<int>& CodeEditField::invalidLines()
+QSet<int> &CodeEditField::invalidLines()
 {
     if (!mInvalidlines)
         mInvalidlines.emplace();
     return *mInvalidlines;
 }
 
-ModifiedLineRangeManager* CodeEditField::modifiedLines()
+ModifiedLineRangeManager *CodeEditField::modifiedLines()
 {
     if (!mModifiedlines)
         mModifiedlines = std::make_shared<ModifiedLineRangeManager>();
     return mModifiedlines.get();
 }
 
-UndoManager* CodeEditField::UndoMgr()
+UndoManager *CodeEditField::UndoMgr()
 {
     if (!mUndomgr)
         mUndomgr = std::make_shared<UndoManager>();
     return mUndomgr.get();
 }
 
-CharSelectionManager* CodeEditField::HighlightedRanges()
+CharSelectionManager *CodeEditField::HighlightedRanges()
 {
     if (!mHighlightedranges)
         mHighlightedranges = std::make_shared<CharSelectionManager>();
     return mHighlightedranges.get();
 }
 
-std::set<int>& CodeEditField::BookmarkTable()
+std::set<int> &CodeEditField::BookmarkTable()
 {
     if (!mBookmarktable)
         mBookmarktable.emplace();
     return *mBookmarktable;
 }
 
-ModifiedLineRange* CodeEditField::VisibleLineRange()
+ModifiedLineRange *CodeEditField::VisibleLineRange()
 {
     if (!mVisibleLineRange)
         mVisibleLineRange = std::make_shared<ModifiedLineRange>();
@@ -127,7 +126,7 @@ void CodeEditField::setVisibleLineRange(std::shared_ptr<ModifiedLineRange> value
 
 namespace {
 
-QFont namedFont(const QString& name, int size)
+QFont namedFont(const QString &name, int size)
 {
     QFont font;
     if (name.isEmpty() || name.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0)
@@ -243,7 +242,7 @@ void CodeEditField::setTextSize(int value)
     repaintAll();
 }
 
-void CodeEditField::setTextFont(const QString& value)
+void CodeEditField::setTextFont(const QString &value)
 {
     if (value.compare(mTextFont, Qt::CaseInsensitive) == 0)
         return;
@@ -255,19 +254,19 @@ void CodeEditField::setTextFont(const QString& value)
     Redraw(false);
 }
 
-void CodeEditField::setBackColor(const QColor& value)
+void CodeEditField::setBackColor(const QColor &value)
 {
     mBackColor = value;
     repaintAll();
 }
 
-void CodeEditField::setTextColor(const QColor& value)
+void CodeEditField::setTextColor(const QColor &value)
 {
     mTextColor = value;
     repaintAll();
 }
 
-void CodeEditField::setCaretColor(const QColor& value)
+void CodeEditField::setCaretColor(const QColor &value)
 {
     mCaretColor = value;
     Redraw(false);
@@ -292,25 +291,25 @@ void CodeEditField::setBorder(bool value)
     repaintAll();
 }
 
-void CodeEditField::setBorderColor(const QColor& value)
+void CodeEditField::setBorderColor(const QColor &value)
 {
     mFrameColor = value;
     Redraw(false);
 }
 
-void CodeEditField::setLineNumbersColor(const QColor& value)
+void CodeEditField::setLineNumbersColor(const QColor &value)
 {
     mLineNumbersColor = value;
     repaintAll();
 }
 
-void CodeEditField::setGutterBackgroundColor(const QColor& value)
+void CodeEditField::setGutterBackgroundColor(const QColor &value)
 {
     mGutterBackgroundColor = value;
     repaintAll();
 }
 
-void CodeEditField::setGutterSeparationLineColor(const QColor& value)
+void CodeEditField::setGutterSeparationLineColor(const QColor &value)
 {
     mGutterSeparationLineColor = value;
     repaintAll();
@@ -383,13 +382,13 @@ void CodeEditField::setDisplayDirtyLines(bool value)
     repaintAll();
 }
 
-void CodeEditField::setDirtyLinesColor(const QColor& value)
+void CodeEditField::setDirtyLinesColor(const QColor &value)
 {
     mDirtylinescolor = value;
     repaintAll();
 }
 
-void CodeEditField::setTextSelectionColor(const QColor& value)
+void CodeEditField::setTextSelectionColor(const QColor &value)
 {
     // Black cannot be a selection colour: it stands for "the system's".
     if (value.rgb() == QColor(0, 0, 0).rgb())
@@ -398,7 +397,7 @@ void CodeEditField::setTextSelectionColor(const QColor& value)
         mTextselectioncolor = value;
 }
 
-void CodeEditField::setLineNumbersTextFont(const QString& value)
+void CodeEditField::setLineNumbersTextFont(const QString &value)
 {
     mLinenumberstextfont = value;
     setLineNumOffset(0);

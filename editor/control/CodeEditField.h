@@ -48,11 +48,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPointer>
-#include <QStaticText>
-#include <QHash>
 #include <QSet>
+#include <QStaticText>
 #include <QString>
 #include <QStringConverter>
 #include <QVariantMap>
@@ -114,7 +114,7 @@ public:
     // members virtual as it defines them (a virtual without a body would
     // leave the class unlinkable).
 
-    explicit CodeEditField(QWidget* parent = nullptr);
+    explicit CodeEditField(QWidget *parent = nullptr);
     ~CodeEditField() override;
 
     // --- Events -----------------------------------------------------------
@@ -127,43 +127,43 @@ public:
     std::function<void()> onLostFocus;
     std::function<void()> onGotFocus;
     std::function<void(int x, int y)> onMouseMove;
-    std::function<bool(const QString& key)> onKeyDown;
+    std::function<bool(const QString &key)> onKeyDown;
     std::function<void(int line1Based, int column, int length)> onSelChanged;
     std::function<void(int count)> onLineCountChanged;
     std::function<void(float width)> onMaxLineLengthChanged;
-    std::function<std::shared_ptr<AutocompleteOptions>(const QString& prefix)> onAutocompleteOptionsForPrefix;
+    std::function<std::shared_ptr<AutocompleteOptions>(const QString &prefix)> onAutocompleteOptionsForPrefix;
     std::function<void()> onTextChanged;
     std::function<void(int x, int y)> onMouseUp;
-    std::function<bool(const QString& key, bool hasOptions)> onShouldTriggerAutocomplete;
-    std::function<bool(QMenu* base, int x, int y)> onConstructContextualMenu;
+    std::function<bool(const QString &key, bool hasOptions)> onShouldTriggerAutocomplete;
+    std::function<bool(QMenu *base, int x, int y)> onConstructContextualMenu;
     std::function<void()> onHighlightingComplete;
-    std::function<bool(int line, QColor& color)> onUseBackgroundColorForLine;
-    std::function<void(int offset, const QString& text)> onTextInserted;
-    std::function<void(int offset, const QString& text)> onTextRemoved;
+    std::function<bool(int line, QColor &color)> onUseBackgroundColorForLine;
+    std::function<void(int offset, const QString &text)> onTextInserted;
+    std::function<void(int offset, const QString &text)> onTextRemoved;
     std::function<void()> onEnableMenuItems;
     std::function<void()> onScrollValuesChanged;
-    std::function<void(QPainter& g)> onPaintOver;
-    std::function<void(int line, QPainter& g, int x, int y, int width, int height)> onPaintBelowLine;
-    std::function<void(int line, QPainter& g, int x, int y, int width, int height)> onPaintAboveLine;
+    std::function<void(QPainter &g)> onPaintOver;
+    std::function<void(int line, QPainter &g, int x, int y, int width, int height)> onPaintBelowLine;
+    std::function<void(int line, QPainter &g, int x, int y, int width, int height)> onPaintAboveLine;
     std::function<void()> onHorizontalScrollValueChanged;
     std::function<void()> onVerticalScrollValueChanged;
     std::function<void(int line, int x, int y)> onGutterClicked;
     std::function<QImage(int line)> onUseBookmarkIconForLine; // null image: the standard picture
-    std::function<void(const QString& opening, int openingOffset, const QString& closing, int closingOffset)>
+    std::function<void(const QString &opening, int openingOffset, const QString &closing, int closingOffset)>
         onBlockCharsMatched;
-    std::function<void(const QString& label, int line, TextLine* textLine, TextPlaceholder* placeholder,
-                       bool doubleClick)>
+    std::function<void(
+        const QString &label, int line, TextLine *textLine, TextPlaceholder *placeholder, bool doubleClick)>
         onPlaceholderSelected;
-    std::function<bool(int& x, int& y)> onShouldDisplaySuggestionWindowAtPos;
+    std::function<bool(int &x, int &y)> onShouldDisplaySuggestionWindowAtPos;
 
     // --- Text, selection and line access ----------------------------------
     virtual QString Text();
     // The text of `length` characters from `offset`, clipped to the document:
     // a piece of the document without copying all of it.
     virtual QString TextRange(int offset, int length);
-    virtual void setText(const QString& value);
+    virtual void setText(const QString &value);
     virtual QString SelText();
-    virtual void setSelText(const QString& value);
+    virtual void setSelText(const QString &value);
     virtual int SelStart() const { return mSelStart; }
     virtual void setSelStart(int value);
     virtual int SelLength() const { return mSelLength; }
@@ -179,7 +179,7 @@ public:
     virtual QString GetLine(int lineIndex);
     virtual int CharPosAtLineNum(int lineIndex);
     virtual int LineNumAtCharPos(int offset);
-    virtual void AppendText(const QString& text);
+    virtual void AppendText(const QString &text);
     virtual int LineCount();
 
     // --- Appearance and layout --------------------------------------------
@@ -193,14 +193,14 @@ public:
     virtual int TextSize() const { return mTextSize; }
     virtual void setTextSize(int value);
     virtual QString TextFont() const { return mTextFont; }
-    virtual void setTextFont(const QString& value);
+    virtual void setTextFont(const QString &value);
     virtual int GutterWidth();
     virtual QColor BackColor() const { return mBackColor; }
-    virtual void setBackColor(const QColor& value);
+    virtual void setBackColor(const QColor &value);
     virtual QColor TextColor() const { return mTextColor; }
-    virtual void setTextColor(const QColor& value);
+    virtual void setTextColor(const QColor &value);
     virtual QColor CaretColor() const { return mCaretColor; }
-    virtual void setCaretColor(const QColor& value);
+    virtual void setCaretColor(const QColor &value);
     virtual bool DisplayLineNumbers() const { return mDisplayLineNumbers; }
     virtual void setDisplayLineNumbers(bool value);
     virtual int LeftMarginOffset() const { return mLeftMarginOffset; }
@@ -208,13 +208,13 @@ public:
     virtual bool Border() const { return mDrawFrame; }
     virtual void setBorder(bool value);
     virtual QColor BorderColor() const { return mFrameColor; }
-    virtual void setBorderColor(const QColor& value);
+    virtual void setBorderColor(const QColor &value);
     virtual QColor LineNumbersColor() const { return mLineNumbersColor; }
-    virtual void setLineNumbersColor(const QColor& value);
+    virtual void setLineNumbersColor(const QColor &value);
     virtual QColor GutterBackgroundColor() const { return mGutterBackgroundColor; }
-    virtual void setGutterBackgroundColor(const QColor& value);
+    virtual void setGutterBackgroundColor(const QColor &value);
     virtual QColor GutterSeparationLineColor() const { return mGutterSeparationLineColor; }
-    virtual void setGutterSeparationLineColor(const QColor& value);
+    virtual void setGutterSeparationLineColor(const QColor &value);
     virtual bool DisplayInvisibleCharacters() const { return mDisplayInvisibleCharacters; }
     virtual void setDisplayInvisibleCharacters(bool value);
     virtual int TabWidth() const { return mTabwidth; }
@@ -232,11 +232,11 @@ public:
     virtual bool DisplayDirtyLines() const { return mDisplaydirtylines; }
     virtual void setDisplayDirtyLines(bool value);
     virtual QColor DirtyLinesColor() const { return mDirtylinescolor; }
-    virtual void setDirtyLinesColor(const QColor& value);
+    virtual void setDirtyLinesColor(const QColor &value);
     virtual QColor TextSelectionColor() const { return mTextselectioncolor; }
-    virtual void setTextSelectionColor(const QColor& value);
+    virtual void setTextSelectionColor(const QColor &value);
     virtual QString LineNumbersTextFont() const { return mLinenumberstextfont; }
-    virtual void setLineNumbersTextFont(const QString& value);
+    virtual void setLineNumbersTextFont(const QString &value);
     virtual int LineNumbersTextSize() const { return mLinenumberstextsize; }
     virtual void setLineNumbersTextSize(int value);
     virtual bool ReadOnly() const { return mReadOnly; }
@@ -249,9 +249,9 @@ public:
     QFont lineNumbersQFont() const;
 
     // --- Companions -------------------------------------------------------
-    ModifiedLineRange* VisibleLineRange() override;
+    ModifiedLineRange *VisibleLineRange() override;
     virtual void setVisibleLineRange(std::shared_ptr<ModifiedLineRange> value);
-    static CodeEditField* CurrentFocusedField();
+    static CodeEditField *CurrentFocusedField();
 
     // --- Document symbols -------------------------------------------------
     // Copies with document offsets. nullopt: no line with symbols was ever
@@ -268,9 +268,8 @@ public:
     virtual std::vector<int> BookmarkList();
     virtual bool LineHasBookmark(int line);
     // An empty path is no file. No encoding writes the text as UTF-8.
-    virtual bool Save(const QString& path, const QString& fileType,
-                      std::optional<QStringConverter::Encoding> encoding);
-    virtual bool Save(const QString& path, std::optional<QStringConverter::Encoding> encoding);
+    virtual bool Save(const QString &path, const QString &fileType, std::optional<QStringConverter::Encoding> encoding);
+    virtual bool Save(const QString &path, std::optional<QStringConverter::Encoding> encoding);
 
     // --- Stored public fields ---------------------------------------------
     bool EnableAutocomplete = false;
@@ -288,20 +287,19 @@ public:
 protected:
     // Raises an event: an empty callback gives a default-constructed result
     // (false, 0, none).
-    template <typename R, typename... P, typename... A>
-    static R raise(const std::function<R(P...)>& event, A&&... args)
+    template <typename R, typename... P, typename... A> static R raise(const std::function<R(P...)> &event, A &&...args)
     {
         if (!event)
             return R();
         return event(std::forward<A>(args)...);
     }
 
-    void receiveMessage(Message& m) override;
+    void receiveMessage(Message &m) override;
 
     // Symbol bookkeeping, driven by message reception.
     virtual void LineHighlighted(int line);
-    virtual void LineSymbolsRemoved(const QList<RemovedLineSymbols>& removed);
-    virtual QString Reverse(const QString& text);
+    virtual void LineSymbolsRemoved(const QList<RemovedLineSymbols> &removed);
+    virtual QString Reverse(const QString &text);
 
     // The gutter width in pixels; any assignment drops the cached width.
     virtual int LineNumOffset();
@@ -309,17 +307,17 @@ protected:
     virtual int caretDesiredColumn();
 
     // Companions, made on first read; a setter only replaces the reference.
-    virtual GapBuffer* TextStorage();
+    virtual GapBuffer *TextStorage();
     virtual void setTextStorage(std::shared_ptr<GapBuffer> value);
-    virtual LineManager* lines();
+    virtual LineManager *lines();
     virtual void setLines(std::shared_ptr<LineManager> value);
-    virtual QSet<int>& invalidLines();
-    virtual ModifiedLineRangeManager* modifiedLines();
-    virtual LineHighlighter* highlighter();
+    virtual QSet<int> &invalidLines();
+    virtual ModifiedLineRangeManager *modifiedLines();
+    virtual LineHighlighter *highlighter();
     virtual void setHighlighter(std::shared_ptr<LineHighlighter> value);
-    virtual UndoManager* UndoMgr();
-    virtual CharSelectionManager* HighlightedRanges();
-    virtual std::set<int>& BookmarkTable();
+    virtual UndoManager *UndoMgr();
+    virtual CharSelectionManager *HighlightedRanges();
+    virtual std::set<int> &BookmarkTable();
 
     std::shared_ptr<CaretBlinker> caretBlinker;
     bool hasFocus = false;
@@ -341,8 +339,8 @@ private:
     void stopHighlighter();
     void colourFirstScreen();
     void startHighlighter();
-    void setHighlighterDefinition(const std::shared_ptr<HighlightDefinition>& definition);
-    bool isHighlighterSender(const void* sender);
+    void setHighlighterDefinition(const std::shared_ptr<HighlightDefinition> &definition);
+    bool isHighlighterSender(const void *sender);
     void highlightLineNow(int line);
     // One pass at the next turn of the event loop, however often asked for before.
     void redrawSoon();
@@ -410,13 +408,13 @@ private:
     // =====================================================================
 public:
     int CharPosAtXY(int x, int y);
-    void XYAtCharPos(int offset, int& x, int& y);
-    void SetScrollbars(QScrollBar* horizontal, QScrollBar* vertical);
+    void XYAtCharPos(int offset, int &x, int &y);
+    void SetScrollbars(QScrollBar *horizontal, QScrollBar *vertical);
     void Redraw(bool onlyIfCaretOnScreen);
     void InvalidateLine(int line);
     void InvalidateAllLines();
     QImage LineIcon(int line);
-    void setLineIcon(int line, const QImage& icon);
+    void setLineIcon(int line, const QImage &icon);
     void ClearLineIcons();
     void UnfoldAllLines();
     void ToggleLineFold(int line);
@@ -427,35 +425,35 @@ public:
     void ReHighlight();
     void FoldAllLines();
     void FoldBlockAtCaretPos();
-    std::unique_ptr<::CodeEditFieldPrinter> CodeEditFieldPrinter(QPainter& g);
+    std::unique_ptr<::CodeEditFieldPrinter> CodeEditFieldPrinter(QPainter &g);
     void ClearDirtyLines();
-    void HighlightCharacterRange(int offset, int length, const QColor& color, bool rounded);
+    void HighlightCharacterRange(int offset, int length, const QColor &color, bool rounded);
     void ClearHighlightedCharacterRanges();
     void CreateMouseOverBlockHighlight(int line);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintEvent(QPaintEvent *event) override;
     // One paint pass over the whole target; the second form over the region
     // the window repaints.
-    void DrawContents(QPainter& g);
-    void DrawContents(QPainter& g, const QRegion& region);
-    void PaintCaret(int offset, QPainter& g);
+    void DrawContents(QPainter &g);
+    void DrawContents(QPainter &g, const QRegion &region);
+    void PaintCaret(int offset, QPainter &g);
     void enableBlinker(bool on);
-    void PaintHighlightedBlock(QPainter& g);
+    void PaintHighlightedBlock(QPainter &g);
     // The measuring surface: a painter over a 2x2 picture, set to TextFont,
     // TextSize and plain style on every call. Measure at once after getting it.
-    QPainter& tmpPicture();
-    float XposForOffset(TextLine* line, int offset);
-    int offsetForXPos(TextLine* line, int x);
+    QPainter &tmpPicture();
+    float XposForOffset(TextLine *line, int offset);
+    int offsetForXPos(TextLine *line, int x);
     // The caller passes the line that holds the offset.
-    void XYAtCharPos(int line, int offset, int& x, int& y);
-    void getFieldXY(int& x, int& y);
+    void XYAtCharPos(int line, int offset, int &x, int &y);
+    void getFieldXY(int &x, int &y);
     int FoldingOffset();
     void LineCountChanged(int count);
     void MaxLineLengthChanged(int line);
     // A long longest line is measured a stretch per turn of the event loop:
     // until the whole of it is, the scroll range is reckoned from its length.
-    QTimer* longestLineTimer = nullptr;
+    QTimer *longestLineTimer = nullptr;
     void measureLongestLineSoon();
     void measureLongestLineSlice();
     void setLongestLinePixels(float width);
@@ -469,22 +467,22 @@ protected:
     void ScrollHome();
     void ScrollEnd();
     int OpeningBlockLineForLine(int line);
-    bool IsBlockChar(const QString& text);
-    int PreviousBlockChar(const QString& closing, int offset, QString& opening);
-    int NextBlockChar(const QString& opening, int offset, QString& closing);
-    void HighlightOpeningBlock(const QString& closing, int offset);
-    void HighlightClosingBlock(const QString& opening, int offset);
+    bool IsBlockChar(const QString &text);
+    int PreviousBlockChar(const QString &closing, int offset, QString &opening);
+    int NextBlockChar(const QString &opening, int offset, QString &closing);
+    void HighlightOpeningBlock(const QString &closing, int offset);
+    void HighlightClosingBlock(const QString &opening, int offset);
     QImage SelectedTextDragImage();
-    static const QImage& BlockStartImage();
-    static const QImage& BlockEndImage();
-    static const QImage& BlockFoldedImage();
-    static const QImage& BookmarkImage();
-    static const QImage& RightMarginLineImage();
+    static const QImage &BlockStartImage();
+    static const QImage &BlockEndImage();
+    static const QImage &BlockFoldedImage();
+    static const QImage &BookmarkImage();
+    static const QImage &RightMarginLineImage();
 
     bool CaretState = false;
     QImage Gutter;
-    QScrollBar* horizontalSB = nullptr;
-    QScrollBar* verticalSB = nullptr;
+    QScrollBar *horizontalSB = nullptr;
+    QScrollBar *verticalSB = nullptr;
     QString trailingSuggestion;
     int AutocompleteSuggestionInsertionX = 0;
     QImage mBackBuffer;
@@ -509,30 +507,30 @@ protected:
 
 private:
     struct RowGeometry {
-        double y = 0;          // bottom reference of the row
+        double y = 0; // bottom reference of the row
         int rowTop = 0;
-        int rowHeight = 0;     // TextHeight
-        int fontHeight = 0;    // TextHeight - 1
+        int rowHeight = 0; // TextHeight
+        int fontHeight = 0; // TextHeight - 1
         double ascent = 0;
-        double x0 = 0;         // x of the first character of every line
+        double x0 = 0; // x of the first character of every line
     };
     // What every gutter cell of one pass draws with, worked out once per pass.
     struct GutterStyle {
-        int width = 0;          // LineNumOffset
-        int foldColumn = 0;     // FoldingOffset
+        int width = 0; // LineNumOffset
+        int foldColumn = 0; // FoldingOffset
         QColor background, caretBackground, foldBackground;
-        QFont font[2];          // plain, bold (the caret line)
+        QFont font[2]; // plain, bold (the caret line)
         double ascent[2] = {0, 0};
         double digitAdvance[2][10] = {};
         QStaticText digits[2][10];
-        bool cleared = false;   // this pass filled the whole picture's background
+        bool cleared = false; // this pass filled the whole picture's background
     };
     // What the back buffer's rows hold between passes, and which of them a
     // pass paints, moves or leaves (see RowPainter).
     RowPainter rowPainter;
     RowPainter::GutterView gutterView();
     // Fills pixel rows [top, top + height) of the gutter picture as an empty gutter.
-    void clearGutterArea(QPainter& gg, int top, int height);
+    void clearGutterArea(QPainter &gg, int top, int height);
     // Follows an edit of the line table: old lines [first, oldEnd) were replaced,
     // later ones moved by delta.
     void renumberDrawnRows(int first, int oldEnd, int delta);
@@ -545,11 +543,11 @@ private:
         int width = 0;
         int height = 0;
     };
-    bool paintsLikeBackBuffer(const QPainter& g) const;
+    bool paintsLikeBackBuffer(const QPainter &g) const;
     // Paints the rows that changed into the back buffer, or with a target
     // (the window's painter and the region it repaints) straight onto it when
     // every row changes again; true when it did the latter.
-    bool paintRows(QPainter* g, const QRegion& region);
+    bool paintRows(QPainter *g, const QRegion &region);
     // Paints the changed rows ahead of the window's pass and returns the
     // region that pass has to repaint.
     QRegion prepareRepaint();
@@ -565,16 +563,16 @@ private:
     QRectF highlightedBlockEllipse();
     QRect rightMarginRect();
     GutterStyle gutterStyle;
-    QImage& prepareGutter();
-    void paintGutterCell(QPainter& gg, int line, TextLine* textLine, const RowGeometry& row);
+    QImage &prepareGutter();
+    void paintGutterCell(QPainter &gg, int line, TextLine *textLine, const RowGeometry &row);
     // The fold column of a cell: its background, the dirty mark and the fold
     // marker, what a cell whose line number stays needs after an edit moved
     // the markers past it.
-    void paintGutterFold(QPainter& gg, TextLine* textLine, const RowGeometry& row);
-    void paintTextRow(QPainter& bg, const RowTarget& target, int line, TextLine* textLine,
-                      const RowGeometry& row, const std::shared_ptr<CharSelection>& sel);
-    void paintRightMargin(QPainter& g);
-    void paintBlockHover(QPainter& g);
+    void paintGutterFold(QPainter &gg, TextLine *textLine, const RowGeometry &row);
+    void paintTextRow(QPainter &bg, const RowTarget &target, int line, TextLine *textLine, const RowGeometry &row,
+        const std::shared_ptr<CharSelection> &sel);
+    void paintRightMargin(QPainter &g);
+    void paintBlockHover(QPainter &g);
     int maxTopRow();
     void markMatchingBracket(int partner);
     // The last line on which a mark placed now can be painted at the next pass:
@@ -592,7 +590,7 @@ private:
     uint64_t widthIndexUses = 0;
     // The index kept for `line` when it is long, else null; with `claim`, the
     // least recently used one is given to it when none is.
-    LineWidthIndex* widthIndexFor(const TextLine* line, bool claim);
+    LineWidthIndex *widthIndexFor(const TextLine *line, bool claim);
     // Every edit of the text tells the indexes where it starts.
     void widthsChangedAt(int offset);
 
@@ -601,8 +599,8 @@ private:
     // (members declared here are defined in CodeEditFieldEdit*.cpp)
     // =====================================================================
 public:
-    void Insert(int offset, const QString& text);
-    void Replace(int offset, int length, const QString& text, int eventID);
+    void Insert(int offset, const QString &text);
+    void Replace(int offset, int length, const QString &text, int eventID);
     void SelectLine(int line, bool redraw);
     void Remove(int offset, int length, bool moveCaret);
     void ResetUndo();
@@ -613,7 +611,7 @@ public:
     void Undo();
     bool CanUndo();
     bool CanRedo();
-    int Find(const QString& text, bool ignoreCase, bool wrap, bool redraw, int startOffset);
+    int Find(const QString &text, bool ignoreCase, bool wrap, bool redraw, int startOffset);
     bool IsDirty();
     void ResetUndoDirtyFlag();
     void ReindentText(int firstLine, int lastLine);
@@ -634,21 +632,21 @@ protected:
     void AutocompleteEOL();
     void AutocompleteManual();
     bool fetchAutocompleteOptions();
-    bool HandleKeyDown(const QString& key);
-    void AutocompleteOptionSelected(const QString& text);
+    bool HandleKeyDown(const QString &key);
+    void AutocompleteOptionSelected(const QString &text);
     void AutocompleteCancelled(bool focusBack);
     std::shared_ptr<AutocompleteOptions> CurrentAutocompleteOptions();
-    bool IsAlpha(const QString& c);
-    int previousCharInSet(int offset, const QString& set);
-    int nextCharInSet(int offset, const QString& set);
+    bool IsAlpha(const QString &c);
+    int previousCharInSet(int offset, const QString &set);
+    int nextCharInSet(int offset, const QString &set);
     int previousAlpha(int offset);
     int nextAlpha(int offset);
-    bool matchesRegex(const QString& pattern, const QString& text);
-    bool IsWhitespace(const QString& c);
+    bool matchesRegex(const QString &pattern, const QString &text);
+    bool IsWhitespace(const QString &c);
     int previousNonWhitespace(int offset);
     int nextNonWhitespace(int offset, int limit);
     void handleDoubleClick();
-    int IndentNewLine(int offset, TextLine* line, bool moveCaret);
+    int IndentNewLine(int offset, TextLine *line, bool moveCaret);
     void Highlight();
     QString indentStr(int level);
     int IndentBlockEndLine(int line, bool moveCaret);
@@ -658,9 +656,9 @@ protected:
     void HandleTextDrag(int x, int y);
     void HandleTextChanged();
     // Runs one edit of the line table and tells the drawn rows how its lines moved.
-    void editLineTable(const std::function<void()>& edit);
+    void editLineTable(const std::function<void()> &edit);
     int ReindentLine(int line);
-    bool HandleKeyDownOriginal(const QString& key);
+    bool HandleKeyDownOriginal(const QString &key);
 
     int selectedLine = 0;
     int lastMouseDownX = 0;
@@ -687,13 +685,13 @@ public:
     struct EditMenuItems {
         QPointer<QAction> cut, copy, paste, clear, selectAll;
     };
-    static EditMenuItems& editMenuItems();
+    static EditMenuItems &editMenuItems();
     void EnableMenuItems();
     // The menu bar's enabling pass and its command dispatch reach the focused
     // editor through these, by name.
     Q_INVOKABLE void Event_EnableMenuItems() { EnableMenuItems(); }
     // True: show `base` as filled.
-    bool ConstructContextualMenu(QMenu* base, int x, int y);
+    bool ConstructContextualMenu(QMenu *base, int x, int y);
     Q_INVOKABLE bool _EditSelectAll_Action();
     Q_INVOKABLE bool _EditCopy_Action();
     Q_INVOKABLE bool _EditClear_Action();
@@ -701,23 +699,23 @@ public:
     Q_INVOKABLE bool _EditPaste_Action();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     bool focusNextPrevChild(bool next) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
     // Pointer notifications in control coordinates. MousePress answers whether the
     // editor takes the press; a contextual click is left to the contextual menu.
@@ -727,8 +725,8 @@ protected:
     void MouseMoveOver(int x, int y);
     bool MouseWheel(int deltaX, int deltaY);
     // The key-down road from the widget: the KeyDown event first, then HandleKeyDown.
-    bool keyDown(const QString& key);
-    void DropText(const QString& text);
+    bool keyDown(const QString &key);
+    void DropText(const QString &text);
 
     void beep();
     // Beeps sounded by this editor, for callers that must tell a refusal from a change.
@@ -759,7 +757,7 @@ private:
     int preeditCursor = 0;
     QRect imCursorRect();
     QRect preeditRect();
-    void paintPreedit(QPainter& g);
+    void paintPreedit(QPainter &g);
     // Tells the input method that the caret or the view moved.
     void inputMethodCaretMoved();
     // Ends a composition before the pointer moves the caret.
@@ -768,21 +766,21 @@ private:
     // the view scrolled by as much; with Shift the selection extends.
     void moveCaretByPage(bool down);
     // The typed text with surrogate halves paired across key events (see pendingHighSurrogate).
-    QString pairSurrogates(const QString& typed);
+    QString pairSurrogates(const QString &typed);
     // The first half of a character typed as two key events, until the second comes.
     std::optional<QChar> pendingHighSurrogate;
     WordScanner wordScanner();
     void undoOrRedo(bool undo);
     bool startsNewUndoGroup(bool typingKey) const;
-    bool handleKey(const QString& key, bool refreshOverlay);
-    void typeKey(const QString& key, int code);
+    bool handleKey(const QString &key, bool refreshOverlay);
+    void typeKey(const QString &key, int code);
     void syncCaretLine();
     // Colours the lines holding `from` and `to` now where an edit left them without colours.
     void colourEditedLinesNow(int from, int to);
-    int firstNonBlankOffset(const TextLine& line);
-    QString leadingWhitespace(const TextLine& line);
-    QString lineText(const TextLine& line);
-    int blockIndentOf(const TextLine& line);
+    int firstNonBlankOffset(const TextLine &line);
+    QString leadingWhitespace(const TextLine &line);
+    QString lineText(const TextLine &line);
+    int blockIndentOf(const TextLine &line);
     void updateAutoscroll();
     void endTextDrag();
     void releaseSuggestionWindow();
@@ -801,7 +799,7 @@ private:
     QPoint lastDragPoint;
     // Wheel and touchpad movement not yet scrolled, in scroll units (5 px across, one row down).
     QPointF wheelRemainder;
-    QTimer* autoscrollTimer = nullptr;
+    QTimer *autoscrollTimer = nullptr;
     bool opened = false;
     bool closed = false;
 };

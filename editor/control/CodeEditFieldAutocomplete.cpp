@@ -5,13 +5,13 @@
 
 #include "editor/control/CharClasses.h"
 #include "editor/control/EditFieldGlobals.h"
-#include "editor/syntax/AutocompleteOptions.h"
 #include "editor/control/SuggestionWindow.h"
+#include "editor/syntax/AutocompleteOptions.h"
+#include "editor/text/GapBuffer.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/MessageCenter.h"
 #include "editor/text/TextLine.h"
 #include "editor/text/TextSegment.h"
-#include "editor/text/GapBuffer.h"
 
 #include <algorithm>
 
@@ -145,8 +145,8 @@ void CodeEditField::openSuggestionWindow(int x, int y)
 {
     // The popup sends its last message from inside its own handler; it must
     // outlive that call, so it goes away on the next turn of the event loop.
-    currentSuggestionWindow = std::shared_ptr<SuggestionWindow>(new SuggestionWindow,
-                                                                [](SuggestionWindow *w) { w->deleteLater(); });
+    currentSuggestionWindow
+        = std::shared_ptr<SuggestionWindow>(new SuggestionWindow, [](SuggestionWindow *w) { w->deleteLater(); });
     MessageCenter::registerForMessage(this, currentSuggestionWindow.get());
     currentSuggestionWindow->show(x, y);
 }

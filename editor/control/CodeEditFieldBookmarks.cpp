@@ -32,7 +32,7 @@ void CodeEditField::ClearBookmarks()
 
 std::vector<int> CodeEditField::BookmarkList()
 {
-    const std::set<int>& table = BookmarkTable();
+    const std::set<int> &table = BookmarkTable();
     return std::vector<int>(table.begin(), table.end());
 }
 
@@ -46,8 +46,8 @@ bool CodeEditField::LineHasBookmark(int line)
 // control stays dirty. In a folder the user cannot write, a writable file is
 // written in place instead. The file type names a document type only on systems
 // with per-file type codes; here it has no effect.
-bool CodeEditField::Save(const QString& path, const QString& fileType,
-                         std::optional<QStringConverter::Encoding> encoding)
+bool CodeEditField::Save(
+    const QString &path, const QString &fileType, std::optional<QStringConverter::Encoding> encoding)
 {
     Q_UNUSED(fileType);
     if (path.isEmpty())
@@ -65,7 +65,7 @@ bool CodeEditField::Save(const QString& path, const QString& fileType,
     return true;
 }
 
-bool CodeEditField::Save(const QString& path, std::optional<QStringConverter::Encoding> encoding)
+bool CodeEditField::Save(const QString &path, std::optional<QStringConverter::Encoding> encoding)
 {
     return Save(path, QStringLiteral("Text"), encoding);
 }

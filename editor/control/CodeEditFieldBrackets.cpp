@@ -12,7 +12,10 @@
 
 #include <algorithm>
 
-bool CodeEditField::IsBlockChar(const QString &text) { return BracketMatcher::IsBlockChar(text); }
+bool CodeEditField::IsBlockChar(const QString &text)
+{
+    return BracketMatcher::IsBlockChar(text);
+}
 
 int CodeEditField::PreviousBlockChar(const QString &closing, int offset, QString &opening)
 {
@@ -60,8 +63,8 @@ void CodeEditField::markMatchingBracket(int partner)
 {
     if (HighlightMatchingBracketsMode != 0) {
         const int line = LineNumAtCharPos(partner);
-        MatchingBlockHighlight = std::make_shared<CharSelection>(partner, 1, line, line,
-                                                                 BracketHighlightColor.rgb() & 0xFFFFFF);
+        MatchingBlockHighlight
+            = std::make_shared<CharSelection>(partner, 1, line, line, BracketHighlightColor.rgb() & 0xFFFFFF);
         InvalidateLine(line);
     } else {
         XYAtCharPos(partner, blockBeginPosX, blockBeginPosY);
@@ -87,7 +90,6 @@ int CodeEditField::lastLineAMarkCanShow(int line)
             l = table->nextVisibleLine(l + 1);
         return l;
     };
-    const int top = EnableLineFoldings() ? table->getNumberOfLinesNeededToView(ScrollPosition())
-                                         : ScrollPosition();
+    const int top = EnableLineFoldings() ? table->getNumberOfLinesNeededToView(ScrollPosition()) : ScrollPosition();
     return std::max(below(top), below(line));
 }

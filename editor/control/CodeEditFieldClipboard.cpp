@@ -51,8 +51,8 @@ ResolvedItems resolvedItems()
 {
     const CodeEditField::EditMenuItems &items = CodeEditField::editMenuItems();
     return {editItem(items.cut, QStringLiteral("EditCut")), editItem(items.copy, QStringLiteral("EditCopy")),
-            editItem(items.paste, QStringLiteral("EditPaste")), editItem(items.clear, QStringLiteral("EditClear")),
-            editItem(items.selectAll, QStringLiteral("EditSelectAll"))};
+        editItem(items.paste, QStringLiteral("EditPaste")), editItem(items.clear, QStringLiteral("EditClear")),
+        editItem(items.selectAll, QStringLiteral("EditSelectAll"))};
 }
 } // namespace
 

@@ -13,7 +13,6 @@
 #include <QDropEvent>
 #include <QMimeData>
 
-
 void CodeEditField::HandleTextDrag(int x, int y)
 {
     DragTextSelection = std::make_shared<DataRange>(SelStart(), SelLength());

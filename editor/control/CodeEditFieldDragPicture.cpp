@@ -17,10 +17,9 @@ QImage CodeEditField::SelectedTextDragImage()
 
     const QFont font = tmpPicture().font();
     const QFontMetricsF metrics(font);
-    const int pictureWidth = std::max(
-        1, int(std::min(metrics.horizontalAdvance(label + QLatin1Char(' ')), double(width()))));
-    const QRectF wrapped = metrics.boundingRect(QRectF(0, 0, pictureWidth, 1e6),
-                                                Qt::TextWrapAnywhere, label);
+    const int pictureWidth
+        = std::max(1, int(std::min(metrics.horizontalAdvance(label + QLatin1Char(' ')), double(width()))));
+    const QRectF wrapped = metrics.boundingRect(QRectF(0, 0, pictureWidth, 1e6), Qt::TextWrapAnywhere, label);
     const int pictureHeight = std::max(1, int(std::ceil(wrapped.height())));
 
     QImage picture(pictureWidth, pictureHeight, QImage::Format_ARGB32_Premultiplied);

@@ -6,11 +6,11 @@
 #include "editor/control/UndoManager.h"
 #include "editor/control/UndoableDelete.h"
 #include "editor/control/UndoableReplace.h"
+#include "editor/syntax/LineHighlighter.h"
 #include "editor/text/GapBuffer.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/ModifiedLineRange.h"
 #include "editor/text/ModifiedLineRangeManager.h"
-#include "editor/syntax/LineHighlighter.h"
 
 #include <QApplication>
 
@@ -39,10 +39,11 @@ void CodeEditField::Replace(int offset, int length, const QString &text, int eve
     // Checked before the undo step is recorded, so a refused edit leaves no step behind.
     const int textLength = TextLength();
     if (offset < 0 || offset > textLength || length < 0 || length > textLength - offset)
-        throw std::out_of_range(QStringLiteral("Tried to access the buffer at invalid index.\nLogic length = %1, index = %2")
-                                    .arg(textLength)
-                                    .arg(offset)
-                                    .toStdString());
+        throw std::out_of_range(
+            QStringLiteral("Tried to access the buffer at invalid index.\nLogic length = %1, index = %2")
+                .arg(textLength)
+                .arg(offset)
+                .toStdString());
 
     const QString replaced = length > 0 ? TextStorage()->getText(offset, length) : QString();
     UndoMgr()->Push(std::make_unique<UndoableReplace>(this, offset, replaced, newText, CaretPos(), eventID));

@@ -32,8 +32,7 @@ int CodeEditField::CharPosAtXY(int x, int y)
     auto L = table->getLine(line);
     if (!L)
         return -1;
-    return offsetForXPos(std::to_address(L),
-                         x + ScrollPositionX() - LeftMarginOffset() - LineNumOffset());
+    return offsetForXPos(std::to_address(L), x + ScrollPositionX() - LeftMarginOffset() - LineNumOffset());
 }
 
 int CodeEditField::offsetForXPos(TextLine *L, int x)
@@ -56,8 +55,7 @@ int CodeEditField::offsetForXPos(TextLine *L, int x)
     if (auto *placeholder = dynamic_cast<TextPlaceholder *>(std::to_address(S))) {
         const int D = int(L->TextWidth(storage, G, invisible, i));
         if (Dragging)
-            m = t < D + placeholder->width / 2 ? placeholder->offset()
-                                               : placeholder->offset() + placeholder->length();
+            m = t < D + placeholder->width / 2 ? placeholder->offset() : placeholder->offset() + placeholder->length();
         else
             m = placeholder->offset() + placeholder->length() / 2;
     } else {
@@ -85,8 +83,8 @@ int CodeEditField::offsetForXPos(TextLine *L, int x)
 
 float CodeEditField::XposForOffset(TextLine *L, int offset)
 {
-    return L->TextWidth(*TextStorage(), tmpPicture(), DisplayInvisibleCharacters(), offset - L->offset(),
-                        widthIndexFor(L, true));
+    return L->TextWidth(
+        *TextStorage(), tmpPicture(), DisplayInvisibleCharacters(), offset - L->offset(), widthIndexFor(L, true));
 }
 
 LineWidthIndex *CodeEditField::widthIndexFor(const TextLine *line, bool claim)

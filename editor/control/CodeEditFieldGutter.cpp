@@ -75,8 +75,8 @@ void CodeEditField::paintGutterCell(QPainter &gg, int e, TextLine *line, const R
     // A picture cleared by this pass already holds the plain cell backgrounds.
     const int bold = e == CaretLine() ? 1 : 0;
     if (!style.cleared || bold)
-        gg.fillRect(QRect(0, rowTop, gutterWidth - 1 - f, row.rowHeight),
-                    bold ? style.caretBackground : style.background);
+        gg.fillRect(
+            QRect(0, rowTop, gutterWidth - 1 - f, row.rowHeight), bold ? style.caretBackground : style.background);
     // Without a fold column the dirty mark lies under the number's end.
     if (!EnableLineFoldings() && DisplayDirtyLines() && line->isDirty)
         gg.fillRect(QRect(gutterWidth - 4, rowTop, 3, row.rowHeight), DirtyLinesColor());
@@ -92,8 +92,8 @@ void CodeEditField::paintGutterCell(QPainter &gg, int e, TextLine *line, const R
     if (line->icon() && !line->icon()->isNull()) {
         const QImage &icon = *line->icon();
         gg.drawImage(QPointF(Gutter.width() - icon.width() - 2 - f,
-                             std::floor((y - row.fontHeight) + (row.fontHeight - icon.height()) / 2.0)),
-                     icon);
+                         std::floor((y - row.fontHeight) + (row.fontHeight - icon.height()) / 2.0)),
+            icon);
     } else {
         // Right-aligned to end at LineNumOffset - 2 - f, centred on the ascent.
         char digits[12];
@@ -136,6 +136,6 @@ void CodeEditField::paintGutterFold(QPainter &gg, TextLine *line, const RowGeome
         marker = &BlockEndImage();
     if (marker && !marker->isNull())
         gg.drawImage(QPointF(gutterWidth - marker->width() - 1,
-                             int((y - row.rowHeight) + (row.rowHeight - marker->height()) / 2.0 + 1)),
-                     *marker);
+                         int((y - row.rowHeight) + (row.rowHeight - marker->height()) / 2.0 + 1)),
+            *marker);
 }

@@ -10,7 +10,7 @@
 // The highlighter is made on first read, over the control's definition,
 // pending line ranges, buffer and line table (read in that order, so a fresh
 // control makes them in that order too). Making it starts its first run.
-LineHighlighter* CodeEditField::highlighter()
+LineHighlighter *CodeEditField::highlighter()
 {
     if (!mHighlighter) {
         auto definition = SyntaxDefinition();
@@ -36,17 +36,17 @@ bool CodeEditField::highlighterRunning()
 // Reading the highlighter makes one on a fresh control, as loading a text does.
 void CodeEditField::stopHighlighter()
 {
-    LineHighlighter* hl = highlighter();
+    LineHighlighter *hl = highlighter();
     if (hl->isRunning())
         hl->kill();
 }
 
-void CodeEditField::setHighlighterDefinition(const std::shared_ptr<HighlightDefinition>& definition)
+void CodeEditField::setHighlighterDefinition(const std::shared_ptr<HighlightDefinition> &definition)
 {
     highlighter()->definition = definition;
 }
 
-bool CodeEditField::isHighlighterSender(const void* sender)
+bool CodeEditField::isHighlighterSender(const void *sender)
 {
     return sender == highlighter();
 }

@@ -36,7 +36,7 @@ void CodeEditField::CreateMouseOverBlockHighlight(int line)
     if (MouseOverBlock && MouseOverBlock->value(QStringLiteral("y")).toInt() == top
         && MouseOverBlock->value(QStringLiteral("h")).toInt() == blockHeight)
         return;
-    MouseOverBlock = QVariantMap{
+    MouseOverBlock = QVariantMap {
         {QStringLiteral("startLine"), start},
         {QStringLiteral("x"), LeftMarginOffset() - 3},
         {QStringLiteral("y"), top},

@@ -67,7 +67,7 @@ QVariant CodeEditField::inputMethodQuery(Qt::InputMethodQuery query) const
         const int lineEnd = line ? line->offset() + line->length() - line->delimiterLength : 0;
         const int from = std::max(lineStart, self->CaretPos() - kSurroundingReach);
         const int to = std::min(lineEnd, std::max(self->CaretPos(), from) + kSurroundingReach);
-        return std::pair{from, std::max(to, from)};
+        return std::pair {from, std::max(to, from)};
     };
     switch (query) {
     case Qt::ImEnabled:

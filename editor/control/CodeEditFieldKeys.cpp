@@ -117,8 +117,7 @@ bool CodeEditField::handleKey(const QString &key, bool refreshOverlay)
         typing = false;
         DeleteChars(code == KeyTable::ForwardDelete);
         updateDesiredColumn(-1);
-    } else if (code == KeyTable::Left || code == KeyTable::Right || code == KeyTable::Up
-               || code == KeyTable::Down) {
+    } else if (code == KeyTable::Left || code == KeyTable::Right || code == KeyTable::Up || code == KeyTable::Down) {
         CurrentEventID = 0;
         if (code == KeyTable::Left)
             moveCaretLeft();

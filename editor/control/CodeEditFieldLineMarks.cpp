@@ -46,8 +46,7 @@ void CodeEditField::HighlightCharacterRange(int offset, int length, const QColor
         length = textLength - offset;
     LineManager *table = lines();
     auto range = std::make_shared<CharSelection>(offset, length, table->getLineNumberForOffset(offset, 0),
-                                                 table->getLineNumberForOffset(offset + length, 0),
-                                                 color.rgb() & 0xFFFFFF);
+        table->getLineNumberForOffset(offset + length, 0), color.rgb() & 0xFFFFFF);
     range->Rounded = rounded;
     range->LosesFocus = false;
     auto merged = HighlightedRanges()->AddSelection(range);

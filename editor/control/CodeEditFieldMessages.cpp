@@ -1,7 +1,7 @@
 #include "editor/control/CodeEditField.h"
 
-#include "editor/syntax/LineHighlighter.h"
 #include "editor/control/SuggestionWindow.h"
+#include "editor/syntax/LineHighlighter.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/Message.h"
 #include "editor/text/ModifiedLineRange.h"
@@ -11,9 +11,9 @@
 
 // Companions never call the control; they send messages with themselves as
 // sender. Senders are told apart by identity.
-void CodeEditField::receiveMessage(Message& m)
+void CodeEditField::receiveMessage(Message &m)
 {
-    const void* sender = m.Sender();
+    const void *sender = m.Sender();
 
     if (sender == lines()) {
         switch (LineManager::noticeOf(m)) {

@@ -114,7 +114,7 @@ void CodeEditField::leaveEvent(QEvent *event)
 void CodeEditField::updateAutoscroll()
 {
     const bool outside = lastDragPoint.y() < 0 || lastDragPoint.y() > height() || lastDragPoint.x() < LineNumOffset()
-        || lastDragPoint.x() > width();
+                         || lastDragPoint.x() > width();
     if (!outside || DragTextOnDrag) {
         if (autoscrollTimer)
             autoscrollTimer->stop();
@@ -198,8 +198,8 @@ bool CodeEditField::checkDoubleClick(int x, int y)
 {
     const int interval = Ticks::fromMilliseconds(QApplication::doubleClickInterval());
     const int now = Ticks::now();
-    const bool quick = now - lastClickTicks <= interval && std::abs(x - lastMouseUpX) <= 4
-        && std::abs(y - lastMouseUpY) <= 4;
+    const bool quick
+        = now - lastClickTicks <= interval && std::abs(x - lastMouseUpX) <= 4 && std::abs(y - lastMouseUpY) <= 4;
     clickCount = quick && clickCount < 3 ? clickCount + 1 : 1;
     if (clickCount == 2) {
         handleDoubleClick();
@@ -278,8 +278,8 @@ void CodeEditField::HandleDragOnGutter(int x, int y)
         auto first = lm->getLine(std::min(selectedLine, line));
         auto last = lm->getLine(std::max(selectedLine, line));
         if (first && last)
-            changeSelection(first->offset(),
-                            last->offset() + last->length() - first->offset() - last->delimiterLength, false);
+            changeSelection(
+                first->offset(), last->offset() + last->length() - first->offset() - last->delimiterLength, false);
         return;
     }
     changeSelection(std::min(pos, CaretPos()), std::abs(pos - CaretPos()), false);

@@ -35,7 +35,8 @@ QRect CodeEditField::caretRect(int pos)
     // the last glyph.
     const int line = CaretPos() == pos ? CaretLine() : LineNumAtCharPos(pos);
     const TextLine *l = lines()->getLine(line);
-    const bool atLineEnd = l && pos == l->offset() + l->length() - l->delimiterLength && l->length() > l->delimiterLength;
+    const bool atLineEnd
+        = l && pos == l->offset() + l->length() - l->delimiterLength && l->length() > l->delimiterLength;
     const int left = atLineEnd ? x : x - penWidth;
     return QRect(left, y - TextHeight() + 1, penWidth, TextHeight() - 1);
 }
@@ -75,8 +76,8 @@ QRectF CodeEditField::highlightedBlockEllipse()
     const QFontMetricsF metrics(textQFont());
     const double textHeight = metrics.height();
     const double d = textHeight + 4;
-    return QRectF(blockBeginPosX - 2 - metrics.horizontalAdvance(QLatin1Char('(')) / 2,
-                  blockBeginPosY - textHeight - 1, d, d);
+    return QRectF(
+        blockBeginPosX - 2 - metrics.horizontalAdvance(QLatin1Char('(')) / 2, blockBeginPosY - textHeight - 1, d, d);
 }
 
 QRect CodeEditField::highlightedBlockRect()
@@ -124,8 +125,7 @@ void CodeEditField::paintBlockHover(QPainter &g)
     // The mask convention: black opaque, white transparent. The veil is black
     // under a mask of 0xAA (about one third), clear inside the block, and a
     // darker 0x88 rim round it.
-    QImage pic(std::max(width() - LineNumOffset(), 1), std::max(height(), 1),
-               QImage::Format_ARGB32_Premultiplied);
+    QImage pic(std::max(width() - LineNumOffset(), 1), std::max(height(), 1), QImage::Format_ARGB32_Premultiplied);
     pic.fill(QColor(0, 0, 0, 255 - 0xAA));
     {
         QPainter p(&pic);

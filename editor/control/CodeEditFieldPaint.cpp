@@ -32,8 +32,8 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -133,7 +133,10 @@ void CodeEditField::InvalidateLine(int index)
     invalid.insert(index);
 }
 
-void CodeEditField::InvalidateAllLines() { InvalidateLine(-1); }
+void CodeEditField::InvalidateAllLines()
+{
+    InvalidateLine(-1);
+}
 
 bool CodeEditField::paintsLikeBackBuffer(const QPainter &g) const
 {
@@ -268,9 +271,9 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
     std::vector<char> repaintGutter = repaintText;
     const RowPainter::GutterView cells = gutterView();
     // The border's top and bottom lines cross the first and last rows: rows stay put under it.
-    const bool staleCells =
-        rowPainter.reuseRows(mBackBuffer, DisplayLineNumbers() && !Gutter.isNull() ? &Gutter : nullptr, repaintText,
-                             repaintGutter, row.rowHeight, fullRefresh, !Border(), cells);
+    const bool staleCells
+        = rowPainter.reuseRows(mBackBuffer, DisplayLineNumbers() && !Gutter.isNull() ? &Gutter : nullptr, repaintText,
+            repaintGutter, row.rowHeight, fullRefresh, !Border(), cells);
     if (staleCells) {
         QPainter gg(&Gutter);
         const int top = rowsOnScreen * row.rowHeight;
@@ -375,12 +378,12 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
     // moved on the window too: the row painter's rowMove says by how much and
     // where they went, and what else changed if they are.
     rowPainter.planWindow(repaintText, repaintGutter, row.rowHeight, mBackBuffer.width(),
-                          gutterPicture ? Gutter.width() : 0, int(y), target.height, Border(), unshown);
+        gutterPicture ? Gutter.width() : 0, int(y), target.height, Border(), unshown);
     return false;
 }
 
-void CodeEditField::paintTextRow(QPainter &bg, const RowTarget &target, int e, TextLine *line,
-                                 const RowGeometry &row, const std::shared_ptr<CharSelection> &sel)
+void CodeEditField::paintTextRow(QPainter &bg, const RowTarget &target, int e, TextLine *line, const RowGeometry &row,
+    const std::shared_ptr<CharSelection> &sel)
 {
     const int bufferWidth = target.width;
     const int gutter = LineNumOffset();
@@ -396,8 +399,8 @@ void CodeEditField::paintTextRow(QPainter &bg, const RowTarget &target, int e, T
     if (inkRight > gutter)
         bg.fillRect(QRect(gutter, row.rowTop, inkRight - gutter, row.rowHeight), colour);
     // Whether anything but the line's own text may end up right of its width.
-    bool wide = !baseFill || Border() || DisplayInvisibleCharacters() || onPaintBelowLine
-                || onPaintAboveLine || line->folded;
+    bool wide
+        = !baseFill || Border() || DisplayInvisibleCharacters() || onPaintBelowLine || onPaintAboveLine || line->folded;
 
     // Later ranges cover earlier ones: syntax backgrounds and highlighted
     // ranges, then the selection, then the one-pass bracket range.
@@ -412,9 +415,8 @@ void CodeEditField::paintTextRow(QPainter &bg, const RowTarget &target, int e, T
         if (!r->IsLineIndexInRange(e))
             continue;
         wide = true;
-        const QColor fill = hasFocus || !r->LosesFocus
-                                ? QColor(r->SelectionColor)
-                                : EditFieldGlobals::DarkerColor(BackColor(), 30);
+        const QColor fill
+            = hasFocus || !r->LosesFocus ? QColor(r->SelectionColor) : EditFieldGlobals::DarkerColor(BackColor(), 30);
         bg.setBrush(fill);
         const int s = r->StartLine;
         const int t = r->EndLine;
@@ -451,7 +453,7 @@ void CodeEditField::paintTextRow(QPainter &bg, const RowTarget &target, int e, T
 
     const double baseline = row.y - (row.fontHeight - row.ascent);
     line->Paint(*TextStorage(), bg, row.x0, baseline, TextColor().rgb() & 0xFFFFFF, DisplayInvisibleCharacters(),
-                SelStart(), SelLength(), true, widthIndexFor(std::to_address(line), false));
+        SelStart(), SelLength(), true, widthIndexFor(std::to_address(line), false));
     raise(onPaintAboveLine, e, bg, gutter, row.rowTop, hookWidth, row.rowHeight);
 
     // A folded block shows its closing line after the trail picture, in italics.
@@ -461,8 +463,8 @@ void CodeEditField::paintTextRow(QPainter &bg, const RowTarget &target, int e, T
             const double w = line->TotalWidth();
             const double x = row.x0 + w + EditFieldGlobals::BlockFoldedTrailImage().width() + 6;
             endLine->italic = true;
-            endLine->Paint(*TextStorage(), bg, x, baseline, TextColor().rgb() & 0xFFFFFF, false, SelStart(),
-                           SelLength(), false);
+            endLine->Paint(
+                *TextStorage(), bg, x, baseline, TextColor().rgb() & 0xFFFFFF, false, SelStart(), SelLength(), false);
             endLine->italic = false;
         }
     }
@@ -478,8 +480,7 @@ void CodeEditField::paintTextRow(QPainter &bg, const RowTarget &target, int e, T
     if (target.direct)
         return;
     rowPainter.setInk(slot,
-                      wide ? bufferWidth
-                           : std::clamp(int(std::ceil(row.x0 + line->TotalWidth())) + row.rowHeight, gutter,
-                                        bufferWidth),
-                      bufferWidth);
+        wide ? bufferWidth
+             : std::clamp(int(std::ceil(row.x0 + line->TotalWidth())) + row.rowHeight, gutter, bufferWidth),
+        bufferWidth);
 }

@@ -62,9 +62,7 @@ namespace {
     services.DarkerColor = [](QRgb colour, int amount) {
         return EditFieldGlobals::DarkerColor(QColor(colour), amount).rgb() & 0xFFFFFF;
     };
-    services.InvertColor = [](QRgb colour) {
-        return EditFieldGlobals::InvertColor(QColor(colour)).rgb() & 0xFFFFFF;
-    };
+    services.InvertColor = [](QRgb colour) { return EditFieldGlobals::InvertColor(QColor(colour)).rgb() & 0xFFFFFF; };
     services.BlockFoldedTrailImage = [] { return EditFieldGlobals::BlockFoldedTrailImage(); };
     return true;
 }();

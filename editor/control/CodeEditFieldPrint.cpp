@@ -13,6 +13,6 @@ std::unique_ptr<CodeEditFieldPrinter> CodeEditField::CodeEditFieldPrinter(QPaint
     font.setItalic(false);
     font.setUnderline(false);
     g.setFont(font);
-    return std::make_unique<::CodeEditFieldPrinter>(&g, TextStorage(), lines(), TextColor(),
-                                                    DisplayInvisibleCharacters());
+    return std::make_unique<::CodeEditFieldPrinter>(
+        &g, TextStorage(), lines(), TextColor(), DisplayInvisibleCharacters());
 }

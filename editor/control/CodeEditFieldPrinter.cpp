@@ -7,15 +7,14 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-CodeEditFieldPrinter::CodeEditFieldPrinter(QPainter *g, GapBuffer *storage, LineManager *lines,
-                                           const QColor &defaultColor, bool displayInvisible)
-    : TextStorage(storage), lines(lines), g(g), defaultColor(defaultColor),
-      displayInvisible(displayInvisible)
+CodeEditFieldPrinter::CodeEditFieldPrinter(
+    QPainter *g, GapBuffer *storage, LineManager *lines, const QColor &defaultColor, bool displayInvisible)
+    : TextStorage(storage), lines(lines), g(g), defaultColor(defaultColor), displayInvisible(displayInvisible)
 {
 }
 
-int CodeEditFieldPrinter::DrawBlock(int x, int y, int width, int height, const DataRange *range,
-                                    bool wrap, bool printLineNumbers)
+int CodeEditFieldPrinter::DrawBlock(
+    int x, int y, int width, int height, const DataRange *range, bool wrap, bool printLineNumbers)
 {
     if (!g)
         return -1;
@@ -36,15 +35,15 @@ int CodeEditFieldPrinter::DrawBlock(int x, int y, int width, int height, const D
         if (!L)
             continue;
         const double textX = x + gutter;
-        const int rows = L->PrinterPaint(*TextStorage, *g, textX, baseline, width - gutter,
-                                         defaultColor.rgb() & 0xFFFFFF, displayInvisible, wrap);
+        const int rows = L->PrinterPaint(
+            *TextStorage, *g, textX, baseline, width - gutter, defaultColor.rgb() & 0xFFFFFF, displayInvisible, wrap);
         if (printLineNumbers) {
             const QString n = QString::number(i + 1);
             g->setPen(QColor(0x88, 0x88, 0x88));
             g->drawText(QPointF(int(textX - metrics.horizontalAdvance(n + QLatin1Char('.')) - 2), baseline), n);
             g->setPen(QColor(0xCC, 0xCC, 0xCC));
-            g->drawLine(QPointF(textX - 2, baseline - ascent),
-                        QPointF(textX - 2, baseline + rows * textHeight - ascent));
+            g->drawLine(
+                QPointF(textX - 2, baseline - ascent), QPointF(textX - 2, baseline + rows * textHeight - ascent));
         }
         baseline += rows * textHeight;
         if (baseline > y + height || baseline > pageHeight)

@@ -14,15 +14,14 @@ class QPainter;
 class CodeEditFieldPrinter
 {
 public:
-    CodeEditFieldPrinter(QPainter *g, GapBuffer *storage, LineManager *lines,
-                         const QColor &defaultColor, bool displayInvisible);
+    CodeEditFieldPrinter(
+        QPainter *g, GapBuffer *storage, LineManager *lines, const QColor &defaultColor, bool displayInvisible);
 
     // Draws lines into the box at (x, y) in the painter's pixels: the lines of
     // `range` (from its offset through offset + length, both included) or all
     // lines. A line that starts in the box is drawn whole. Returns the index
     // of the last line drawn, or -1 without a painter.
-    int DrawBlock(int x, int y, int width, int height, const DataRange *range, bool wrap,
-                  bool printLineNumbers);
+    int DrawBlock(int x, int y, int width, int height, const DataRange *range, bool wrap, bool printLineNumbers);
 
 protected:
     GapBuffer *TextStorage;

@@ -29,8 +29,8 @@ bool CodeEditField::rowsFollowLineIndexes()
 
 void CodeEditField::renumberDrawnRows(int first, int oldEnd, int delta)
 {
-    rowPainter.renumber(first, oldEnd, delta, delta != 0 && rowsFollowLineIndexes(),
-                        EnableLineFoldings() ? lines() : nullptr);
+    rowPainter.renumber(
+        first, oldEnd, delta, delta != 0 && rowsFollowLineIndexes(), EnableLineFoldings() ? lines() : nullptr);
     // Marks taken before the edit follow their lines; a mark inside the
     // replaced range lands on its first line, which is painted anyway.
     const auto follow = [&](int line) { return line < first ? line : line < oldEnd ? first : line + delta; };

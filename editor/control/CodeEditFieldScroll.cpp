@@ -41,8 +41,7 @@ void CodeEditField::changeScrollValues(int x, int top)
     // The requested value, before clamping, is compared with the current one:
     // a request that clamps back still raises the events but invalidates nothing.
     if (x != ScrollPositionX()) {
-        const double maxX = double(lastLongestLinePixels) - width() + LineNumOffset()
-                            + RightScrollMargin;
+        const double maxX = double(lastLongestLinePixels) - width() + LineNumOffset() + RightScrollMargin;
         x = int(std::max(std::min(double(x), maxX), 0.0));
         if (x != ScrollPositionX())
             InvalidateAllLines();
@@ -134,8 +133,8 @@ void CodeEditField::MaxLineLengthChanged(int line)
     }
     if (longestLineTimer)
         longestLineTimer->stop();
-    setLongestLinePixels(L->TextWidth(*TextStorage(), tmpPicture(), DisplayInvisibleCharacters(), -1,
-                                      widthIndexFor(std::to_address(L), true)));
+    setLongestLinePixels(L->TextWidth(
+        *TextStorage(), tmpPicture(), DisplayInvisibleCharacters(), -1, widthIndexFor(std::to_address(L), true)));
 }
 
 void CodeEditField::setLongestLinePixels(float width)
@@ -224,13 +223,22 @@ void CodeEditField::ViewToCharPos(int line, int offset)
     changeScrollValues(newX, newTop);
 }
 
-void CodeEditField::PageUp() { setScrollPosition(std::max(ScrollPosition() - MaxVisibleLines(), 0)); }
+void CodeEditField::PageUp()
+{
+    setScrollPosition(std::max(ScrollPosition() - MaxVisibleLines(), 0));
+}
 
 void CodeEditField::PageDown()
 {
     setScrollPosition(std::min(lines()->Count(), ScrollPosition() + MaxVisibleLines()));
 }
 
-void CodeEditField::ScrollHome() { setScrollPosition(0); }
+void CodeEditField::ScrollHome()
+{
+    setScrollPosition(0);
+}
 
-void CodeEditField::ScrollEnd() { setScrollPosition(lines()->Count()); }
+void CodeEditField::ScrollEnd()
+{
+    setScrollPosition(lines()->Count());
+}

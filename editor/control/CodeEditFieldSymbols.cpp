@@ -9,10 +9,16 @@
 namespace {
 
 // A line's symbol table may hold symbols by value or by pointer.
-[[maybe_unused]] const DocumentSymbol& symbolOf(const DocumentSymbol& s) { return s; }
-const DocumentSymbol& symbolOf(const std::shared_ptr<DocumentSymbol>& s) { return *s; }
+[[maybe_unused]] const DocumentSymbol &symbolOf(const DocumentSymbol &s)
+{
+    return s;
+}
+const DocumentSymbol &symbolOf(const std::shared_ptr<DocumentSymbol> &s)
+{
+    return *s;
+}
 
-DocumentSymbol atDocumentOffset(const DocumentSymbol& stored, int lineOffset)
+DocumentSymbol atDocumentOffset(const DocumentSymbol &stored, int lineOffset)
 {
     DocumentSymbol copy = stored;
     copy.Offset = lineOffset + stored.Offset;
@@ -40,23 +46,23 @@ void CodeEditField::LineHighlighted(int line)
 
 // The listing walks the line table, so removed lines are out of it at once:
 // a removal notice has nothing left to take away.
-void CodeEditField::LineSymbolsRemoved(const QList<RemovedLineSymbols>&) {}
+void CodeEditField::LineSymbolsRemoved(const QList<RemovedLineSymbols> &) { }
 
 // A line coloured while nobody held its record keeps only the knowledge that
 // it has symbols; they are found again from its text, without making the record.
 std::shared_ptr<LineSymbolTable> CodeEditField::symbolsOfLine(int line)
 {
-    LineManager* table = lines();
+    LineManager *table = lines();
     if (!table->lineHasSymbols(line))
         return nullptr;
-    if (const TextLine* held = table->existingLine(line); held && held->LineSymbols())
+    if (const TextLine *held = table->existingLine(line); held && held->LineSymbols())
         return held->LineSymbols();
     const auto definition = SyntaxDefinition();
     if (!definition)
         return nullptr;
     try {
         return definition->ScanSymbols(TextStorage()->getText(table->lineOffset(line), table->lineLength(line)));
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         return nullptr;
     }
 }
@@ -68,13 +74,13 @@ std::optional<std::vector<DocumentSymbol>> CodeEditField::DocumentSymbols()
     if (!symbolsReported)
         return std::nullopt;
     std::vector<DocumentSymbol> result;
-    LineManager* table = lines();
+    LineManager *table = lines();
     const int count = table->Count();
     for (int i = 0; i < count; ++i) {
         const auto symbols = symbolsOfLine(i);
         if (!symbols)
             continue;
-        for (const auto& entry : *symbols)
+        for (const auto &entry : *symbols)
             result.push_back(atDocumentOffset(symbolOf(entry), table->lineOffset(i)));
     }
     return result;
@@ -84,7 +90,7 @@ int CodeEditField::SymbolCount()
 {
     if (!symbolsReported)
         return 0;
-    LineManager* table = lines();
+    LineManager *table = lines();
     int count = 0;
     for (int i = 0; i < table->Count(); ++i)
         count += table->lineHasSymbols(i) ? 1 : 0;
@@ -130,7 +136,7 @@ std::optional<DocumentSymbol> CodeEditField::CaretSymbol()
     return SymbolAtLine(CaretLine());
 }
 
-QString CodeEditField::Reverse(const QString& text)
+QString CodeEditField::Reverse(const QString &text)
 {
     if (text.size() < 2)
         return text;
@@ -139,6 +145,6 @@ QString CodeEditField::Reverse(const QString& text)
     QString reversed;
     reversed.reserve(text.size());
     for (auto it = codes.crbegin(); it != codes.crend(); ++it)
-        reversed.append(QString::fromUcs4(reinterpret_cast<const char32_t*>(&*it), 1));
+        reversed.append(QString::fromUcs4(reinterpret_cast<const char32_t *>(&*it), 1));
     return reversed;
 }

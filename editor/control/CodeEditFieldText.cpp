@@ -12,13 +12,13 @@
 
 QString CodeEditField::Text()
 {
-    GapBuffer* buffer = TextStorage();
+    GapBuffer *buffer = TextStorage();
     return buffer->getText(0, buffer->Length());
 }
 
 QString CodeEditField::TextRange(int offset, int length)
 {
-    GapBuffer* buffer = TextStorage();
+    GapBuffer *buffer = TextStorage();
     offset = std::clamp(offset, 0, buffer->Length());
     return buffer->getText(offset, std::min(length, buffer->Length() - offset));
 }
@@ -27,7 +27,7 @@ QString CodeEditField::TextRange(int offset, int length)
 // the buffer and the line table change under it, the undo history is empty
 // before TextChanged lets the owner ask IsDirty, and nothing paints until the
 // single Redraw at the end.
-void CodeEditField::setText(const QString& value)
+void CodeEditField::setText(const QString &value)
 {
     loadingDocument = true;
     setIgnoreRepaint(true);
@@ -36,7 +36,7 @@ void CodeEditField::setText(const QString& value)
     stopHighlighter();
     UndoMgr()->Reset();
     modifiedLines()->Clear();
-    GapBuffer* buffer = TextStorage();
+    GapBuffer *buffer = TextStorage();
     widthsChangedAt(0);
     freezePrimarySelection();
     buffer->setText(value);
@@ -63,9 +63,9 @@ void CodeEditField::colourFirstScreen()
 {
     if (!SyntaxDefinition() || !highlighterRunning())
         return;
-    ModifiedLineRange* visible = VisibleLineRange();
-    visible->setOffset(EnableLineFoldings() ? lines()->getNumberOfLinesNeededToView(ScrollPosition())
-                                            : ScrollPosition());
+    ModifiedLineRange *visible = VisibleLineRange();
+    visible->setOffset(
+        EnableLineFoldings() ? lines()->getNumberOfLinesNeededToView(ScrollPosition()) : ScrollPosition());
     visible->ResetIndex();
     visible->setLength(MaxVisibleLines() + 1);
     constexpr qint64 kBudgetNs = 50'000'000;
@@ -77,7 +77,7 @@ QString CodeEditField::SelText()
     return TextStorage()->getText(SelStart(), SelLength());
 }
 
-void CodeEditField::setSelText(const QString& value)
+void CodeEditField::setSelText(const QString &value)
 {
     // An assignment is an undo step of its own and ends the typing group.
     CurrentEventID = 0;
@@ -127,10 +127,10 @@ void CodeEditField::setSyntaxDefinition(std::shared_ptr<HighlightDefinition> val
 QString CodeEditField::Stats()
 {
     return TextStorage()->Stats() + QLatin1Char('\n') + QStringLiteral("Last keydown (ms): ")
-        + QString::number(keyDownTime / 1000) + QStringLiteral(", last redraw (ms): ")
-        + QString::number(redrawTime / 1000) + QStringLiteral(" Sel start: ") + QString::number(SelStart())
-        + QStringLiteral(", Sel length: ") + QString::number(SelLength()) + QStringLiteral(", CaretPos:")
-        + QString::number(CaretPos());
+           + QString::number(keyDownTime / 1000) + QStringLiteral(", last redraw (ms): ")
+           + QString::number(redrawTime / 1000) + QStringLiteral(" Sel start: ") + QString::number(SelStart())
+           + QStringLiteral(", Sel length: ") + QString::number(SelLength()) + QStringLiteral(", CaretPos:")
+           + QString::number(CaretPos());
 }
 
 QString CodeEditField::GetLine(int lineIndex)
@@ -152,7 +152,7 @@ int CodeEditField::LineNumAtCharPos(int offset)
     return lines()->getLineNumberForOffset(offset, 0);
 }
 
-void CodeEditField::AppendText(const QString& text)
+void CodeEditField::AppendText(const QString &text)
 {
     Insert(TextLength(), text);
 }

@@ -161,15 +161,15 @@ bool EditFieldControls::showSymbolMenu()
     symbols.erase(std::remove(symbols.begin(), symbols.end(), nullptr), symbols.end());
     if (symbols.empty())
         return false;
-    std::stable_sort(symbols.begin(), symbols.end(),
-                     [](const Symbol &a, const Symbol &b) { return a->Offset < b->Offset; });
+    std::stable_sort(
+        symbols.begin(), symbols.end(), [](const Symbol &a, const Symbol &b) { return a->Offset < b->Offset; });
 
     QMenu menu(this);
     std::vector<std::pair<QAction *, Symbol>> entries;
     for (const Symbol &s : symbols) {
         const bool method = s->Type.compare(QLatin1String("Method"), Qt::CaseInsensitive) == 0;
-        QAction *action = menu.addAction(QIcon(QPixmap::fromImage(ImageForSymbol(s->Type))),
-                                         method ? QStringLiteral("    ") + s->Name : s->Name);
+        QAction *action = menu.addAction(
+            QIcon(QPixmap::fromImage(ImageForSymbol(s->Type))), method ? QStringLiteral("    ") + s->Name : s->Name);
         if (mCurrentsymbol) {
             action->setCheckable(true);
             action->setChecked(s->Offset == mCurrentsymbol->Offset);

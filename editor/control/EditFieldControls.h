@@ -21,7 +21,8 @@ class QPainter;
 //
 // The two section widths are measured by every redraw; a click is tested
 // against the widths of the last one (both 0 before the first).
-class EditFieldControls : public QWidget {
+class EditFieldControls : public QWidget
+{
     Q_OBJECT
 
 public:

@@ -9,7 +9,6 @@
 
 namespace {
 
-
 QString &resourcesOverride()
 {
     static QString folder;
@@ -32,14 +31,14 @@ QImage &trailImage()
 
 QColor EditFieldGlobals::DarkerColor(const QColor &colour, int amount)
 {
-    return QColor(std::max(colour.red() - amount, 0), std::max(colour.green() - amount, 0),
-                  std::max(colour.blue() - amount, 0));
+    return QColor(
+        std::max(colour.red() - amount, 0), std::max(colour.green() - amount, 0), std::max(colour.blue() - amount, 0));
 }
 
 QColor EditFieldGlobals::LighterColor(const QColor &colour, int amount)
 {
     return QColor(std::min(colour.red() + amount, 255), std::min(colour.green() + amount, 255),
-                  std::min(colour.blue() + amount, 255));
+        std::min(colour.blue() + amount, 255));
 }
 
 QColor EditFieldGlobals::InvertColor(const QColor &colour)
@@ -51,8 +50,7 @@ int EditFieldGlobals::LongestCommonPrefixIndex(const QString &first, const QStri
 {
     const qsizetype n = std::min(first.size(), second.size());
     qsizetype i = 0;
-    while (i < n && QStringView(first).mid(i, 1).compare(QStringView(second).mid(i, 1),
-                                                         Qt::CaseInsensitive) == 0)
+    while (i < n && QStringView(first).mid(i, 1).compare(QStringView(second).mid(i, 1), Qt::CaseInsensitive) == 0)
         ++i;
     return int(i);
 }
@@ -85,7 +83,10 @@ const QImage &EditFieldGlobals::BlockFoldedTrailImage()
     return picture;
 }
 
-void EditFieldGlobals::setBlockFoldedTrailImage(const QImage &picture) { trailImage() = picture; }
+void EditFieldGlobals::setBlockFoldedTrailImage(const QImage &picture)
+{
+    trailImage() = picture;
+}
 
 const QImage &EditFieldGlobals::bundlePicture(const QString &name)
 {

@@ -21,20 +21,20 @@ namespace {
 // or Alt (by word). The classic scroll-only Home and End have no key here.
 struct CaretCommand {
     int qtKey;
-    bool ctrl;                  // the Linux key is taken with Ctrl
-    KeyTable::Code code;        // the classic key
-    Qt::KeyboardModifier with;  // and the classic modifier standing for it
+    bool ctrl; // the Linux key is taken with Ctrl
+    KeyTable::Code code; // the classic key
+    Qt::KeyboardModifier with; // and the classic modifier standing for it
 };
 
 constexpr CaretCommand kCaretCommands[] = {
-    {Qt::Key_Home, false, KeyTable::Left, Qt::ControlModifier},        // line start
-    {Qt::Key_End, false, KeyTable::Right, Qt::ControlModifier},        // line end
-    {Qt::Key_Home, true, KeyTable::Up, Qt::ControlModifier},           // document start
-    {Qt::Key_End, true, KeyTable::Down, Qt::ControlModifier},          // document end
-    {Qt::Key_Left, true, KeyTable::Left, Qt::AltModifier},             // word left
-    {Qt::Key_Right, true, KeyTable::Right, Qt::AltModifier},           // word right
-    {Qt::Key_Backspace, true, KeyTable::Backspace, Qt::AltModifier},   // delete the word before
-    {Qt::Key_Delete, true, KeyTable::ForwardDelete, Qt::AltModifier},  // delete the word after
+    {Qt::Key_Home, false, KeyTable::Left, Qt::ControlModifier}, // line start
+    {Qt::Key_End, false, KeyTable::Right, Qt::ControlModifier}, // line end
+    {Qt::Key_Home, true, KeyTable::Up, Qt::ControlModifier}, // document start
+    {Qt::Key_End, true, KeyTable::Down, Qt::ControlModifier}, // document end
+    {Qt::Key_Left, true, KeyTable::Left, Qt::AltModifier}, // word left
+    {Qt::Key_Right, true, KeyTable::Right, Qt::AltModifier}, // word right
+    {Qt::Key_Backspace, true, KeyTable::Backspace, Qt::AltModifier}, // delete the word before
+    {Qt::Key_Delete, true, KeyTable::ForwardDelete, Qt::AltModifier}, // delete the word after
 };
 
 } // namespace
@@ -62,21 +62,36 @@ KeyTable::Key KeyTable::translate(int qtKey, Qt::KeyboardModifiers modifiers, co
 QString KeyTable::keyText(int qtKey, const QString &text)
 {
     switch (qtKey) {
-    case Qt::Key_Home: return codeText(Home);
-    case Qt::Key_Enter: return codeText(Enter);
-    case Qt::Key_End: return codeText(End);
-    case Qt::Key_Backspace: return codeText(Backspace);
-    case Qt::Key_Tab: return codeText(Tab);
-    case Qt::Key_PageUp: return codeText(PageUp);
-    case Qt::Key_PageDown: return codeText(PageDown);
-    case Qt::Key_Return: return codeText(Return);
-    case Qt::Key_Escape: return codeText(Escape);
-    case Qt::Key_Left: return codeText(Left);
-    case Qt::Key_Right: return codeText(Right);
-    case Qt::Key_Up: return codeText(Up);
-    case Qt::Key_Down: return codeText(Down);
-    case Qt::Key_Delete: return codeText(ForwardDelete);
-    default: break;
+    case Qt::Key_Home:
+        return codeText(Home);
+    case Qt::Key_Enter:
+        return codeText(Enter);
+    case Qt::Key_End:
+        return codeText(End);
+    case Qt::Key_Backspace:
+        return codeText(Backspace);
+    case Qt::Key_Tab:
+        return codeText(Tab);
+    case Qt::Key_PageUp:
+        return codeText(PageUp);
+    case Qt::Key_PageDown:
+        return codeText(PageDown);
+    case Qt::Key_Return:
+        return codeText(Return);
+    case Qt::Key_Escape:
+        return codeText(Escape);
+    case Qt::Key_Left:
+        return codeText(Left);
+    case Qt::Key_Right:
+        return codeText(Right);
+    case Qt::Key_Up:
+        return codeText(Up);
+    case Qt::Key_Down:
+        return codeText(Down);
+    case Qt::Key_Delete:
+        return codeText(ForwardDelete);
+    default:
+        break;
     }
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F35)
         return codeText(FunctionKey);

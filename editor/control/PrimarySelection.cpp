@@ -8,9 +8,7 @@ const QString kPlainUtf8 = QStringLiteral("text/plain;charset=utf-8");
 } // namespace
 
 PrimarySelection::PrimarySelection(CodeEditField *editor, int offset, int length)
-    : editor(editor)
-    , offset(offset)
-    , length(length)
+    : editor(editor), offset(offset), length(length)
 {
 }
 

@@ -13,7 +13,6 @@ class CodeEditField;
 // document changes under the range, the editor freezes the text it holds.
 class PrimarySelection : public QMimeData
 {
-
 public:
     PrimarySelection(CodeEditField *editor, int offset, int length);
 

@@ -5,7 +5,6 @@
 #include "editor/text/LineManager.h"
 #include "editor/text/TextLine.h"
 
-
 #include <algorithm>
 #include <cstring>
 
@@ -34,8 +33,9 @@ void moveRowBlocks(QImage &image, int rowHeight, const std::vector<int> &source,
         if (pixelRows <= 0)
             return;
         const qsizetype shift = qsizetype(from - to) * rowHeight * stride;
-        const bool narrow = !widths.empty() && std::any_of(widths.begin() + to, widths.begin() + to + count,
-                                                           [&](int w) { return w < image.width(); });
+        const bool narrow = !widths.empty()
+                            && std::any_of(widths.begin() + to, widths.begin() + to + count,
+                                [&](int w) { return w < image.width(); });
         if (!narrow) {
             std::memmove(bits + top * stride, bits + top * stride + shift, size_t(pixelRows * stride));
             return;
@@ -65,7 +65,8 @@ void moveRowBlocks(QImage &image, int rowHeight, const std::vector<int> &source,
             continue;
         }
         int begin = s;
-        while (begin > 0 && source[size_t(begin - 1)] >= 0 && source[size_t(begin - 1)] == source[size_t(s)] - (s - begin + 1))
+        while (begin > 0 && source[size_t(begin - 1)] >= 0
+               && source[size_t(begin - 1)] == source[size_t(s)] - (s - begin + 1))
             --begin;
         move(begin, source[size_t(begin)], s - begin + 1);
         s = begin - 1;
@@ -74,8 +75,7 @@ void moveRowBlocks(QImage &image, int rowHeight, const std::vector<int> &source,
 
 // The slot in `drawn` (entries increase with the slot, -1 for none) that holds
 // `key`, searched from `from` on; `from` advances for the next, larger key.
-template <typename T, typename KeyOf>
-int findDrawn(const std::vector<T> &drawn, size_t &from, int key, KeyOf keyOf)
+template <typename T, typename KeyOf> int findDrawn(const std::vector<T> &drawn, size_t &from, int key, KeyOf keyOf)
 {
     while (from < drawn.size() && keyOf(drawn[from]) < key)
         ++from;
@@ -124,8 +124,7 @@ int RowPainter::takeRows(LineManager &table, int first, int last, int bufferHeig
 }
 
 bool RowPainter::reuseRows(QImage &buffer, QImage *gutter, std::vector<char> &repaintText,
-                           std::vector<char> &repaintGutter, int rowHeight, bool refresh, bool textMoves,
-                           const GutterView &view)
+    std::vector<char> &repaintGutter, int rowHeight, bool refresh, bool textMoves, const GutterView &view)
 {
     const int count = int(rows.size());
     // The last pass's vectors change places with this pass's: no allocation
@@ -159,14 +158,13 @@ bool RowPainter::reuseRows(QImage &buffer, QImage *gutter, std::vector<char> &re
     // Right of where a row and the row above it have drawn, a row holds the
     // base fill: a row moved over another copies only as far as either reaches.
     const int bufferWidth = buffer.width();
-    const auto inkOf = [&](int slot) {
-        return size_t(slot) < previousInk.size() ? previousInk[size_t(slot)] : bufferWidth;
-    };
+    const auto inkOf
+        = [&](int slot) { return size_t(slot) < previousInk.size() ? previousInk[size_t(slot)] : bufferWidth; };
     std::vector<int> widths(size_t(count), bufferWidth);
     for (int slot = 0; slot < count; ++slot)
         if (const int at = source[size_t(slot)]; at >= 0 && at != slot)
-            widths[size_t(slot)] =
-                std::max(inkReach(previousInk, slot, bufferWidth), inkReach(previousInk, at, bufferWidth));
+            widths[size_t(slot)]
+                = std::max(inkReach(previousInk, slot, bufferWidth), inkReach(previousInk, at, bufferWidth));
     moveRowBlocks(buffer, rowHeight, source, widths);
     // Each row's ink extent travels with its pixels.
     for (int slot = 0; slot < count; ++slot) {
@@ -198,7 +196,7 @@ bool RowPainter::reuseRows(QImage &buffer, QImage *gutter, std::vector<char> &re
     moveRowBlocks(*gutter, rowHeight, gutterSource);
     // Cells below the last row that still show a line are cleared.
     const bool stale = std::any_of(previousGutter.begin() + std::min(previousGutter.size(), size_t(count)),
-                                   previousGutter.end(), [](const GutterKey &k) { return k.line >= 0; });
+        previousGutter.end(), [](const GutterKey &k) { return k.line >= 0; });
     return stale && count * rowHeight < gutter->height();
 }
 
@@ -255,9 +253,8 @@ void RowPainter::newBuffer()
     lastPassPaintedEveryRow = false;
 }
 
-void RowPainter::planWindow(const std::vector<char> &repaintText, const std::vector<char> &repaintGutter,
-                            int rowHeight, int bufferWidth, int gutterWidth, int rowsBottom, int targetHeight,
-                            bool border, QRegion &unshown)
+void RowPainter::planWindow(const std::vector<char> &repaintText, const std::vector<char> &repaintGutter, int rowHeight,
+    int bufferWidth, int gutterWidth, int rowsBottom, int targetHeight, bool border, QRegion &unshown)
 {
     lastMove = RowMove();
     bool uniform = true;
@@ -276,8 +273,9 @@ void RowPainter::planWindow(const std::vector<char> &repaintText, const std::vec
         // Glyphs may reach a little into the rows above and below.
         const QRect inked(0, top - rowHeight, bufferWidth, 3 * rowHeight);
         const QRect gutterCell(0, top, gutterWidth, rowHeight);
-        const bool gutterChanged = gutterWidth > 0 && (repaintGutter[slot] || slot >= previousGutter.size()
-                                                       || previousGutter[slot] != drawnGutter[slot]);
+        const bool gutterChanged
+            = gutterWidth > 0
+              && (repaintGutter[slot] || slot >= previousGutter.size() || previousGutter[slot] != drawnGutter[slot]);
         if (repaintText[slot]) {
             unshown += inked;
             besides += inked;
@@ -305,7 +303,7 @@ void RowPainter::planWindow(const std::vector<char> &repaintText, const std::vec
         lastMove.moved += rowRect;
         // What the window shows there now and what arrives.
         lastMove.inkRight = std::max({lastMove.inkRight, inkReach(previousInk, int(slot), bufferWidth),
-                                  inkReach(previousInk, int(from), bufferWidth)});
+            inkReach(previousInk, int(from), bufferWidth)});
         if (gutterWidth > 0 && (repaintGutter[slot] || previousGutter[from] != drawnGutter[slot])) {
             gutterIfMoved += gutterCell;
             ++cellsIfMoved;

@@ -88,7 +88,7 @@ public:
     // the first and last rows). Returns whether gutter cells below the rows
     // still show a line and need clearing.
     bool reuseRows(QImage &buffer, QImage *gutter, std::vector<char> &repaintText, std::vector<char> &repaintGutter,
-                   int rowHeight, bool refresh, bool textMoves, const GutterView &view);
+        int rowHeight, bool refresh, bool textMoves, const GutterView &view);
     // Follows an edit of the line table: old lines [first, oldEnd) were
     // replaced, later ones moved by delta. With byIndex (the host paints rows
     // by line index) moved lines keep nothing; with `folded` given, rows of
@@ -149,7 +149,7 @@ public:
     // After a pass into the buffer: adds to `unshown` what the window has to be
     // shown again, and works out rowMove(). `rowsBottom` is where the rows end.
     void planWindow(const std::vector<char> &repaintText, const std::vector<char> &repaintGutter, int rowHeight,
-                    int bufferWidth, int gutterWidth, int rowsBottom, int targetHeight, bool border, QRegion &unshown);
+        int bufferWidth, int gutterWidth, int rowsBottom, int targetHeight, bool border, QRegion &unshown);
     const RowMove &rowMove() const { return lastMove; }
 
 private:

@@ -24,17 +24,28 @@ int screenHeight()
 QString keyText(const QKeyEvent &e)
 {
     switch (e.key()) {
-    case Qt::Key_Escape: return QString(QChar(27));
-    case Qt::Key_Backspace: return QString(QChar(8));
-    case Qt::Key_Delete: return QString(QChar(127));
-    case Qt::Key_Tab: return QString(QChar(9));
-    case Qt::Key_Return: return QString(QChar(13));
-    case Qt::Key_Enter: return QString(QChar(3));
-    case Qt::Key_Left: return QString(QChar(28));
-    case Qt::Key_Right: return QString(QChar(29));
-    case Qt::Key_Up: return QString(QChar(30));
-    case Qt::Key_Down: return QString(QChar(31));
-    default: return e.text().left(1);
+    case Qt::Key_Escape:
+        return QString(QChar(27));
+    case Qt::Key_Backspace:
+        return QString(QChar(8));
+    case Qt::Key_Delete:
+        return QString(QChar(127));
+    case Qt::Key_Tab:
+        return QString(QChar(9));
+    case Qt::Key_Return:
+        return QString(QChar(13));
+    case Qt::Key_Enter:
+        return QString(QChar(3));
+    case Qt::Key_Left:
+        return QString(QChar(28));
+    case Qt::Key_Right:
+        return QString(QChar(29));
+    case Qt::Key_Up:
+        return QString(QChar(30));
+    case Qt::Key_Down:
+        return QString(QChar(31));
+    default:
+        return e.text().left(1);
     }
 }
 
@@ -61,9 +72,8 @@ SuggestionWindow::SuggestionWindow(QWidget *parent) : QWidget(parent, Qt::Tool |
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(optionList);
     optionList->installEventFilter(this);
-    connect(optionList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        optionList_CellClick(optionList->row(item), 0, 0, 0);
-    });
+    connect(optionList, &QListWidget::itemClicked, this,
+        [this](QListWidgetItem *item) { optionList_CellClick(optionList->row(item), 0, 0, 0); });
     Timer1.setSingleShot(true);
     Timer1.setInterval(10);
     connect(&Timer1, &QTimer::timeout, this, &SuggestionWindow::Timer1_Action);

@@ -14,17 +14,18 @@ class AutocompleteOptions;
 // editor: it talks to it only through messages with itself as type and sender,
 // the kind (Notice) under key 1. At most one of Cancelled and OptionChosen is
 // sent; 10 ms later the popup closes itself.
-class SuggestionWindow : public QWidget {
+class SuggestionWindow : public QWidget
+{
     Q_OBJECT
 
 public:
     static constexpr int RowHeight = 14;
 
     enum Notice {
-        Cancelled = 1,     // key 2: give the focus back to the editor
+        Cancelled = 1, // key 2: give the focus back to the editor
         OptionsWanted = 2, // the receiver answers with answerOptions before the send returns
-        KeyTyped = 3,      // key 2: the key typed in the popup
-        OptionChosen = 4,  // key 2: the chosen option
+        KeyTyped = 3, // key 2: the key typed in the popup
+        OptionChosen = 4, // key 2: the chosen option
     };
     static Notice noticeOf(const Message &m) { return Notice(m.kind()); }
     static bool focusBackOf(const Message &m) { return m.Info(2).toBool(); }

@@ -5,8 +5,7 @@
 
 #include <algorithm>
 
-UndoableDelete::UndoableDelete(CodeEditField *owner, int offset, const QString &text, int oldCaretPos,
-                               int eventID)
+UndoableDelete::UndoableDelete(CodeEditField *owner, int offset, const QString &text, int oldCaretPos, int eventID)
     : oldCaretPos(oldCaretPos), offset(offset), text(text), Reference(owner)
 {
     setEventID(eventID);

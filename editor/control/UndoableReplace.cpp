@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-UndoableReplace::UndoableReplace(CodeEditField *owner, int offset, const QString &originalText,
-                                 const QString &text, int oldCaretPos, int eventID)
+UndoableReplace::UndoableReplace(
+    CodeEditField *owner, int offset, const QString &originalText, const QString &text, int oldCaretPos, int eventID)
     : Reference(owner), oldCaretPos(oldCaretPos), offset(offset), text(text), originalText(originalText)
 {
     setEventID(eventID);

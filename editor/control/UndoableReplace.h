@@ -12,8 +12,8 @@ class CodeEditField;
 class UndoableReplace : public UndoableAction
 {
 public:
-    UndoableReplace(CodeEditField *owner, int offset, const QString &originalText, const QString &text,
-                    int oldCaretPos, int eventID);
+    UndoableReplace(CodeEditField *owner, int offset, const QString &originalText, const QString &text, int oldCaretPos,
+        int eventID);
 
     void Undo() override;
     void Redo() override;

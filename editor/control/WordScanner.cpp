@@ -6,10 +6,7 @@ namespace {
 const QString kNotWordOrDot = QStringLiteral("[^\\w\\.]");
 }
 
-WordScanner::WordScanner(int length, CharAt charAt)
-    : length(length), charAt(std::move(charAt))
-{
-}
+WordScanner::WordScanner(int length, CharAt charAt) : length(length), charAt(std::move(charAt)) { }
 
 int WordScanner::backward(int p, const Test &passes) const
 {

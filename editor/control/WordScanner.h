@@ -31,7 +31,10 @@ public:
     int nextCharInSet(int p, const QString &pattern) const;
 
     // The run of word characters and full stops around the caret, as (offset, length).
-    struct Range { int offset = 0; int length = 0; };
+    struct Range {
+        int offset = 0;
+        int length = 0;
+    };
     Range CurrentWord(int caret) const;
 
     int backward(int p, const Test &passes) const;

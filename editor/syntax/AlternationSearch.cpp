@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <map>
 #include <string>
 #include <string_view>
-#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -88,10 +88,10 @@ struct AlternationSearch::Prepared {
     enum Kind { Engine, Words, Whitespace };
     struct Alternative {
         Kind kind = Engine;
-        QString anchored;  // \G(?:(pattern))
+        QString anchored; // \G(?:(pattern))
         // Compiled when first needed: word lists and whitespace seldom need it.
         mutable QRegularExpression regex;
-        mutable std::shared_ptr<PcrePattern> direct;  // the same, matched without QRegularExpression's set-up
+        mutable std::shared_ptr<PcrePattern> direct; // the same, matched without QRegularExpression's set-up
         mutable bool compiled = false;
         int groupBase = 0;
 
@@ -106,11 +106,11 @@ struct AlternationSearch::Prepared {
         }
     };
 
-    bool usable = false;   // the search one alternative at a time gives the joined pattern's matches
-    bool screens = false;  // every alternative needs some character (`needs`)
+    bool usable = false; // the search one alternative at a time gives the joined pattern's matches
+    bool screens = false; // every alternative needs some character (`needs`)
     // By alternative: the characters of neededCharacters(), rarest-looking first.
     std::vector<std::vector<char>> needs;
-    bool filters = false;  // the tables below are filled
+    bool filters = false; // the tables below are filled
     bool caseSensitive = true;
     bool dotAll = true;
     std::vector<Alternative> alternatives;
@@ -170,7 +170,7 @@ AlternationSearch::Prepared &AlternationSearch::prepared(bool caseSensitive, boo
         const PatternStart::CharSet needed = neededCharacters(start);
         std::vector<char> characters;
         // Capitals first: a line lacks them more often than lower case or punctuation.
-        for (const auto &[from, to] : {std::pair{int('A'), int('Z')}, std::pair{0, 127}})
+        for (const auto &[from, to] : {std::pair {int('A'), int('Z')}, std::pair {0, 127}})
             for (int c = from; c <= to; ++c)
                 if (needed.test(size_t(c))
                     && std::find(characters.begin(), characters.end(), char(c)) == characters.end())
@@ -220,13 +220,13 @@ AlternationSearch::Prepared &AlternationSearch::prepared(bool caseSensitive, boo
             a.groupBase = group - 1;
             if (pattern == HighlightContext::WhitespacePattern) {
                 a.kind = Prepared::Whitespace;
-                group += 2;  // the wrapping group and the pattern's own
+                group += 2; // the wrapping group and the pattern's own
             } else if (const QStringList list = plainWordList(pattern); !list.isEmpty() && longestWord(list) <= 128) {
                 for (const QString &w : list)
                     words[(caseSensitive ? w : w.toLower()).toStdString()] |= quint64(1) << k;
                 p.words.longest = qMax(p.words.longest, longestWord(list));
                 a.kind = Prepared::Words;
-                group += 2;  // the wrapping group and the one around the words
+                group += 2; // the wrapping group and the one around the words
             } else {
                 group += a.engine(caseSensitive, dotAll).captureCount();
             }
@@ -244,8 +244,8 @@ AlternationSearch::Prepared &AlternationSearch::prepared(bool caseSensitive, boo
     return p;
 }
 
-AlternationSearch::Outcome AlternationSearch::find(const QString &text, qsizetype from, bool caseSensitive,
-                                                   bool dotAll, Match &out)
+AlternationSearch::Outcome AlternationSearch::find(
+    const QString &text, qsizetype from, bool caseSensitive, bool dotAll, Match &out)
 {
     if (!g_enabled)
         return Unusable;
@@ -275,7 +275,7 @@ AlternationSearch::Outcome AlternationSearch::find(const QString &text, qsizetyp
         if (mask & p.withBehind)
             mask &= ~p.failingBehind(mask & p.withBehind, d, at);
         if (mask && !p.usable)
-            return Unusable;  // some alternative may match: the joined pattern decides
+            return Unusable; // some alternative may match: the joined pattern decides
         bool wordsKnown = false;
         bool wordsUndecided = false;
         quint64 wordHits = 0;
@@ -318,12 +318,12 @@ bool AlternationSearch::cannotMatch(const QString &text, bool caseSensitive, boo
     const char16_t *d = reinterpret_cast<const char16_t *>(text.constData());
     uchar present[128] = {};
     char16_t bits = 0;
-    for (qsizetype i = 0; i < n; ++i) {  // a non-ASCII unit only shows in `bits`
+    for (qsizetype i = 0; i < n; ++i) { // a non-ASCII unit only shows in `bits`
         bits |= d[i];
         present[d[i] & 127] = 1;
     }
     if (bits >= 128)
-        return false;  // caseless folding and surrogates: leave it to the search
+        return false; // caseless folding and surrogates: leave it to the search
     for (const std::vector<char> &needed : p.needs) {
         bool all = true;
         for (char c : needed)
@@ -413,8 +413,8 @@ bool AlternationSearch::Prepared::tryAt(int k, const QString &text, qsizetype at
     case PcrePattern::Matched:
         break;
     case PcrePattern::Unanswered:
-        out.groups.assign(regex.match(text, at, QRegularExpression::NormalMatch,
-                                      QRegularExpression::DontCheckSubjectStringMatchOption));
+        out.groups.assign(regex.match(
+            text, at, QRegularExpression::NormalMatch, QRegularExpression::DontCheckSubjectStringMatchOption));
         if (out.groups.count == 0)
             return false;
         break;
@@ -427,8 +427,8 @@ bool AlternationSearch::Prepared::tryAt(int k, const QString &text, qsizetype at
 
 // \b(w1|w2|...)\b at `at` with ASCII words: with no word character before,
 // only a whole ASCII word can match, so the match is a lookup of that word.
-quint64 AlternationSearch::Prepared::wordsAt(const char16_t *d, qsizetype n, qsizetype at, qsizetype &length,
-                                             bool &undecided) const
+quint64 AlternationSearch::Prepared::wordsAt(
+    const char16_t *d, qsizetype n, qsizetype at, qsizetype &length, bool &undecided) const
 {
     undecided = false;
     if (at >= n)
@@ -449,7 +449,7 @@ quint64 AlternationSearch::Prepared::wordsAt(const char16_t *d, qsizetype n, qsi
     length = end - at;
     if (length > words.longest)
         return 0;
-    char key[128];  // no longer than the longest word
+    char key[128]; // no longer than the longest word
     for (qsizetype i = 0; i < length; ++i) {
         char c = char(d[at + i]);
         if (!caseSensitive && c >= 'A' && c <= 'Z')

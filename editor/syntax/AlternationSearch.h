@@ -22,14 +22,15 @@
 // where no alternative can begin anywhere, and Unusable (search the joined
 // pattern) elsewhere. The caller keeps texts with unpaired surrogates to the
 // joined pattern, which the engine rejects as a whole.
-class AlternationSearch {
+class AlternationSearch
+{
 public:
     void append(const QString &pattern);
     const QStringList &patterns() const { return m_patterns; }
 
     struct Match {
         int alternative = -1;
-        int groupBase = 0;  // the engine's number of the alternative's wrapping group, minus one
+        int groupBase = 0; // the engine's number of the alternative's wrapping group, minus one
         qsizetype start = 0;
         qsizetype length = 0;
         // From the engine: the alternative compiled alone inside one wrapping
@@ -59,5 +60,5 @@ private:
     Prepared &prepared(bool caseSensitive, bool dotAll);
 
     QStringList m_patterns;
-    std::array<std::shared_ptr<Prepared>, 4> m_prepared;  // by case sensitivity and dot-all
+    std::array<std::shared_ptr<Prepared>, 4> m_prepared; // by case sensitivity and dot-all
 };

@@ -5,7 +5,8 @@
 
 // One answer to a completion request, as it travels from the window that owns
 // the words to the editor and on to the suggestion popup.
-class AutocompleteOptions {
+class AutocompleteOptions
+{
 public:
     QString Prefix;
     // At the level of the last path component, as the trie reports it.

@@ -30,8 +30,8 @@ int alternativeForMatch(const RegexScanner &scanner, const QList<int> &index)
 {
     // The alternation's own search knows the alternative; groups before its
     // wrapping group took no part, so the loop below would find that group.
-    if (const int k = scanner.matchedAlternative(); k >= 0 && k < index.size()
-                                                    && index[k] == scanner.matchedAlternativeGroup())
+    if (const int k = scanner.matchedAlternative();
+        k >= 0 && k < index.size() && index[k] == scanner.matchedAlternativeGroup())
         return k;
     const int groups = scanner.groupCount();
     const qsizetype start = scanner.matchStart();
@@ -54,8 +54,7 @@ int alternativeForMatch(const RegexScanner &scanner, const QList<int> &index)
     return int(it - index.begin());
 }
 
-HighlightContext::HighlightContext(bool caseSensitive, bool addWhitespace)
-    : m_caseSensitive(caseSensitive)
+HighlightContext::HighlightContext(bool caseSensitive, bool addWhitespace) : m_caseSensitive(caseSensitive)
 {
     m_scanner.setDotMatchesLineEnds(true);
     m_scanner.setCaseSensitive(caseSensitive);
@@ -140,8 +139,8 @@ QString HighlightContext::subContextRegEx()
     return m_subContextRegExCache;
 }
 
-bool HighlightContext::highlight(const QString &sourceText, QStringView matchText, int charStart,
-                                 qsizetype unitStart, RegexScanner &searcher, HighlightSink &sink)
+bool HighlightContext::highlight(const QString &sourceText, QStringView matchText, int charStart, qsizetype unitStart,
+    RegexScanner &searcher, HighlightSink &sink)
 {
     bool open = false;
     QString spanText;
@@ -149,7 +148,7 @@ bool HighlightContext::highlight(const QString &sourceText, QStringView matchTex
     if (!m_endRegex.isEmpty() && !m_startRegex.trimmed().isEmpty()) {
         qsizetype end;
         {
-            PatternRestore restore{searcher, searcher.pattern(), searcher.alternation()};
+            PatternRestore restore {searcher, searcher.pattern(), searcher.alternation()};
             searcher.setPattern(m_endRegex);
             if (searcher.search(sourceText, unitStart + matchText.size())) {
                 end = searcher.matchStart() + searcher.matchLength();
@@ -173,8 +172,8 @@ bool HighlightContext::highlight(const QString &sourceText, QStringView matchTex
         if (type >= 0 && length == span.size())
             sink.addRun(charStart, length, type, m_color, m_backgroundColor, false, false, false);
         else
-            sink.addRun(charStart, int(charCount(span, span.size())), HighlightSink::Word, m_color,
-                        m_backgroundColor, m_bold, m_italic, m_underline);
+            sink.addRun(charStart, int(charCount(span, span.size())), HighlightSink::Word, m_color, m_backgroundColor,
+                m_bold, m_italic, m_underline);
         return open;
     }
 
@@ -195,14 +194,14 @@ bool HighlightContext::highlight(const QString &sourceText, QStringView matchTex
         const qsizetype msUnit = m_scanner.matchStart();
         const int ms = int(m_scanner.charOffset(msUnit));
         if (ms > p)
-            sink.addRun(charStart + p, ms - p, HighlightSink::Word, m_color, m_backgroundColor, m_bold,
-                        m_italic, m_underline);
+            sink.addRun(
+                charStart + p, ms - p, HighlightSink::Word, m_color, m_backgroundColor, m_bold, m_italic, m_underline);
         p = ms;
         const Ptr &sub = m_subContexts[k];
         const bool emptyMatch = m_scanner.matchLength() == 0;
         if (!sub->isPlaceholder)
             sub->highlight(spanText, QStringView(spanText).mid(msUnit, m_scanner.matchLength()), charStart + ms, msUnit,
-                           m_scanner, sink);
+                m_scanner, sink);
         else
             sub->emitPlaceholder(m_scanner, charStart + ms, charStart, sink);
         p = int(m_scanner.charOffset(m_scanner.startPosition()));
@@ -213,8 +212,8 @@ bool HighlightContext::highlight(const QString &sourceText, QStringView matchTex
     }
     const int spanChars = int(m_scanner.charOffset(span.size()));
     if (spanChars > p)
-        sink.addRun(charStart + p, spanChars - p, HighlightSink::Word, m_color, m_backgroundColor, m_bold,
-                    m_italic, m_underline);
+        sink.addRun(charStart + p, spanChars - p, HighlightSink::Word, m_color, m_backgroundColor, m_bold, m_italic,
+            m_underline);
     return open;
 }
 
@@ -226,19 +225,19 @@ void HighlightContext::splitAtWhitespace(QStringView span, int charStart, Highli
     const HighlightContext &ws = *m_subContexts.first();
     const qsizetype n = span.size();
     const QChar *d = span.constData();
-    int p = 0;        // characters emitted so far
-    int chars = 0;    // characters before unit i
+    int p = 0; // characters emitted so far
+    int chars = 0; // characters before unit i
     for (qsizetype i = 0; i < n;) {
         int len = 0;
         const int type = whitespaceRunAt(span, i, len);
         if (type >= 0) {
             if (chars > p)
-                sink.addRun(charStart + p, chars - p, HighlightSink::Word, m_color, m_backgroundColor, m_bold,
-                            m_italic, m_underline);
+                sink.addRun(charStart + p, chars - p, HighlightSink::Word, m_color, m_backgroundColor, m_bold, m_italic,
+                    m_underline);
             const int count = len == 1 && AlternationSearch::enabled() ? equalBlanksAt(span, i) : 1;
             if (count > 1) {
-                sink.addOneCharacterRuns(charStart + chars, count, type, ws.m_color, ws.m_backgroundColor, false,
-                                         false, false);
+                sink.addOneCharacterRuns(
+                    charStart + chars, count, type, ws.m_color, ws.m_backgroundColor, false, false, false);
                 len = count;
             } else {
                 sink.addRun(charStart + chars, len, type, ws.m_color, ws.m_backgroundColor, false, false, false);
@@ -252,8 +251,8 @@ void HighlightContext::splitAtWhitespace(QStringView span, int charStart, Highli
         ++chars;
     }
     if (chars > p)
-        sink.addRun(charStart + p, chars - p, HighlightSink::Word, m_color, m_backgroundColor, m_bold, m_italic,
-                    m_underline);
+        sink.addRun(
+            charStart + p, chars - p, HighlightSink::Word, m_color, m_backgroundColor, m_bold, m_italic, m_underline);
 }
 
 void HighlightContext::emitPlaceholder(const RegexScanner &scanner, int position, int base, HighlightSink &sink) const
@@ -263,7 +262,7 @@ void HighlightContext::emitPlaceholder(const RegexScanner &scanner, int position
     const QString label = scanner.groupText(last);
     const int labelStart = base + int(scanner.charOffset(scanner.groupStart(last)));
     sink.addPlaceholder(position, int(charCount(match, match.size())), labelStart, int(charCount(label, label.size())),
-                        m_color, m_backgroundColor, m_bold, m_italic, m_underline);
+        m_color, m_backgroundColor, m_bold, m_italic, m_underline);
 }
 
 QList<HighlightContext::Ptr> HighlightContext::Contexts() const

@@ -20,7 +20,8 @@ class XmlNode;
 // A subcontext's pattern is copied when it is added; a pattern built from
 // keywords, regexes or subcontexts is cached for good on first use. With the
 // whitespace option, the built-in "fieldwhitespace" context is subcontext 0.
-class HighlightContext {
+class HighlightContext
+{
 public:
     using Ptr = std::shared_ptr<HighlightContext>;
 
@@ -70,8 +71,8 @@ public:
     // position in the line. On return the searcher's start position is where
     // the colouring ended. True when the context is still open at the end of
     // sourceText.
-    bool highlight(const QString &sourceText, QStringView matchText, int charStart,
-                   qsizetype unitStart, RegexScanner &searcher, HighlightSink &sink);
+    bool highlight(const QString &sourceText, QStringView matchText, int charStart, qsizetype unitStart,
+        RegexScanner &searcher, HighlightSink &sink);
 
     // Subcontexts in order, without the whitespace ones.
     QList<Ptr> Contexts() const;
@@ -96,14 +97,18 @@ public:
             return -1;
         length = 1;
         switch (text.at(at).unicode()) {
-        case ' ': return HighlightSink::Space;
-        case '\t': return HighlightSink::Tab;
-        case '\n': return HighlightSink::EndOfLine;
+        case ' ':
+            return HighlightSink::Space;
+        case '\t':
+            return HighlightSink::Tab;
+        case '\n':
+            return HighlightSink::EndOfLine;
         case '\r':
             if (at + 1 < text.size() && text.at(at + 1) == u'\n')
                 length = 2;
             return HighlightSink::EndOfLine;
-        default: return -1;
+        default:
+            return -1;
         }
     }
     // How many blanks or tabs equal to the one at `at` stand there in a row
@@ -142,14 +147,14 @@ private:
     int m_subExpressionCount = 0;
     QString m_searchPattern;
     QList<int> m_subExpressionIndex;
-    AlternationSearch m_alternation;  // the patterns m_searchPattern joins
+    AlternationSearch m_alternation; // the patterns m_searchPattern joins
     QRgb m_backgroundColor = 0;
     bool m_bold = false;
     bool m_italic = false;
     bool m_underline = false;
     bool m_hasBackgroundColor = false;
     bool m_caseSensitive = false;
-    bool m_onlyBuiltinWhitespace = false;  // subcontext 0 is the built-in one
+    bool m_onlyBuiltinWhitespace = false; // subcontext 0 is the built-in one
     Ptr m_placeholderContextDef;
 };
 

@@ -62,14 +62,13 @@ void HighlightContext::appendToXMLNode(XmlNode &parent, int level) const
         e.setAttribute(QStringLiteral("underline"), QStringLiteral("true"));
 
     const QPair<QString, QString> patterns[] = {{QStringLiteral("startRegEx"), StartRegEx()},
-                                                {QStringLiteral("endRegEx"), EndRegEx()},
-                                                {QStringLiteral("entryRegEx"), EntryRegEx()}};
+        {QStringLiteral("endRegEx"), EndRegEx()}, {QStringLiteral("entryRegEx"), EntryRegEx()}};
     for (const auto &p : patterns)
         if (!p.second.isEmpty())
             XmlNode::indentNode(e.appendElement(p.first, p.second), level + 1, false);
 
-    const QPair<QString, const QStringList *> lists[] = {{QStringLiteral("keywords"), &m_keywords},
-                                                         {QStringLiteral("regExes"), &m_regexes}};
+    const QPair<QString, const QStringList *> lists[]
+        = {{QStringLiteral("keywords"), &m_keywords}, {QStringLiteral("regExes"), &m_regexes}};
     for (const auto &l : lists) {
         if (l.second->isEmpty())
             continue;

@@ -13,25 +13,26 @@
 namespace {
 
 // Puts a line's runs into the text model's packed run list.
-class SegmentSink : public HighlightSink {
+class SegmentSink : public HighlightSink
+{
 public:
-    explicit SegmentSink(LineRuns::Builder &runs) : m_runs(runs) {}
+    explicit SegmentSink(LineRuns::Builder &runs) : m_runs(runs) { }
 
-    void addRun(int offset, int length, int type, QRgb color, QRgb background, bool bold, bool italic,
-                bool underline) override
+    void addRun(
+        int offset, int length, int type, QRgb color, QRgb background, bool bold, bool italic, bool underline) override
     {
         m_runs.addRun(offset, length, type, color, background, bold, italic, underline);
     }
-    void addOneCharacterRuns(int offset, int count, int type, QRgb color, QRgb background, bool bold, bool italic,
-                             bool underline) override
+    void addOneCharacterRuns(
+        int offset, int count, int type, QRgb color, QRgb background, bool bold, bool italic, bool underline) override
     {
         m_runs.addOneCharacterRuns(offset, count, type, color, background, bold, italic, underline);
     }
     void addPlaceholder(int offset, int length, int labelOffset, int labelLength, QRgb color, QRgb background,
-                        bool bold, bool italic, bool underline) override
+        bool bold, bool italic, bool underline) override
     {
-        m_runs.addPlaceholder(std::make_shared<TextPlaceholder>(offset, length, labelOffset, labelLength, color,
-                                                                background, bold, italic, underline));
+        m_runs.addPlaceholder(std::make_shared<TextPlaceholder>(
+            offset, length, labelOffset, labelLength, color, background, bold, italic, underline));
     }
 
 private:
@@ -46,7 +47,7 @@ QString requiredCharacters(const QString &marker)
 // A match anywhere in `text`, as QRegularExpression::match(text).hasMatch() answers.
 bool matchesAnywhere(const QRegularExpression &regex, const PcrePattern &direct, const QString &text)
 {
-    static PcrePattern::Groups groups;  // event-loop thread only; reused for its capacity
+    static PcrePattern::Groups groups; // event-loop thread only; reused for its capacity
     switch (direct.match(text, 0, true, groups)) {
     case PcrePattern::NoMatch:
         return false;
@@ -108,8 +109,8 @@ void HighlightDefinition::addSymbol(const SymbolKind &kind)
     m_symbolAlternation.append(kind->EntryRegex());
 }
 
-HighlightDefinition::ContextPtr HighlightDefinition::highlight(const QString &text, HighlightSink &sink,
-                                                               const ContextPtr &open)
+HighlightDefinition::ContextPtr HighlightDefinition::highlight(
+    const QString &text, HighlightSink &sink, const ContextPtr &open)
 {
     Pass pass;
     pass.text = text;
@@ -184,13 +185,14 @@ bool HighlightDefinition::continuePass(Pass &pass, RegexScanner &scanner, Highli
                 if (startChar > pos)
                     sink.addRun(pos, startChar - pos, HighlightSink::Word, m_defaultColor, 0, false, false, false);
                 // Equal blanks after it are matched the same way, one run each.
-                const int count = len == 1 && AlternationSearch::enabled() ? HighlightContext::equalBlanksAt(text, at) : 1;
+                const int count
+                    = len == 1 && AlternationSearch::enabled() ? HighlightContext::equalBlanksAt(text, at) : 1;
                 if (count > 1)
                     sink.addOneCharacterRuns(startChar, count, type, whitespace.HighlightColor(),
-                                             whitespace.BackgroundColor(), false, false, false);
+                        whitespace.BackgroundColor(), false, false, false);
                 else
                     sink.addRun(startChar, len, type, whitespace.HighlightColor(), whitespace.BackgroundColor(), false,
-                                false, false);
+                        false, false);
                 len = count > 1 ? count : len;
                 pos = startChar + len;
                 scanner.setStartPosition(at + len);
@@ -231,8 +233,8 @@ bool HighlightDefinition::continuePass(Pass &pass, RegexScanner &scanner, Highli
     return true;
 }
 
-HighlightContext *HighlightDefinition::highlight(const QString &text, LineRuns::Builder &runs,
-                                                HighlightContext *context)
+HighlightContext *HighlightDefinition::highlight(
+    const QString &text, LineRuns::Builder &runs, HighlightContext *context)
 {
     SegmentSink sink(runs);
     return highlight(text, sink, ownContext(context)).get();
@@ -282,7 +284,8 @@ bool HighlightDefinition::isBlockEnd(const QString &text)
         }
         m_blockEndRequired = requiredCharacters(m_blockEndDef.first());
     }
-    return m_blockEndDirect && holdsAll(text, m_blockEndRequired) && matchesAnywhere(m_blockEndRegex, *m_blockEndDirect, text);
+    return m_blockEndDirect && holdsAll(text, m_blockEndRequired)
+           && matchesAnywhere(m_blockEndRegex, *m_blockEndDirect, text);
 }
 
 bool HighlightDefinition::SupportsCodeBlocks() const
@@ -305,7 +308,7 @@ QStringList HighlightDefinition::Keywords() const
     for (const ContextPtr &c : m_subContexts)
         c->ListKeywords(out);
     std::sort(out.begin(), out.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return out;
 }
 

@@ -33,7 +33,8 @@ class XmlNode;
 // continues only a context that is one of this definition's own top-level
 // contexts, so a pointer left on a line by another (possibly destroyed)
 // definition is never followed.
-class HighlightDefinition : public HighlightDefinitionInterface {
+class HighlightDefinition : public HighlightDefinitionInterface
+{
 public:
     using Ptr = std::shared_ptr<HighlightDefinition>;
     using ContextPtr = HighlightContext::Ptr;
@@ -65,13 +66,13 @@ public:
     // where nothing is pending but what it holds, so the runs it emits are
     // highlight()'s, run for run.
     struct Pass {
-        QString text;                            // the line with its line end
-        ContextPtr open;                         // the context the line starts in
-        ContextPtr result;                       // the context open at the end so far
-        bool pending = false;                    // `open` is still to be continued
-        int pos = 0;                             // characters emitted
+        QString text; // the line with its line end
+        ContextPtr open; // the context the line starts in
+        ContextPtr result; // the context open at the end so far
+        bool pending = false; // `open` is still to be continued
+        int pos = 0; // characters emitted
         bool finished = false;
-        std::unique_ptr<RegexScanner> scanner;   // its own: other lines are coloured meanwhile
+        std::unique_ptr<RegexScanner> scanner; // its own: other lines are coloured meanwhile
     };
     Pass beginPass(const QString &text, HighlightContext *context);
     // Colours on until the line is done (true) or about `budgetNs` is spent.
@@ -95,9 +96,9 @@ public:
     // One line's symbols found a stretch at a time (a long line's, over the
     // highlighter's slices): what ScanSymbols finds, symbol for symbol.
     struct SymbolPass {
-        std::unique_ptr<RegexScanner> scanner;  // its own: other lines are scanned meanwhile
+        std::unique_ptr<RegexScanner> scanner; // its own: other lines are scanned meanwhile
         std::shared_ptr<LineSymbolTable> found;
-        bool searched = false;                  // the first search is made
+        bool searched = false; // the first search is made
         bool finished = false;
     };
     SymbolPass beginSymbolPass(const QString &lineText);
@@ -151,20 +152,20 @@ private:
     int m_subExpressionCount = 0;
     QString m_searchPattern;
     QList<int> m_subExpressionIndex;
-    AlternationSearch m_alternation;  // the patterns m_searchPattern joins
+    AlternationSearch m_alternation; // the patterns m_searchPattern joins
     QList<QPair<QString, double>> m_blockStartDef;
     QStringList m_blockEndDef;
     QList<SymbolKind> m_symbols;
     int m_symbolCount = 0;
     QList<int> m_symbolIndex;
     QString m_symbolPattern;
-    AlternationSearch m_symbolAlternation;  // the patterns m_symbolPattern joins
+    AlternationSearch m_symbolAlternation; // the patterns m_symbolPattern joins
     ContextPtr m_placeholderContextDef;
 
     // Compiled on first use; a marker text that changes is compiled again.
     QRegularExpression m_blockStartRegex;
     QRegularExpression m_blockEndRegex;
-    std::shared_ptr<PcrePattern> m_blockStartDirect;  // the same, matched without QRegularExpression's set-up
+    std::shared_ptr<PcrePattern> m_blockStartDirect; // the same, matched without QRegularExpression's set-up
     std::shared_ptr<PcrePattern> m_blockEndDirect;
     // Characters a line must hold for the marker to match: most lines lack one.
     QString m_blockStartRequired;

@@ -38,8 +38,8 @@ void HighlightDefinition::readRoot(const XmlNode &root)
         } else if (c.nameIs(QStringLiteral("blockStartMarker"))) {
             const QString key = c.text();
             const double indent = parseNumber(c.attribute(QStringLiteral("indent")));
-            auto it = std::find_if(m_blockStartDef.begin(), m_blockStartDef.end(),
-                                   [&](const auto &e) { return e.first == key; });
+            auto it = std::find_if(
+                m_blockStartDef.begin(), m_blockStartDef.end(), [&](const auto &e) { return e.first == key; });
             if (it != m_blockStartDef.end())
                 it->second = indent;
             else
@@ -76,8 +76,8 @@ void HighlightDefinition::readRoot(const XmlNode &root)
             addContext(placeholder);
         } else if (c.nameIs(QStringLiteral("contexts"))) {
             setDefaultColor(parseColor(c.attribute(QStringLiteral("defaultColor"))));
-            setCaseSensitive(c.attribute(QStringLiteral("caseSensitive")).compare(QLatin1String("yes"),
-                                                                                  Qt::CaseInsensitive) == 0);
+            setCaseSensitive(
+                c.attribute(QStringLiteral("caseSensitive")).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0);
             for (int j = 0; j < c.childCount(); ++j) {
                 if (c.child(j).kind() != XmlNode::Element)
                     continue;
@@ -137,7 +137,8 @@ QString HighlightDefinition::toXml() const
 
     XmlNode &contexts = root.appendElement(QStringLiteral("contexts"));
     contexts.setAttribute(QStringLiteral("defaultColor"), colorText(DefaultColor()));
-    contexts.setAttribute(QStringLiteral("caseSensitive"), CaseSensitive() ? QStringLiteral("yes") : QStringLiteral("no"));
+    contexts.setAttribute(
+        QStringLiteral("caseSensitive"), CaseSensitive() ? QStringLiteral("yes") : QStringLiteral("no"));
     for (const ContextPtr &c : m_subContexts)
         if (c->Name().compare(HighlightContext::WhitespaceName, Qt::CaseInsensitive) != 0 && !c->isPlaceholder)
             c->appendToXMLNode(contexts, 2);

@@ -4,7 +4,8 @@ class ModifiedLineRange;
 
 // What the background highlighter needs of its editor control. The control
 // implements it; the highlighter holds it weakly (see LineHighlighter).
-class HighlightHost {
+class HighlightHost
+{
 public:
     virtual ~HighlightHost() = default;
     // The lines drawn by the last paint; the paint resets its walk when they change.

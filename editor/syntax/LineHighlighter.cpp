@@ -22,8 +22,8 @@ struct LineHighlighter::LongLine {
     HighlightContext *start = nullptr;
     std::shared_ptr<HighlightDefinition> madeWith;
     std::unique_ptr<TextLine::PlainCut> plain;
-    QString text;      // what was read of the line so far, until the pass takes it
-    int read = 0;      // characters of the line read into `text`
+    QString text; // what was read of the line so far, until the pass takes it
+    int read = 0; // characters of the line read into `text`
     bool colouring = false;
     HighlightDefinition::Pass pass;
     LineRuns::Builder runs;
@@ -31,12 +31,12 @@ struct LineHighlighter::LongLine {
     bool findingSymbols = false;
     HighlightDefinition::SymbolPass symbols;
     bool done = false;
-    bool failed = false;  // a pattern the engine rejects: the line shows plain
+    bool failed = false; // a pattern the engine rejects: the line shows plain
 };
 
 LineHighlighter::LineHighlighter(HighlightHost *owner, std::shared_ptr<HighlightDefinition> def,
-                                 std::shared_ptr<ModifiedLineRangeManager> changed, std::shared_ptr<GapBuffer> buf,
-                                 std::shared_ptr<LineManager> table)
+    std::shared_ptr<ModifiedLineRangeManager> changed, std::shared_ptr<GapBuffer> buf,
+    std::shared_ptr<LineManager> table)
     : definition(std::move(def)), buffer(std::move(buf)), lines(std::move(table)), changedLines(std::move(changed)),
       m_owner(owner)
 {
@@ -298,7 +298,7 @@ void LineHighlighter::continueLongLine()
         l.done = true;
         return;
     }
-    l.pass.scanner.reset();  // lets go of the text, so that the line end comes off without a copy
+    l.pass.scanner.reset(); // lets go of the text, so that the line end comes off without a copy
     l.text = std::move(l.pass.text);
     l.text.chop(1);
     l.symbols = definition->beginSymbolPass(l.text);
@@ -325,8 +325,8 @@ HighlightContext *LineHighlighter::colourAt(int index, HighlightContext *start)
             return nullptr;
         }
         try {
-            return line.takeColouring(definition.get(), made->text, made->runs, made->pass.result.get(),
-                                      &made->symbols.found);
+            return line.takeColouring(
+                definition.get(), made->text, made->runs, made->pass.result.get(), &made->symbols.found);
         } catch (const RegexError &) {
             line.Highlight(nullptr, *buffer, nullptr, 0);
             return nullptr;

@@ -23,7 +23,8 @@ class ModifiedLineRange;
 class ModifiedLineRangeManager;
 
 // Line indices finished in one pass of the highlighter.
-class LineSet {
+class LineSet
+{
 public:
     bool contains(int line) const { return line >= 0 && size_t(line) < m_bits.size() && m_bits[size_t(line)]; }
     void insert(int line)
@@ -44,7 +45,8 @@ public:
         if (delta > 0)
             m_bits.insert(m_bits.begin() + ptrdiff_t(from), size_t(delta), false);
         else
-            m_bits.erase(m_bits.begin() + ptrdiff_t(from), m_bits.begin() + ptrdiff_t(std::min(from + size_t(-delta), m_bits.size())));
+            m_bits.erase(m_bits.begin() + ptrdiff_t(from),
+                m_bits.begin() + ptrdiff_t(std::min(from + size_t(-delta), m_bits.size())));
     }
 
 private:
@@ -77,7 +79,8 @@ private:
 // The owning control is held weakly: once it is destroyed, a run ends at its
 // next step without further messages. Nothing here is locked; every step runs
 // between two event-loop turns.
-class LineHighlighter : public QObject, public LineRunsMaker {
+class LineHighlighter : public QObject, public LineRunsMaker
+{
     Q_OBJECT
 
 public:
@@ -86,8 +89,8 @@ public:
     static constexpr int kLongLineLength = 10000;
 
     enum Notice {
-        Finished = 0,            // no range left
-        LineColoured = 1,        // key 2: the line
+        Finished = 0, // no range left
+        LineColoured = 1, // key 2: the line
         ScreenLinesColoured = 2, // the lines on screen are coloured: time to paint
     };
     static Notice noticeOf(const Message &m) { return Notice(m.kind()); }
@@ -95,8 +98,8 @@ public:
 
     // Starts a run at once (the control's getter makes the highlighter on first use).
     LineHighlighter(HighlightHost *owner, std::shared_ptr<HighlightDefinition> definition,
-                    std::shared_ptr<ModifiedLineRangeManager> changedLines, std::shared_ptr<GapBuffer> buffer,
-                    std::shared_ptr<LineManager> lines);
+        std::shared_ptr<ModifiedLineRangeManager> changedLines, std::shared_ptr<GapBuffer> buffer,
+        std::shared_ptr<LineManager> lines);
     ~LineHighlighter() override;
 
     // The definition in use; may be null (lines are then split plainly). The
@@ -146,8 +149,8 @@ private:
     // in what the line above ends in when the step comes, read then: the line
     // above may have been rebuilt or coloured again since the carry left it.
     struct Carry {
-        int line;                     // the next line to look at
-        HighlightContext *oldStart;   // the context it was coloured starting in
+        int line; // the next line to look at
+        HighlightContext *oldStart; // the context it was coloured starting in
         bool recordDone;
     };
 
@@ -183,7 +186,7 @@ private:
     bool m_ownerIsObject = false;
 
     bool m_running = false;
-    std::shared_ptr<ModifiedLineRange> m_range;  // the popped range, null between ranges
+    std::shared_ptr<ModifiedLineRange> m_range; // the popped range, null between ranges
     LineSet m_done;
     bool m_screenBatch = false;
     std::deque<Carry> m_carries;

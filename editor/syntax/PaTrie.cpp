@@ -1,6 +1,6 @@
 #include "PaTrie.h"
 
-PaTrie::PaTrie() : Root(std::make_unique<PaTrieNode>()) {}
+PaTrie::PaTrie() : Root(std::make_unique<PaTrieNode>()) { }
 PaTrie::~PaTrie() = default;
 
 PaTrieNode *PaTrie::nodeNaming(const QString &head)

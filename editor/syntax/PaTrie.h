@@ -10,7 +10,8 @@
 // A trie of words for completion. A dotted word ("someKey.subKey1") stores
 // its head as a word and the rest in the member trie at the head's node, so
 // "someKey." completes to the members of someKey only. Only ever grows.
-class PaTrie {
+class PaTrie
+{
 public:
     PaTrie();
     ~PaTrie();

@@ -18,7 +18,8 @@ class PaTrie;
 // member trie belongs to the path the node carries, also after a split.
 // Characters shared by several words keep the case of the word that added
 // them first.
-class PaTrieNode {
+class PaTrieNode
+{
 public:
     PaTrieNode();
     ~PaTrieNode();

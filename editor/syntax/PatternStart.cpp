@@ -31,7 +31,7 @@ struct Previous {
     CharSet set;
     bool atStart = true;
     bool nonAscii = true;
-    std::vector<Alternatives> behind;  // all hold
+    std::vector<Alternatives> behind; // all hold
 };
 
 Previous both(const Previous &a, const Previous &b)
@@ -74,9 +74,9 @@ struct Piece {
     CharSet first;
     bool nullable = true;
     Previous previous;
-    bool single = false;        // exactly one character, drawn from `first`
-    bool zeroWidth = false;     // an assertion
-    bool wordBoundary = false;  // the assertion \b
+    bool single = false; // exactly one character, drawn from `first`
+    bool zeroWidth = false; // an assertion
+    bool wordBoundary = false; // the assertion \b
     // The piece consumes exactly one of these strings (assertions aside).
     bool isFixed = false;
     Alternatives fixed;
@@ -84,11 +84,12 @@ struct Piece {
 
 // Raised for a construct that ties a pattern to its neighbours or that the
 // reader cannot follow safely.
-struct NotSeparable {};
+struct NotSeparable { };
 
-class Reader {
+class Reader
+{
 public:
-    Reader(const QString &pattern, bool caseless) : m_p(pattern), m_caseless(caseless) {}
+    Reader(const QString &pattern, bool caseless) : m_p(pattern), m_caseless(caseless) { }
 
     PatternStart read()
     {
@@ -98,7 +99,7 @@ public:
         try {
             top = alternation(&required);
             if (m_i < m_p.size())
-                throw NotSeparable();  // an unbalanced ')': the engine rejects the pattern
+                throw NotSeparable(); // an unbalanced ')': the engine rejects the pattern
         } catch (const NotSeparable &) {
             result.separable = false;
             result.first = everyCharacter();
@@ -126,10 +127,7 @@ public:
 
 private:
     bool atEnd() const { return m_i >= m_p.size(); }
-    char16_t peek(qsizetype ahead = 0) const
-    {
-        return m_i + ahead < m_p.size() ? m_p.at(m_i + ahead).unicode() : 0;
-    }
+    char16_t peek(qsizetype ahead = 0) const { return m_i + ahead < m_p.size() ? m_p.at(m_i + ahead).unicode() : 0; }
 
     // Everything up to an unmatched ')' or the end. `required`, when given,
     // collects the single characters a one-branch pattern always consumes.
@@ -290,7 +288,7 @@ private:
         case u'*':
         case u'+':
         case u'?':
-            throw NotSeparable();  // nothing to repeat: the engine rejects it
+            throw NotSeparable(); // nothing to repeat: the engine rejects it
         default:
             return literal(readCodePoint());
         }
@@ -342,7 +340,7 @@ private:
         p.nullable = false;
         p.single = true;
         p.isFixed = true;
-        p.fixed = {Sequence{set}};
+        p.fixed = {Sequence {set}};
         return p;
     }
 
@@ -356,24 +354,42 @@ private:
         const char16_t c = peek();
         ++m_i;
         switch (c) {
-        case u't': return 9;
-        case u'n': return 10;
-        case u'r': return 13;
-        case u'f': return 12;
-        case u'e': return 27;
-        case u'a': return 7;
-        case u'd': set = makeSet("0123456789"); return EscapeSet;
-        case u'w': set = PatternStart::wordCharacters(); return EscapeSet;
-        case u's': set = makeSet(" \t\n\x0B\f\r"); return EscapeSet;
-        case u'h': set = makeSet(" \t"); return EscapeSet;
-        case u'v': set = makeSet("\n\x0B\f\r"); return EscapeSet;
+        case u't':
+            return 9;
+        case u'n':
+            return 10;
+        case u'r':
+            return 13;
+        case u'f':
+            return 12;
+        case u'e':
+            return 27;
+        case u'a':
+            return 7;
+        case u'd':
+            set = makeSet("0123456789");
+            return EscapeSet;
+        case u'w':
+            set = PatternStart::wordCharacters();
+            return EscapeSet;
+        case u's':
+            set = makeSet(" \t\n\x0B\f\r");
+            return EscapeSet;
+        case u'h':
+            set = makeSet(" \t");
+            return EscapeSet;
+        case u'v':
+            set = makeSet("\n\x0B\f\r");
+            return EscapeSet;
         case u'R':
             if (inClass)
                 return EscapeAny;
             set = makeSet("\n\x0B\f\r");
             return EscapeSet;
-        case u'x': return hexEscape();
-        case u'o': return bracedNumber(8);
+        case u'x':
+            return hexEscape();
+        case u'o':
+            return bracedNumber(8);
         case u'0': {
             qint64 v = 0;
             for (int k = 0; k < 2 && peek() >= u'0' && peek() <= u'7'; ++k)
@@ -419,7 +435,7 @@ private:
             throw NotSeparable();
         default:
             if (c >= u'1' && c <= u'9')
-                throw NotSeparable();  // a back-reference (or an octal form read like one)
+                throw NotSeparable(); // a back-reference (or an octal form read like one)
             if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
                 return EscapeAny;
             if (QChar(c).isHighSurrogate() && !atEnd() && m_p.at(m_i).isLowSurrogate())
@@ -501,7 +517,7 @@ private:
 
     Piece characterClass()
     {
-        ++m_i;  // '['
+        ++m_i; // '['
         bool negated = false;
         if (peek() == u'^') {
             negated = true;
@@ -556,7 +572,7 @@ private:
                     ++m_i;
                     high = escapeValue(true, unused);
                 } else if (peek() == u'[') {
-                    any = true;  // a '-' before a POSIX class: read as a literal by some versions only
+                    any = true; // a '-' before a POSIX class: read as a literal by some versions only
                     continue;
                 } else {
                     high = readCodePoint();
@@ -581,9 +597,9 @@ private:
 
     Piece group()
     {
-        ++m_i;  // '('
+        ++m_i; // '('
         if (peek() == u'*')
-            throw NotSeparable();  // a verb or a start-of-pattern option
+            throw NotSeparable(); // a verb or a start-of-pattern option
         if (peek() != u'?')
             return closeGroup(alternation(nullptr));
         ++m_i;
@@ -622,7 +638,7 @@ private:
                 ++m_i;
                 return namedGroup(u'>');
             }
-            throw NotSeparable();  // (?P=name) and (?P>name)
+            throw NotSeparable(); // (?P=name) and (?P>name)
         case u'#': {
             while (!atEnd() && peek() != u')')
                 ++m_i;
@@ -639,7 +655,7 @@ private:
         while (!atEnd()) {
             const char16_t o = peek();
             if (o == u'x')
-                throw NotSeparable();  // extended syntax is not followed here
+                throw NotSeparable(); // extended syntax is not followed here
             if (QStringView(u"imnsJUaDSWPTr-^").contains(QChar(o))) {
                 options = true;
                 ++m_i;
@@ -648,7 +664,7 @@ private:
             break;
         }
         if (!options)
-            throw NotSeparable();  // recursion, subroutine calls, conditionals, callouts
+            throw NotSeparable(); // recursion, subroutine calls, conditionals, callouts
         m_unknown = true;
         if (peek() == u')') {
             ++m_i;
@@ -663,7 +679,7 @@ private:
 
     Piece namedGroup(char16_t close)
     {
-        ++m_i;  // '<' or '\''
+        ++m_i; // '<' or '\''
         while (!atEnd() && peek() != close)
             ++m_i;
         if (atEnd())
@@ -685,7 +701,7 @@ private:
     const QString &m_p;
     qsizetype m_i = 0;
     bool m_caseless;
-    bool m_unknown = false;  // an option group: the answer is "any"
+    bool m_unknown = false; // an option group: the answer is "any"
     int m_lookbehindDepth = 0;
     // The engine (PCRE2 10.42, with and without JIT) answers an assertion inside
     // a lookbehind differently when the match attempt begins at the start

@@ -13,7 +13,8 @@
 // are never excluded); `nullable` is true whenever an empty match might be
 // possible; `previous` holds every ASCII character that may stand before a
 // match. A construct the reader does not know widens the answer to "any".
-class PatternStart {
+class PatternStart
+{
 public:
     using CharSet = std::bitset<128>;
     // A string of fixed length: one set per character, in order.

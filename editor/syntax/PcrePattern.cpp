@@ -14,8 +14,8 @@ PcrePattern::PcrePattern(const QString &pattern, bool caseSensitive, bool dotAll
         options |= PCRE2_DOTALL;
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
-    m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()), options,
-                           &error, &errorOffset, nullptr);
+    m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()), options, &error,
+        &errorOffset, nullptr);
     if (!m_code)
         return;
     m_jit = pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE) == 0;
@@ -38,15 +38,15 @@ PcrePattern::Outcome PcrePattern::match(const QString &text, qsizetype offset, b
         return Unanswered;
     out.count = 0;
     if (offset > text.size())
-        return NoMatch;  // as QRegularExpression: no search at all
+        return NoMatch; // as QRegularExpression: no search at all
     const auto subject = reinterpret_cast<PCRE2_SPTR>(text.utf16());
     // Without the text check the compiled code is entered directly: what
     // pcre2_match adds before it is that check and checks of its arguments,
     // all known to pass here, at about the cost of a short match.
-    const int rc = !checkText && m_jit
-                       ? pcre2_jit_match(m_code, subject, PCRE2_SIZE(text.size()), PCRE2_SIZE(offset), 0, m_data, nullptr)
-                       : pcre2_match(m_code, subject, PCRE2_SIZE(text.size()), PCRE2_SIZE(offset),
-                                     checkText ? 0 : PCRE2_NO_UTF_CHECK, m_data, nullptr);
+    const int rc = !checkText && m_jit ? pcre2_jit_match(
+                       m_code, subject, PCRE2_SIZE(text.size()), PCRE2_SIZE(offset), 0, m_data, nullptr)
+                                       : pcre2_match(m_code, subject, PCRE2_SIZE(text.size()), PCRE2_SIZE(offset),
+                                           checkText ? 0 : PCRE2_NO_UTF_CHECK, m_data, nullptr);
     if (rc == PCRE2_ERROR_NOMATCH)
         return NoMatch;
     if (rc <= 0)

@@ -18,12 +18,13 @@ struct pcre2_real_match_data_16;
 // Anything but a match or a plain miss (a text that is not valid UTF-16, the
 // engine's stack or match limits) is left unanswered, for QRegularExpression
 // to decide. Event-loop thread only.
-class PcrePattern {
+class PcrePattern
+{
 public:
     // The groups of one match: group g spans offsets[2g] .. offsets[2g + 1]
     // (UTF-16 units), both -1 for a group that took no part.
     struct Groups {
-        int count = 0;  // one more than the highest group that took part
+        int count = 0; // one more than the highest group that took part
         std::vector<qsizetype> offsets;
 
         qsizetype start(int group) const { return group >= 0 && group < count ? offsets[size_t(2 * group)] : -1; }
@@ -54,5 +55,5 @@ public:
 private:
     pcre2_real_code_16 *m_code = nullptr;
     pcre2_real_match_data_16 *m_data = nullptr;
-    bool m_jit = false;  // compiled to machine code
+    bool m_jit = false; // compiled to machine code
 };

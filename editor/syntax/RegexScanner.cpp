@@ -10,7 +10,10 @@ struct CacheKey {
     bool operator==(const CacheKey &o) const { return options == o.options && pattern == o.pattern; }
 };
 
-size_t qHash(const CacheKey &k, size_t seed = 0) { return ::qHash(k.pattern, seed) ^ size_t(k.options); }
+size_t qHash(const CacheKey &k, size_t seed = 0)
+{
+    return ::qHash(k.pattern, seed) ^ size_t(k.options);
+}
 
 // Compiled patterns live for the process; a syntax definition has a few dozen.
 QHash<CacheKey, QRegularExpression> &cache()
@@ -59,7 +62,7 @@ QRegularExpression RegexScanner::compile(const QString &pattern, bool caseSensit
         opts |= QRegularExpression::CaseInsensitiveOption;
     if (dotAll)
         opts |= QRegularExpression::DotMatchesEverythingOption;
-    CacheKey key{pattern, int(opts)};
+    CacheKey key {pattern, int(opts)};
     auto &c = cache();
     auto it = c.constFind(key);
     if (it != c.constEnd())
@@ -74,7 +77,7 @@ QRegularExpression RegexScanner::compile(const QString &pattern, bool caseSensit
 
 std::shared_ptr<PcrePattern> RegexScanner::compileDirect(const QString &pattern, bool caseSensitive, bool dotAll)
 {
-    std::shared_ptr<PcrePattern> &slot = directCache()[CacheKey{pattern, optionBits(caseSensitive, dotAll)}];
+    std::shared_ptr<PcrePattern> &slot = directCache()[CacheKey {pattern, optionBits(caseSensitive, dotAll)}];
     if (!slot)
         slot = std::make_shared<PcrePattern>(pattern, caseSensitive, dotAll);
     return slot;
@@ -273,10 +276,10 @@ void RegexScanner::scanTarget() const
     const qsizetype n = m_target.size();
     const char16_t *units = reinterpret_cast<const char16_t *>(m_target.constData());
     char16_t bits = 0;
-    for (qsizetype i = 0; i < n; ++i)  // a plain reduction, so the compiler vectorizes it
+    for (qsizetype i = 0; i < n; ++i) // a plain reduction, so the compiler vectorizes it
         bits |= units[i];
     if (bits < 0xD800)
-        return;  // no unit reaches the surrogates
+        return; // no unit reaches the surrogates
     bool any = false;
     for (qsizetype i = 0; i < n; ++i)
         any |= (units[i] & 0xF800) == 0xD800;

@@ -8,7 +8,8 @@
 
 // Raised by a search whose pattern the engine rejects. Patterns are stored
 // unchecked; this is the first point where a broken one shows.
-class RegexError : public std::runtime_error {
+class RegexError : public std::runtime_error
+{
 public:
     RegexError(const QString &pattern, const QString &message);
     QString pattern;
@@ -30,7 +31,8 @@ public:
 // Invariants: a successful search moves the start position to the end of the
 // match; setting the pattern keeps target and position; a search that follows
 // an empty match starts one character further, so no pattern can stall a loop.
-class RegexScanner {
+class RegexScanner
+{
 public:
     RegexScanner();
 
@@ -131,14 +133,14 @@ private:
     QString m_target;
     mutable bool m_targetHasSurrogates = false;
     mutable bool m_targetHasUnpaired = false;
-    mutable bool m_surrogatesKnown = true;  // for the empty target
+    mutable bool m_surrogatesKnown = true; // for the empty target
     // The last charOffset counted: characters before unit m_countedUnit.
     mutable qsizetype m_countedUnit = 0;
     mutable qsizetype m_countedChars = 0;
     qsizetype m_start = 0;
     bool m_lastWasEmpty = false;
 
-    PcrePattern::Groups m_match;  // the joined pattern's match
+    PcrePattern::Groups m_match; // the joined pattern's match
     bool m_hasMatch = false;
     bool m_fromAlternation = false;
     AlternationSearch::Match m_alternative;

@@ -5,7 +5,8 @@
 class XmlNode;
 
 // One kind of document symbol: its name and the pattern that matches one occurrence.
-class SymbolsDefinition {
+class SymbolsDefinition
+{
 public:
     QString Type() const { return mType; }
     void setType(const QString &v) { mType = v; }

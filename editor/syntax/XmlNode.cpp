@@ -2,10 +2,7 @@
 
 #include <QXmlStreamReader>
 
-XmlNode::XmlNode(Kind kind, const QString &name, const QString &value)
-    : m_kind(kind), m_name(name), m_value(value)
-{
-}
+XmlNode::XmlNode(Kind kind, const QString &name, const QString &value) : m_kind(kind), m_name(name), m_value(value) { }
 
 bool XmlNode::nameIs(const QString &name) const
 {
@@ -115,8 +112,7 @@ std::unique_ptr<XmlNode> XmlNode::parse(const QString &xml)
             break;
         case QXmlStreamReader::ProcessingInstruction:
             current->appendChild(std::make_unique<XmlNode>(ProcessingInstruction,
-                                                           reader.processingInstructionTarget().toString(),
-                                                           reader.processingInstructionData().toString()));
+                reader.processingInstructionTarget().toString(), reader.processingInstructionData().toString()));
             break;
         default:
             break;
@@ -135,14 +131,29 @@ QString escaped(const QString &s, bool attribute)
     out.reserve(s.size());
     for (QChar c : s) {
         switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += attribute ? QLatin1String("&quot;") : QLatin1String("\""); break;
-        case '\t': out += attribute ? QLatin1String("&#9;") : QLatin1String("\t"); break;
-        case '\n': out += attribute ? QLatin1String("&#10;") : QLatin1String("\n"); break;
-        case '\r': out += QLatin1String("&#13;"); break;
-        default: out += c;
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += attribute ? QLatin1String("&quot;") : QLatin1String("\"");
+            break;
+        case '\t':
+            out += attribute ? QLatin1String("&#9;") : QLatin1String("\t");
+            break;
+        case '\n':
+            out += attribute ? QLatin1String("&#10;") : QLatin1String("\n");
+            break;
+        case '\r':
+            out += QLatin1String("&#13;");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -176,7 +187,9 @@ void XmlNode::write(QString &out) const
         out += escaped(m_value, false);
         break;
     case CData:
-        out += QLatin1String("<![CDATA[") + QString(m_value).replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>")) + QLatin1String("]]>");
+        out += QLatin1String("<![CDATA[")
+               + QString(m_value).replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"))
+               + QLatin1String("]]>");
         break;
     case Comment:
         out += QLatin1String("<!--") + m_value + QLatin1String("-->");

@@ -8,16 +8,18 @@
 
 // Raised while reading a syntax-definition document: text that is not
 // well-formed XML, or an element whose text is read but that has no child.
-class XmlError : public std::runtime_error {
+class XmlError : public std::runtime_error
+{
 public:
-    explicit XmlError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit XmlError(const QString &message) : std::runtime_error(message.toStdString()) { }
 };
 
 // A small XML document tree: elements, texts, CDATA sections, comments and
 // processing instructions with ordered children and attributes. The document
 // itself is a node of kind Document. Whitespace-only texts are never made into
 // nodes when reading, so indentation never reaches the readers' loops.
-class XmlNode {
+class XmlNode
+{
 public:
     enum Kind { Document, Element, Text, CData, Comment, ProcessingInstruction };
 
@@ -30,7 +32,7 @@ public:
     Kind kind() const { return m_kind; }
     const QString &name() const { return m_name; }
     const QString &value() const { return m_value; }
-    bool nameIs(const QString &name) const;   // ignoring case
+    bool nameIs(const QString &name) const; // ignoring case
 
     // The attribute's text, empty when absent (exact name).
     QString attribute(const QString &name) const;

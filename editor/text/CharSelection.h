@@ -9,7 +9,7 @@ class CharSelection : public DataRange
 {
 public:
     CharSelection() = default;
-    CharSelection(int32_t offset, int32_t length) : DataRange(offset, length) {}
+    CharSelection(int32_t offset, int32_t length) : DataRange(offset, length) { }
     // Sets LosesFocus; Rounded stays false.
     CharSelection(int32_t offset, int32_t length, int32_t startLine, int32_t endLine, QRgb color);
 

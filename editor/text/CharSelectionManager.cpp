@@ -28,8 +28,8 @@ std::shared_ptr<CharSelection> CharSelectionManager::AddSelection(std::shared_pt
         switch (code) {
         case 1:
         case 5: {
-            auto tail = std::make_shared<CharSelection>(n->offset(), e->EndOffset() - n->offset(), n->StartLine,
-                                                        e->EndLine, e->SelectionColor);
+            auto tail = std::make_shared<CharSelection>(
+                n->offset(), e->EndOffset() - n->offset(), n->StartLine, e->EndLine, e->SelectionColor);
             tail->LosesFocus = e->LosesFocus;
             tail->Rounded = e->Rounded;
             Selections.push_back(tail);

@@ -9,7 +9,7 @@ class DataRange
 {
 public:
     DataRange() = default;
-    DataRange(int32_t offset, int32_t length) : moffset(offset), mLength(length) {}
+    DataRange(int32_t offset, int32_t length) : moffset(offset), mLength(length) { }
     virtual ~DataRange() = default;
 
     DataRange(const DataRange &) = default;
@@ -29,7 +29,7 @@ public:
 
 protected:
     // Hook for subclasses that track their length; the new length is already stored.
-    virtual void LengthChanged() {}
+    virtual void LengthChanged() { }
 
 private:
     int32_t moffset = 0;

@@ -39,10 +39,11 @@ void GapBuffer::setGapEnd(int32_t value)
 void GapBuffer::checkBounds(int32_t index) const
 {
     if (index < 0 || index > Length()) {
-        throw std::out_of_range(QStringLiteral("Tried to access the buffer at invalid index.\nLogic length = %1, index = %2")
-                                    .arg(Length())
-                                    .arg(index)
-                                    .toStdString());
+        throw std::out_of_range(
+            QStringLiteral("Tried to access the buffer at invalid index.\nLogic length = %1, index = %2")
+                .arg(Length())
+                .arg(index)
+                .toStdString());
     }
 }
 
@@ -208,7 +209,8 @@ QString GapBuffer::getText(int32_t offset, int32_t length) const
             std::copy(b.begin(), b.end(), units + a.size());
             return out;
         } else {
-            return TextCodec::toQString(std::u32string_view(a.data(), a.size()), std::u32string_view(b.data(), b.size()));
+            return TextCodec::toQString(
+                std::u32string_view(a.data(), a.size()), std::u32string_view(b.data(), b.size()));
         }
     });
 }

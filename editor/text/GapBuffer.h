@@ -68,11 +68,11 @@ public:
         if (wide) {
             const char32_t *p = static_cast<const char32_t *>(buffer->data());
             return f(std::span<const char32_t>(p + r.firstAt, r.firstLength),
-                     std::span<const char32_t>(p + r.secondAt, r.secondLength));
+                std::span<const char32_t>(p + r.secondAt, r.secondLength));
         }
         const uint8_t *p = static_cast<const uint8_t *>(buffer->data());
         return f(std::span<const uint8_t>(p + r.firstAt, r.firstLength),
-                 std::span<const uint8_t>(p + r.secondAt, r.secondLength));
+            std::span<const uint8_t>(p + r.secondAt, r.secondLength));
     }
     std::u32string getText32(int32_t offset, int32_t length) const;
     // Bytes per cell: 1 while every character is Latin-1, else 4.

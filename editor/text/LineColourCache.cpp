@@ -9,20 +9,20 @@
 #include <new>
 #include <sys/mman.h>
 
-LineColourCache::LineColourCache(size_t maxEntries, size_t maxUnits) : mMaxEntries(maxEntries), mMaxUnits(maxUnits) {}
+LineColourCache::LineColourCache(size_t maxEntries, size_t maxUnits) : mMaxEntries(maxEntries), mMaxUnits(maxUnits) { }
 
 // A line is some forty units, hashed once per colouring.
 uint64_t LineColourCache::hashOf(QStringView text, const HighlightContext *start)
 {
     const size_t n = size_t(text.size()) * sizeof(char16_t);
     return hashBytes(text.utf16(), n,
-                     (0x9E3779B97F4A7C15ull ^ n) + uint64_t(reinterpret_cast<uintptr_t>(start)) * 0xC2B2AE3D27D4EB4Full);
+        (0x9E3779B97F4A7C15ull ^ n) + uint64_t(reinterpret_cast<uintptr_t>(start)) * 0xC2B2AE3D27D4EB4Full);
 }
 
 bool LineColourCache::holds(const Entry &e, uint64_t hash, QStringView text, const HighlightContext *start) const
 {
-    return e.hash == hash && e.start == start && e.textLength == uint32_t(text.size()) &&
-           std::memcmp(mTexts.data() + e.textAt, text.utf16(), size_t(text.size()) * sizeof(char16_t)) == 0;
+    return e.hash == hash && e.start == start && e.textLength == uint32_t(text.size())
+           && std::memcmp(mTexts.data() + e.textAt, text.utf16(), size_t(text.size()) * sizeof(char16_t)) == 0;
 }
 
 void LineColourCache::countLookup(bool found)
@@ -88,7 +88,7 @@ void LineColourCache::insert(QStringView text, const HighlightContext *start, co
         if (holds(mEntries[mSlots[i].entry - 1], hash, text, start))
             return;
     const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
-    Entry entry{hash, uint32_t(mTextsUsed), uint32_t(text.size()), start, colouring};
+    Entry entry {hash, uint32_t(mTextsUsed), uint32_t(text.size()), start, colouring};
     // After forgetting, the old generation's entry in this place goes now.
     if (mUsed < mEntries.size())
         mEntries[mUsed] = std::move(entry);

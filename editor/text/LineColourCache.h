@@ -100,7 +100,7 @@ private:
     void reserve();
     void countLookup(bool found);
 
-    std::vector<Entry> mEntries;   // capacity reserved for the bound; [0, mUsed) are live
+    std::vector<Entry> mEntries; // capacity reserved for the bound; [0, mUsed) are live
     struct FreeSlots {
         void operator()(Slot *table) const;
     };
@@ -108,9 +108,9 @@ private:
     // touches a few pages of it. At most half the slots are ever in use.
     std::unique_ptr<Slot[], FreeSlots> mSlots;
     size_t mSlotMask = 0;
-    std::vector<char16_t> mTexts;  // capacity reserved for the bound; [0, mTextsUsed) hold live texts
+    std::vector<char16_t> mTexts; // capacity reserved for the bound; [0, mTextsUsed) hold live texts
     size_t mUsed = 0;
-    size_t mPeakUsed = 0;  // the most entries held since the pages were last given back
+    size_t mPeakUsed = 0; // the most entries held since the pages were last given back
     size_t mTextsUsed = 0;
     uint32_t mGeneration = 1;
     const void *mDefinition = nullptr;

@@ -258,7 +258,7 @@ std::string LineFolding::check() const
         return {};
     if (hiddenCount != hidden)
         return "the hidden count " + std::to_string(hiddenCount) + " differs from the " + std::to_string(hidden)
-            + " hidden lines";
+               + " hidden lines";
     if (hiddenCount == 0)
         return {};
     for (auto it = visibleCache.cbegin(); it != visibleCache.cend(); ++it) {

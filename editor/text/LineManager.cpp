@@ -320,7 +320,7 @@ void LineManager::RemoveLineSlice(int32_t from, int32_t to)
 }
 
 int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t length, int32_t replacing,
-                                 int32_t announced, const std::vector<uint32_t> *lineEnds)
+    int32_t announced, const std::vector<uint32_t> *lineEnds)
 {
     replacing = std::clamp(replacing, 0, std::max(Count() - startLine, 0));
     if (replacing > 0 && startLine + replacing >= Count()) {

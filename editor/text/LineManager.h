@@ -10,8 +10,8 @@
 
 #include <QList>
 #include <QMetaType>
-#include <QVariant>
 #include <QString>
+#include <QVariant>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,8 +60,8 @@ class LineManager
 {
 public:
     enum Notice {
-        LineCountChanged = 1,   // key 2: the new Count()
-        LinesChanged = 2,       // key 2: first line, key 3: line count
+        LineCountChanged = 1, // key 2: the new Count()
+        LinesChanged = 2, // key 2: first line, key 3: line count
         LongestLineChanged = 3, // key 2: the longest line's index, -1 for none
         LineSymbolsRemoved = 4, // key 2: TextLineList
     };
@@ -184,7 +184,7 @@ private:
     // `lineEnds`, when given, lists the range's CR and LF (GapBuffer::takeLoadedLineEnds)
     // so that its cells need not be read.
     int32_t createLines(int32_t startLine, int32_t startOffset, int32_t length, int32_t replacing = 0,
-                        int32_t announced = 0, const std::vector<uint32_t> *lineEnds = nullptr);
+        int32_t announced = 0, const std::vector<uint32_t> *lineEnds = nullptr);
     // Drops lines [from, to) from the table, releasing their records.
     void eraseLines(int32_t from, int32_t to);
     // Sets a line's length and end-of-line length, marking it dirty when its length changed.
@@ -207,7 +207,7 @@ private:
     GapBuffer *TextStorage;
     // Declared in this order: the starts move the records' cells with their gap.
     mutable LineRecords records;
-    LineStarts starts{records.column()};
+    LineStarts starts {records.column()};
     LongestLine longest;
     LineFolding folding;
     LineRunsMaker *mRunsMaker = nullptr;

@@ -15,7 +15,8 @@ QRgb LinePaintServices::SystemHighlightColor()
     const QColor base = palette.color(QPalette::Active, QPalette::Base);
     const auto mix = [](int h, int b) { return int(std::lround(b + (h - b) * kHighlightShare)); };
     return qRgb(mix(highlight.red(), base.red()), mix(highlight.green(), base.green()),
-                mix(highlight.blue(), base.blue())) & 0xFFFFFFu;
+               mix(highlight.blue(), base.blue()))
+           & 0xFFFFFFu;
 }
 
 LinePaintServices LinePaintServices::defaults()
@@ -25,9 +26,7 @@ LinePaintServices LinePaintServices::defaults()
         auto ch = [amount](int v) { return std::max(v - amount, 0); };
         return QRgb((ch(qRed(c)) << 16) | (ch(qGreen(c)) << 8) | ch(qBlue(c)));
     };
-    s.InvertColor = [](QRgb c) {
-        return QRgb(((255 - qRed(c)) << 16) | ((255 - qGreen(c)) << 8) | (255 - qBlue(c)));
-    };
+    s.InvertColor = [](QRgb c) { return QRgb(((255 - qRed(c)) << 16) | ((255 - qGreen(c)) << 8) | (255 - qBlue(c))); };
     s.BlockFoldedTrailImage = [] { return QImage(); };
     return s;
 }

@@ -123,13 +123,13 @@ void LineRecords::keepColouring(const LineStarts &layout, size_t at, TextLine &&
         forgetCells(layout, definition);
     uint32_t &cell = cells[at];
     // Symbols are found again from the text when asked for, as the runs are made again.
-    const bool small = !(cell & kRecordBit) && !coloured.icon()
-        && !coloured.HasPlaceholders() && coloured.visible && !coloured.folded;
+    const bool small = !(cell & kRecordBit) && !coloured.icon() && !coloured.HasPlaceholders() && coloured.visible
+                       && !coloured.folded;
     const int32_t k = small ? contextIndex(coloured.Context) : -1;
     if (k >= 0) {
         const bool symbols = coloured.LineSymbols() && !coloured.LineSymbols()->isEmpty();
         cell = uint32_t(k) | (coloured.highlighted ? kColoured : 0) | (symbols ? kSymbols : 0)
-            | uint32_t(coloured.isBlockStart) << kMarkShift | uint32_t(coloured.isBlockEnd) << (kMarkShift + 1);
+               | uint32_t(coloured.isBlockStart) << kMarkShift | uint32_t(coloured.isBlockEnd) << (kMarkShift + 1);
         return;
     }
     TextLine &line = record(at);

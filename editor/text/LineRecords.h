@@ -88,7 +88,7 @@ private:
     std::vector<uint32_t> cells;
     // The end contexts cells name, index 0 being none, and the definition
     // they were coloured with: cells made with another one are forgotten.
-    std::vector<HighlightContext *> contexts{nullptr};
+    std::vector<HighlightContext *> contexts {nullptr};
     const void *cellsDefinition = nullptr;
     // Records in chunks of 1 << kChunkShift; released slots are reused.
     std::vector<std::unique_ptr<TextLine[]>> chunks;

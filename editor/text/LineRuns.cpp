@@ -58,7 +58,6 @@ uint64_t getVarint(const uint8_t *&at)
     return v | uint64_t(*at++) << shift;
 }
 
-
 // A packed block: this header, then `size` bytes of runs. Blocks are shared:
 // equal runs on many lines (a disassembly repeats a few dozen line shapes)
 // are kept once, counted by `refs`, and found again through one table.
@@ -167,7 +166,7 @@ private:
 
 BlockTable &blocks()
 {
-    static auto *table = new BlockTable;  // outlives every line
+    static auto *table = new BlockTable; // outlives every line
     return *table;
 }
 
@@ -201,8 +200,8 @@ LineRuns::Builder::~Builder()
 
 void LineRuns::Builder::addPlaceholder(std::shared_ptr<TextPlaceholder> p)
 {
-    const uint32_t style = RunStyle::intern(p->getTextColor(), p->getBackgroundColor(), p->bold, p->italic,
-                                            p->underline);
+    const uint32_t style
+        = RunStyle::intern(p->getTextColor(), p->getBackgroundColor(), p->bold, p->italic, p->underline);
     mRuns->push_back({p->offset(), p->length(), p->Type, style, 0});
     mPlaceholders.push_back(std::move(p));
 }
@@ -220,7 +219,7 @@ void LineRuns::Builder::dropLast()
 
 void LineRuns::Builder::finishInto(LineRuns &runs)
 {
-    static std::vector<uint8_t> bytes;  // event-loop thread only; reused for its capacity
+    static std::vector<uint8_t> bytes; // event-loop thread only; reused for its capacity
     const std::vector<Run> &all = *mRuns;
     if (bytes.size() < all.size() * kMaxRunBytes)
         bytes.resize(all.size() * kMaxRunBytes);
@@ -256,7 +255,7 @@ void LineRuns::Builder::finishInto(LineRuns &runs)
                 last = j;
             }
             if (count == 1)
-                count = 0;  // a single run keeps its length
+                count = 0; // a single run keeps its length
         }
         uint32_t kind;
         if (r.placeholder >= 0)

@@ -25,8 +25,8 @@ public:
     struct Run {
         int32_t offset = 0;
         int32_t length = 0;
-        int32_t type = 0;         // TextSegment::Kind
-        uint32_t style = 0;       // RunStyle index
+        int32_t type = 0; // TextSegment::Kind
+        uint32_t style = 0; // RunStyle index
         int32_t placeholder = -1; // index into placeholders() for a placeholder's run, else -1
         int32_t end() const { return offset + length; }
     };
@@ -43,7 +43,7 @@ public:
         Builder &operator=(const Builder &) = delete;
 
         void addRun(int32_t offset, int32_t length, int32_t type, QRgb textColor, QRgb backgroundColor, bool bold,
-                    bool italic, bool underline)
+            bool italic, bool underline)
         {
             mRuns->push_back(
                 {offset, length, type, RunStyle::intern(textColor, backgroundColor, bold, italic, underline), -1});
@@ -51,12 +51,11 @@ public:
         // `count` runs of one character each from `offset` on, as `count`
         // calls of addRun would add them (the blanks of an indentation), in one step.
         void addOneCharacterRuns(int32_t offset, int32_t count, int32_t type, QRgb textColor, QRgb backgroundColor,
-                                 bool bold, bool italic, bool underline)
+            bool bold, bool italic, bool underline)
         {
             if (count > 0)
                 mRuns->push_back({offset, count, type,
-                                  RunStyle::intern(textColor, backgroundColor, bold, italic, underline),
-                                  kOneCharacterRuns});
+                    RunStyle::intern(textColor, backgroundColor, bold, italic, underline), kOneCharacterRuns});
         }
         // A placeholder's run, styled as the placeholder is; it joins the placeholder list too.
         void addPlaceholder(std::shared_ptr<TextPlaceholder> placeholder);

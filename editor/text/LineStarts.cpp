@@ -44,8 +44,8 @@ size_t findLineEnd(const char32_t *p, size_t from, size_t n)
         return _mm_or_si128(_mm_cmpeq_epi32(v, lf), _mm_cmpeq_epi32(v, cr));
     };
     while (i + 16 <= n) {
-        const __m128i hit = _mm_or_si128(_mm_or_si128(ends(p + i), ends(p + i + 4)),
-                                         _mm_or_si128(ends(p + i + 8), ends(p + i + 12)));
+        const __m128i hit
+            = _mm_or_si128(_mm_or_si128(ends(p + i), ends(p + i + 4)), _mm_or_si128(ends(p + i + 8), ends(p + i + 12)));
         if (_mm_movemask_epi8(hit) != 0)
             break;
         i += 16;
@@ -235,8 +235,8 @@ void LineStarts::openGap(int32_t at, int32_t lines)
     gapLength += added;
     if (samplesValid) {
         const size_t firstAfter = (end + step - 1) >> kSampleShift;
-        samples.insert(samples.begin() + std::ptrdiff_t(std::min(firstAfter, samples.size())),
-                       size_t(added >> kSampleShift), 0);
+        samples.insert(
+            samples.begin() + std::ptrdiff_t(std::min(firstAfter, samples.size())), size_t(added >> kSampleShift), 0);
         patchSamples(end, end + size_t(added));
     }
 }
@@ -427,7 +427,8 @@ int32_t LineStarts::greatestLength() const
 
 std::string LineStarts::check(int32_t textLength) const
 {
-    const auto at = [](const char *what, int32_t line) { return std::string(what) + " at line " + std::to_string(line); };
+    const auto at
+        = [](const char *what, int32_t line) { return std::string(what) + " at line " + std::to_string(line); };
     if (geometry.size() != starts.size() || column.size() != starts.size())
         return "the per-line arrays differ in size";
     if (gapAt < 0 || gapLength < 0 || size_t(gapAt) + size_t(gapLength) > starts.size())

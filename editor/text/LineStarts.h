@@ -44,7 +44,7 @@ public:
     static std::vector<Split> splitAtEnds(const std::vector<uint32_t> &lineEnds, size_t total);
 
     // `companion` is moved with the gap; a new line's companion cell is 0.
-    explicit LineStarts(std::vector<uint32_t> &companion) : column(companion) {}
+    explicit LineStarts(std::vector<uint32_t> &companion) : column(companion) { }
     LineStarts(const LineStarts &) = delete;
     LineStarts &operator=(const LineStarts &) = delete;
 

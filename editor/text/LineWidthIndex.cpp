@@ -21,8 +21,8 @@ void LineWidthIndex::use(int32_t lineOffset, const LineRuns &runs, uint64_t key)
         // The line coloured again: what its new runs begin with as the old
         // ones did measures as before (an edit at its end, or one in the middle).
         const size_t same = mRuns.commonPackedPrefix(runs);
-        auto kept = std::find_if(mPoints.begin(), mPoints.end(),
-                                 [&](const Checkpoint &p) { return p.cursor.bytesRead(mRuns) > same; });
+        auto kept = std::find_if(
+            mPoints.begin(), mPoints.end(), [&](const Checkpoint &p) { return p.cursor.bytesRead(mRuns) > same; });
         mPoints.erase(kept, mPoints.end());
         for (Checkpoint &p : mPoints)
             p.cursor = p.cursor.movedTo(mRuns, runs);
@@ -37,15 +37,15 @@ void LineWidthIndex::use(int32_t lineOffset, const LineRuns &runs, uint64_t key)
 
 const LineWidthIndex::Checkpoint *LineWidthIndex::before(int32_t count) const
 {
-    auto it = std::lower_bound(mPoints.begin(), mPoints.end(), count,
-                               [](const Checkpoint &p, int32_t c) { return p.end < c; });
+    auto it = std::lower_bound(
+        mPoints.begin(), mPoints.end(), count, [](const Checkpoint &p, int32_t c) { return p.end < c; });
     return it == mPoints.begin() ? nullptr : &*(it - 1);
 }
 
 const LineWidthIndex::Checkpoint *LineWidthIndex::leftOfEdge(double x0, int32_t endLimit) const
 {
     auto it = std::upper_bound(mPoints.begin(), mPoints.end(), 0.0,
-                               [x0](double edge, const Checkpoint &p) { return edge < x0 + p.paintWidth; });
+        [x0](double edge, const Checkpoint &p) { return edge < x0 + p.paintWidth; });
     while (it != mPoints.begin()) {
         --it;
         if (it->end <= endLimit)
@@ -69,8 +69,8 @@ void LineWidthIndex::textChangedAt(int32_t documentOffset)
         return;
     }
     const int32_t local = documentOffset - mLineOffset;
-    auto it = std::upper_bound(mPoints.begin(), mPoints.end(), local,
-                               [](int32_t c, const Checkpoint &p) { return c < p.end; });
+    auto it = std::upper_bound(
+        mPoints.begin(), mPoints.end(), local, [](int32_t c, const Checkpoint &p) { return c < p.end; });
     mPoints.erase(it, mPoints.end());
 }
 

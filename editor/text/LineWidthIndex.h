@@ -25,8 +25,8 @@ public:
     static constexpr int32_t kStride = 64;
 
     struct Checkpoint {
-        LineRuns::Cursor cursor;  // reads the run after the boundary next
-        int32_t end = 0;          // line-relative character offset of the boundary
+        LineRuns::Cursor cursor; // reads the run after the boundary next
+        int32_t end = 0; // line-relative character offset of the boundary
         int32_t runsRead = 0;
         float width = 0;
         double paintWidth = 0;
@@ -58,7 +58,7 @@ public:
     uint64_t lastUse = 0;
 
 private:
-    LineRuns mRuns;  // holds the packed block the cursors read
+    LineRuns mRuns; // holds the packed block the cursors read
     int32_t mLineOffset = -1;
     uint64_t mKey = 0;
     std::vector<Checkpoint> mPoints;

@@ -141,8 +141,9 @@ std::string LongestLine::check(const LineStarts &lines) const
     } else if (longestIndex >= n) {
         return "the longest line " + std::to_string(longestIndex) + " lies outside the table";
     } else if (lines.lengthAt(longestIndex) != longestLength || longestLength != greatest) {
-        return "the longest line " + std::to_string(longestIndex) + " is " + std::to_string(lines.lengthAt(longestIndex))
-            + " long, noted as " + std::to_string(longestLength) + ", the longest is " + std::to_string(greatest);
+        return "the longest line " + std::to_string(longestIndex) + " is "
+               + std::to_string(lines.lengthAt(longestIndex)) + " long, noted as " + std::to_string(longestLength)
+               + ", the longest is " + std::to_string(greatest);
     }
     if (runnerUpIndex < 0)
         return {};

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-MemoryBlockStorageNarrow::MemoryBlockStorageNarrow(int32_t size) : Storage(size_t(std::max(size, 0)), uint8_t(0)) {}
+MemoryBlockStorageNarrow::MemoryBlockStorageNarrow(int32_t size) : Storage(size_t(std::max(size, 0)), uint8_t(0)) { }
 
 void MemoryBlockStorageNarrow::setSize(int32_t cells)
 {
@@ -38,8 +38,8 @@ void MemoryBlockStorageNarrow::setStringValue(int32_t offset, int32_t length, co
     std::fill_n(Storage.data() + offset + known, length - known, uint8_t(0));
 }
 
-void MemoryBlockStorageNarrow::Copy(const IBufferStorage &source, int32_t sourceOffset, int32_t destOffset,
-                                    int32_t count)
+void MemoryBlockStorageNarrow::Copy(
+    const IBufferStorage &source, int32_t sourceOffset, int32_t destOffset, int32_t count)
 {
     if (source.Size() == 0 || count <= 0)
         return;

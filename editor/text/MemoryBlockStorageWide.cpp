@@ -6,7 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
-MemoryBlockStorageWide::MemoryBlockStorageWide(int32_t size) : Storage(size_t(std::max(size, 0)), U'\0') {}
+MemoryBlockStorageWide::MemoryBlockStorageWide(int32_t size) : Storage(size_t(std::max(size, 0)), U'\0') { }
 
 void MemoryBlockStorageWide::setSize(int32_t cells)
 {
@@ -36,8 +36,7 @@ void MemoryBlockStorageWide::setStringValue(int32_t offset, int32_t length, cons
     std::fill_n(Storage.data() + offset + known, length - known, U'\0');
 }
 
-void MemoryBlockStorageWide::Copy(const IBufferStorage &source, int32_t sourceOffset, int32_t destOffset,
-                                  int32_t count)
+void MemoryBlockStorageWide::Copy(const IBufferStorage &source, int32_t sourceOffset, int32_t destOffset, int32_t count)
 {
     if (source.Size() == 0 || count <= 0)
         return;

@@ -12,8 +12,7 @@ const Message::Entry *Message::find(int key) const
 
 void Message::addInfo(int key, const QVariant &value)
 {
-    auto at = std::lower_bound(entries.begin(), entries.end(), key,
-                               [](const Entry &e, int k) { return e.first < k; });
+    auto at = std::lower_bound(entries.begin(), entries.end(), key, [](const Entry &e, int k) { return e.first < k; });
     if (at != entries.end() && at->first == key)
         at->second = value;
     else

@@ -14,7 +14,7 @@
 class Message
 {
 public:
-    Message(const void *type, const void *sender) : type(type), messageSender(sender) {}
+    Message(const void *type, const void *sender) : type(type), messageSender(sender) { }
 
     int InfoCount() const { return int(entries.size()); }
     // The value under key, or an invalid QVariant when absent.

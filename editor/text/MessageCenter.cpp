@@ -44,9 +44,9 @@ ReceiverSet *findSet(const void *type)
 void dropEmptySet(const void *type)
 {
     auto &r = registry();
-    r->erase(std::remove_if(r->begin(), r->end(),
-                            [type](const ReceiverSet &s) { return s.type == type && s.receivers.empty(); }),
-             r->end());
+    r->erase(std::remove_if(
+                 r->begin(), r->end(), [type](const ReceiverSet &s) { return s.type == type && s.receivers.empty(); }),
+        r->end());
 }
 
 } // namespace

@@ -32,7 +32,8 @@ int32_t ModifiedLineRange::CurrentIndex()
 
 void ModifiedLineRange::moveLines(int32_t after, int32_t delta)
 {
-    const auto moved = [after, delta](int32_t line) { return line <= after ? line : std::max(after + 1, line + delta); };
+    const auto moved
+        = [after, delta](int32_t line) { return line <= after ? line : std::max(after + 1, line + delta); };
     const int32_t start = moved(offset());
     const int32_t end = std::max(start, moved(offset() + length()));
     const int32_t pendingResets = NeedsReset;

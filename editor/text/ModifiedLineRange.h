@@ -8,8 +8,8 @@
 class ModifiedLineRange : public DataRange
 {
 public:
-    ModifiedLineRange() : ModifiedLineRange(0, 0) {}
-    ModifiedLineRange(int32_t firstLine, int32_t count) : DataRange(firstLine, count), mCurrentIndex(firstLine) {}
+    ModifiedLineRange() : ModifiedLineRange(0, 0) { }
+    ModifiedLineRange(int32_t firstLine, int32_t count) : DataRange(firstLine, count), mCurrentIndex(firstLine) { }
 
     // Overlap code against `other` (see RangeOverlap), plus 8 when other begins with
     // exactly one line between them after this range and 9 when this one does after other.

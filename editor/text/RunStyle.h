@@ -39,7 +39,7 @@ private:
     // A slot of the cache; zero-initialized, so an empty slot's tag lacks kFilled.
     struct Recent {
         uint64_t colours;
-        uint32_t tag;  // the style's flags | kFilled
+        uint32_t tag; // the style's flags | kFilled
         uint32_t index;
     };
     static constexpr uint32_t kFilled = 8;

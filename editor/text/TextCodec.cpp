@@ -151,7 +151,7 @@ int32_t TextCodec::writeAllLatin1(const QString &text, uint8_t *out, std::vector
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(u + i + 8));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(low, high));
         const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(low, lf), _mm_cmpeq_epi16(low, cr)),
-                                         _mm_or_si128(_mm_cmpeq_epi16(high, lf), _mm_cmpeq_epi16(high, cr)));
+            _mm_or_si128(_mm_cmpeq_epi16(high, lf), _mm_cmpeq_epi16(high, cr)));
         if (_mm_movemask_epi8(hit) != 0) {
             for (qsizetype k = i; k < i + 16; ++k)
                 note(k);

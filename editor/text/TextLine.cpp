@@ -142,7 +142,7 @@ void TextLine::takePlainCut(PlainCut &cut)
 }
 
 HighlightContext *TextLine::Highlight(HighlightDefinitionInterface *definition, const GapBuffer &storage,
-                                      HighlightContext *context, QRgb defaultColor, LineColourCache *cache)
+    HighlightContext *context, QRgb defaultColor, LineColourCache *cache)
 {
     mRuns.clear();
     setLineSymbols(nullptr);
@@ -184,8 +184,7 @@ HighlightContext *TextLine::Highlight(HighlightDefinitionInterface *definition, 
 }
 
 HighlightContext *TextLine::takeColouring(HighlightDefinitionInterface *definition, const QString &text,
-                                          LineRuns::Builder &runs, HighlightContext *end,
-                                          const std::shared_ptr<LineSymbolTable> *symbols)
+    LineRuns::Builder &runs, HighlightContext *end, const std::shared_ptr<LineSymbolTable> *symbols)
 {
     setLineSymbols(nullptr);
     runsDropped = false;
@@ -201,8 +200,7 @@ HighlightContext *TextLine::takeColouring(HighlightDefinitionInterface *definiti
     return Context;
 }
 
-void TextLine::RemakeRuns(HighlightDefinitionInterface *definition, const GapBuffer &storage,
-                          HighlightContext *context)
+void TextLine::RemakeRuns(HighlightDefinitionInterface *definition, const GapBuffer &storage, HighlightContext *context)
 {
     TextLine fresh(offset(), length(), delimiterLength, tabWidth());
     fresh.Highlight(definition, storage, context, 0);
@@ -224,8 +222,8 @@ std::vector<std::shared_ptr<TextSegment>> TextLine::segments() const
             continue;
         }
         const RunStyle &s = RunStyle::at(r.style);
-        out.push_back(std::make_shared<TextSegment>(r.offset, r.length, r.type, s.textColor, s.backgroundColor,
-                                                    s.bold, s.italic, s.underline));
+        out.push_back(std::make_shared<TextSegment>(
+            r.offset, r.length, r.type, s.textColor, s.backgroundColor, s.bold, s.italic, s.underline));
     }
     return out;
 }
@@ -250,8 +248,8 @@ void TextLine::AppendHighlightedWords(std::vector<std::shared_ptr<CharSelection>
     for (LineRuns::Cursor c(mRuns); c.next(r);) {
         const RunStyle &s = RunStyle::at(r.style);
         if (s.hasBackgroundColor()) {
-            ranges.push_back(std::make_shared<CharSelection>(offset() + r.offset, r.length, lineIndex, lineIndex,
-                                                             s.backgroundColor));
+            ranges.push_back(std::make_shared<CharSelection>(
+                offset() + r.offset, r.length, lineIndex, lineIndex, s.backgroundColor));
         }
     }
 }

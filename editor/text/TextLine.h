@@ -69,8 +69,8 @@ public:
     // highlighter's slices): its runs are ParseLine's, run for run.
     struct PlainCut {
         LineRuns::Builder runs;
-        int32_t next = 0;  // the next character to look at
-        int32_t kept = 0;  // where the word under way starts
+        int32_t next = 0; // the next character to look at
+        int32_t kept = 0; // where the word under way starts
     };
     // Cuts on to character `to` (a CR LF across it is taken whole); true
     // once the line is done.
@@ -82,14 +82,13 @@ public:
     // With a cache, a text already coloured from the same context takes what
     // the cache holds, and a newly coloured one joins it.
     HighlightContext *Highlight(HighlightDefinitionInterface *definition, const GapBuffer &storage,
-                                HighlightContext *context, QRgb defaultColor, LineColourCache *cache = nullptr);
+        HighlightContext *context, QRgb defaultColor, LineColourCache *cache = nullptr);
     // Takes what colouring `text` (the line's, without the line end the
     // colouring adds) emitted into `runs` and left open at its end, and
     // finds the line's marks and symbols, as Highlight does after colouring.
     // With `symbols`, those found in the text already are taken instead.
     HighlightContext *takeColouring(HighlightDefinitionInterface *definition, const QString &text,
-                                    LineRuns::Builder &runs, HighlightContext *end,
-                                    const std::shared_ptr<LineSymbolTable> *symbols = nullptr);
+        LineRuns::Builder &runs, HighlightContext *end, const std::shared_ptr<LineSymbolTable> *symbols = nullptr);
     // Makes the runs let go of again, as Highlight from `context` makes them,
     // and the symbols too when they were let go of; the line's context and
     // marks stay as they are.
@@ -103,8 +102,8 @@ public:
     // the last paint's width when the font is unchanged).
     // With an index (for a long line), measuring starts at its last boundary
     // before `count` and leaves boundaries behind for the next call.
-    float TextWidth(const GapBuffer &storage, QPainter &g, bool displayInvisible, int32_t count,
-                    LineWidthIndex *index = nullptr);
+    float TextWidth(
+        const GapBuffer &storage, QPainter &g, bool displayInvisible, int32_t count, LineWidthIndex *index = nullptr);
     // How far from the line start `index` holds boundaries measured over the
     // line's current runs (0 without any), after dropping those it no longer can.
     int32_t measuredReach(QPainter &g, bool displayInvisible, LineWidthIndex *index) const;
@@ -113,8 +112,8 @@ public:
     // The segment under x (pixels from the line's left edge) as painted with the
     // painter's font, its width filled in; past the end the last segment, null
     // for a line without segments.
-    std::shared_ptr<TextSegment> LocalSegmentForXPos(const GapBuffer &storage, QPainter &g, bool displayInvisible,
-                                                     int32_t x) const;
+    std::shared_ptr<TextSegment> LocalSegmentForXPos(
+        const GapBuffer &storage, QPainter &g, bool displayInvisible, int32_t x) const;
 
     // Appends a mark for every background-coloured segment.
     void AppendHighlightedWords(std::vector<std::shared_ptr<CharSelection>> &ranges, int32_t lineIndex) const;
@@ -128,10 +127,10 @@ public:
     // out, starting at the index's last boundary left of it; `width` then
     // covers what was laid out and is not taken for the line's whole width.
     void Paint(const GapBuffer &storage, QPainter &g, double x, double y, QRgb defaultColor, bool displayInvisible,
-               int32_t selStart, int32_t selLength, bool withLeadingWhitespace, LineWidthIndex *index = nullptr);
+        int32_t selStart, int32_t selLength, bool withLeadingWhitespace, LineWidthIndex *index = nullptr);
     // Draws the line onto paper rows of availableWidth pixels; returns the rows used (>= 1).
     int32_t PrinterPaint(const GapBuffer &storage, QPainter &g, double x, double y, int32_t availableWidth,
-                         QRgb defaultColor, bool displayInvisible, bool wrap);
+        QRgb defaultColor, bool displayInvisible, bool wrap);
 
     // The segments as objects, made afresh on each call (widths unmeasured, -1);
     // a placeholder's segment is the placeholder itself.
@@ -169,9 +168,9 @@ protected:
     // when painting, a blank when measuring, nothing with invisibles hidden), a
     // placeholder's label padded with two blanks each side, or a word's characters.
     QString measuringText(const GapBuffer &storage, int32_t type, int32_t offset, int32_t length,
-                          const TextPlaceholder *placeholder, bool displayInvisible, bool forPaint) const;
-    QString measuringText(const GapBuffer &storage, const LineRuns::Run &run, bool displayInvisible,
-                          bool forPaint) const;
+        const TextPlaceholder *placeholder, bool displayInvisible, bool forPaint) const;
+    QString measuringText(
+        const GapBuffer &storage, const LineRuns::Run &run, bool displayInvisible, bool forPaint) const;
 
 private:
     TextLineExtras &extrasForWrite();

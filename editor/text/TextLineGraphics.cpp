@@ -21,7 +21,7 @@ struct TextHash {
     using is_transparent = void;
     size_t operator()(QStringView text) const
     {
-        return std::hash<std::u16string_view>{}(
+        return std::hash<std::u16string_view> {}(
             std::u16string_view(reinterpret_cast<const char16_t *>(text.data()), size_t(text.size())));
     }
 };
@@ -36,14 +36,14 @@ struct TextEqual {
 struct TextEntry {
     double advance = std::numeric_limits<double>::quiet_NaN();
     bool laidOut = false;
-    double ascent = 0;  // of the laid-out line: its baseline below the runs' origin
+    double ascent = 0; // of the laid-out line: its baseline below the runs' origin
     QList<QGlyphRun> runs;
 };
 
 struct FontMeasures {
     QFont font;
     double height = 0;
-    int glyphDpi = 0;  // the device resolution the glyphs were laid out for
+    int glyphDpi = 0; // the device resolution the glyphs were laid out for
     std::unordered_map<QString, TextEntry, TextHash, TextEqual> texts;
 };
 

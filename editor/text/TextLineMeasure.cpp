@@ -11,7 +11,7 @@
 #include <limits>
 
 QString TextLine::measuringText(const GapBuffer &storage, int32_t type, int32_t runOffset, int32_t runLength,
-                                const TextPlaceholder *placeholder, bool displayInvisible, bool forPaint) const
+    const TextPlaceholder *placeholder, bool displayInvisible, bool forPaint) const
 {
     switch (type) {
     case Space:
@@ -24,9 +24,9 @@ QString TextLine::measuringText(const GapBuffer &storage, int32_t type, int32_t 
         return forPaint ? QStringLiteral("\u00B6") : QStringLiteral(" ");
     default:
         if (placeholder) {
-            return QStringLiteral("  ") +
-                   runText(storage, placeholder->textRange.offset(), placeholder->textRange.length()) +
-                   QStringLiteral("  ");
+            return QStringLiteral("  ")
+                   + runText(storage, placeholder->textRange.offset(), placeholder->textRange.length())
+                   + QStringLiteral("  ");
         }
         return runText(storage, runOffset, runLength);
     }
@@ -40,8 +40,8 @@ QString TextLine::runText(const GapBuffer &storage, int32_t runOffset, int32_t r
     return count > 0 ? storage.getText(offset() + start, count) : QString();
 }
 
-QString TextLine::measuringText(const GapBuffer &storage, const LineRuns::Run &run, bool displayInvisible,
-                                bool forPaint) const
+QString TextLine::measuringText(
+    const GapBuffer &storage, const LineRuns::Run &run, bool displayInvisible, bool forPaint) const
 {
     const TextPlaceholder *p = run.placeholder >= 0 ? mRuns.placeholder(run.placeholder).get() : nullptr;
     return measuringText(storage, run.type, run.offset, run.length, p, displayInvisible, forPaint);
@@ -58,8 +58,8 @@ double TextLine::runAdvance(const QPainter &g, const LineRuns::Run &run, const Q
     return width;
 }
 
-float TextLine::TextWidth(const GapBuffer &storage, QPainter &g, bool displayInvisible, int32_t count,
-                          LineWidthIndex *index)
+float TextLine::TextWidth(
+    const GapBuffer &storage, QPainter &g, bool displayInvisible, int32_t count, LineWidthIndex *index)
 {
     if (count == 0)
         return 0;
@@ -122,14 +122,14 @@ int32_t TextLine::measuredReach(QPainter &g, bool displayInvisible, LineWidthInd
     if (!index || mRuns.empty() || mRuns.hasPlaceholders())
         return 0;
     index->use(offset(), mRuns,
-               LineWidthIndex::keyOf(TextSegment::fontId(g.font().family()), TextLineGraphics::fontSize(g),
-                                     displayInvisible, tabWidth()));
+        LineWidthIndex::keyOf(
+            TextSegment::fontId(g.font().family()), TextLineGraphics::fontSize(g), displayInvisible, tabWidth()));
     const LineWidthIndex::Checkpoint *last = index->before(std::numeric_limits<int32_t>::max());
     return last ? last->end : 0;
 }
 
-std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(const GapBuffer &storage, QPainter &g,
-                                                           bool displayInvisible, int32_t x) const
+std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(
+    const GapBuffer &storage, QPainter &g, bool displayInvisible, int32_t x) const
 {
     if (mRuns.empty())
         return nullptr;
@@ -154,8 +154,8 @@ std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(const GapBuffer &stor
         segment = mRuns.placeholder(r.placeholder);
     } else {
         const RunStyle &s = RunStyle::at(r.style);
-        segment = std::make_shared<TextSegment>(r.offset, r.length, r.type, s.textColor, s.backgroundColor, s.bold,
-                                                s.italic, s.underline);
+        segment = std::make_shared<TextSegment>(
+            r.offset, r.length, r.type, s.textColor, s.backgroundColor, s.bold, s.italic, s.underline);
     }
     segment->width = runWidth;
     return segment;

@@ -21,8 +21,8 @@ QColor colorOf(QRgb rgb)
 }
 
 // Whether a segment of this kind and width laid out at x would show on the device at all.
-bool showsOnDevice(const QPainter &g, int32_t type, double width, bool displayInvisible, double x, double y,
-                   double textHeight)
+bool showsOnDevice(
+    const QPainter &g, int32_t type, double width, bool displayInvisible, double x, double y, double textHeight)
 {
     const bool kindShown = type == TextSegment::Word || type == TextSegment::Placeholder || displayInvisible;
     const QPaintDevice *device = g.device();
@@ -47,8 +47,7 @@ void drawPlaceholderBox(QPainter &g, double x, double y, double boxWidth, QRgb f
 } // namespace
 
 void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, QRgb defaultColor,
-                     bool displayInvisible, int32_t selStart, int32_t selLength, bool withLeadingWhitespace,
-                     LineWidthIndex *index)
+    bool displayInvisible, int32_t selStart, int32_t selLength, bool withLeadingWhitespace, LineWidthIndex *index)
 {
     // A long line not cut yet, drawn from its start, is laid out from a cut
     // of no more than can reach the device, made for this paint only: the
@@ -72,14 +71,14 @@ void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
     // last boundary its index (when it has one) knows left of the device.
     // Its styles and placeholders must be the runs' own for the index's
     // widths to be the ones laid out here.
-    const bool clipped = (index || length() > LineWidthIndex::kLongLine) && withLeadingWhitespace && !bold
-                         && !italic && !underline && !folded && !runs.hasPlaceholders();
+    const bool clipped = (index || length() > LineWidthIndex::kLongLine) && withLeadingWhitespace && !bold && !italic
+                         && !underline && !folded && !runs.hasPlaceholders();
     if (clipped && index && !cutForPaint) {
         // Runs made again since (an edit, the highlighter) keep the
         // boundaries of what they begin with alike.
         index->use(offset(), mRuns,
-                   LineWidthIndex::keyOf(TextSegment::fontId(g.font().family()), TextLineGraphics::fontSize(g),
-                                         displayInvisible, tabWidth()));
+            LineWidthIndex::keyOf(
+                TextSegment::fontId(g.font().family()), TextLineGraphics::fontSize(g), displayInvisible, tabWidth()));
         if (const LineWidthIndex::Checkpoint *p = index->leftOfEdge(x, length() - delimiterLength)) {
             c = p->cursor;
             x += p->paintWidth;
@@ -137,7 +136,7 @@ void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
                 const int k = selected ? 50 : 0;
                 const QRgb bg = p.placeholderBackgroundColor;
                 drawPlaceholderBox(g, x, y, runWidth, services.DarkerColor(bg, k),
-                                   services.DarkerColor(services.DarkerColor(bg, 30), k));
+                    services.DarkerColor(services.DarkerColor(bg, 30), k));
                 usePen(selected ? services.InvertColor(textColor) : textColor);
             }
             TextLineGraphics::drawText(g, QPointF(std::trunc(x), std::trunc(y)), text);
@@ -153,15 +152,16 @@ void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
         const QImage trail = services.BlockFoldedTrailImage();
         if (!trail.isNull()) {
             const QFontMetricsF fm(g.font());
-            g.drawImage(QPointF(std::trunc(x + 3), std::trunc(y - fm.ascent() + (fm.height() - trail.height()) / 2 + 1)),
-                        trail);
+            g.drawImage(
+                QPointF(std::trunc(x + 3), std::trunc(y - fm.ascent() + (fm.height() - trail.height()) / 2 + 1)),
+                trail);
         }
     }
     showInvisible = displayInvisible;
 }
 
 int32_t TextLine::PrinterPaint(const GapBuffer &storage, QPainter &g, double x, double y, int32_t availableWidth,
-                               QRgb defaultColor, bool displayInvisible, bool wrap)
+    QRgb defaultColor, bool displayInvisible, bool wrap)
 {
     const double leftMargin = std::trunc(x);
     int32_t rows = 1;
@@ -193,8 +193,8 @@ int32_t TextLine::PrinterPaint(const GapBuffer &storage, QPainter &g, double x, 
             if (availableWidth < w.width) {
                 // Cut after the last character that still fits in a whole row, keeping at least one.
                 int32_t count = 1;
-                while (count <= w.length() &&
-                       fm.horizontalAdvance(runText(storage, w.offset(), count)) < availableWidth)
+                while (
+                    count <= w.length() && fm.horizontalAdvance(runText(storage, w.offset(), count)) < availableWidth)
                     ++count;
                 const int32_t cut = std::max(count - 1, 1);
                 if (cut < w.length()) {
@@ -216,7 +216,7 @@ int32_t TextLine::PrinterPaint(const GapBuffer &storage, QPainter &g, double x, 
 
         if (w.getHasBackgroundColor() && w.Type != EndOfLine) {
             g.fillRect(QRectF(std::ceil(x), y - fm.ascent(), std::ceil(w.width), fm.height() + 1),
-                       colorOf(w.getBackgroundColor()));
+                colorOf(w.getBackgroundColor()));
         }
         if (showsOnDevice(g, w.Type, w.width, displayInvisible, x, y, fm.height())) {
             if (w.Type == Tab)

@@ -11,7 +11,7 @@ public:
 
     // A placeholder colour of 0 becomes kDefaultBackground. The run's own background is always 0.
     TextPlaceholder(int32_t offset, int32_t length, int32_t labelOffset, int32_t labelLength, QRgb textColor,
-                    QRgb placeholderBackgroundColor, bool bold, bool italic, bool underline);
+        QRgb placeholderBackgroundColor, bool bold, bool italic, bool underline);
 
     bool inRange(int32_t index) const override;
     std::shared_ptr<TextSegment> Clone() const override;

@@ -7,13 +7,13 @@ namespace {
 
 // Families by id, in the order first seen; index 0 is the empty name.
 struct FontNames {
-    QHash<QString, int32_t> ids{{QString(), 0}};
-    QStringList names{QString()};
+    QHash<QString, int32_t> ids {{QString(), 0}};
+    QStringList names {QString()};
 };
 
 FontNames &fontNames()
 {
-    static FontNames names;  // event-loop thread only
+    static FontNames names; // event-loop thread only
     return names;
 }
 
@@ -38,8 +38,8 @@ QString TextSegment::fontName(int32_t id)
     return id >= 0 && id < all.names.size() ? all.names[id] : QString();
 }
 
-TextSegment::TextSegment(int32_t offset, int32_t length, int32_t type, QRgb textColor, QRgb backgroundColor,
-                         bool bold, bool italic, bool underline)
+TextSegment::TextSegment(int32_t offset, int32_t length, int32_t type, QRgb textColor, QRgb backgroundColor, bool bold,
+    bool italic, bool underline)
     : DataRange(offset, length), Type(type), width(-1), textColor(textColor), backgroundColor(backgroundColor),
       bold(bold), italic(italic), underline(underline), hasBackgroundColor(backgroundColor != 0)
 {

@@ -14,11 +14,11 @@ public:
     enum Kind : int32_t { Word = 0, Space = 1, Tab = 2, EndOfLine = 3, Placeholder = 4 };
 
     // Only offset and length: every other field stays 0 (width 0, not -1).
-    TextSegment(int32_t offset, int32_t length) : DataRange(offset, length) {}
+    TextSegment(int32_t offset, int32_t length) : DataRange(offset, length) { }
     // Kind 0, black text, no background, no styles, width -1.
-    TextSegment() : TextSegment(0, 0, Word, 0, 0, false, false, false) {}
+    TextSegment() : TextSegment(0, 0, Word, 0, 0, false, false, false) { }
     TextSegment(int32_t offset, int32_t length, int32_t type, QRgb textColor, QRgb backgroundColor, bool bold,
-                bool italic, bool underline);
+        bool italic, bool underline);
 
     // Always a plain TextSegment for a plain run or a line; placeholders clone as placeholders.
     virtual std::shared_ptr<TextSegment> Clone() const;

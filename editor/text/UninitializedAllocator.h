@@ -14,7 +14,7 @@ template <typename T> struct UninitializedAllocator : std::allocator<T> {
         using other = UninitializedAllocator<U>;
     };
     UninitializedAllocator() = default;
-    template <typename U> UninitializedAllocator(const UninitializedAllocator<U> &) noexcept {}
+    template <typename U> UninitializedAllocator(const UninitializedAllocator<U> &) noexcept { }
     template <typename U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
     template <typename U, typename... Args> void construct(U *p, Args &&...args)
     {

@@ -76,7 +76,7 @@ FolderHandle &FolderHandle::operator=(FolderHandle &&other) noexcept
 bool FolderHandle::isPlainName(const std::string &name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
-        && name.find('\0') == std::string::npos;
+           && name.find('\0') == std::string::npos;
 }
 
 FolderHandle FolderHandle::open(const std::string &path)
@@ -116,7 +116,7 @@ FolderHandle FolderHandle::openAt(int at, const std::string &name)
         return FolderHandle(fd, 0);
     int failure = errno;
     // The kernel says ENOTDIR for a link; callers name a link as such.
-    struct stat info {};
+    struct stat info { };
     if (failure == ENOTDIR && ::fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
         failure = ELOOP;
     return FolderHandle(-1, failure);
@@ -140,7 +140,7 @@ FolderHandle FolderHandle::parent() const
 
 struct stat FolderHandle::status() const
 {
-    struct stat info {};
+    struct stat info { };
     if (isOpen())
         ::fstat(m_fd, &info);
     return info;
@@ -148,7 +148,7 @@ struct stat FolderHandle::status() const
 
 std::optional<struct stat> FolderHandle::entry(const std::string &name) const
 {
-    struct stat info {};
+    struct stat info { };
     if (!isOpen() || !isPlainName(name) || ::fstatat(m_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
     return info;
@@ -229,8 +229,8 @@ int FolderHandle::removeContents() const
     return first;
 }
 
-int FolderHandle::rename(const std::string &from, const FolderHandle &target, const std::string &to,
-                         bool keepExisting) const
+int FolderHandle::rename(
+    const std::string &from, const FolderHandle &target, const std::string &to, bool keepExisting) const
 {
     if (!isOpen() || !target.isOpen())
         return EBADF;
@@ -288,7 +288,7 @@ std::optional<std::string> FolderHandle::readFile(const std::string &name, int *
     const int fd = ::openat(m_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return fail(errno);
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return fail(EINVAL);

@@ -60,14 +60,13 @@ public:
     int removeTree(const std::string &name) const;
     // Renames `from` onto `to` in `target`; with `keepExisting` an entry at `to`
     // makes it fail with EEXIST instead of being replaced.
-    int rename(const std::string &from, const FolderHandle &target, const std::string &to,
-               bool keepExisting = false) const;
+    int rename(
+        const std::string &from, const FolderHandle &target, const std::string &to, bool keepExisting = false) const;
     // Writes `bytes` to a new temporary name in this folder, syncs it, then renames
     // it onto `name`: a link at `name` is replaced, never followed, and a reader
     // sees the old content or the whole new one. With `keepExisting` an entry at
     // `name` makes it fail with EEXIST and is left as it is.
-    int writeFile(const std::string &name, std::string_view bytes, mode_t mode = 0644,
-                  bool keepExisting = false) const;
+    int writeFile(const std::string &name, std::string_view bytes, mode_t mode = 0644, bool keepExisting = false) const;
     // The content of the regular file `name`; a link there is refused (ELOOP),
     // anything but a regular file too (EINVAL). `error` gets the errno.
     std::optional<std::string> readFile(const std::string &name, int *error = nullptr) const;
@@ -76,7 +75,7 @@ public:
     static bool isPlainName(const std::string &name);
 
 private:
-    explicit FolderHandle(int fd, int error) : m_fd(fd), m_error(error) {}
+    explicit FolderHandle(int fd, int error) : m_fd(fd), m_error(error) { }
     static FolderHandle openAt(int at, const std::string &name);
     int removeContents() const;
 

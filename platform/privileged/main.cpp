@@ -52,7 +52,7 @@ struct Refusal {
 
 [[noreturn]] void refuse(const std::string &why)
 {
-    throw Refusal{why};
+    throw Refusal {why};
 }
 
 std::string join(const std::string &folder, const std::string &name)
@@ -97,7 +97,7 @@ Target openTarget(const std::string &volumePath, const std::string &folderPath)
         if (!above.isOpen() || above.status().st_dev == device)
             refuse("Stopped: " + volumePath + " is not a mounted volume.");
     }
-    Target target{std::move(volume), volumePath};
+    Target target {std::move(volume), volumePath};
     size_t start = 0;
     while (start < folderPath.size()) {
         const size_t end = std::min(folderPath.find('/', start), folderPath.size());
@@ -110,7 +110,8 @@ Target openTarget(const std::string &volumePath, const std::string &folderPath)
             refuse("Stopped: " + target.path + " is not inside the volume " + volumePath + ".");
         FolderHandle next = target.folder.child(name);
         if (!next.isOpen())
-            refuse("Stopped: " + target.path + (next.error() == ELOOP ? " is a link." : " is not a folder (" + reason(next.error()) + ")."));
+            refuse("Stopped: " + target.path
+                   + (next.error() == ELOOP ? " is a link." : " is not a folder (" + reason(next.error()) + ")."));
         if (next.status().st_dev != device)
             refuse("Stopped: " + target.path + " is not inside the volume " + volumePath + ".");
         target.folder = std::move(next);
@@ -189,7 +190,7 @@ std::string readAs(const std::string &path, std::optional<uid_t> uid)
     const int openError = errno;
     if (switching && (seteuid(0) != 0 || setegid(0) != 0 || setgroups(groups.size(), groups.data()) != 0))
         std::abort();
-    struct stat info {};
+    struct stat info { };
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         if (fd >= 0)
             ::close(fd);
@@ -240,9 +241,9 @@ void erase(const std::string &filesPath, const std::vector<std::string> &names)
     const FolderHandle working = FolderHandle::open(slash == 0 ? "/" : filesPath.substr(0, slash));
     const FolderHandle files = working.child(filesName);
     if (!working.isOpen() || !files.isOpen())
-        refuse("Stopped: " + filesPath + ((working.isOpen() ? files : working).error() == ELOOP
-                                              ? " is reached through a link."
-                                              : " cannot be opened."));
+        refuse("Stopped: " + filesPath
+               + ((working.isOpen() ? files : working).error() == ELOOP ? " is reached through a link."
+                                                                        : " cannot be opened."));
     int first = 0;
     std::string failed;
     for (const std::string &name : names) {

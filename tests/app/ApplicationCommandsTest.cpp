@@ -21,10 +21,24 @@ using Kind = orvane::test::ShownDialog::Kind;
 
 namespace {
 const QStringList kHandlerOrder = {
-    "FileNew", "AppleAbout", "ToolsExtractDSDT", "ToolsDSDTCompile", "FileOpendsl",
-    "BackupBackupdsl", "BackupBackupaml", "FileOpenaml", "toolsFilesFolder", "BackupBackupall",
-    "Windowsetvisible", "EditEraseFiles", "ToolsDSDTInstall", "Close", "FileClose",
-    "Orvanehelp", "FileQuit", "updateOrvane",
+    "FileNew",
+    "AppleAbout",
+    "ToolsExtractDSDT",
+    "ToolsDSDTCompile",
+    "FileOpendsl",
+    "BackupBackupdsl",
+    "BackupBackupaml",
+    "FileOpenaml",
+    "toolsFilesFolder",
+    "BackupBackupall",
+    "Windowsetvisible",
+    "EditEraseFiles",
+    "ToolsDSDTInstall",
+    "Close",
+    "FileClose",
+    "Orvanehelp",
+    "FileQuit",
+    "updateOrvane",
 };
 } // namespace
 
@@ -68,14 +82,14 @@ TEST_F(ShellFixture, ApplicationHandlersAnswerAsTheMenuExpects)
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_TRUE(app->HandleMenuCommand(QStringLiteral("toolsFilesFolder")));
     // The working folder itself, not its DSDTFiles.
-    EXPECT_EQ(desktop.revealed, QStringList{WorkingFolder::path()});
+    EXPECT_EQ(desktop.revealed, QStringList {WorkingFolder::path()});
     EXPECT_TRUE(desktop.revealed.first().endsWith(QStringLiteral("Lumerant/DSDT")));
 
     // A desktop that cannot open it: the user is told which folder to open.
     desktop.refuse = true;
     EXPECT_TRUE(app->HandleMenuCommand(QStringLiteral("toolsFilesFolder")));
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("The desktop could not open ") + WorkingFolder::path()
-                                           + QStringLiteral(".\n\nOpen it by hand.")});
+    EXPECT_EQ(dialogs.texts(), QStringList {QStringLiteral("The desktop could not open ") + WorkingFolder::path()
+                                            + QStringLiteral(".\n\nOpen it by hand.")});
 }
 
 // Install with a compiled dsdt.aml opens the installer and says nothing;
@@ -86,7 +100,7 @@ TEST_F(ShellFixture, InstallNeedsACompiledTable)
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].message.message, QStringLiteral("Can´t find a dsdt.aml file to install."));
     EXPECT_EQ(dialogs.shown[0].message.explanation,
-              QStringLiteral("You have to compile first a DSDT file, check the help to get more information. "));
+        QStringLiteral("You have to compile first a DSDT file, check the help to get more information. "));
     EXPECT_EQ(dialogs.shown[0].message.actionCaption, QStringLiteral("Ok"));
     EXPECT_EQ(dialogs.shown[0].message.icon, MessageDialogSpec::Icon::Caution);
     EXPECT_EQ(WindowRegistry::findShared(QStringLiteral("Installdsdt")), nullptr);
@@ -107,7 +121,7 @@ TEST_F(ShellFixture, MainPaneAndHelpReuseTheirOpenWindow)
     QWidget *panel = WindowRegistry::findShared(QStringLiteral("Floatingleft"));
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(app->HandleMenuCommand(QStringLiteral("Windowsetvisible")));
-    EXPECT_EQ(WindowRegistry::openWindows(QStringLiteral("Floatingleft")), QList<QWidget *>{panel});
+    EXPECT_EQ(WindowRegistry::openWindows(QStringLiteral("Floatingleft")), QList<QWidget *> {panel});
     panel->close();
     EXPECT_TRUE(app->HandleMenuCommand(QStringLiteral("Windowsetvisible")));
     QWidget *fresh = WindowRegistry::findShared(QStringLiteral("Floatingleft"));
@@ -128,8 +142,7 @@ TEST_F(ShellFixture, MainPaneAndHelpReuseTheirOpenWindow)
     EXPECT_TRUE(app->HandleMenuCommand(QStringLiteral("Orvanehelp")));
     QWidget *again = WindowRegistry::findShared(QStringLiteral("Helpeditor"));
     ASSERT_NE(again, nullptr);
-    EXPECT_NE(again->findChild<QPlainTextEdit *>(QStringLiteral("TextArea1"))->toPlainText(),
-              QStringLiteral("edited"));
+    EXPECT_NE(again->findChild<QPlainTextEdit *>(QStringLiteral("TextArea1"))->toPlainText(), QStringLiteral("edited"));
 }
 
 // About returns only once the box is hidden by Ok, and the next About shows
@@ -142,7 +155,7 @@ TEST_F(ShellFixture, AboutIsModalAndOkKeepsTheBoxForNextTime)
         QTimer::singleShot(0, [&] {
             auto *box = qobject_cast<AboutWindow *>(WindowRegistry::findShared(QStringLiteral("AboutWindow")));
             ASSERT_NE(box, nullptr);
-            modalWhileUp = box->isVisible() && box->isModal() ;
+            modalWhileUp = box->isVisible() && box->isModal();
             if (!seen)
                 seen = box;
             EXPECT_EQ(box, seen.data());
@@ -170,7 +183,7 @@ TEST_F(ShellFixture, CloseAsksTheSharedEditorWindow)
     dialogs.buttons = {DialogService::Button::Cancel};
     EXPECT_TRUE(app->HandleMenuCommand(QStringLiteral("Close")));
     EXPECT_TRUE(editor->isVisible());
-    ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("Do you want to save the file?.")});
+    ASSERT_EQ(dialogs.texts(), QStringList {QStringLiteral("Do you want to save the file?.")});
     dialogs.buttons = {DialogService::Button::Alternate};
     EXPECT_TRUE(app->HandleMenuCommand(QStringLiteral("FileClose")));
     EXPECT_TRUE(WindowRegistry::openWindows(QStringLiteral("Window1")).isEmpty());

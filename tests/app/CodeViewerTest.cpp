@@ -71,7 +71,7 @@ TEST_F(CodeViewerTest, UnreadableFileGetsTheMessageAndNoViewer)
     const QString gone = dir.filePath(QStringLiteral("gone.dsl"));
     EXPECT_EQ(CodeViewer::open(gone), nullptr);
     EXPECT_EQ(CodeViewer::open(dir.path()), nullptr);
-    EXPECT_EQ(dialogs.texts(),
-              (QStringList{QStringLiteral("Can´t read the file ") + gone, QStringLiteral("Can´t read the file ") + dir.path()}));
+    EXPECT_EQ(dialogs.texts(), (QStringList {QStringLiteral("Can´t read the file ") + gone,
+                                   QStringLiteral("Can´t read the file ") + dir.path()}));
     EXPECT_TRUE(WindowRegistry::openWindows(QStringLiteral("hacksfixes")).isEmpty());
 }

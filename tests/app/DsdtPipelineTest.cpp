@@ -144,13 +144,13 @@ namespace {
 
 // Stands in for the working folder's iasl: writes the start of a table where iasl
 // would, then dies as a killed or crashing compiler does.
-const QByteArray kDyingIasl =
-    "#!/bin/sh\n"
-    "out=\n"
-    "while [ $# -gt 1 ]; do case \"$1\" in -p) out=\"$2.aml\"; shift 2;; *) shift;; esac; done\n"
-    "[ -n \"$out\" ] || out=\"${1%.*}.aml\"\n"
-    "printf 'DSDT half' > \"$out\"\n"
-    "kill -KILL $$\n";
+const QByteArray kDyingIasl
+    = "#!/bin/sh\n"
+      "out=\n"
+      "while [ $# -gt 1 ]; do case \"$1\" in -p) out=\"$2.aml\"; shift 2;; *) shift;; esac; done\n"
+      "[ -n \"$out\" ] || out=\"${1%.*}.aml\"\n"
+      "printf 'DSDT half' > \"$out\"\n"
+      "kill -KILL $$\n";
 
 void replaceWorkingIasl(const QByteArray &script)
 {
@@ -180,17 +180,17 @@ TEST(DsdtPipeline, ACompileLeavesATableOnlyWhenItsRunProducedOne)
     const QString dsl = dsdtFiles + QStringLiteral("/dsdt.dsl");
     const QString aml = dsdtFiles + QStringLiteral("/dsdt.aml");
 
-    QByteArray junk;  // iasl ends with 0 and says it compiled, but writes no table
+    QByteArray junk; // iasl ends with 0 and says it compiled, but writes no table
     for (int i = 0; i < 4096; ++i)
         junk.append(static_cast<char>(0x80 + (i * 37) % 0x80));
     const struct {
         const char *what;
         QByteArray source;
-        QByteArray iasl;  // empty: the working folder's real iasl
+        QByteArray iasl; // empty: the working folder's real iasl
         QByteArray said;
     } failures[] = {
         {"a syntax error", "DefinitionBlock (\"\", \"DSDT\", 2, \"A\", \"B\", 1) { Name (AAAA, One }\n", {},
-         "No AML files were generated"},
+            "No AML files were generated"},
         {"binary junk", junk, {}, "iasl produced no dsdt.aml"},
         {"a killed compiler", AcpiFixture::kAsl, kDyingIasl, "iasl ended on signal 9 (SIGKILL)."},
     };
@@ -211,7 +211,7 @@ TEST(DsdtPipeline, ACompileLeavesATableOnlyWhenItsRunProducedOne)
         const ProcessResult failed = DsdtPipeline::compile(dsl);
         EXPECT_NE(failed.exitStatus, 0) << failure.what;
         EXPECT_TRUE(failed.output.contains(failure.said)) << failure.what << ": " << failed.output.constData();
-        EXPECT_EQ(entries(dsdtFiles), QStringList{QStringLiteral("dsdt.dsl")}) << failure.what;
+        EXPECT_EQ(entries(dsdtFiles), QStringList {QStringLiteral("dsdt.dsl")}) << failure.what;
     }
 }
 
@@ -223,7 +223,7 @@ namespace {
 QByteArray limitedIasl(int blocks)
 {
     return "#!/bin/sh\nulimit -f " + QByteArray::number(blocks) + "\ntrap '' XFSZ\nexec '"
-        + QFile::encodeName(orvane::test::iaslPath()) + "' \"$@\"\n";
+           + QFile::encodeName(orvane::test::iaslPath()) + "' \"$@\"\n";
 }
 
 // Writes a half DefinitionBlock, says nothing of it and ends with 0.
@@ -236,7 +236,7 @@ QByteArray manyNames(int count)
     QByteArray asl = "DefinitionBlock (\"\", \"DSDT\", 2, \"LUMRNT\", \"LARGE\", 0x1)\n{\n";
     for (int i = 0; i < count; ++i)
         asl += "    Device (D" + QByteArray::number(i, 16).rightJustified(3, '0').toUpper() + ") { Name (_ADR, "
-            + QByteArray::number(i) + ") Method (_STA) { Return (0x0F) } }\n";
+               + QByteArray::number(i) + ") Method (_STA) { Return (0x0F) } }\n";
     return asl + "}\n";
 }
 
@@ -257,8 +257,8 @@ TEST(DsdtPipeline, ADisassemblyCutShortIsAnError)
     ASSERT_FALSE(large.isEmpty());
     // A data table: iasl writes it as a list of fields, with no DefinitionBlock.
     ASSERT_EQ(orvane::test::runIasl({QStringLiteral("-T"), QStringLiteral("MCFG")}, tables.path()).exitCode, 0);
-    const QString data = orvane::test::compileAsl(tables.path(), QStringLiteral("mcfg"),
-                                                  contents(tables.filePath(QStringLiteral("mcfg.asl"))));
+    const QString data = orvane::test::compileAsl(
+        tables.path(), QStringLiteral("mcfg"), contents(tables.filePath(QStringLiteral("mcfg.asl"))));
     ASSERT_FALSE(data.isEmpty());
 
     const QByteArray realIasl = contents(WorkingFolder::file(QStringLiteral("iasl")));

@@ -21,14 +21,14 @@ void touch(const QString &path)
 TEST(FolderListing, ListsEntriesEndingInTheExtensionSortedWithoutCase)
 {
     QTemporaryDir dir;
-    for (const char *name : {"fix.dsl", "Battery.DSL", ".h.dsl", "a.dsl.txt", "notes.txt", "dsl", "b.Dsl", "B.dsl",
-                             "x.aml", "zeta.dsl"})
+    for (const char *name :
+        {"fix.dsl", "Battery.DSL", ".h.dsl", "a.dsl.txt", "notes.txt", "dsl", "b.Dsl", "B.dsl", "x.aml", "zeta.dsl"})
         touch(dir.filePath(QLatin1String(name)));
     QDir(dir.path()).mkdir(QStringLiteral("Sub.dsl"));
 
     EXPECT_EQ(FolderListing::names(dir.path(), QStringLiteral(".dsl")),
-              (QStringList{".h.dsl", "B.dsl", "b.Dsl", "Battery.DSL", "fix.dsl", "Sub.dsl", "zeta.dsl"}));
-    EXPECT_EQ(FolderListing::names(dir.path(), QStringLiteral(".AML")), QStringList{"x.aml"});
+        (QStringList {".h.dsl", "B.dsl", "b.Dsl", "Battery.DSL", "fix.dsl", "Sub.dsl", "zeta.dsl"}));
+    EXPECT_EQ(FolderListing::names(dir.path(), QStringLiteral(".AML")), QStringList {"x.aml"});
 }
 
 TEST(FolderListing, MissingFolderListsNothing)

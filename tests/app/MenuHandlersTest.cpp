@@ -17,8 +17,15 @@ namespace {
 
 // Every window class the program registers at start-up.
 const QStringList kWindowClasses = {
-    "Floatingleft", "hacksfixes", "Helpeditor", "AboutWindow", "Window1",
-    "Installdsdt", "backupamldialog", "backupdsldialog", "Compare",
+    "Floatingleft",
+    "hacksfixes",
+    "Helpeditor",
+    "AboutWindow",
+    "Window1",
+    "Installdsdt",
+    "backupamldialog",
+    "backupdsldialog",
+    "Compare",
 };
 
 // Bound on purpose under names no item bears: the close box closes those
@@ -49,8 +56,7 @@ protected:
             for (int i = 0; i < meta->methodCount(); ++i) {
                 const QMetaMethod method = meta->method(i);
                 const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(method.name()));
-                if (!match.hasMatch() || method.parameterCount() != 0
-                    || method.returnType() != QMetaType::Bool)
+                if (!match.hasMatch() || method.parameterCount() != 0 || method.returnType() != QMetaType::Bool)
                     continue;
                 QStringList &where = found[match.captured(1).toLower()];
                 const QString owner = QString::fromLatin1(method.enclosingMetaObject()->className());
@@ -96,9 +102,8 @@ TEST_F(MenuHandlers, EveryHandlerNamesAnItemAndEveryItemHasAHandler)
             EXPECT_EQ(Menubar1::instance()->item(it.key()), nullptr) << qPrintable(it.key());
             continue;
         }
-        EXPECT_TRUE(items.contains(it.key()))
-            << "handler " << qPrintable(it.key()) << " of " << qPrintable(it.value().join(", "))
-            << " names no item of the menu bar";
+        EXPECT_TRUE(items.contains(it.key())) << "handler " << qPrintable(it.key()) << " of "
+                                              << qPrintable(it.value().join(", ")) << " names no item of the menu bar";
     }
     for (const QString &item : items)
         EXPECT_TRUE(found.contains(item)) << "no handler for the item " << qPrintable(item);

@@ -174,7 +174,7 @@ TEST(Menubar, DispatchOffersTheCommandToControlThenWindowThenApplication)
 
     log.clear();
     Menubar1::instance()->dispatch(QStringLiteral("EditReDo"));
-    EXPECT_EQ(log, QStringList{QStringLiteral("window redo")});
+    EXPECT_EQ(log, QStringList {QStringLiteral("window redo")});
 }
 
 // Enabling: automatic flags first, then the hooks; the application enables

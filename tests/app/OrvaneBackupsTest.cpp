@@ -38,11 +38,11 @@ TEST_F(PipelineTest, BackupDslCopiesTheSourceOnceUnderItsOwnName)
     app._BackupBackupdsl_Action();
     EXPECT_EQ(readFile(w(QStringLiteral("DSDTFiles/DSLBackup/second.dsl"))), QByteArray("// changed\n"));
 
-    EXPECT_EQ(dialogs.texts(), (QStringList{Translations::kDsdtdslFileDoesntExists(), Translations::kFileSavedAsBackupCopy(),
-                                            Translations::kDsdtdslAlreadyExists()}));
+    EXPECT_EQ(dialogs.texts(), (QStringList {Translations::kDsdtdslFileDoesntExists(),
+                                   Translations::kFileSavedAsBackupCopy(), Translations::kDsdtdslAlreadyExists()}));
     EXPECT_EQ(explanations(dialogs.shown),
-              (QStringList{Translations::kCreateADsdtFileFirstExtractingYourDsdtOrOpeningADsdtFile(), QString(),
-                           Translations::kSelectANewNameForTheFile()}));
+        (QStringList {Translations::kCreateADsdtFileFirstExtractingYourDsdtOrOpeningADsdtFile(), QString(),
+            Translations::kSelectANewNameForTheFile()}));
     for (const auto &dialog : dialogs.shown) {
         EXPECT_EQ(dialog.message.icon, MessageDialogSpec::Icon::Caution);
         EXPECT_EQ(dialog.message.actionCaption, Translations::kOk());
@@ -57,10 +57,12 @@ TEST_F(PipelineTest, BackupAmlNeedsACompiledTable)
     writeFile(w(QStringLiteral("DSDTFiles/dsdt.aml")), fixture.aml);
     app._BackupBackupaml_Action();
     EXPECT_EQ(readFile(w(QStringLiteral("DSDTFiles/AMLBackup/dsdt.aml"))), fixture.aml);
-    EXPECT_EQ(dialogs.texts(), (QStringList{Translations::kDsdtamlDoesntExists(), Translations::kFileSavedAsBackupCopy()}));
+    EXPECT_EQ(
+        dialogs.texts(), (QStringList {Translations::kDsdtamlDoesntExists(), Translations::kFileSavedAsBackupCopy()}));
     EXPECT_EQ(explanations(dialogs.shown),
-              (QStringList{Translations::kCreateADsdtamlFirstExtractingopeningADsdtFileAndCompilingIt(),
-                           Translations::kYouCanFindItUnderLibrarydsdtdsdtfilesamlbackupUseToolsdsdtFilesFolderForAFastFilesLocation()}));
+        (QStringList {Translations::kCreateADsdtamlFirstExtractingopeningADsdtFileAndCompilingIt(),
+            Translations::
+                kYouCanFindItUnderLibrarydsdtdsdtfilesamlbackupUseToolsdsdtFilesFolderForAFastFilesLocation()}));
 }
 
 TEST_F(PipelineTest, ACopyThatFailsIsNeverConfirmed)
@@ -79,8 +81,8 @@ TEST_F(PipelineTest, BackupAllMovesDsdtFilesIntoTheChosenFolder)
     writeFile(w(QStringLiteral("DSDTFiles/DSLBackup/old.dsl")), "// old\n");
     writeFile(w(QStringLiteral("DSDTFiles/ImportedAML/dsdt.aml")), fixture.aml);
 
-    EXPECT_FALSE(app._BackupBackupall_Action());  // cancelled
-    EXPECT_EQ(entries(w(QStringLiteral("DSDTFiles"))), (QStringList{"DSLBackup", "ImportedAML", "dsdt.dsl"}));
+    EXPECT_FALSE(app._BackupBackupall_Action()); // cancelled
+    EXPECT_EQ(entries(w(QStringLiteral("DSDTFiles"))), (QStringList {"DSLBackup", "ImportedAML", "dsdt.dsl"}));
     const FileDialogSpec &spec = dialogs.shown.at(0).file;
     EXPECT_EQ(spec.folder, w());
     EXPECT_EQ(spec.title, Translations::kSaveBackup());
@@ -97,7 +99,7 @@ TEST_F(PipelineTest, BackupAllMovesDsdtFilesIntoTheChosenFolder)
     EXPECT_EQ(dialogs.texts(), QStringList());
 
     app._BackupBackupdsl_Action();
-    EXPECT_EQ(dialogs.texts(), QStringList{Translations::kDsdtdslFileDoesntExists()});
+    EXPECT_EQ(dialogs.texts(), QStringList {Translations::kDsdtdslFileDoesntExists()});
 }
 
 TEST_F(PipelineTest, BackupAllDeletesNothingUnlessTheCopyIsSafe)
@@ -110,7 +112,8 @@ TEST_F(PipelineTest, BackupAllDeletesNothingUnlessTheCopyIsSafe)
     ASSERT_EQ(dialogs.texts().size(), 3);
     // The place that cannot be made is named with the system's reason.
     EXPECT_EQ(dialogs.texts().at(2), QStringLiteral("The backup could not be made: ")
-                                         + w(QStringLiteral("iasl/Untitled.backup")) + QStringLiteral(": Not a directory"));
+                                         + w(QStringLiteral("iasl/Untitled.backup"))
+                                         + QStringLiteral(": Not a directory"));
     EXPECT_EQ(readFile(w(QStringLiteral("DSDTFiles/dsdt.dsl"))), QByteArray("// source\n"));
-    EXPECT_EQ(entries(w(QStringLiteral("DSDTFiles"))), QStringList{"dsdt.dsl"});
+    EXPECT_EQ(entries(w(QStringLiteral("DSDTFiles"))), QStringList {"dsdt.dsl"});
 }

@@ -15,10 +15,10 @@ const QString kNothing = QStringLiteral("Nothing to compile!");
 TEST_F(PipelineTest, WithNoEditorTextThereIsNothingToCompile)
 {
     writeFile(w(QStringLiteral("DSDTFiles/dsdt.dsl")), "// saved earlier\n");
-    app._ToolsDSDTCompile_Action();  // no editor window
+    app._ToolsDSDTCompile_Action(); // no editor window
     app.OpenNewDoc();
-    app.compile();                   // an empty one
-    EXPECT_EQ(dialogs.texts(), (QStringList{kNothing, kNothing}));
+    app.compile(); // an empty one
+    EXPECT_EQ(dialogs.texts(), (QStringList {kNothing, kNothing}));
     EXPECT_EQ(readFile(w(QStringLiteral("DSDTFiles/dsdt.dsl"))), QByteArray("// saved earlier\n"));
     EXPECT_EQ(outputWindow(), nullptr);
 }
@@ -43,8 +43,9 @@ TEST_F(PipelineTest, AnUnsavedSourceIsSavedUnderDsdtFilesThenCompiled)
     EXPECT_EQ(save.prompt, QStringLiteral("Save the dsdt file to be compiled"));
     EXPECT_EQ(save.folder, w(QStringLiteral("DSDTFiles")));
     EXPECT_EQ(save.suggestedName, QStringLiteral("dsdt.dsl"));
-    EXPECT_EQ(save.nameFilters, QStringList{QStringLiteral("Acpicode/dsl (*.dsl)")});
-    EXPECT_TRUE(dialogs.shown.at(2).message.explanation.endsWith(QStringLiteral("(~/.local/share/Lumerant/DSDT/DSDTFiles)")));
+    EXPECT_EQ(save.nameFilters, QStringList {QStringLiteral("Acpicode/dsl (*.dsl)")});
+    EXPECT_TRUE(
+        dialogs.shown.at(2).message.explanation.endsWith(QStringLiteral("(~/.local/share/Lumerant/DSDT/DSDTFiles)")));
 
     EXPECT_EQ(readFile(elsewhere), orvane::test::AcpiFixture::kAsl);
     EXPECT_EQ(readFile(dsl), orvane::test::AcpiFixture::kAsl);
@@ -59,7 +60,7 @@ TEST_F(PipelineTest, CancellingTheSaveWritesNothing)
     app.openEditorWindow(QStringLiteral("Editor "), QStringLiteral("Scope (_SB) {}"));
     dialogs.buttons = {DialogService::Button::Cancel};
     app.compile();
-    dialogs.buttons = {DialogService::Button::Action};  // Save, then cancel the file dialog
+    dialogs.buttons = {DialogService::Button::Action}; // Save, then cancel the file dialog
     app.compile();
     EXPECT_EQ(dialogs.shown.size(), 3);
     EXPECT_TRUE(entries(w(QStringLiteral("DSDTFiles"))).isEmpty());
@@ -81,7 +82,7 @@ TEST_F(PipelineTest, ABrokenSourceGivesIaslsStatusAndReport)
     app._ToolsDSDTCompile_Action();
 
     EXPECT_EQ(dialogs.texts(),
-              QStringList{QStringLiteral("Compile error, check output window for details.  ") + QString::number(status)});
+        QStringList {QStringLiteral("Compile error, check output window for details.  ") + QString::number(status)});
     EXPECT_EQ(outputWindow()->windowTitle(), QStringLiteral("Error"));
     EXPECT_TRUE(outputText().contains(QStringLiteral("Error"))) << outputText().toStdString();
     EXPECT_EQ(readFile(w(QStringLiteral("DSDTFiles/dsdt.dsl"))), broken);
@@ -99,7 +100,7 @@ TEST_F(PipelineTest, ACompileThatProducesNoTableIsAnError)
     app.openEditorWindow(QStringLiteral("Editor "), junk);
     app._ToolsDSDTCompile_Action();
 
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Compile error, check output window for details.  1")});
+    EXPECT_EQ(dialogs.texts(), QStringList {QStringLiteral("Compile error, check output window for details.  1")});
     ASSERT_NE(outputWindow(), nullptr);
     EXPECT_EQ(outputWindow()->windowTitle(), QStringLiteral("Error"));
     EXPECT_TRUE(outputText().contains(QStringLiteral("iasl produced no dsdt.aml"))) << outputText().toStdString();

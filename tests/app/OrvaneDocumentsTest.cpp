@@ -37,7 +37,7 @@ TEST_F(PipelineTest, DocumentsHandedToTheApplicationOpenByTheirKind)
     writeFile(table, fixture.aml);
     writeFile(hostile, fixture.aml);
     writeFile(dat, fixture.aml);
-    writeFile(notes, "// caf\x8E\r\nScope (_SB) {}\r");  // Mac Roman, CR line ends
+    writeFile(notes, "// caf\x8E\r\nScope (_SB) {}\r"); // Mac Roman, CR line ends
     writeFile(lookalike, "DSDTabcd is text\n");
 
     for (const QString &document : {table, hostile, dat, notes, lookalike})
@@ -77,11 +77,11 @@ TEST_F(PipelineTest, ADocumentThatIaslCannotReadIsReported)
 
     // iasl takes the text for source and fails compiling it: what that run wrote
     // (its preprocessor's dsdt.pre, dsdt.src) goes; the copy of the document stays.
-    EXPECT_EQ(entries(w(QStringLiteral("DraggedTEMP"))), QStringList{QStringLiteral("dsdt.aml")});
+    EXPECT_EQ(entries(w(QStringLiteral("DraggedTEMP"))), QStringList {QStringLiteral("dsdt.aml")});
     dialogs.files = {junk};
     app._FileOpenaml_Action();
     EXPECT_EQ(dialogs.texts().size(), 2);
-    EXPECT_EQ(entries(w(QStringLiteral("DSDTFiles/ImportedAML"))), QStringList{QStringLiteral("dsdt.aml")});
+    EXPECT_EQ(entries(w(QStringLiteral("DSDTFiles/ImportedAML"))), QStringList {QStringLiteral("dsdt.aml")});
 }
 
 TEST_F(PipelineTest, FilesDroppedOnAWindowAreOpened)
@@ -112,7 +112,7 @@ TEST_F(PipelineTest, OpenDslReadsTheChosenFileWhereItIs)
     writeFile(chosen, "Scope (_SB) {}\r\n");
     writeFile(w(QStringLiteral("DSDTFiles/dsdt.dsl")), "// working copy\n");
 
-    EXPECT_FALSE(app._FileOpendsl_Action());  // cancelled: nothing
+    EXPECT_FALSE(app._FileOpendsl_Action()); // cancelled: nothing
     EXPECT_TRUE(editors().isEmpty());
     dialogs.files = {chosen};
     EXPECT_FALSE(app._FileOpendsl_Action());
@@ -120,7 +120,8 @@ TEST_F(PipelineTest, OpenDslReadsTheChosenFileWhereItIs)
     const FileDialogSpec &spec = dialogs.shown.at(1).file;
     EXPECT_EQ(spec.title, QStringLiteral("Select a .dsl file"));
     EXPECT_EQ(spec.folder, w(QStringLiteral("DSDTFiles")));
-    EXPECT_EQ(spec.nameFilters, (QStringList{QStringLiteral("Acpicode/dsl (*.dsl)"), QStringLiteral("All files (*)")}));
+    EXPECT_EQ(
+        spec.nameFilters, (QStringList {QStringLiteral("Acpicode/dsl (*.dsl)"), QStringLiteral("All files (*)")}));
     ASSERT_EQ(editors().size(), 1);
     EXPECT_EQ(editors().at(0)->windowTitle(), kOpened);
     EXPECT_EQ(textOf(editors().at(0)), QStringLiteral("Scope (_SB) {}\r\n"));
@@ -132,11 +133,11 @@ TEST_F(PipelineTest, OpenAmlDisassemblesACopyAndNeverAStaleOne)
     dialogs.files = {fixture.amlPath()};
     EXPECT_TRUE(app._FileOpenaml_Action());
     EXPECT_EQ(dialogs.shown.at(0).file.nameFilters,
-              (QStringList{QStringLiteral("Acpicode/aml (*.aml)"), QStringLiteral("All files (*)")}));
+        (QStringList {QStringLiteral("Acpicode/aml (*.aml)"), QStringLiteral("All files (*)")}));
     ASSERT_EQ(editors().size(), 1);
     EXPECT_EQ(editors().at(0)->windowTitle(), kOpened);
     EXPECT_TRUE(textOf(editors().at(0)).contains(QStringLiteral("Name (AAAA, One)")));
-    EXPECT_EQ(entries(w(QStringLiteral("DSDTFiles/ImportedAML"))), (QStringList{"dsdt.aml", "dsdt.dsl"}));
+    EXPECT_EQ(entries(w(QStringLiteral("DSDTFiles/ImportedAML"))), (QStringList {"dsdt.aml", "dsdt.dsl"}));
 
     // Something that cannot be read is said so, with the system's reason; iasl
     // does not run on nothing, and the last import never comes back.
@@ -151,8 +152,8 @@ TEST_F(PipelineTest, OpenAmlDisassemblesACopyAndNeverAStaleOne)
         dialogs.shown.clear();
         dialogs.files = {c.path};
         EXPECT_TRUE(app._FileOpenaml_Action());
-        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t read the file ") + c.path + QStringLiteral(": ")
-                                               + c.why});
+        EXPECT_EQ(dialogs.texts(),
+            QStringList {QStringLiteral("Can´t read the file ") + c.path + QStringLiteral(": ") + c.why});
         EXPECT_EQ(editors().size(), 1);
         EXPECT_EQ(entries(w(QStringLiteral("DSDTFiles/ImportedAML"))), QStringList());
         EXPECT_EQ(outputWindow(), nullptr);
@@ -213,11 +214,17 @@ TEST_F(PipelineTest, OnlyRegularFilesOpenAsDocuments)
     orvane::test::Fifo amlFifo(home.path() + QStringLiteral("/fifo.aml"));
     orvane::test::Fifo dslFifo(home.path() + QStringLiteral("/fifo.dsl"));
     const QString documents[] = {amlFifo.path(), dslFifo.path(), home.path() + QStringLiteral("/folder.aml"),
-                                 home.path() + QStringLiteral("/folder.dsl")};
+        home.path() + QStringLiteral("/folder.dsl")};
     const std::function<void(const QString &)> ways[] = {
         [this](const QString &path) { app.Event_OpenDocument(path); },
-        [this](const QString &path) { dialogs.files = {path}; app._FileOpendsl_Action(); },
-        [this](const QString &path) { dialogs.files = {path}; app._FileOpenaml_Action(); },
+        [this](const QString &path) {
+            dialogs.files = {path};
+            app._FileOpendsl_Action();
+        },
+        [this](const QString &path) {
+            dialogs.files = {path};
+            app._FileOpenaml_Action();
+        },
     };
     QStringList expected;
     for (const auto &open : ways) {

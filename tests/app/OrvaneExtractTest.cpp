@@ -12,7 +12,7 @@
 TEST_F(PipelineTest, EachExtractionOpensANumberedEditorWithTheDisassembly)
 {
     app._ToolsExtractDSDT_Action();
-    app.OpenNewDoc();  // opened documents do not count
+    app.OpenNewDoc(); // opened documents do not count
     app.extract();
 
     ASSERT_EQ(editors().size(), 3);
@@ -38,7 +38,7 @@ TEST_F(PipelineTest, ExtractionWithoutATableReportsTheFailure)
     fixture.removeTables();
     app.extract();
 
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Compile error, check output window for details.  1")});
+    EXPECT_EQ(dialogs.texts(), QStringList {QStringLiteral("Compile error, check output window for details.  1")});
     ASSERT_NE(outputWindow(), nullptr);
     EXPECT_EQ(outputWindow()->windowTitle(), QStringLiteral("Error"));
     EXPECT_TRUE(outputText().contains(QStringLiteral("no readable DSDT"))) << outputText().toStdString();

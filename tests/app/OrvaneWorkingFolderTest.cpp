@@ -50,11 +50,11 @@ TEST_F(PipelineTest, TheMakerFolderIsTheUsersOwnAndNotGroupWritable)
 namespace {
 
 struct PlantedLink {
-    const char *place;           // where the link stands, relative to the working folder
-    const char *target;          // what it points at, relative to the outside folder
+    const char *place; // where the link stands, relative to the working folder
+    const char *target; // what it points at, relative to the outside folder
     std::function<void()> prepare;
     std::function<void()> act;
-    bool refused;                // a message names the link; otherwise it is replaced
+    bool refused; // a message names the link; otherwise it is replaced
 };
 
 } // namespace
@@ -71,18 +71,18 @@ TEST_F(PipelineTest, WritesInTheWorkingFolderNeverFollowALink)
         {"Acpitables", "sub", nullptr, [this] { app.Event_Open(); }, false},
         {"iasl", "dsdt.aml", nullptr, [this] { app.Event_Open(); }, false},
         {"DSDTFiles/dsdt.dsl", "dsdt.dsl", [&] { app.openEditorWindow(QString(), asl); },
-         [this] { app._ToolsDSDTCompile_Action(); }, false},
-        {"DSDTFiles", ".", [&] { app.openEditorWindow(QString(), asl); },
-         [this] { app._ToolsDSDTCompile_Action(); }, true},
+            [this] { app._ToolsDSDTCompile_Action(); }, false},
+        {"DSDTFiles", ".", [&] { app.openEditorWindow(QString(), asl); }, [this] { app._ToolsDSDTCompile_Action(); },
+            true},
         {"DSDTFiles/DSLBackup", "sub", [&] { realFile("DSDTFiles/dsdt.dsl"); },
-         [this] { app._BackupBackupdsl_Action(); }, true},
+            [this] { app._BackupBackupdsl_Action(); }, true},
         {"DSDTFiles/AMLBackup", "sub", [&] { realFile("DSDTFiles/dsdt.aml"); },
-         [this] { app._BackupBackupaml_Action(); }, true},
+            [this] { app._BackupBackupaml_Action(); }, true},
         {"DSDTFiles/ImportedAML", ".", [this] { dialogs.files = {fixture.amlPath()}; },
-         [this] { app._FileOpenaml_Action(); }, true},
+            [this] { app._FileOpenaml_Action(); }, true},
         {"DraggedTEMP", ".", nullptr, [this] { app.Event_OpenDocument(fixture.amlPath()); }, true},
         {"DSDTFiles", "sub", [this] { dialogs.files = {home.path() + QStringLiteral("/all.backup")}; },
-         [this] { app._BackupBackupall_Action(); }, true},
+            [this] { app._BackupBackupall_Action(); }, true},
     };
     for (const PlantedLink &c : cases) {
         SCOPED_TRACE(c.place);

@@ -16,8 +16,8 @@
 
 namespace {
 
-const char *const kWindowClasses[] = {"Window1", "hacksfixes", "Floatingleft", "Installdsdt",
-                                      "backupdsldialog", "backupamldialog"};
+const char *const kWindowClasses[]
+    = {"Window1", "hacksfixes", "Floatingleft", "Installdsdt", "backupdsldialog", "backupamldialog"};
 
 } // namespace
 

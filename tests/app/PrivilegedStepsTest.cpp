@@ -46,41 +46,50 @@ TEST(PrivilegedSteps, InstalledHelperIsTrustedOnlyWhenRootAloneCanChangeItAndItI
     const std::vector<TrustCase> cases = {
         {"root-owned identical copy", true, same},
         {"a link to that copy", false,
-         [](const QString &base, const QString &copy) {
-             const QString link = base + QStringLiteral("/libexec/link");
-             return QFile::link(copy, link) ? link : QString();
-         }},
+            [](const QString &base, const QString &copy) {
+                const QString link = base + QStringLiteral("/libexec/link");
+                return QFile::link(copy, link) ? link : QString();
+            }},
         {"a link in place of its folder", false,
-         [](const QString &base, const QString &) {
-             const QString link = base + QStringLiteral("/folder-link");
-             return QFile::link(base + QStringLiteral("/libexec"), link)
-                 ? link + QStringLiteral("/orvane-privileged") : QString();
-         }},
+            [](const QString &base, const QString &) {
+                const QString link = base + QStringLiteral("/folder-link");
+                return QFile::link(base + QStringLiteral("/libexec"), link)
+                           ? link + QStringLiteral("/orvane-privileged")
+                           : QString();
+            }},
         {"group-writable copy", false,
-         [](const QString &, const QString &copy) { return ::chmod(QFile::encodeName(copy), 0775) == 0 ? copy : QString(); }},
+            [](const QString &, const QString &copy) {
+                return ::chmod(QFile::encodeName(copy), 0775) == 0 ? copy : QString();
+            }},
         {"other-writable copy", false,
-         [](const QString &, const QString &copy) { return ::chmod(QFile::encodeName(copy), 0757) == 0 ? copy : QString(); }},
+            [](const QString &, const QString &copy) {
+                return ::chmod(QFile::encodeName(copy), 0757) == 0 ? copy : QString();
+            }},
         {"copy not owned by root", false,
-         [](const QString &, const QString &copy) { return ::chown(QFile::encodeName(copy), nobody(), 0) == 0 ? copy : QString(); }},
+            [](const QString &, const QString &copy) {
+                return ::chown(QFile::encodeName(copy), nobody(), 0) == 0 ? copy : QString();
+            }},
         {"group-writable folder", false,
-         [](const QString &base, const QString &copy) {
-             return ::chmod(QFile::encodeName(base + QStringLiteral("/libexec")), 0775) == 0 ? copy : QString();
-         }},
+            [](const QString &base, const QString &copy) {
+                return ::chmod(QFile::encodeName(base + QStringLiteral("/libexec")), 0775) == 0 ? copy : QString();
+            }},
         {"other-writable folder further up", false,
-         [](const QString &base, const QString &copy) { return ::chmod(QFile::encodeName(base), 0777) == 0 ? copy : QString(); }},
+            [](const QString &base, const QString &copy) {
+                return ::chmod(QFile::encodeName(base), 0777) == 0 ? copy : QString();
+            }},
         {"folder not owned by root", false,
-         [](const QString &base, const QString &copy) {
-             return ::chown(QFile::encodeName(base + QStringLiteral("/libexec")), nobody(), 0) == 0 ? copy : QString();
-         }},
+            [](const QString &base, const QString &copy) {
+                return ::chown(QFile::encodeName(base + QStringLiteral("/libexec")), nobody(), 0) == 0 ? copy
+                                                                                                       : QString();
+            }},
         {"copy from another build", false,
-         [](const QString &, const QString &copy) { return write(copy, "older helper") ? copy : QString(); }},
+            [](const QString &, const QString &copy) { return write(copy, "older helper") ? copy : QString(); }},
         {"copy with the bundle's bytes and more", false,
-         [](const QString &, const QString &copy) {
-             QFile file(copy);
-             return file.open(QIODevice::Append) && file.write("x") == 1 ? copy : QString();
-         }},
-        {"no copy", false,
-         [](const QString &, const QString &copy) { return QFile::remove(copy) ? copy : QString(); }},
+            [](const QString &, const QString &copy) {
+                QFile file(copy);
+                return file.open(QIODevice::Append) && file.write("x") == 1 ? copy : QString();
+            }},
+        {"no copy", false, [](const QString &, const QString &copy) { return QFile::remove(copy) ? copy : QString(); }},
     };
     for (const TrustCase &c : cases) {
         SCOPED_TRACE(c.name);

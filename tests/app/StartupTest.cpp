@@ -67,9 +67,8 @@ private:
     int fd = -1;
 };
 
-const QByteArray kDocument =
-    "DefinitionBlock (\"\", \"DSDT\", 2, \"LUMRNT\", \"STARTUP\", 0x1)\n"
-    "{\n    Name (ZZSU, 0x2A)\n}\n";
+const QByteArray kDocument = "DefinitionBlock (\"\", \"DSDT\", 2, \"LUMRNT\", \"STARTUP\", 0x1)\n"
+                             "{\n    Name (ZZSU, 0x2A)\n}\n";
 
 } // namespace
 
@@ -82,7 +81,7 @@ const QByteArray kDocument =
 TEST(Startup, OpensEachDocumentInAnEditorAndQuitsCleanly)
 {
     orvane::test::IsolatedHome home;
-    orvane::test::AcpiFixture tables;  // also the .aml document
+    orvane::test::AcpiFixture tables; // also the .aml document
     ASSERT_FALSE(tables.aml.isEmpty());
     QTemporaryDir documents;
     const QString dsl = documents.filePath(QStringLiteral("startup.dsl"));

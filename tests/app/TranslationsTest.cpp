@@ -17,11 +17,11 @@ TEST(Translations, BuiltInTextsAreExact)
         {Translations::kDsdtamlDoesntExists(), "Dsdt.aml doesn\xc2\xb4t exists."},
         {Translations::kFileSavedAsBackupCopy(), "File saved as backup copy.."},
         {Translations::kYouHaveToSaveTheDsdtdslFileUnder(),
-         "You have to save the dsdt.dsl file under the suggested path "
-         "(~/.local/share/Lumerant/DSDT/DSDTFiles) to avoid compile errors ."},
+            "You have to save the dsdt.dsl file under the suggested path "
+            "(~/.local/share/Lumerant/DSDT/DSDTFiles) to avoid compile errors ."},
         {Translations::kYouCanFindItUnderLibrarydsdtdsdtfilesamlbackupUseToolsdsdtFilesFolderForAFastFilesLocation(),
-         "You can find it under ~/.local/share/Lumerant/DSDT/DSDTFiles/AMLBackup, "
-         "use Tools>DSDT files folder  for a fast files location."},
+            "You can find it under ~/.local/share/Lumerant/DSDT/DSDTFiles/AMLBackup, "
+            "use Tools>DSDT files folder  for a fast files location."},
         {Translations::kOpeneditor(), "Compare"},
         {Translations::kSet(), "Set colors"},
         {Translations::kExtractDSDT1(), "Extract table"},
@@ -45,8 +45,8 @@ TEST(Translations, LongTextsKeepCarriageReturnLineBreaks)
     EXPECT_TRUE(help.startsWith(QStringLiteral("\r\r\r")));
     EXPECT_TRUE(help.endsWith(QLatin1Char('\r')));
     EXPECT_GE(help.count(QChar(0x00B4)), 5);
-    for (const char *topic : {"Erase Files", "Backup all", "DSLBackup", "AMLBackup", "ImportedAML",
-                              "Main pane", "dsdt.dsl"})
+    for (const char *topic :
+        {"Erase Files", "Backup all", "DSLBackup", "AMLBackup", "ImportedAML", "Main pane", "dsdt.dsl"})
         EXPECT_TRUE(help.contains(QLatin1String(topic))) << topic;
 
     const QString about = Translations::kabouttext();

@@ -57,13 +57,13 @@ TEST_F(UpdateCheck, ANewerVersionOffersItsDownload)
     EXPECT_EQ(spec.actionCaption, QStringLiteral("Download"));
     EXPECT_EQ(spec.cancelCaption, QStringLiteral("Cancel"));
     // Cancel opened nothing; Download opened the address.
-    EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl(QStringLiteral("http://downloads.example/Orvane.zip"))});
+    EXPECT_EQ(desktop.opened, QList<QUrl> {QUrl(QStringLiteral("http://downloads.example/Orvane.zip"))});
 
     // No browser: the address is shown for the user to open.
     desktop.refuse = true;
     check(feed.url());
     EXPECT_EQ(dialogs.texts().last(),
-              QStringLiteral("The desktop could not open http://downloads.example/Orvane.zip.\n\nOpen it by hand."));
+        QStringLiteral("The desktop could not open http://downloads.example/Orvane.zip.\n\nOpen it by hand."));
 }
 
 TEST_F(UpdateCheck, TheSameOrAnOlderFeedVersionIsNoUpdate)
@@ -76,11 +76,11 @@ TEST_F(UpdateCheck, TheSameOrAnOlderFeedVersionIsNoUpdate)
     ASSERT_EQ(dialogs.shown.size(), 2);
     EXPECT_EQ(dialogs.shown.at(0).message.message, QStringLiteral("No new version available"));
     EXPECT_EQ(dialogs.shown.at(0).message.explanation,
-              QStringLiteral("Orvane 1.4.3 currently is the newest version available."));
+        QStringLiteral("Orvane 1.4.3 currently is the newest version available."));
     EXPECT_EQ(dialogs.shown.at(0).message.actionCaption, QStringLiteral("OK"));
     EXPECT_TRUE(dialogs.shown.at(0).message.cancelCaption.isEmpty());
     EXPECT_EQ(dialogs.shown.at(1).message.explanation,
-              QStringLiteral("Orvane 1.5.0 currently is the newest version available."));
+        QStringLiteral("Orvane 1.5.0 currently is the newest version available."));
     EXPECT_TRUE(desktop.opened.isEmpty());
 }
 
@@ -91,8 +91,8 @@ TEST_F(UpdateCheck, RepliesThatAreNotAFiveCharacterVersionAreErrors)
         QByteArray body;
         int status;
     } cases[] = {{"1.4.10\thttp://x.example/", 200}, {"<html>Not Found</html>", 404}, {"", 200},
-                 // The line end belongs to the version when no tab ends it first.
-                 {"1.4.4\n", 200}, {"1.4.4\r\n", 200}};
+        // The line end belongs to the version when no tab ends it first.
+        {"1.4.4\n", 200}, {"1.4.4\r\n", 200}};
     for (const auto &c : cases) {
         FeedServer feed(c.body, c.status);
         check(feed.url());
@@ -108,8 +108,8 @@ TEST_F(UpdateCheck, AReplyThatNeverEndsIsJudgedByItsFirstLineOrFirst64KiB)
     noLine.makeEndless("x");
     check(line.url());
     check(noLine.url());
-    EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("New version available"), kFailed}));
-    EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl(QStringLiteral("http://downloads.example/new"))});
+    EXPECT_EQ(dialogs.texts(), (QStringList {QStringLiteral("New version available"), kFailed}));
+    EXPECT_EQ(desktop.opened, QList<QUrl> {QUrl(QStringLiteral("http://downloads.example/new"))});
     // Reading stopped: the server got rid of little more than what its socket buffers hold.
     EXPECT_LT(line.sent + noLine.sent, 64 << 20);
 }
@@ -117,14 +117,14 @@ TEST_F(UpdateCheck, AReplyThatNeverEndsIsJudgedByItsFirstLineOrFirst64KiB)
 TEST_F(UpdateCheck, OnlyWebAddressesAreOpened)
 {
     // No tab: the whole body is the version and the address is empty.
-    const QByteArray bodies[] = {"1.4.4", "1.4.4\tfile:///etc/passwd", "1.4.4\tjavascript:alert(1)",
-                                 "1.4.4\thttps://downloads.example/secure"};
+    const QByteArray bodies[] = {
+        "1.4.4", "1.4.4\tfile:///etc/passwd", "1.4.4\tjavascript:alert(1)", "1.4.4\thttps://downloads.example/secure"};
     for (const QByteArray &body : bodies) {
         FeedServer feed(body);
         check(feed.url());
     }
     EXPECT_EQ(dialogs.shown.size(), 4);
-    EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl(QStringLiteral("https://downloads.example/secure"))});
+    EXPECT_EQ(desktop.opened, QList<QUrl> {QUrl(QStringLiteral("https://downloads.example/secure"))});
 }
 
 TEST_F(UpdateCheck, AnUnreachableServerOrNoAddressIsReported)
@@ -136,7 +136,8 @@ TEST_F(UpdateCheck, AnUnreachableServerOrNoAddressIsReported)
     check(QStringLiteral("http://127.0.0.1:%1/Archivos/Orvane_AppCast").arg(port));
     check(QString());
     EXPECT_EQ(dialogs.texts(),
-              (QStringList{kFailed, QStringLiteral("An error occured\n\nPlease make sure that you have entered the AppCast URL.")}));
+        (QStringList {
+            kFailed, QStringLiteral("An error occured\n\nPlease make sure that you have entered the AppCast URL.")}));
 }
 
 TEST_F(UpdateCheck, QuietCheckersShowNothing)
@@ -155,8 +156,8 @@ TEST(UpdateVersion, TurnsVersionTextIntoNumbers)
     const struct {
         const char *text;
         qint32 number;
-    } cases[] = {{"1.4.3", 143}, {"1.4.4", 144}, {"1.5.0", 150}, {"1.4.10", 1410}, {"x.y.z", 0},
-                 {"1a4", 1}, {"&h1.0", 16}, {"", 0}};
+    } cases[] = {{"1.4.3", 143}, {"1.4.4", 144}, {"1.5.0", 150}, {"1.4.10", 1410}, {"x.y.z", 0}, {"1a4", 1},
+        {"&h1.0", 16}, {"", 0}};
     for (const auto &c : cases)
         EXPECT_EQ(UpdateNotification::versionNumber(QString::fromLatin1(c.text)), c.number) << c.text;
 }
@@ -174,8 +175,9 @@ TEST_F(UpdateCheck, RepliesBeyondWhatTheCheckTakesAreFailedChecks)
     chunked.sendChunked(3);
     for (FeedServer *feed : {&endlessHead, &packed, &chunked})
         check(feed->url());
-    EXPECT_EQ(dialogs.texts(), (QStringList{kFailed, kFailed, QStringLiteral("New version available")}));
+    EXPECT_EQ(dialogs.texts(), (QStringList {kFailed, kFailed, QStringLiteral("New version available")}));
     EXPECT_LT(endlessHead.sent, 8 << 20);
     for (FeedServer *feed : {&endlessHead, &packed, &chunked})
-        EXPECT_TRUE(feed->request.toLower().contains("\r\naccept-encoding: identity\r\n")) << feed->request.toStdString();
+        EXPECT_TRUE(feed->request.toLower().contains("\r\naccept-encoding: identity\r\n"))
+            << feed->request.toStdString();
 }

@@ -26,7 +26,7 @@ uint64_t readUleb(const std::string &bytes, size_t &at, size_t end)
     return value;
 }
 
-}  // namespace
+} // namespace
 
 MachOFile::MachOFile(const std::string &path)
 {
@@ -56,7 +56,7 @@ std::vector<MachOFile::LoadCommand> MachOFile::loadCommands() const
     uint32_t offset = kHeaderSize;
     const uint32_t count = word(16);
     for (uint32_t i = 0; i < count && offset + 8 <= data.size(); ++i) {
-        const LoadCommand command{word(offset), offset, word(offset + 4)};
+        const LoadCommand command {word(offset), offset, word(offset + 4)};
         if (command.size < 8)
             break;
         commands.push_back(command);
@@ -83,7 +83,7 @@ std::optional<MachOFile::Section> MachOFile::section(const std::string &segment,
         for (uint32_t i = 0; i < sections; ++i) {
             const uint32_t at = command.offset + kSegmentSize + i * kSectionSize;
             if (fixedName(bytesAt(at, 16)) == name && fixedName(bytesAt(at + 16, 16)) == segment)
-                return Section{word(at + 32), word(at + 36), word(at + 40)};
+                return Section {word(at + 32), word(at + 36), word(at + 40)};
         }
     }
     return std::nullopt;
@@ -102,29 +102,29 @@ std::vector<MachOFile::Bind> MachOFile::lazyBinds() const
         const auto byte = uint8_t(data[at++]);
         const unsigned immediate = byte & 0x0f;
         switch (byte & 0xf0) {
-        case 0x10:  // ordinal
+        case 0x10: // ordinal
             current.ordinal = immediate;
             break;
         case 0x20:
             current.ordinal = int64_t(readUleb(data, at, end));
             break;
-        case 0x30:  // special ordinal: zero or negative
+        case 0x30: // special ordinal: zero or negative
             current.ordinal = immediate ? int8_t(0xf0 | immediate) : 0;
             break;
-        case 0x40: {  // symbol, its flags in the immediate
+        case 0x40: { // symbol, its flags in the immediate
             current.weakImport = immediate & 0x1;
             const size_t nul = data.find('\0', at);
             current.symbol = data.substr(at, std::min(nul, end) - at);
             at = std::min(nul, end) + 1;
             break;
         }
-        case 0x60:  // addend
-        case 0x70:  // segment and offset
-        case 0x80:  // add address
-        case 0xa0:  // bind, add address
+        case 0x60: // addend
+        case 0x70: // segment and offset
+        case 0x80: // add address
+        case 0xa0: // bind, add address
             readUleb(data, at, end);
             break;
-        case 0xc0:  // bind times, skipping
+        case 0xc0: // bind times, skipping
             readUleb(data, at, end);
             readUleb(data, at, end);
             break;

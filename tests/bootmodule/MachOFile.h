@@ -8,7 +8,8 @@
 // A 32-bit little-endian Mach-O file read whole, for what the LLVM tools do not
 // print: section bytes, load command offsets, the flags of lazy binds. Reads
 // past the end give zeros, so a damaged file fails the checks instead of the run.
-class MachOFile {
+class MachOFile
+{
 public:
     static constexpr uint32_t kSegment = 0x1;
     static constexpr uint32_t kSymtab = 0x2;
@@ -18,14 +19,14 @@ public:
 
     struct LoadCommand {
         uint32_t cmd = 0;
-        uint32_t offset = 0;  // in the file
+        uint32_t offset = 0; // in the file
         uint32_t size = 0;
     };
 
     struct Section {
         uint32_t address = 0;
         uint32_t size = 0;
-        uint32_t offset = 0;  // in the file
+        uint32_t offset = 0; // in the file
     };
 
     // One bind of the lazy-bind opcodes.

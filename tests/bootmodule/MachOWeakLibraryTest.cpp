@@ -14,7 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MachOWeakLibrary : public ::testing::Test {
+class MachOWeakLibrary : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -64,12 +65,12 @@ TEST_F(MachOWeakLibrary, ChangesOnlyTheLibraryCommandAndTheImportFlags)
             // The high byte of n_desc is the library ordinal: it stays.
             ADD_FAILURE() << "library ordinal changed";
         } else if (at >= symbols && at < symbolsEnd && (at - symbols) % 12 == 6) {
-            EXPECT_EQ(after, before | 0x40);  // N_WEAK_REF
+            EXPECT_EQ(after, before | 0x40); // N_WEAK_REF
             EXPECT_EQ(linked.bytes()[at - 2] & 0x0f, 0x01) << "not an undefined external symbol";
             ++symbolFlags;
         } else if (inTable(at, 16) || inTable(at, 32)) {
-            EXPECT_EQ(before & 0xf0, 0x40);  // the opcode naming a symbol
-            EXPECT_EQ(after, before | 0x01);  // BIND_SYMBOL_FLAGS_WEAK_IMPORT
+            EXPECT_EQ(before & 0xf0, 0x40); // the opcode naming a symbol
+            EXPECT_EQ(after, before | 0x01); // BIND_SYMBOL_FLAGS_WEAK_IMPORT
             ++bindFlags;
         } else {
             ADD_FAILURE() << "changed outside the library command and the import flags";
@@ -77,7 +78,7 @@ TEST_F(MachOWeakLibrary, ChangesOnlyTheLibraryCommandAndTheImportFlags)
     }
     EXPECT_EQ(module.word(library->offset), MachOFile::kLoadWeakDylib);
     EXPECT_GT(commandBytes, 0);
-    EXPECT_EQ(symbolFlags, 8);  // seven host symbols and the lazy-binding routine
+    EXPECT_EQ(symbolFlags, 8); // seven host symbols and the lazy-binding routine
     EXPECT_EQ(bindFlags, 8);
 }
 
@@ -89,9 +90,9 @@ TEST_F(MachOWeakLibrary, RefusesWhatItCannotWeakenAndWritesNothing)
     std::string unknownOpcode = linked.bytes();
     unknownOpcode[linked.word(info->offset + 16)] = char(0xe0);
     std::string bindsPastTheEnd = linked.bytes();
-    bindsPastTheEnd[info->offset + 20 + 2] = char(0x10);  // bind size grows by 1 MiB
+    bindsPastTheEnd[info->offset + 20 + 2] = char(0x10); // bind size grows by 1 MiB
     std::string flat = linked.bytes();
-    flat[24] = char(uint8_t(flat[24]) & ~0x80);  // MH_TWOLEVEL off
+    flat[24] = char(uint8_t(flat[24]) & ~0x80); // MH_TWOLEVEL off
 
     struct Case {
         const char *name;
@@ -101,12 +102,12 @@ TEST_F(MachOWeakLibrary, RefusesWhatItCannotWeakenAndWritesNothing)
     };
     const Case cases[] = {
         {"not Mach-O", write("text", "DefinitionBlock (\"\", \"DSDT\", 2, \"\", \"\", 0) {}\n"), "Symbols",
-         "not a 32-bit little-endian Mach-O file"},
+            "not a 32-bit little-endian Mach-O file"},
         {"missing", (scratch / "absent").string(), "Symbols", "cannot be opened"},
         {"another library", SATA_MACHO_LINKED, "Other", "does not load Other"},
         {"the library itself", SYMBOLS_STUB, "Symbols", "does not load Symbols"},
         {"cut short", write("short", linked.bytes().substr(0, 200)), "Symbols",
-         "load commands run past the end of the file"},
+            "load commands run past the end of the file"},
         {"unknown bind opcode", write("opcode", unknownOpcode), "Symbols", "unknown opcode 0xe0 in the bind table"},
         {"bind table past the end", write("past", bindsPastTheEnd), "Symbols", "bind table lies outside the file"},
         {"flat namespace", write("flat", flat), "Symbols", "binds in a flat namespace"},
@@ -121,4 +122,4 @@ TEST_F(MachOWeakLibrary, RefusesWhatItCannotWeakenAndWritesNothing)
     }
 }
 
-}  // namespace
+} // namespace

@@ -5,9 +5,9 @@
 
 // What a program run printed, and how it ended.
 struct ProgramResult {
-    int exitCode = -1;  // -1 when it could not start or did not exit normally
-    std::string output;  // standard output
-    std::string errors;  // standard error
+    int exitCode = -1; // -1 when it could not start or did not exit normally
+    std::string output; // standard output
+    std::string errors; // standard error
 };
 
 // Runs `arguments` (the program first, found on PATH) without a shell and waits.

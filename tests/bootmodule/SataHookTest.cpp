@@ -20,14 +20,14 @@ struct Record {
     std::vector<uint8_t> bytes = std::vector<uint8_t>(14);
 
     Record(uint16_t vendor, uint16_t device, uint16_t classCode, uint8_t bus = 0, uint8_t slot = 0x1f,
-           uint8_t function = 2)
+        uint8_t function = 2)
     {
         bytes[0] = function;
         bytes[1] = slot;
         bytes[2] = bus;
         put(4, vendor);
         put(6, device);
-        put(8, 0xffff);  // subsystem ids: not the device's own
+        put(8, 0xffff); // subsystem ids: not the device's own
         put(10, 0xffff);
         put(12, classCode);
     }
@@ -41,7 +41,8 @@ struct Record {
     void *data() { return bytes.data(); }
 };
 
-class SataHook : public ::testing::Test {
+class SataHook : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -64,7 +65,7 @@ protected:
     void fire(void *record)
     {
         execute_hook("PCIDevice", record, reinterpret_cast<void *>(8), reinterpret_cast<void *>(16),
-                     reinterpret_cast<void *>(24));
+            reinterpret_cast<void *>(24));
     }
 
     void fire(Record &record) { fire(record.data()); }
@@ -120,7 +121,7 @@ TEST_F(SataHook, SataControllerGetsDeviceId2681AndOneLogLine)
     const auto *id = static_cast<const uint8_t *>(dlsym(module, "default_SATA_ID"));
     ASSERT_NE(id, nullptr);
     EXPECT_EQ(host_call(since + 2)->value, id);
-    EXPECT_EQ(std::vector<uint8_t>(id, id + 4), (std::vector<uint8_t>{0x81, 0x26, 0x00, 0x00}));
+    EXPECT_EQ(std::vector<uint8_t>(id, id + 4), (std::vector<uint8_t> {0x81, 0x26, 0x00, 0x00}));
 }
 
 TEST_F(SataHook, LogShowsEachFieldAsFourLowerCaseHexDigits)
@@ -182,7 +183,7 @@ TEST_F(SataHook, SeveralControllersShareTheStringCreatedForTheFirst)
         "verbose(\"SATA device : [1b4b:9230 :: 0106], changed to ICH6 ESB2 \n\")",
     };
     EXPECT_EQ(calls(), expected);
-    EXPECT_NE(string, nullptr);  // kept for the boot loader, which reads it later
+    EXPECT_NE(string, nullptr); // kept for the boot loader, which reads it later
 }
 
 TEST_F(SataHook, HostFailuresStopTheHookSilently)
@@ -199,17 +200,17 @@ TEST_F(SataHook, HostFailuresStopTheHookSilently)
     const Case cases[] = {
         {"string cannot be created", &HostFaults::create_string_fails, {"devprop_create_string() = null"}, ""},
         {"no device path", &HostFaults::path_fails,
-         {"devprop_create_string() = string#1", "get_pci_dev_path(00:1f.2) = null"}, ""},
+            {"devprop_create_string() = string#1", "get_pci_dev_path(00:1f.2) = null"}, ""},
         {"no device entry", &HostFaults::add_device_fails,
-         {"devprop_create_string() = string#1", path,
-          "devprop_add_device(string#1, \"PciRoot(0x0)/Pci(0x1f,0x2)\") = null"},
-         ""},
+            {"devprop_create_string() = string#1", path,
+                "devprop_add_device(string#1, \"PciRoot(0x0)/Pci(0x1f,0x2)\") = null"},
+            ""},
         // The value's result is not looked at: the line is logged all the same.
         {"value refused", &HostFaults::add_value_fails,
-         {"devprop_create_string() = string#1", path, device,
-          "devprop_add_value(entry#1, \"device-id\", 81 26 00 00, 4) = 0",
-          std::string("verbose(\"") + line + "\")"},
-         line},
+            {"devprop_create_string() = string#1", path, device,
+                "devprop_add_value(entry#1, \"device-id\", 81 26 00 00, 4) = 0",
+                std::string("verbose(\"") + line + "\")"},
+            line},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,4 +238,4 @@ TEST_F(SataHook, StringStaysNullWhenCreationFailsAndIsRetriedNextTime)
     EXPECT_STREQ(host_log(), "SATA device : [1234:5678 :: 0106], changed to ICH6 ESB2 \n");
 }
 
-}  // namespace
+} // namespace

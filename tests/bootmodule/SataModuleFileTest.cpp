@@ -22,8 +22,14 @@ namespace {
 
 const std::string kDescription = "This module help Sata devices to be recognized as internal\n";
 const std::set<std::string> kHostSymbols = {
-    "_devprop_add_device", "_devprop_add_value", "_devprop_create_string", "_get_pci_dev_path",
-    "_register_hook_callback", "_string", "_verbose", "dyld_stub_binder",
+    "_devprop_add_device",
+    "_devprop_add_value",
+    "_devprop_create_string",
+    "_get_pci_dev_path",
+    "_register_hook_callback",
+    "_string",
+    "_verbose",
+    "dyld_stub_binder",
 };
 const std::set<std::string> kExports = {"_SATA_hook", "_Sata_start", "_default_SATA_ID", "start"};
 
@@ -51,13 +57,13 @@ bool contains(const std::string &text, const std::string &pattern)
 // One symbol of `llvm-nm -m`: "00000f19 (__TEXT,__text) external start".
 struct Symbol {
     std::string address;
-    std::string kind;  // "(__TEXT,__text) external", "(undefined) weak external", ...
-    std::string from;  // "(from Symbols)" for a two-level reference, else empty
+    std::string kind; // "(__TEXT,__text) external", "(undefined) weak external", ...
+    std::string from; // "(from Symbols)" for a two-level reference, else empty
 };
 
 // Everything the rows look at, read once.
 struct ModuleFile {
-    MachOFile raw{SATA_MACHO_MODULE};
+    MachOFile raw {SATA_MACHO_MODULE};
     std::string fileType = run({"file", "-b", SATA_MACHO_MODULE});
     std::string headers = run({LLVM_OBJDUMP, "--macho", "--private-headers", SATA_MACHO_MODULE});
     std::string dylibId = run({LLVM_OBJDUMP, "--macho", "--dylib-id", "--no-leading-headers", SATA_MACHO_MODULE});
@@ -107,7 +113,7 @@ struct ModuleFile {
                 continue;
             }
             std::istringstream words(line);
-            std::vector<std::string> row{std::istream_iterator<std::string>(words), {}};
+            std::vector<std::string> row {std::istream_iterator<std::string>(words), {}};
             if (inTable && !row.empty())
                 rows.push_back(row);
             else
@@ -241,7 +247,8 @@ void checkExportedSymbols(const ModuleFile &m)
 
     std::set<std::string> external;
     for (const auto &[name, symbol] : m.symbols)
-        if (symbol.kind.find("(undefined)") == std::string::npos && symbol.kind.find("non-external") == std::string::npos)
+        if (symbol.kind.find("(undefined)") == std::string::npos
+            && symbol.kind.find("non-external") == std::string::npos)
             external.insert(name);
     EXPECT_EQ(external, kExports);
     for (const char *code : {"_SATA_hook", "_Sata_start", "start"})
@@ -297,7 +304,8 @@ void PrintTo(const Row &row, std::ostream *out)
     *out << row.item;
 }
 
-class SataModuleFile : public ::testing::TestWithParam<Row> {};
+class SataModuleFile : public ::testing::TestWithParam<Row>
+{ };
 
 TEST_P(SataModuleFile, Shows)
 {
@@ -305,7 +313,7 @@ TEST_P(SataModuleFile, Shows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Row, SataModuleFile, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row> &info) { return std::string(info.param.item); });
+    [](const ::testing::TestParamInfo<Row> &info) { return std::string(info.param.item); });
 
 // The raw bytes of one section of the Linux module.
 std::string elfSection(const std::string &section)
@@ -315,11 +323,11 @@ std::string elfSection(const std::string &section)
     EXPECT_GE(fd, 0);
     close(fd);
     const std::string copy = std::string(scratch) + ".copy";
-    const ProgramResult result =
-        runProgram({LLVM_OBJCOPY, "--dump-section", section + "=" + scratch, SATA_MODULE, copy});
+    const ProgramResult result
+        = runProgram({LLVM_OBJCOPY, "--dump-section", section + "=" + scratch, SATA_MODULE, copy});
     EXPECT_EQ(result.exitCode, 0) << section << ": " << result.errors;
     std::ifstream in(scratch, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::remove(scratch);
     std::remove(copy.c_str());
     return bytes;
@@ -331,4 +339,4 @@ TEST(SataLinuxModule, CarriesAuthorAndDescriptionWithoutTerminator)
     EXPECT_EQ(elfSection(".info.author"), "Orvane project");
 }
 
-}  // namespace
+} // namespace

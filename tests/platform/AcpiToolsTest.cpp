@@ -11,9 +11,8 @@ using orvane::test::readFile;
 
 namespace {
 
-const QByteArray kFixtureAsl =
-    "DefinitionBlock (\"\", \"DSDT\", 2, \"LUMRNT\", \"FIXTURE\", 0x1)\n"
-    "{\n    Name (AAAA, One)\n}\n";
+const QByteArray kFixtureAsl = "DefinitionBlock (\"\", \"DSDT\", 2, \"LUMRNT\", \"FIXTURE\", 0x1)\n"
+                               "{\n    Name (AAAA, One)\n}\n";
 
 QString tool(const QString &name)
 {
@@ -45,8 +44,8 @@ TEST(IoregStandIn, PrintsTheDsdtAsRegistryDataBetweenAngleBrackets)
     FixtureTables fixture;
     ASSERT_FALSE(fixture.dsdt.isEmpty());
     qputenv("ORVANE_ACPI_TABLES", fixture.tables().toLocal8Bit());
-    const ProcessResult result = ProcessRunner::run(tool(QStringLiteral("ioreg")), {QStringLiteral("-lw0")},
-                                                    fixture.dir.path(), ProcessRunner::Channels::Separate);
+    const ProcessResult result = ProcessRunner::run(
+        tool(QStringLiteral("ioreg")), {QStringLiteral("-lw0")}, fixture.dir.path(), ProcessRunner::Channels::Separate);
     qunsetenv("ORVANE_ACPI_TABLES");
     EXPECT_EQ(result.exitStatus, 0) << result.errorOutput.constData();
 
@@ -65,8 +64,8 @@ TEST(IoregStandIn, WithoutADsdtPrintsNoDsdtLineAndFails)
 {
     QTemporaryDir empty;
     qputenv("ORVANE_ACPI_TABLES", empty.path().toLocal8Bit());
-    const ProcessResult result = ProcessRunner::run(tool(QStringLiteral("ioreg")), {QStringLiteral("-lw0")},
-                                                    empty.path(), ProcessRunner::Channels::Separate);
+    const ProcessResult result = ProcessRunner::run(
+        tool(QStringLiteral("ioreg")), {QStringLiteral("-lw0")}, empty.path(), ProcessRunner::Channels::Separate);
     qunsetenv("ORVANE_ACPI_TABLES");
     EXPECT_NE(result.exitStatus, 0);
     EXPECT_FALSE(result.output.contains("DSDT"));

@@ -20,7 +20,6 @@ struct Events {
     bool liveInCompleted = false;
 };
 
-
 // Polls as the owner's 10 ms timer would, until the program has ended.
 bool pollToEnd(AuthorizationShell &shell)
 {
@@ -64,8 +63,8 @@ protected:
 
 TEST_F(AuthorizationShellTest, CollectsOutputUntilTheProgramEnds)
 {
-    ASSERT_TRUE(shell.AuthorizeAndExecute(QStringLiteral("/bin/sh"),
-                                          {QStringLiteral("-c"), QStringLiteral("echo one; echo two >&2")}));
+    ASSERT_TRUE(shell.AuthorizeAndExecute(
+        QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo one; echo two >&2")}));
     EXPECT_TRUE(shell.IsLive());
     ASSERT_TRUE(pollToEnd(shell));
     EXPECT_EQ(events.completed, 1);
@@ -98,8 +97,7 @@ TEST_F(AuthorizationShellTest, APollThatReadsTheLastShortBlockCompletes)
     QTemporaryDir dir;
     const QString closed = dir.filePath(QStringLiteral("closed"));
     // Writes, closes its end of the stream, and only then says so.
-    ASSERT_TRUE(shell.AuthorizeAndExecute(
-        QStringLiteral("/bin/sh"),
+    ASSERT_TRUE(shell.AuthorizeAndExecute(QStringLiteral("/bin/sh"),
         {QStringLiteral("-c"), QStringLiteral("printf short; exec >&- 2>&- <&-; : > '%1'").arg(closed)}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(closed); }, 10000));
     shell.Poll();
@@ -113,7 +111,7 @@ TEST_F(AuthorizationShellTest, TakesOutputInWholeBlocksWithoutLosingBytes)
 {
     for (const int size : {1024, 5000}) {
         ASSERT_TRUE(shell.AuthorizeAndExecute(QStringLiteral("/usr/bin/head"),
-                                              {QStringLiteral("-c"), QString::number(size), QStringLiteral("/dev/zero")}));
+            {QStringLiteral("-c"), QString::number(size), QStringLiteral("/dev/zero")}));
         ASSERT_TRUE(pollToEnd(shell));
         EXPECT_EQ(shell.ReadAll().size(), size);
     }
@@ -144,8 +142,8 @@ TEST_F(AuthorizationShellTest, TheElevationHelperGetsEveryArgumentAsItsOwnEntry)
     QTemporaryDir dir;
     // Stands in for pkexec: prints its argument vector, one entry per line.
     shell.SetElevationHelper(writeScript(dir, QStringLiteral("helper"), "for a; do echo \"[$a]\"; done\n"));
-    ASSERT_TRUE(shell.AuthorizeAndExecute(QStringLiteral("/bin/mkdir"),
-                                          {QStringLiteral("/tmp/Application Support/a;b"), QStringLiteral("'q'")}));
+    ASSERT_TRUE(shell.AuthorizeAndExecute(
+        QStringLiteral("/bin/mkdir"), {QStringLiteral("/tmp/Application Support/a;b"), QStringLiteral("'q'")}));
     ASSERT_TRUE(pollToEnd(shell));
     EXPECT_EQ(shell.ReadAll(), QByteArray("[/bin/mkdir]\n[/tmp/Application Support/a;b]\n['q']\n"));
     EXPECT_FALSE(shell.Cancelled());
@@ -162,10 +160,10 @@ TEST_F(AuthorizationShellTest, TheHelpersStatusesTellACancelFromARefusal)
         bool cancelled;
         bool refused;
     } cases[] = {{126, true, true, false}, {127, true, false, true}, {1, true, false, false},
-                 {126, false, false, false}, {127, false, false, false}};
+        {126, false, false, false}, {127, false, false, false}};
     for (const auto &c : cases) {
-        const QString script = writeScript(dir, QStringLiteral("exit%1").arg(c.status),
-                                           "exit " + QByteArray::number(c.status) + "\n");
+        const QString script
+            = writeScript(dir, QStringLiteral("exit%1").arg(c.status), "exit " + QByteArray::number(c.status) + "\n");
         shell.SetElevationHelper(c.helper ? script : QString());
         ASSERT_TRUE(shell.AuthorizeAndExecute(c.helper ? QStringLiteral("/bin/true") : script, {}));
         ASSERT_TRUE(pollToEnd(shell));
@@ -183,18 +181,18 @@ TEST(PrivilegedCommandLine, SplitsLikeTheShellWouldWithoutOne)
         QByteArray program;
         Args arguments;
     } cases[] = {
-        {"/bin/chmod -R 775 /Users/u/Library/Application\\ Support/Lumerant",
-         "/bin/chmod", Args{"-R", "775", "/Users/u/Library/Application Support/Lumerant"}},
-        {"/Volumes/My\\ Disk/tool -x", "/Volumes/My Disk/tool", Args{"-x"}},
-        {"\"/Volumes/My Disk/tool\" -x", "/Volumes/My Disk/tool", Args{"-x"}},
-        {"'/Volumes/My Disk/tool' -x", "/Volumes/My Disk/tool", Args{"-x"}},
-        {"/bin/cp \"two words\" /tmp", "/bin/cp", Args{"two words", "/tmp"}},
-        {"/bin/cp 'a b c' \"d e\"", "/bin/cp", Args{"a b c", "d e"}},
-        {"/bin/rm Joe's.aml", "/bin/rm", Args{"Joes.aml"}},
-        {"/bin/ls \"one\" two", "/bin/ls", Args{"one", "two"}},
-        {"/bin/ls a  b", "/bin/ls", Args{"a", "", "b"}},
-        {"/usr/bin/true", "/usr/bin/true", Args{}},
-        {"\"/usr/bin/true\"", "/usr/bin/true", Args{}},
+        {"/bin/chmod -R 775 /Users/u/Library/Application\\ Support/Lumerant", "/bin/chmod",
+            Args {"-R", "775", "/Users/u/Library/Application Support/Lumerant"}},
+        {"/Volumes/My\\ Disk/tool -x", "/Volumes/My Disk/tool", Args {"-x"}},
+        {"\"/Volumes/My Disk/tool\" -x", "/Volumes/My Disk/tool", Args {"-x"}},
+        {"'/Volumes/My Disk/tool' -x", "/Volumes/My Disk/tool", Args {"-x"}},
+        {"/bin/cp \"two words\" /tmp", "/bin/cp", Args {"two words", "/tmp"}},
+        {"/bin/cp 'a b c' \"d e\"", "/bin/cp", Args {"a b c", "d e"}},
+        {"/bin/rm Joe's.aml", "/bin/rm", Args {"Joes.aml"}},
+        {"/bin/ls \"one\" two", "/bin/ls", Args {"one", "two"}},
+        {"/bin/ls a  b", "/bin/ls", Args {"a", "", "b"}},
+        {"/usr/bin/true", "/usr/bin/true", Args {}},
+        {"\"/usr/bin/true\"", "/usr/bin/true", Args {}},
     };
     for (const auto &c : cases) {
         const PrivilegedCommandLine split = PrivilegedCommandLine::split(c.line);

@@ -14,13 +14,15 @@ TEST(CautionDialog, ShowsTheCautionIconWithTheButtonsAsked)
     CautionDialog::show(QStringLiteral("Plain."), QString());
     dialogs.buttons = {DialogService::Button::Alternate};
     EXPECT_EQ(CautionDialog::ask(QStringLiteral("Save?"), QString(), QStringLiteral("Save"), QStringLiteral("Cancel"),
-                                 QStringLiteral("Don´t save")),
-              DialogService::Button::Alternate);
-    EXPECT_EQ(CautionDialog::ask(QStringLiteral("Sure?"), QStringLiteral("Is it?."), QStringLiteral("Ok"),
-                                 QStringLiteral("Cancel")),
-              DialogService::Button::Action);
+                  QStringLiteral("Don´t save")),
+        DialogService::Button::Alternate);
+    EXPECT_EQ(CautionDialog::ask(
+                  QStringLiteral("Sure?"), QStringLiteral("Is it?."), QStringLiteral("Ok"), QStringLiteral("Cancel")),
+        DialogService::Button::Action);
 
-    struct Expected { QString message, explanation, action, cancel, alternate; };
+    struct Expected {
+        QString message, explanation, action, cancel, alternate;
+    };
     const Expected expected[] = {
         {"Message.", "Explanation. ", "Ok", "", ""},
         {"Plain.", "", "OK", "", ""},

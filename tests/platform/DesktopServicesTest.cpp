@@ -40,7 +40,8 @@ TEST_F(DesktopOpener, WithoutAnOpenerTheFolderIsNamed)
 {
     DesktopServices::showFolder(QStringLiteral("/home/u/.local/share/Lumerant/DSDT"));
     EXPECT_EQ(dialogs.texts(),
-              QStringList{QStringLiteral("The desktop could not open /home/u/.local/share/Lumerant/DSDT.\n\nOpen it by hand.")});
+        QStringList {
+            QStringLiteral("The desktop could not open /home/u/.local/share/Lumerant/DSDT.\n\nOpen it by hand.")});
 }
 
 TEST_F(DesktopOpener, AnOpenerThatFailsLaterStillGetsTheFolderOrAddressNamed)
@@ -54,6 +55,6 @@ TEST_F(DesktopOpener, AnOpenerThatFailsLaterStillGetsTheFolderOrAddressNamed)
     DesktopServices::showPage(QUrl(QStringLiteral("https://downloads.example/new")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.shown.size() == 2; }, 10000));
     EXPECT_EQ(dialogs.texts(),
-              (QStringList{QStringLiteral("The desktop could not open /tmp/Application Support/DSDT.\n\nOpen it by hand."),
-                           QStringLiteral("The desktop could not open https://downloads.example/new.\n\nOpen it by hand.")}));
+        (QStringList {QStringLiteral("The desktop could not open /tmp/Application Support/DSDT.\n\nOpen it by hand."),
+            QStringLiteral("The desktop could not open https://downloads.example/new.\n\nOpen it by hand.")}));
 }

@@ -36,21 +36,22 @@ const DiskutilText::PartitionNumbers kNumbers = {{"sda1", 1}, {"sda2", 2}, {"sdb
 
 TEST(DiskutilText, ListsDisksAsTheMacDid)
 {
-    const QString expected = QStringLiteral(
-        "/dev/disk0\n"
-        "   #:                       TYPE NAME                         SIZE       IDENTIFIER\n"
-        "   0:                   /dev/sda                         *465.8 Gi   disk0\n"
-        "   1:                        EFI                          200.0 Mi   disk0s1\n"
-        "   2:                       ext4 root                     465.6 Gi   disk0s2\n"
-        "/dev/disk1\n"
-        "   #:                       TYPE NAME                         SIZE       IDENTIFIER\n"
-        "   0:                   /dev/sdb                           *7.5 Gi   disk1\n"
-        "   1:                  Apple_HFS EFI                      200.0 Mi   disk1s1\n"
-        "   3:                                                     1023.0 B   disk1s3\n");
+    const QString expected
+        = QStringLiteral("/dev/disk0\n"
+                         "   #:                       TYPE NAME                         SIZE       IDENTIFIER\n"
+                         "   0:                   /dev/sda                         *465.8 Gi   disk0\n"
+                         "   1:                        EFI                          200.0 Mi   disk0s1\n"
+                         "   2:                       ext4 root                     465.6 Gi   disk0s2\n"
+                         "/dev/disk1\n"
+                         "   #:                       TYPE NAME                         SIZE       IDENTIFIER\n"
+                         "   0:                   /dev/sdb                           *7.5 Gi   disk1\n"
+                         "   1:                  Apple_HFS EFI                      200.0 Mi   disk1s1\n"
+                         "   3:                                                     1023.0 B   disk1s3\n");
     EXPECT_EQ(DiskutilText::list(kLsblk, kNumbers).toStdString(), expected.toStdString());
 
     // The installer's pattern for an EFI slice 1 finds disk0 and no other.
-    const QString leopard = QStringLiteral("1:                        EFI                          200.0 Mi   disk%1s1");
+    const QString leopard
+        = QStringLiteral("1:                        EFI                          200.0 Mi   disk%1s1");
     const QString list = DiskutilText::list(kLsblk, kNumbers);
     EXPECT_TRUE(list.contains(leopard.arg(0)));
     EXPECT_FALSE(list.contains(leopard.arg(1)));
@@ -66,9 +67,11 @@ TEST(DiskutilText, RootIdentifierAndPartitionOne)
 {
     EXPECT_EQ(DiskutilText::rootIdentifier(kLsblk, kNumbers), QStringLiteral("   Device Identifier:        disk0s2\n"));
     // "/" on a whole disk, and on no disk at all.
-    const QByteArray whole = R"({"blockdevices":[{"name":"vda","path":"/dev/vda","type":"disk","size":1,"mountpoint":"/"}]})";
+    const QByteArray whole
+        = R"({"blockdevices":[{"name":"vda","path":"/dev/vda","type":"disk","size":1,"mountpoint":"/"}]})";
     EXPECT_EQ(DiskutilText::rootIdentifier(whole, {}), QStringLiteral("   Device Identifier:        disk0\n"));
-    const QByteArray none = R"({"blockdevices":[{"name":"vda","path":"/dev/vda","type":"disk","size":1,"mountpoint":null}]})";
+    const QByteArray none
+        = R"({"blockdevices":[{"name":"vda","path":"/dev/vda","type":"disk","size":1,"mountpoint":null}]})";
     EXPECT_EQ(DiskutilText::rootIdentifier(none, {}), QString());
 
     EXPECT_EQ(DiskutilText::partitionOneDevice(kLsblk, kNumbers, QStringLiteral("disk0")), QStringLiteral("/dev/sda1"));

@@ -11,7 +11,7 @@ struct Case {
     const char *what;
     QByteArray bytes;
     GuessedEncoding expected;
-    int flag;  // -1: left as it was
+    int flag; // -1: left as it was
 };
 
 } // namespace
@@ -38,7 +38,10 @@ TEST(GuessEncoding, MarksThenAsciiZerosAndUtf8Shape)
         {"four bytes", QByteArray("\xF0\x9F\x98\x80", 4), GuessedEncoding::Utf8, -1},
         {"F4 above the last code point", QByteArray("\xF4\x90\x80\x80", 4), GuessedEncoding::SystemDefault, -1},
         {"overlong lead C0", QByteArray("\xC0\xAF", 2), GuessedEncoding::SystemDefault, -1},
-        {"Mac Roman text", "Can\xAB" "t", GuessedEncoding::SystemDefault, -1},
+        {"Mac Roman text",
+            "Can\xAB"
+            "t",
+            GuessedEncoding::SystemDefault, -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

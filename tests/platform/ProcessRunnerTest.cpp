@@ -2,11 +2,11 @@
 #include "platform/RunProgressWindow.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -23,8 +23,8 @@ TEST(ProcessRunner, ArgumentsReachTheProgramUninterpreted)
 {
     QTemporaryDir dir;
     const QString hostile = QStringLiteral("a b;touch PWNED $(touch PWNED2) 'q'");
-    const ProcessResult result = ProcessRunner::run(QStringLiteral("/usr/bin/printf"),
-                                                    {QStringLiteral("%s|"), hostile, QStringLiteral("")}, dir.path());
+    const ProcessResult result = ProcessRunner::run(
+        QStringLiteral("/usr/bin/printf"), {QStringLiteral("%s|"), hostile, QStringLiteral("")}, dir.path());
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.output, hostile.toUtf8() + "||");
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
@@ -39,8 +39,8 @@ TEST(ProcessRunner, MergesStandardErrorAndKeepsTheExitStatus)
     EXPECT_FALSE(merged.succeeded());
     EXPECT_EQ(merged.output, QFileInfo(dir.path()).canonicalFilePath().toUtf8() + "\noops\n");
 
-    const ProcessResult apart = ProcessRunner::run(QStringLiteral("/bin/sh"), script, dir.path(),
-                                                   ProcessRunner::Channels::Separate);
+    const ProcessResult apart
+        = ProcessRunner::run(QStringLiteral("/bin/sh"), script, dir.path(), ProcessRunner::Channels::Separate);
     EXPECT_EQ(apart.errorOutput, QByteArray("oops\n"));
     EXPECT_FALSE(apart.output.contains("oops"));
 }
@@ -111,13 +111,13 @@ TEST(ProcessRunner, WindowsKeepPaintingUnderTheBusyCursorWhileAProgramRuns)
     QTimer::singleShot(0, &window, [&] {
         // A run started from inside another's wait waits plainly: nothing else runs meanwhile.
         bool queued = false;
-        QMetaObject::invokeMethod(&window, [&queued] { queued = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &window, [&queued] { queued = true; }, Qt::QueuedConnection);
         nested = ProcessRunner::run(QStringLiteral("/bin/true"), {}, dir.path());
         queuedRanInsideNestedRun = queued;
         window.update();
     });
-    const ProcessResult result = ProcessRunner::run(
-        QStringLiteral("/bin/sh"),
+    const ProcessResult result = ProcessRunner::run(QStringLiteral("/bin/sh"),
         {QStringLiteral("-c"), QStringLiteral("i=0; while [ ! -e painted ]; do i=$((i+1)); [ $i -gt 1000 ] && exit 1; "
                                               "sleep 0.01; done")},
         dir.path());
@@ -141,14 +141,14 @@ TEST(ProcessRunner, AProgramEndedByASignalIsNamedWithTheSignal)
         {"SEGV", 128 + 11, "sh ended on signal 11 (SIGSEGV).\n"},
     };
     for (const auto &c : cases) {
-        const QStringList script{QStringLiteral("-c"),
-                                 QStringLiteral("echo started; kill -%1 $$").arg(QLatin1String(c.signal))};
+        const QStringList script {
+            QStringLiteral("-c"), QStringLiteral("echo started; kill -%1 $$").arg(QLatin1String(c.signal))};
         const ProcessResult merged = ProcessRunner::run(QStringLiteral("/bin/sh"), script, dir.path());
         EXPECT_EQ(merged.exitStatus, c.status) << c.signal;
         EXPECT_EQ(merged.output, "started\n" + c.line);
         EXPECT_FALSE(merged.stopped);
-        const ProcessResult apart = ProcessRunner::run(QStringLiteral("/bin/sh"), script, dir.path(),
-                                                       ProcessRunner::Channels::Separate);
+        const ProcessResult apart
+            = ProcessRunner::run(QStringLiteral("/bin/sh"), script, dir.path(), ProcessRunner::Channels::Separate);
         EXPECT_EQ(apart.output, QByteArray("started\n"));
         EXPECT_EQ(apart.errorOutput, c.line);
     }
@@ -209,8 +209,8 @@ TEST(ProcessRunner, ALongRunCanBeStoppedFromItsProgressWindow)
         watch.start(50);
         QElapsedTimer clock;
         clock.start();
-        const ProcessResult result =
-            ProcessRunner::run(iasl, {QStringLiteral("-d"), QStringLiteral("./dsdt.aml")}, dir.path());
+        const ProcessResult result
+            = ProcessRunner::run(iasl, {QStringLiteral("-d"), QStringLiteral("./dsdt.aml")}, dir.path());
         watch.stop();
 
         EXPECT_LT(clock.elapsed(), 30000) << c.how;

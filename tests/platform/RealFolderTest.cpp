@@ -46,13 +46,14 @@ TEST(RealFolder, ALinkInPlaceOfAFolderIsRefusedByName)
     ASSERT_TRUE(QDir().mkpath(working));
     ASSERT_TRUE(QFile::link(outside, working + QStringLiteral("/DSDTFiles")));
 
-    const RealFolder imported =
-        RealFolder::open(working + QStringLiteral("/DSDTFiles/ImportedAML"), RealFolder::Make::Yes);
+    const RealFolder imported
+        = RealFolder::open(working + QStringLiteral("/DSDTFiles/ImportedAML"), RealFolder::Make::Yes);
     EXPECT_FALSE(imported);
     EXPECT_TRUE(imported.isLinkRefused());
     EXPECT_EQ(imported.error(), working + QStringLiteral("/DSDTFiles is a link, not a folder"));
-    EXPECT_EQ(imported.refusal(), QStringLiteral("Can´t write into ") + working
-                                      + QStringLiteral("/DSDTFiles/ImportedAML: ") + imported.error());
+    EXPECT_EQ(imported.refusal(),
+        QStringLiteral("Can´t write into ") + working + QStringLiteral("/DSDTFiles/ImportedAML: ") + imported.error());
     EXPECT_FALSE(RealFolder::removeFile(working + QStringLiteral("/DSDTFiles/dsdt.aml")));
-    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("dsdt.aml")});
+    EXPECT_EQ(
+        QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList {QStringLiteral("dsdt.aml")});
 }

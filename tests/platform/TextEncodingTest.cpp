@@ -16,9 +16,9 @@ TEST(MacRoman, EveryByteSurvivesARoundTrip)
         all.append(static_cast<char>(byte));
     const QString text = MacRoman::decode(all);
     ASSERT_EQ(text.size(), 256);
-    EXPECT_EQ(text.at(0x8E), QChar(0x00E9));   // é
-    EXPECT_EQ(text.at(0xDB), QChar(0x20AC));   // €
-    EXPECT_EQ(text.at(0xF0), QChar(0xF8FF));   // the Apple logo, private use
+    EXPECT_EQ(text.at(0x8E), QChar(0x00E9)); // é
+    EXPECT_EQ(text.at(0xDB), QChar(0x20AC)); // €
+    EXPECT_EQ(text.at(0xF0), QChar(0xF8FF)); // the Apple logo, private use
     EXPECT_EQ(MacRoman::encode(text), all);
 }
 
@@ -35,9 +35,9 @@ TEST(DocumentText, DecodesUtf8OrElseMacRoman)
         QString text;
     } cases[] = {
         {"Name (AAAA, One)\r\n", QStringLiteral("Name (AAAA, One)\r\n")},
-        {"caf\xC3\xA9\r", QStringLiteral("caf\u00E9\r")},                 // UTF-8, CR kept
-        {"caf\x8E\n", QStringLiteral("caf\u00E9\n")},                     // not UTF-8: Mac Roman
-        {"\xEF\xBB\xBFx", QStringLiteral("\uFEFFx")},                     // a byte order mark is kept
+        {"caf\xC3\xA9\r", QStringLiteral("caf\u00E9\r")}, // UTF-8, CR kept
+        {"caf\x8E\n", QStringLiteral("caf\u00E9\n")}, // not UTF-8: Mac Roman
+        {"\xEF\xBB\xBFx", QStringLiteral("\uFEFFx")}, // a byte order mark is kept
         {"", QString()},
     };
     for (const auto &c : cases)
@@ -74,17 +74,17 @@ TEST(DocumentText, MissingFilesAndUnwritablePlacesAreReported)
 
     QString missing, folder, partly;
     EXPECT_FALSE(DocumentText::write(dir.filePath(QStringLiteral("no/such/folder/x.dsl")), QStringLiteral("x"),
-                                     DocumentText::Encoding::Utf8, &missing));
-    EXPECT_FALSE(DocumentText::write(dir.filePath(QStringLiteral("folder.dsl")), QStringLiteral("x"),
-                                     DocumentText::Encoding::Utf8, &folder));
-    rlimit before{};
+        DocumentText::Encoding::Utf8, &missing));
+    EXPECT_FALSE(DocumentText::write(
+        dir.filePath(QStringLiteral("folder.dsl")), QStringLiteral("x"), DocumentText::Encoding::Utf8, &folder));
+    rlimit before {};
     getrlimit(RLIMIT_FSIZE, &before);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = before;
     small.rlim_cur = 4096;
     setrlimit(RLIMIT_FSIZE, &small);
-    const bool written = DocumentText::write(kept, QString(100000, QLatin1Char('x')), DocumentText::Encoding::Utf8,
-                                             &partly);
+    const bool written
+        = DocumentText::write(kept, QString(100000, QLatin1Char('x')), DocumentText::Encoding::Utf8, &partly);
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, oldHandler);
 

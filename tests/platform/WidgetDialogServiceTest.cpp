@@ -16,7 +16,7 @@ namespace {
 QString shownText(const QLabel *label)
 {
     const bool markup = label->textFormat() == Qt::RichText
-        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+                        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
     if (!markup)
         return label->text();
     QTextDocument document;
@@ -49,7 +49,7 @@ TEST(WidgetDialogService, OutsideTextInAMessageShowsAsWritten)
     WidgetDialogService dialogs;
 
     EXPECT_EQ(textsShownBy([&] { dialogs.messageBox(QStringLiteral("Can´t read the file ") + name); }),
-              QStringList{QStringLiteral("Can´t read the file ") + name});
+        QStringList {QStringLiteral("Can´t read the file ") + name});
 
     MessageDialogSpec spec;
     spec.message = name;

@@ -13,7 +13,7 @@ TEST(WorkingFolder, LivesInTheUsersDataFolder)
     EXPECT_EQ(WorkingFolder::applicationSupport(), home.dataHome());
     EXPECT_EQ(WorkingFolder::path(), home.dataHome() + QStringLiteral("/Lumerant/DSDT"));
     EXPECT_EQ(WorkingFolder::file(QStringLiteral("DSDTFiles/dsdt.dsl")),
-              home.dataHome() + QStringLiteral("/Lumerant/DSDT/DSDTFiles/dsdt.dsl"));
+        home.dataHome() + QStringLiteral("/Lumerant/DSDT/DSDTFiles/dsdt.dsl"));
 }
 
 TEST(WorkingFolder, NamesMatchWithoutRegardToCase)
@@ -27,13 +27,15 @@ TEST(WorkingFolder, NamesMatchWithoutRegardToCase)
 
     ASSERT_TRUE(data.mkpath(QStringLiteral("bundle/Dsdt_Hacks")));
     WorkingFolder::setBundleResources(data.filePath(QStringLiteral("bundle")));
-    EXPECT_EQ(WorkingFolder::resource(QStringLiteral("Dsdt_hacks")), data.filePath(QStringLiteral("bundle/Dsdt_Hacks")));
-    EXPECT_EQ(WorkingFolder::resource(QStringLiteral("Dsdt_fixes")), data.filePath(QStringLiteral("bundle/Dsdt_fixes")));
+    EXPECT_EQ(
+        WorkingFolder::resource(QStringLiteral("Dsdt_hacks")), data.filePath(QStringLiteral("bundle/Dsdt_Hacks")));
+    EXPECT_EQ(
+        WorkingFolder::resource(QStringLiteral("Dsdt_fixes")), data.filePath(QStringLiteral("bundle/Dsdt_fixes")));
 }
 
 TEST(WorkingFolder, BundleResourcesSitBesideTheExecutablesFolder)
 {
     WorkingFolder::setBundleResources(QString());
     EXPECT_EQ(WorkingFolder::bundleResources(),
-              QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources")));
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources")));
 }

@@ -7,9 +7,8 @@
 
 namespace orvane::test {
 
-const QByteArray AcpiFixture::kAsl =
-    "DefinitionBlock (\"\", \"DSDT\", 2, \"LUMRNT\", \"FIXTURE\", 0x1)\n"
-    "{\n    Name (AAAA, One)\n}\n";
+const QByteArray AcpiFixture::kAsl = "DefinitionBlock (\"\", \"DSDT\", 2, \"LUMRNT\", \"FIXTURE\", 0x1)\n"
+                                     "{\n    Name (AAAA, One)\n}\n";
 
 AcpiFixture::AcpiFixture()
 {

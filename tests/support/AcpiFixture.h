@@ -12,14 +12,14 @@ namespace orvane::test {
 class AcpiFixture
 {
 public:
-    static const QByteArray kAsl;  // holds Name (AAAA, One)
+    static const QByteArray kAsl; // holds Name (AAAA, One)
 
     AcpiFixture();
     ~AcpiFixture();
 
     QString tables() const;
-    QString amlPath() const;  // the compiled table, as a document to open
-    QByteArray aml;           // its bytes
+    QString amlPath() const; // the compiled table, as a document to open
+    QByteArray aml; // its bytes
 
     // Points ORVANE_ACPI_TABLES at an empty folder instead: no table to read.
     void removeTables();

@@ -73,7 +73,7 @@ FeedServer::FeedServer(QByteArray replyBody, int replyStatus) : body(std::move(r
                     return;
                 }
                 QByteArray head = "HTTP/1.1 " + QByteArray::number(status)
-                    + " X\r\nContent-Type: text/plain\r\nConnection: close\r\n";
+                                  + " X\r\nContent-Type: text/plain\r\nConnection: close\r\n";
                 if (gzip || chunkSize > 0) {
                     const QByteArray packed = gzip ? gzipped(body) : body;
                     head += gzip ? "Content-Encoding: gzip\r\n" : "";

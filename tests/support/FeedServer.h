@@ -25,8 +25,8 @@ public:
 
     QString url() const;
     int requests = 0;
-    qint64 sent = 0;  // bytes of body and filler written so far
-    QByteArray request;  // the head of the last request
+    qint64 sent = 0; // bytes of body and filler written so far
+    QByteArray request; // the head of the last request
 
 private:
     QByteArray body;

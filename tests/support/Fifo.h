@@ -23,8 +23,8 @@ public:
 
 private:
     QString fifoPath;
-    std::atomic<bool> done{false};
-    std::atomic<bool> stuck{false};
+    std::atomic<bool> done {false};
+    std::atomic<bool> stuck {false};
     std::thread watchdog;
 };
 

@@ -10,7 +10,7 @@ QString iaslPath();
 
 struct IaslResult {
     int exitCode = -1;
-    QByteArray output;  // standard output and standard error merged
+    QByteArray output; // standard output and standard error merged
 };
 
 // Runs iasl with the given arguments in `workDir`.

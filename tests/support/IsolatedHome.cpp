@@ -8,8 +8,8 @@
 namespace orvane::test {
 
 IsolatedHome::IsolatedHome(const QString &homeName)
-    : home(homeName.isEmpty() ? dir.path() : QDir(dir.path()).filePath(homeName))
-    , oldHome(qgetenv("HOME")), oldDataHome(qgetenv("XDG_DATA_HOME")), hadDataHome(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+    : home(homeName.isEmpty() ? dir.path() : QDir(dir.path()).filePath(homeName)), oldHome(qgetenv("HOME")),
+      oldDataHome(qgetenv("XDG_DATA_HOME")), hadDataHome(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
 {
     QDir(home).mkpath(QStringLiteral(".local/share"));
     qputenv("HOME", home.toLocal8Bit());
@@ -35,7 +35,7 @@ QString IsolatedHome::dataHome() const
 bool IsolatedHome::holdsFileNamed(const QString &name) const
 {
     QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
+        QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         if (it.fileName() == name)

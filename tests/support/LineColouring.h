@@ -19,8 +19,8 @@ inline auto colouringOf(const TextLine &line)
     for (LineRuns::Cursor c(line.runs()); c.next(r);)
         runs.emplace_back(r.offset, r.length, r.type, r.style, r.placeholder);
     const QStringList symbols = line.LineSymbols() ? line.LineSymbols()->keys() : QStringList();
-    return std::make_tuple(runs, line.Context, bool(line.isBlockStart), bool(line.isBlockEnd), line.isHighlighted(),
-                           symbols);
+    return std::make_tuple(
+        runs, line.Context, bool(line.isBlockStart), bool(line.isBlockEnd), line.isHighlighted(), symbols);
 }
 
 // The lines of `mine` coloured otherwise than the same line of `fresh` (a

@@ -24,7 +24,7 @@ QMap<QString, QByteArray> OutsideFolder::content() const
     QMap<QString, QByteArray> entries;
     const QDir base(dir.path());
     QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
+        QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo entry(it.next());
         const QString name = base.relativeFilePath(entry.filePath());

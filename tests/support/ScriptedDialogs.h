@@ -16,10 +16,10 @@ namespace orvane::test {
 struct ShownDialog {
     enum class Kind { MessageBox, MessageDialog, OpenFile, SaveFile, ChooseColor };
     Kind kind;
-    QString text;            // message box text, or the dialog's main text / title / prompt
+    QString text; // message box text, or the dialog's main text / title / prompt
     MessageDialogSpec message;
     FileDialogSpec file;
-    QColor initialColor;     // colour pickers
+    QColor initialColor; // colour pickers
 };
 
 // Answers the program's modal dialogs from scripted queues and records them.
@@ -64,7 +64,7 @@ public:
 
     QStringList revealed;
     QList<QUrl> opened;
-    bool refuse = false;  // answer as a desktop that cannot open anything
+    bool refuse = false; // answer as a desktop that cannot open anything
 };
 
 } // namespace orvane::test

@@ -18,7 +18,7 @@ inline std::vector<uint32_t> soakSeeds(const std::vector<uint32_t> &defaults)
     if (env.isEmpty())
         return defaults;
     if (env == "random")
-        return {std::random_device{}()};
+        return {std::random_device {}()};
     const QList<QByteArray> bounds = env.split('-');
     if (bounds.size() == 2) {
         std::vector<uint32_t> seeds;

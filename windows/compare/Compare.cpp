@@ -6,8 +6,7 @@
 
 #include <QCloseEvent>
 
-Compare::Compare(QWidget *parent)
-    : QMainWindow(parent)
+Compare::Compare(QWidget *parent) : QMainWindow(parent)
 {
     Layout();
     CreateControls();

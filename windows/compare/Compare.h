@@ -54,16 +54,16 @@ public:
     // ---- controls, in the order the form makes them ------------------------
     // toolbar
     QFrame *ImageWell6 = nullptr;
-    QPushButton *BevelButton3 = nullptr;   // Go to line
-    QPushButton *BevelButton15 = nullptr;  // Load 2
-    QPushButton *BevelButton14 = nullptr;  // Load 1
-    QComboBox *PopupMenu1 = nullptr;       // Locate
+    QPushButton *BevelButton3 = nullptr; // Go to line
+    QPushButton *BevelButton15 = nullptr; // Load 2
+    QPushButton *BevelButton14 = nullptr; // Load 1
+    QComboBox *PopupMenu1 = nullptr; // Locate
     QLabel *StaticText1 = nullptr;
-    QPushButton *BevelButton6 = nullptr;   // Search
+    QPushButton *BevelButton6 = nullptr; // Search
     QCheckBox *search1 = nullptr;
     QCheckBox *search2 = nullptr;
     QLineEdit *Search = nullptr;
-    QPushButton *BevelButton5 = nullptr;   // Next
+    QPushButton *BevelButton5 = nullptr; // Next
     QCheckBox *set2 = nullptr;
     QCheckBox *set1 = nullptr;
     QLineEdit *textLine = nullptr;
@@ -76,9 +76,9 @@ public:
     CodeEditField *code = nullptr;
     QComboBox *syntax = nullptr;
     QScrollBar *horizontalSB = nullptr;
-    QLineEdit *thecommand = nullptr;       // bound to nothing
+    QLineEdit *thecommand = nullptr; // bound to nothing
     QLabel *StaticText15 = nullptr;
-    QTimer *tmPoller = nullptr;            // 10 ms, off until an erase starts
+    QTimer *tmPoller = nullptr; // 10 ms, off until an erase starts
     AuthorizationShell *authSh = nullptr;
     CodeEditField *code1 = nullptr;
     QScrollBar *horizontalSB1 = nullptr;
@@ -88,15 +88,15 @@ public:
     QLabel *StaticText16 = nullptr;
     QComboBox *syntax1 = nullptr;
     QFrame *ImageWell5 = nullptr;
-    QPushButton *BevelButton8 = nullptr;   // Compile DSDT (editor 1)
-    QPushButton *BevelButton16 = nullptr;  // Save .dsl (editor 1)
+    QPushButton *BevelButton8 = nullptr; // Compile DSDT (editor 1)
+    QPushButton *BevelButton16 = nullptr; // Save .dsl (editor 1)
     QLabel *StaticText17 = nullptr;
     QFrame *ImageWell7 = nullptr;
-    QPushButton *BevelButton17 = nullptr;  // Compile DSDT (editor 2)
-    QPushButton *BevelButton19 = nullptr;  // Save .dsl (editor 2)
+    QPushButton *BevelButton17 = nullptr; // Compile DSDT (editor 2)
+    QPushButton *BevelButton19 = nullptr; // Save .dsl (editor 2)
     QLabel *StaticText18 = nullptr;
-    QTimer *timerwindow = nullptr;         // one shot, 3000 ms: reveals DSDT1
-    QTimer *timerwindow1 = nullptr;        // one shot, 3000 ms: reveals DSDT2
+    QTimer *timerwindow = nullptr; // one shot, 3000 ms: reveals DSDT1
+    QTimer *timerwindow1 = nullptr; // one shot, 3000 ms: reveals DSDT2
 
     // The autocompletion words and the caret line last reported (1-based, 0
     // before any): one of each for both editors.
@@ -184,7 +184,7 @@ private:
         QWidget *widget;
         QRect base;
         int anchors;
-        QWidget *container;  // the image well it belongs to, or nullptr
+        QWidget *container; // the image well it belongs to, or nullptr
         int tab;
     };
     // Records a control the form has placed; its place now is its base.

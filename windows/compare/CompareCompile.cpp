@@ -81,9 +81,9 @@ bool Compare::_ToolsDSDTCompile_Action()
         return true;
     }
     if (CautionDialog::ask(QStringLiteral("You must save the file."),
-                           QStringLiteral("You have to save the dsdt.dsl file under the suggested path to avoid "
-                                          "compile errors (~/.local/share/Lumerant/DSDT/DSDTFiles)"),
-                           QStringLiteral("Save"), QStringLiteral("Cancel"))
+            QStringLiteral("You have to save the dsdt.dsl file under the suggested path to avoid "
+                           "compile errors (~/.local/share/Lumerant/DSDT/DSDTFiles)"),
+            QStringLiteral("Save"), QStringLiteral("Cancel"))
             == DialogService::Button::Action
         && DslFile::saveThroughDialog(DslFile::compilePromptDialog(), code->Text()) == DslFile::Saved::Written)
         compile();

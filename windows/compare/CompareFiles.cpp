@@ -24,8 +24,8 @@ const QString kImported = QStringLiteral("DSDTFiles/Importedforcompare");
 
 void reportUnreadable(const QString &path, const QString &why = QString())
 {
-    DialogService::instance().messageBox(QStringLiteral("Can´t read the file ") + path
-                                         + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+    DialogService::instance().messageBox(
+        QStringLiteral("Can´t read the file ") + path + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
 }
 
 } // namespace
@@ -75,8 +75,9 @@ void Compare::load(Side side)
     const auto dsl = FileTypes1::Acpicodedsl();
     const auto aml = FileTypes1::Acpicodeaml();
     if (dsl && aml)
-        spec.nameFilters = {QStringLiteral("Acpicode (*%1 *%2)").arg(dsl->extensions.value(0), aml->extensions.value(0)),
-                            FileTypes1::allFilesFilter()};
+        spec.nameFilters
+            = {QStringLiteral("Acpicode (*%1 *%2)").arg(dsl->extensions.value(0), aml->extensions.value(0)),
+                FileTypes1::allFilesFilter()};
     const QString chosen = DialogService::instance().openFile(spec);
     // A cancelled dialog keeps the editor's text.
     if (chosen.isEmpty())
@@ -100,18 +101,18 @@ void Compare::load(Side side)
         return;
     RealFolder scratch = imported.renewFolder(QFileInfo(folder).fileName());
     if (!scratch.write(QStringLiteral("dsdt.aml"), *bytes)) {
-        DialogService::instance().messageBox(
-            scratch ? QStringLiteral("Can´t write ") + scratch.filePath(QStringLiteral("dsdt.aml")) + QStringLiteral(": ")
-                          + scratch.error()
-                    : scratch.refusal());
+        DialogService::instance().messageBox(scratch ? QStringLiteral("Can´t write ")
+                                                           + scratch.filePath(QStringLiteral("dsdt.aml"))
+                                                           + QStringLiteral(": ") + scratch.error()
+                                                     : scratch.refusal());
         return;
     }
 
     if (QFileInfo(chosen).fileName().contains(QStringLiteral(".aml"), Qt::CaseInsensitive)
         || AcpiTableFile::isTable(*bytes, bytes->size())) {
         const ProcessResult result = DsdtPipeline::disassemble(scratch.path(), QStringLiteral("dsdt.aml"));
-        const std::optional<QString> source =
-            result.succeeded() ? DocumentText::read(scratch.filePath(QStringLiteral("dsdt.dsl"))) : std::nullopt;
+        const std::optional<QString> source
+            = result.succeeded() ? DocumentText::read(scratch.filePath(QStringLiteral("dsdt.dsl"))) : std::nullopt;
         if (!source) {
             Orvane::reportToolFailure(result.succeeded() ? 1 : result.exitStatus, result.output);
             return;

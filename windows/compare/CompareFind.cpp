@@ -2,8 +2,8 @@
 // tick: editor 1 first, then editor 2. Each editor keeps its own search position.
 #include "windows/compare/Compare.h"
 
-#include "editor/control/CodeEditField.h"
 #include "app/Translations.h"
+#include "editor/control/CodeEditField.h"
 #include "platform/CautionDialog.h"
 #include "windows/editor/AcpiLocate.h"
 #include "windows/editor/DigitKeyFilter.h"
@@ -54,8 +54,8 @@ void Compare::BevelButton6_Action()
         CodeEditField &e = *editor(side);
         if (e.TextLength() == 0) {
             CautionDialog::show(QStringLiteral("There is no code on editor."),
-                                QStringLiteral("You must extract your DSDT first try opening a .dsl or .aml file. "),
-                                Translations::kOk());
+                QStringLiteral("You must extract your DSDT first try opening a .dsl or .aml file. "),
+                Translations::kOk());
             continue;
         }
         TextSearch::resetToTop(e);
@@ -63,7 +63,7 @@ void Compare::BevelButton6_Action()
         if (position == 0) {
             e.setSelStart(0);
             CautionDialog::show(QStringLiteral("Can´t find the word on DSDT ") + number(side) + QLatin1Char('.'),
-                                QStringLiteral("Try changing the word. "), Translations::kOk());
+                QStringLiteral("Try changing the word. "), Translations::kOk());
             continue;
         }
         TextSearch::showMatch(e, position, word);
@@ -81,8 +81,8 @@ void Compare::BevelButton5_Action()
         CodeEditField &e = *editor(side);
         if (e.TextLength() == 0) {
             CautionDialog::show(QStringLiteral("There is no code on DSDT ") + number(side) + QStringLiteral(" editor."),
-                                QStringLiteral("You must extract your DSDT first, try opening a .dsl or .aml file. "),
-                                Translations::kOk());
+                QStringLiteral("You must extract your DSDT first, try opening a .dsl or .aml file. "),
+                Translations::kOk());
             continue;
         }
         int position = TextSearch::findFrom(e, word, e.SelStart() + e.SelLength() + 1);

@@ -4,15 +4,15 @@
 #include "windows/compare/Compare.h"
 
 #include "app/BundlePictures.h"
-#include "app/Menubar1.h"
+#include "app/FieldContextMenu.h"
 #include "app/FormBuilder.h"
+#include "app/Menubar1.h"
 #include "app/Translations.h"
 #include "app/WindowPlacement.h"
 #include "app/WorkingFilesEraser.h"
 #include "editor/control/CodeEditField.h"
 #include "editor/control/EditFieldControls.h"
 #include "platform/AuthorizationShell.h"
-#include "app/FieldContextMenu.h"
 #include "windows/editor/AcpiSearchTable.h"
 #include "windows/editor/DigitKeyFilter.h"
 #include "windows/editor/EditorHookup.h"
@@ -125,8 +125,8 @@ void Compare::_CreateControls0(FormBuilder &form)
                                         "\"registry info\" on Main pane) to look for your devices names/information "
                                         "if this popup menu can\xc2\xb4t find them.");
     track(PopupMenu1, TL, ImageWell6, 4);
-    StaticText1 = black(form.label(c, "StaticText1", Translations::klocate(), {416, 16, 75, 20}, true,
-                                   Qt::AlignHCenter));
+    StaticText1
+        = black(form.label(c, "StaticText1", Translations::klocate(), {416, 16, 75, 20}, true, Qt::AlignHCenter));
     track(StaticText1, TL, ImageWell6, 5);
     BevelButton6 = form.button(c, "BevelButton6", Translations::kSearch(), {638, 15, 75, 22}, false);
     track(BevelButton6, TL, ImageWell6, 6);
@@ -150,9 +150,8 @@ void Compare::_CreateControls0(FormBuilder &form)
 
     ToolPanel::Form placement;
     placement.origin = {1773, -7};
-    placement.colourRow = {QRect(1837, 890, 90, 22),  QRect(1768, 890, 69, 20), QRect(1726, 842, 90, 22),
-                           QRect(1936, 890, 76, 20),  QRect(1922, 842, 90, 22), QRect(1828, 843, 89, 20),
-                           QRect(1933, 654, 125, 22)};
+    placement.colourRow = {QRect(1837, 890, 90, 22), QRect(1768, 890, 69, 20), QRect(1726, 842, 90, 22),
+        QRect(1936, 890, 76, 20), QRect(1922, 842, 90, 22), QRect(1828, 843, 89, 20), QRect(1933, 654, 125, 22)};
     placement.add = QRect(1915, 409, 70, 22);
     placement.calculate = QRect(1915, 324, 70, 22);
     placement.boxesHoldControls = false;
@@ -180,8 +179,8 @@ void Compare::_CreateControls1(FormBuilder &form)
     const int TL = Top;
     using Size = FormBuilder::FontSize;
 
-    StaticText14 = black(form.label(c, "StaticText14", QStringLiteral("Syntax:"), {2044, 844, 51, 20}, false,
-                                    Qt::AlignRight, Size::Small));
+    StaticText14 = black(form.label(
+        c, "StaticText14", QStringLiteral("Syntax:"), {2044, 844, 51, 20}, false, Qt::AlignRight, Size::Small));
     track(StaticText14, TL, nullptr, 20);
     verticalSB = form.scrollBar(c, "verticalSB", Qt::Vertical, {500, 50, 16, 542}, Qt::StrongFocus);
     track(verticalSB, Top | Bottom, nullptr, 3);
@@ -198,8 +197,8 @@ void Compare::_CreateControls1(FormBuilder &form)
     thecommand = form.field(c, "thecommand", {1939, 701, 144, 22});
     FormBuilder::setBlackOnWhite(thecommand);
     track(thecommand, TL, nullptr, 23);
-    StaticText15 = black(form.label(c, "StaticText15", QStringLiteral("The command to authorize"),
-                                    {1738, 702, 196, 20}, false, Qt::AlignLeft));
+    StaticText15 = black(form.label(
+        c, "StaticText15", QStringLiteral("The command to authorize"), {1738, 702, 196, 20}, false, Qt::AlignLeft));
     track(StaticText15, TL, nullptr, 22);
     m_eraser = WorkingFilesEraser::createFor(this, tmPoller, authSh);
     code1 = form.place(new CodeEditField(c), "code1", {521, 50, 500, 527});
@@ -227,16 +226,16 @@ void Compare::_CreateControls2(FormBuilder &form)
     QFont large = FormBuilder::systemFont(true);
     large.setPointSize(24);
 
-    StaticText16 = black(form.label(c, "StaticText16", QStringLiteral("Syntax:"), {2042, 876, 51, 20}, false,
-                                    Qt::AlignRight, Size::Small));
+    StaticText16 = black(form.label(
+        c, "StaticText16", QStringLiteral("Syntax:"), {2042, 876, 51, 20}, false, Qt::AlignRight, Size::Small));
     track(StaticText16, Top, nullptr, 31);
     syntax1 = form.popup(c, "syntax1", {}, {1926, 788, 137, 20}, Size::Small);
     track(syntax1, Top, nullptr, 32);
 
     // The two bars are one form shifted by the distance between the editors.
     const auto bottomBar = [&](int dx, const char *wellName, const char *compileName, const char *saveName,
-                               const char *labelName, const QString &number, QFrame *&wellOut,
-                               QPushButton *&compileOut, QPushButton *&saveOut, QLabel *&labelOut, int wellTab) {
+                               const char *labelName, const QString &number, QFrame *&wellOut, QPushButton *&compileOut,
+                               QPushButton *&saveOut, QLabel *&labelOut, int wellTab) {
         wellOut = form.well(c, wellName, {53 + dx, 601, 394, 35});
         track(wellOut, Bottom, nullptr, wellTab);
         compileOut = form.button(c, compileName, Translations::kCompileDSDT(), {69 + dx, 608, 109, 22}, false, true);
@@ -252,9 +251,9 @@ void Compare::_CreateControls2(FormBuilder &form)
         track(labelOut, Top, wellOut, 3);
     };
     bottomBar(0, "ImageWell5", "BevelButton8", "BevelButton16", "StaticText17", QStringLiteral("1"), ImageWell5,
-              BevelButton8, BevelButton16, StaticText17, 36);
+        BevelButton8, BevelButton16, StaticText17, 36);
     bottomBar(521, "ImageWell7", "BevelButton17", "BevelButton19", "StaticText18", QStringLiteral("2"), ImageWell7,
-              BevelButton17, BevelButton19, StaticText18, 37);
+        BevelButton17, BevelButton19, StaticText18, 37);
 
     timerwindow = FormBuilder::timer(this, "timerwindow", 3000, true);
     timerwindow1 = FormBuilder::timer(this, "timerwindow1", 3000, true);
@@ -280,7 +279,8 @@ void Compare::chainTabOrder()
     const auto byTab = [](const Placed *a, const Placed *b) { return a->tab < b->tab; };
     std::stable_sort(top.begin(), top.end(), byTab);
     std::vector<QWidget *> chain;
-    const auto tabStop = [](QWidget *w) { return (w->focusPolicy() & Qt::TabFocus) && !qobject_cast<CodeEditField *>(w); };
+    const auto tabStop
+        = [](QWidget *w) { return (w->focusPolicy() & Qt::TabFocus) && !qobject_cast<CodeEditField *>(w); };
     for (const Placed *p : top) {
         if (tabStop(p->widget))
             chain.push_back(p->widget);

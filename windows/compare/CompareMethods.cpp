@@ -31,7 +31,7 @@ void Compare::extract()
         const QString dsdtFiles = WorkingFolder::file(QStringLiteral("DSDTFiles"));
         if (RealFolder::open(dsdtFiles, RealFolder::Make::Yes))
             DocumentText::write(QDir(dsdtFiles).filePath(QStringLiteral("dsdt.dsl")), *extraction.source,
-                                DocumentText::Encoding::MacRoman);
+                DocumentText::Encoding::MacRoman);
         code->setText(*extraction.source);
         encoding(Side::One) = DocumentText::Encoding::Utf8;
         return;
@@ -56,8 +56,8 @@ void Compare::backupdsl()
     kind.taken = QStringLiteral("Ya existe una copia de dsdt.dsl");
     kind.takenExplanation = QStringLiteral("Select a new name for the file.");
     kind.savedExplanation = QStringLiteral("You can find it under ")
-        + WorkingFolder::file(QStringLiteral("DSDTFiles/DSLBackup"))
-        + QStringLiteral(" or under Tools>DSDT files folder for fast access.");
+                            + WorkingFolder::file(QStringLiteral("DSDTFiles/DSLBackup"))
+                            + QStringLiteral(" or under Tools>DSDT files folder for fast access.");
     WorkingFileBackup::make(kind);
 }
 

@@ -1,10 +1,10 @@
 #include "windows/editor/AcpiLocate.h"
 
+#include "app/Translations.h"
 #include "editor/control/CharClasses.h"
 #include "editor/control/CodeEditField.h"
-#include "windows/editor/AcpiSearchTable.h"
-#include "app/Translations.h"
 #include "platform/CautionDialog.h"
+#include "windows/editor/AcpiSearchTable.h"
 #include "windows/editor/TextSearch.h"
 
 #include <QRegularExpression>
@@ -34,9 +34,7 @@ int findWholeWord(CodeEditField &code, const QString &word)
 {
     const QRegularExpression pattern = wholeWordPattern(word);
     const int hit = TextSearch::scan(code, 0, 1, CharClasses::charCount(word),
-                                     [&pattern](const QString &piece, qsizetype from) {
-                                         return pattern.match(piece, from).capturedStart();
-                                     });
+        [&pattern](const QString &piece, qsizetype from) { return pattern.match(piece, from).capturedStart(); });
     return std::max(hit, 0);
 }
 
@@ -54,8 +52,8 @@ AcpiLocate::Result AcpiLocate::locate(CodeEditField &code, const QString &label)
 {
     if (code.TextLength() == 0) {
         CautionDialog::show(QStringLiteral("You can´t search cause the editor window is empty."),
-                            QStringLiteral("You have to extract first your DSDT or open a DSDT compatible file first. "),
-                            Translations::kOk());
+            QStringLiteral("You have to extract first your DSDT or open a DSDT compatible file first. "),
+            Translations::kOk());
         return Result::EmptyEditor;
     }
     const std::optional<QString> term = AcpiSearchTable::termFor(label);

@@ -17,8 +17,8 @@ public:
 
     enum class Result {
         EmptyEditor, // the empty-editor notice was shown; nothing changed
-        NoRow,       // the label is no device ("Select...", a separator): nothing changed
-        Located,     // caret before the hit (0 when none), its line the fourth row
+        NoRow, // the label is no device ("Select...", a separator): nothing changed
+        Located, // caret before the hit (0 when none), its line the fourth row
     };
     // Finds the device of the popup row `label` in `code`.
     static Result locate(CodeEditField &code, const QString &label);

@@ -1,3 +1,5 @@
+// One entry a line, as a table reads best.
+// clang-format off
 #include "windows/editor/AutocompleteWords.h"
 
 const char kAutocompleteWords[] =
@@ -136,3 +138,4 @@ const char kAutocompleteWords[] =
     "winner winter wire wise wish within without witness woman wonder wonderful wood wooden work worker "
     "working world worried worry worse worth would write writing wrong yeah year yellow yesterday yet "
     "you young your yourself youth superlongwordtocheckautosizingofoptionswindow";
+// clang-format on

@@ -24,9 +24,10 @@ qint64 ColourFile::parseNumber(const QString &text)
     qint64 value = 0;
     for (; i < n; ++i) {
         const int digit = text[i].isDigit() && text[i].unicode() < 128
-            ? text[i].unicode() - '0'
-            : (base == 16 && QStringLiteral("abcdef").contains(text[i].toLower()) ? 10 + text[i].toLower().unicode() - 'a'
-                                                                                   : -1);
+                              ? text[i].unicode() - '0'
+                              : (base == 16 && QStringLiteral("abcdef").contains(text[i].toLower())
+                                      ? 10 + text[i].toLower().unicode() - 'a'
+                                      : -1);
         if (digit < 0)
             break;
         // Past 2^40 no further digit changes the low 24 bits that make the colour.

@@ -5,9 +5,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-DigitKeyFilter::DigitKeyFilter(QWidget *field, KeyDown keyDown)
-    : QObject(field)
-    , m_keyDown(std::move(keyDown))
+DigitKeyFilter::DigitKeyFilter(QWidget *field, KeyDown keyDown) : QObject(field), m_keyDown(std::move(keyDown))
 {
     field->installEventFilter(this);
 }
@@ -31,8 +29,7 @@ bool DigitKeyFilter::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     for (const QKeySequence::StandardKey command : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
-                                                    QKeySequence::SelectAll, QKeySequence::Undo,
-                                                    QKeySequence::Redo}) {
+             QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo}) {
         if (key->matches(command))
             return false;
     }

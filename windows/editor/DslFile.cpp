@@ -28,8 +28,8 @@ bool DslFile::write(const QString &path, const QString &text, DocumentText::Enco
     return false;
 }
 
-DslFile::Saved DslFile::saveThroughDialog(const FileDialogSpec &spec, const QString &text,
-                                          DocumentText::Encoding encoding)
+DslFile::Saved DslFile::saveThroughDialog(
+    const FileDialogSpec &spec, const QString &text, DocumentText::Encoding encoding)
 {
     const QString path = DialogService::instance().saveFile(spec);
     if (path.isEmpty())

@@ -18,11 +18,11 @@ public:
 
     // Writes the text; a file that cannot be written is reported as
     // "Can´t write " + path + ": " + the system's reason, and false is returned.
-    static bool write(const QString &path, const QString &text,
-                      DocumentText::Encoding encoding = DocumentText::Encoding::MacRoman);
+    static bool write(
+        const QString &path, const QString &text, DocumentText::Encoding encoding = DocumentText::Encoding::MacRoman);
     // Asks for a file with `spec`, then writes it.
     static Saved saveThroughDialog(const FileDialogSpec &spec, const QString &text,
-                                   DocumentText::Encoding encoding = DocumentText::Encoding::MacRoman);
+        DocumentText::Encoding encoding = DocumentText::Encoding::MacRoman);
 
     // The dialog of File > Save .dsl: "dsdt.dsl" in the home folder, .dsl files.
     static FileDialogSpec saveDslDialog();

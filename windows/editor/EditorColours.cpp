@@ -13,8 +13,7 @@ namespace {
 const QString kPrompt = QStringLiteral("Choose a color");
 
 // The field's colour, applied through `apply`, and the field rewritten in its text form.
-template <typename Apply>
-void applyField(QLineEdit *field, Apply apply)
+template <typename Apply> void applyField(QLineEdit *field, Apply apply)
 {
     const QColor colour = ColourFile::colourOf(field->text());
     apply(colour);
@@ -23,8 +22,7 @@ void applyField(QLineEdit *field, Apply apply)
 
 // The picked colour, applied through `apply` and put in the field; a cancelled
 // picker changes nothing.
-template <typename Apply>
-void pick(const QColor &initial, QLineEdit *field, Apply apply)
+template <typename Apply> void pick(const QColor &initial, QLineEdit *field, Apply apply)
 {
     const QColor chosen = DialogService::instance().chooseColor(kPrompt, initial);
     if (!chosen.isValid())

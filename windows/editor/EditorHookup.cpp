@@ -1,8 +1,8 @@
 #include "windows/editor/EditorHookup.h"
 
 #include "editor/control/CodeEditField.h"
-#include "editor/syntax/AutocompleteOptions.h"
 #include "editor/control/EditFieldControls.h"
+#include "editor/syntax/AutocompleteOptions.h"
 #include "editor/syntax/PaTrie.h"
 #include "windows/editor/AutocompleteWords.h"
 
@@ -20,10 +20,7 @@ class KeyModifierWatch : public QObject
 {
 public:
     using QObject::QObject;
-    Qt::KeyboardModifiers modifiers() const
-    {
-        return handling ? current : QGuiApplication::keyboardModifiers();
-    }
+    Qt::KeyboardModifiers modifiers() const { return handling ? current : QGuiApplication::keyboardModifiers(); }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -50,15 +47,9 @@ KeyModifierWatch *watchOf(const CodeEditField *code)
 } // namespace
 
 EditorHookup::EditorHookup(CodeEditField *code, QScrollBar *horizontalSB, QScrollBar *verticalSB,
-                           EditFieldControls *fieldInfo, WindowState &state,
-                           std::function<void(bool)> setWindowModified, QObject *parent)
-    : QObject(parent)
-    , m_code(code)
-    , m_horizontalSB(horizontalSB)
-    , m_verticalSB(verticalSB)
-    , m_fieldInfo(fieldInfo)
-    , m_state(state)
-    , m_setWindowModified(std::move(setWindowModified))
+    EditFieldControls *fieldInfo, WindowState &state, std::function<void(bool)> setWindowModified, QObject *parent)
+    : QObject(parent), m_code(code), m_horizontalSB(horizontalSB), m_verticalSB(verticalSB), m_fieldInfo(fieldInfo),
+      m_state(state), m_setWindowModified(std::move(setWindowModified))
 {
     code->installEventFilter(new KeyModifierWatch(code));
 
@@ -69,16 +60,14 @@ EditorHookup::EditorHookup(CodeEditField *code, QScrollBar *horizontalSB, QScrol
 
     code->onOpen = [this] { code_Open(); };
     code->onAutocompleteOptionsForPrefix = [this](const QString &p) { return code_AutocompleteOptionsForPrefix(p); };
-    code->onShouldTriggerAutocomplete = [this](const QString &key, bool has) {
-        return code_ShouldTriggerAutocomplete(key, has);
-    };
+    code->onShouldTriggerAutocomplete
+        = [this](const QString &key, bool has) { return code_ShouldTriggerAutocomplete(key, has); };
     code->onSelChanged = [this](int line, int column, int length) { code_SelChanged(line, column, length); };
     code->onHighlightingComplete = [this] { code_HighlightingComplete(); };
     code->onTextChanged = [this] { code_TextChanged(); };
     code->onUseBackgroundColorForLine = [this](int line, QColor &c) { return code_UseBackgroundColorForLine(line, c); };
-    code->onPaintBelowLine = [this](int line, QPainter &g, int x, int y, int w, int h) {
-        code_PaintBelowLine(line, g, x, y, w, h);
-    };
+    code->onPaintBelowLine
+        = [this](int line, QPainter &g, int x, int y, int w, int h) { code_PaintBelowLine(line, g, x, y, w, h); };
     // Selecting a placeholder does nothing beyond the editor's own handling.
     code->onPlaceholderSelected = [](const QString &, int, TextLine *, TextPlaceholder *, bool) {};
 }

@@ -39,9 +39,8 @@ public:
     };
 
     // `setWindowModified` sets the window's modified mark.
-    EditorHookup(CodeEditField *code, QScrollBar *horizontalSB, QScrollBar *verticalSB,
-                 EditFieldControls *fieldInfo, WindowState &state,
-                 std::function<void(bool)> setWindowModified, QObject *parent);
+    EditorHookup(CodeEditField *code, QScrollBar *horizontalSB, QScrollBar *verticalSB, EditFieldControls *fieldInfo,
+        WindowState &state, std::function<void(bool)> setWindowModified, QObject *parent);
 
     // The caret row's background and the colour of its two rules.
     static constexpr unsigned kCaretRowColour = 0xFFFEE4;

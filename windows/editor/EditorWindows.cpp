@@ -5,6 +5,5 @@
 
 void registerEditorWindows()
 {
-    WindowRegistry::registerShown<Window1>(QStringLiteral("Window1"),
-                                           WindowRegistry::SharedPolicy::AnyOpenInstance);
+    WindowRegistry::registerShown<Window1>(QStringLiteral("Window1"), WindowRegistry::SharedPolicy::AnyOpenInstance);
 }

@@ -1,7 +1,7 @@
 #include "windows/editor/FindSteps.h"
 
-#include "editor/control/CodeEditField.h"
 #include "app/Translations.h"
+#include "editor/control/CodeEditField.h"
 #include "platform/CautionDialog.h"
 #include "windows/editor/NumericField.h"
 #include "windows/editor/TextSearch.h"
@@ -13,13 +13,12 @@ bool refusedForEmptyFields(CodeEditField &code, const QString &word)
 {
     if (word.isEmpty()) {
         CautionDialog::show(QStringLiteral("There is no code on the editor to perform a search."),
-                            QStringLiteral("FIll the search field to begin. "), Translations::kOk());
+            QStringLiteral("FIll the search field to begin. "), Translations::kOk());
         return true;
     }
     if (code.TextLength() == 0) {
         CautionDialog::show(QStringLiteral("There is no code on editor."),
-                            QStringLiteral("You must extract your DSDT first try opening a .dsl or .aml file. "),
-                            Translations::kOk());
+            QStringLiteral("You must extract your DSDT first try opening a .dsl or .aml file. "), Translations::kOk());
         return true;
     }
     return false;
@@ -27,8 +26,8 @@ bool refusedForEmptyFields(CodeEditField &code, const QString &word)
 
 void wordNotFound()
 {
-    CautionDialog::show(QStringLiteral("Can´t find the word."), QStringLiteral("Try changing the word. "),
-                        Translations::kOk());
+    CautionDialog::show(
+        QStringLiteral("Can´t find the word."), QStringLiteral("Try changing the word. "), Translations::kOk());
 }
 
 } // namespace
@@ -70,25 +69,24 @@ void FindSteps::replace(CodeEditField &code, const QString &word, const QString 
     const QString refused = QStringLiteral("The searched word can´t be replaced.");
     if (code.TextLength() == 0) {
         CautionDialog::show(QStringLiteral("You can´t replace the searched word cause there is no code on the editor."),
-                            QStringLiteral("You have to extract first your DSDT or open a compatible DSDT file. "),
-                            Translations::kOk());
+            QStringLiteral("You have to extract first your DSDT or open a compatible DSDT file. "),
+            Translations::kOk());
         return;
     }
     if (word.isEmpty()) {
-        CautionDialog::show(refused, QStringLiteral("Debes de rellenar primero el campo de Search. "),
-                            Translations::kOk());
+        CautionDialog::show(
+            refused, QStringLiteral("Debes de rellenar primero el campo de Search. "), Translations::kOk());
         return;
     }
     // Replacing by nothing would delete every occurrence; it is refused.
     if (replacement.isEmpty()) {
-        CautionDialog::show(refused, QStringLiteral("Debes de rellenar primero el campo de reemplazo. "),
-                            Translations::kOk());
+        CautionDialog::show(
+            refused, QStringLiteral("Debes de rellenar primero el campo de reemplazo. "), Translations::kOk());
         return;
     }
     TextSearch::resetToTop(code);
     if (TextSearch::findFrom(code, word, 1) == 0) {
-        CautionDialog::show(refused, QStringLiteral("Can´t find the word, try a different one. "),
-                            Translations::kOk());
+        CautionDialog::show(refused, QStringLiteral("Can´t find the word, try a different one. "), Translations::kOk());
         return;
     }
     TextSearch::replaceAll(code, word, replacement);
@@ -99,13 +97,12 @@ std::optional<qint64> FindSteps::lineToGoTo(CodeEditField &code, const QString &
     const qint64 line = NumericField::value(lineText);
     if (code.TextLength() == 0) {
         CautionDialog::show(QStringLiteral("There is no code on editor to go to."),
-                            QStringLiteral("You have to extract first your DSDT or open a compatible DSDT file"),
-                            Translations::kOk());
+            QStringLiteral("You have to extract first your DSDT or open a compatible DSDT file"), Translations::kOk());
         return std::nullopt;
     }
     if (line == 0) {
         CautionDialog::show(QStringLiteral("Search field empty."),
-                            QStringLiteral("Write down a line number to go to. "), Translations::kOk());
+            QStringLiteral("Write down a line number to go to. "), Translations::kOk());
         return std::nullopt;
     }
     return line;

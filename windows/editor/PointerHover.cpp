@@ -4,9 +4,7 @@
 #include <QWidget>
 
 PointerHover::PointerHover(QWidget *control, std::function<void()> enter, std::function<void()> exit)
-    : QObject(control)
-    , m_enter(std::move(enter))
-    , m_exit(std::move(exit))
+    : QObject(control), m_enter(std::move(enter)), m_exit(std::move(exit))
 {
     control->installEventFilter(this);
 }

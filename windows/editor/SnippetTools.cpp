@@ -4,9 +4,9 @@
 #include "app/FolderListing.h"
 #include "app/SnippetFile.h"
 #include "editor/control/CodeEditField.h"
+#include "platform/CautionDialog.h"
 #include "platform/DesktopServices.h"
 #include "platform/DialogService.h"
-#include "platform/CautionDialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -36,14 +36,14 @@ void SnippetTools::Add(CodeEditField &code, QLineEdit *name, QComboBox *popup)
     }
     QString why;
     if (!SnippetFile::save(snippet, code.Text(), &why)) {
-        DialogService::instance().messageBox(QStringLiteral("Can´t write the file ") + SnippetFile::pathFor(snippet)
-                                             + QStringLiteral(": ") + why);
+        DialogService::instance().messageBox(
+            QStringLiteral("Can´t write the file ") + SnippetFile::pathFor(snippet) + QStringLiteral(": ") + why);
         return;
     }
     name->clear();
     rebuildList(popup);
     CautionDialog::show(QStringLiteral("Code saved!."),
-                             QStringLiteral("Now you can find your new code under \"Custom code\" popup menu"));
+        QStringLiteral("Now you can find your new code under \"Custom code\" popup menu"));
 }
 
 void SnippetTools::rebuildList(QComboBox *popup)

@@ -23,16 +23,14 @@ void reportUnusable(const QFileInfo &item, const QString &explanation)
     if (reported.contains(path))
         return;
     reported.insert(path);
-    CautionDialog::show(QStringLiteral("The syntax definition \"%1\" cannot be used.").arg(path), explanation,
-                        Translations::kOk());
+    CautionDialog::show(
+        QStringLiteral("The syntax definition \"%1\" cannot be used.").arg(path), explanation, Translations::kOk());
 }
 
 } // namespace
 
 SyntaxChooser::SyntaxChooser(QComboBox *syntax, CodeEditField *code, QObject *parent)
-    : QObject(parent)
-    , m_syntax(syntax)
-    , m_code(code)
+    : QObject(parent), m_syntax(syntax), m_code(code)
 {
     connect(syntax, &QComboBox::currentIndexChanged, this, &SyntaxChooser::syntax_Change);
 }

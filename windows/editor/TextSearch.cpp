@@ -24,9 +24,7 @@ int TextSearch::findFrom(CodeEditField &code, const QString &word, int from)
     if (word.isEmpty() || from < 1)
         return 0;
     const int hit = scan(code, from - 1, 0, CharClasses::charCount(word) - 1,
-                         [&word](const QString &piece, qsizetype start) {
-                             return piece.indexOf(word, start, Qt::CaseInsensitive);
-                         });
+        [&word](const QString &piece, qsizetype start) { return piece.indexOf(word, start, Qt::CaseInsensitive); });
     return hit + 1;
 }
 

@@ -132,9 +132,8 @@ void ToolPanel::buildBoxes(FormBuilder &form)
     placed(hex, ImageWell3, 3);
     BevelButton11 = form.button(in(ImageWell3), "BevelButton11", Translations::kCalculate(),
         m_form.calculate.value_or(at(215, 331, 70, 22)), true);
-    FormBuilder::setHelpTag(BevelButton11,
-        "It calculates de value from \"Dec\" (decimal) and converts it to \"Hex\" "
-        "(Hexadecimal).\r");
+    FormBuilder::setHelpTag(BevelButton11, "It calculates de value from \"Dec\" (decimal) and converts it to \"Hex\" "
+                                           "(Hexadecimal).\r");
     placed(BevelButton11, ImageWell3, 4);
     StaticText5 = form.label(in(ImageWell3), "StaticText5", QStringLiteral("Hex."), at(107, 333, 28, 20), true, left);
     placed(StaticText5, ImageWell3, 2);
@@ -147,9 +146,8 @@ void ToolPanel::buildBoxes(FormBuilder &form)
     Replace = form.field(in(ImageWell4), "Replace", at(139, 222, 107, 22));
     placed(Replace, ImageWell4, 6);
     BevelButton4 = form.button(in(ImageWell4), "BevelButton4", Translations::kReplace(), at(51, 222, 75, 22), true);
-    FormBuilder::setHelpTag(BevelButton4,
-        "Look into the code and replaces the word set on \"Search\" by the one under "
-        "\"Replace\"\r");
+    FormBuilder::setHelpTag(BevelButton4, "Look into the code and replaces the word set on \"Search\" by the one under "
+                                          "\"Replace\"\r");
     placed(BevelButton4, ImageWell4, 5);
 }
 

@@ -17,8 +17,8 @@
 #include "windows/editor/DslCompiler.h"
 #include "windows/editor/DslFile.h"
 #include "windows/editor/SnippetTools.h"
-#include "windows/editor/ToolPanel.h"
 #include "windows/editor/SyntaxChooser.h"
+#include "windows/editor/ToolPanel.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -34,8 +34,7 @@ constexpr int kClientHeight = 646;
 constexpr int kMinimumClientWidth = 705;
 } // namespace
 
-Window1::Window1(QWidget *parent)
-    : QMainWindow(parent)
+Window1::Window1(QWidget *parent) : QMainWindow(parent)
 {
     Layout();
     CreateControls();
@@ -72,8 +71,8 @@ void Window1::Layout()
 
 void Window1::connectOwnEvents()
 {
-    m_hookup = new EditorHookup(code, horizontalSB, verticalSB, fieldInfo, m_state,
-                                [this](bool modified) { setModifiedMark(modified); }, this);
+    m_hookup = new EditorHookup(
+        code, horizontalSB, verticalSB, fieldInfo, m_state, [this](bool modified) { setModifiedMark(modified); }, this);
     m_syntaxChooser = new SyntaxChooser(syntax, code, this);
     m_eraser = new WorkingFilesEraser(authSh, tmPoller, this);
     // An erase ends some time after Eraseall returned.
@@ -155,7 +154,7 @@ bool Window1::Event_CancelClose(bool)
     if (!code->IsDirty())
         return false;
     switch (CautionDialog::ask(QStringLiteral("Do you want to save the file?."), QString(), QStringLiteral("Save"),
-                               QStringLiteral("Cancel"), QStringLiteral("Don´t save"))) {
+        QStringLiteral("Cancel"), QStringLiteral("Don´t save"))) {
     case DialogService::Button::Action:
         // A cancelled dialog or a file that cannot be written keeps the window.
         return DslFile::saveThroughDialog(DslFile::closePromptDialog(), code->Text(), m_documentEncoding)

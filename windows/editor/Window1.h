@@ -49,30 +49,30 @@ public:
     // colour fields (hidden) and Text color (beyond the right edge).
     ToolPanel *panel = nullptr;
     // In the panel's "ACPI search" box.
-    QPushButton *BevelButton3 = nullptr;   // Go to line
+    QPushButton *BevelButton3 = nullptr; // Go to line
     QLineEdit *textLine = nullptr;
-    QPushButton *BevelButton5 = nullptr;   // Next
-    QPushButton *BevelButton6 = nullptr;   // Search
+    QPushButton *BevelButton5 = nullptr; // Next
+    QPushButton *BevelButton6 = nullptr; // Search
     QLineEdit *Search = nullptr;
-    QComboBox *PopupMenu1 = nullptr;       // Locate
+    QComboBox *PopupMenu1 = nullptr; // Locate
     QLabel *StaticText1 = nullptr;
-    QFrame *ImageWell5 = nullptr;          // "DSDT" box
-    QPushButton *BevelButton7 = nullptr;   // Install DSDT
-    QPushButton *BevelButton8 = nullptr;   // Compile DSDT
+    QFrame *ImageWell5 = nullptr; // "DSDT" box
+    QPushButton *BevelButton7 = nullptr; // Install DSDT
+    QPushButton *BevelButton8 = nullptr; // Compile DSDT
     QLabel *StaticText14 = nullptr;
     QScrollBar *verticalSB = nullptr;
     EditFieldControls *fieldInfo = nullptr; // above the client area
     CodeEditField *code = nullptr;
-    QComboBox *syntax = nullptr;           // hidden syntax chooser
+    QComboBox *syntax = nullptr; // hidden syntax chooser
     QScrollBar *horizontalSB = nullptr;
-    QLineEdit *thecommand = nullptr;       // hidden, unused
+    QLineEdit *thecommand = nullptr; // hidden, unused
     QLabel *StaticText15 = nullptr;
-    QTimer *tmPoller = nullptr;            // polls authSh; off, 10 ms
+    QTimer *tmPoller = nullptr; // polls authSh; off, 10 ms
     AuthorizationShell *authSh = nullptr;
-    QTimer *timerwindow = nullptr;         // reveals DSDTFiles; off, 3000 ms, single shot
+    QTimer *timerwindow = nullptr; // reveals DSDTFiles; off, 3000 ms, single shot
 
     // The window's properties.
-    QString user;                          // name of the home folder, set by Event_Open
+    QString user; // name of the home folder, set by Event_Open
     const std::shared_ptr<PaTrie> &MyAutocomplete() const { return m_state.MyAutocomplete; }
     qint32 lastLine() const { return m_state.lastLine; }
 
@@ -123,9 +123,9 @@ public:
     // ACPI search: Locate, then back to "Select..." after a hit.
     void PopupMenu1_Change();
     int FindWholeWord(const QString &text, const QString &word);
-    void BevelButton6_Action();   // Search
-    void BevelButton5_Action();   // Next
-    void BevelButton3_Action();   // Go to line
+    void BevelButton6_Action(); // Search
+    void BevelButton5_Action(); // Next
+    void BevelButton3_Action(); // Go to line
     // The line field: true swallows the typed key.
     bool textLine_KeyDown(const QString &key);
     // Contextual menus: true shows the filled base menu.

@@ -41,12 +41,13 @@ void Window1::compileWith(bool fromMenu)
     const QString dsl = WorkingFolder::file(QStringLiteral("DSDTFiles/dsdt.dsl"));
     const QString text = code->Text();
     while (!QFileInfo::exists(dsl)) {
-        const QString message =
-            fromMenu ? QStringLiteral("You must save the file.") : Translations::kYouMustSaveTheFile();
-        const QString explanation = fromMenu
-            ? QStringLiteral("You have to save the dsdt.dsl file under the suggested path to avoid compile errors "
-                             "(~/.local/share/Lumerant/DSDT/DSDTFiles)")
-            : Translations::kYouHaveToSaveTheDsdtdslFileUnder();
+        const QString message
+            = fromMenu ? QStringLiteral("You must save the file.") : Translations::kYouMustSaveTheFile();
+        const QString explanation
+            = fromMenu ? QStringLiteral(
+                  "You have to save the dsdt.dsl file under the suggested path to avoid compile errors "
+                  "(~/.local/share/Lumerant/DSDT/DSDTFiles)")
+                       : Translations::kYouHaveToSaveTheDsdtdslFileUnder();
         if (CautionDialog::ask(message, explanation, QStringLiteral("Save"), QStringLiteral("Cancel"))
             != DialogService::Button::Action)
             return;

@@ -106,10 +106,23 @@ void Window1::setTabChain()
     const QList<QWidget *> chain = {
         verticalSB,
         // ACPI search
-        PopupMenu1, Search, BevelButton5, panel->BevelButton4, panel->Replace, BevelButton3, textLine,
-        panel->caracteres, panel->hex, panel->BevelButton11, // Hexa converter
-        panel->customcodefield, panel->PopupMenu5,           // Custom code
-        panel->backcol, panel->textcol, panel->wincol, syntax, thecommand,
+        PopupMenu1,
+        Search,
+        BevelButton5,
+        panel->BevelButton4,
+        panel->Replace,
+        BevelButton3,
+        textLine,
+        panel->caracteres,
+        panel->hex,
+        panel->BevelButton11, // Hexa converter
+        panel->customcodefield,
+        panel->PopupMenu5, // Custom code
+        panel->backcol,
+        panel->textcol,
+        panel->wincol,
+        syntax,
+        thecommand,
         horizontalSB,
     };
     for (int i = 1; i < chain.size(); ++i)

@@ -23,12 +23,10 @@ void Window1::connectTools()
     connect(BevelButton5, &QPushButton::clicked, this, &Window1::BevelButton5_Action);
     connect(BevelButton3, &QPushButton::clicked, this, &Window1::BevelButton3_Action);
     DigitKeyFilter::install(textLine, [this](const QString &key) { return textLine_KeyDown(key); });
-    FieldContextMenu::install(Search, [this](QMenu *base, int x, int y) {
-        return Search_ConstructContextualMenu(base, x, y);
-    });
-    FieldContextMenu::install(textLine, [this](QMenu *base, int x, int y) {
-        return textLine_ConstructContextualMenu(base, x, y);
-    });
+    FieldContextMenu::install(
+        Search, [this](QMenu *base, int x, int y) { return Search_ConstructContextualMenu(base, x, y); });
+    FieldContextMenu::install(
+        textLine, [this](QMenu *base, int x, int y) { return textLine_ConstructContextualMenu(base, x, y); });
     panel->bind(code, Search);
 }
 

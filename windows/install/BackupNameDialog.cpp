@@ -12,18 +12,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-
-BackupNameDialog::BackupNameDialog(const QString &title, const QString &fieldName,
-                                   const QString &source, const QString &folder,
-                                   const QString &extension, QWidget *parent)
-    : QDialog(parent)
-    , m_source(source)
-    , m_folder(folder)
-    , m_extension(extension)
+BackupNameDialog::BackupNameDialog(const QString &title, const QString &fieldName, const QString &source,
+    const QString &folder, const QString &extension, QWidget *parent)
+    : QDialog(parent), m_source(source), m_folder(folder), m_extension(extension)
 {
     setWindowTitle(title);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
 
     BevelButton1 = new QPushButton(QStringLiteral("Backup!"), this);
     BevelButton1->setObjectName(QStringLiteral("BevelButton1"));

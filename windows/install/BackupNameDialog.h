@@ -20,8 +20,8 @@ public:
 protected:
     // `fieldName` names the text field; `source` ("dsdt.aml"), `folder`
     // ("AMLBackup") and `extension` (".aml") are inside DSDTFiles.
-    BackupNameDialog(const QString &title, const QString &fieldName, const QString &source,
-                     const QString &folder, const QString &extension, QWidget *parent);
+    BackupNameDialog(const QString &title, const QString &fieldName, const QString &source, const QString &folder,
+        const QString &extension, QWidget *parent);
 
     QLineEdit *nameField = nullptr;
 

@@ -3,11 +3,11 @@
 #include "app/BundlePictures.h"
 #include "app/FormBuilder.h"
 #include "app/Menubar1.h"
+#include "app/PrivilegedSteps.h"
 #include "app/Translations.h"
 #include "app/WindowPlacement.h"
 #include "platform/AuthorizationShell.h"
 #include "platform/DiskService.h"
-#include "app/PrivilegedSteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,35 +36,34 @@ const QHash<QString, QString> &helpTags()
 {
     static const QHash<QString, QString> tags = {
         {QStringLiteral("diskmenu"),
-         lines({"Muestra las particiones/unidades montadas.",
+            lines({"Muestra las particiones/unidades montadas.",
                 "No selecciones un dmg montado, un cdrom/dvdrom o una partición de windows.", "",
                 "Show the current mounted units.",
                 "Don´t select a dmg, a cdrom or a windows partition to install the DSDT in."})},
         {QStringLiteral("BevelButton1"),
-         lines({"Instala el DSDT en la partición seleccionada, si encuentra un DSDT ya presente hace una copia del "
-                "mismo e instala el nuevo.",
+            lines({"Instala el DSDT en la partición seleccionada, si encuentra un DSDT ya presente hace una copia del "
+                   "mismo e instala el nuevo.",
                 "", "No selecciones a la vez la carpeta \"/Extra\" y \"/Darwin\" para instalar el DSDT.", "",
                 "Installs DSDT on the selected partition, if there is a DSDT file already there,it does a backup "
                 "from it.",
                 "", "Don´t select at the same time \"/Extra\" and \"/Darwin\" folders."})},
         {QStringLiteral("BevelButton3"),
-         lines({"Actualiza las particiones/unidades montadas.", "", "Refresh mounted partitions."})},
+            lines({"Actualiza las particiones/unidades montadas.", "", "Refresh mounted partitions."})},
         {QStringLiteral("CheckBox1"),
-         lines({"Marca \"/Extra\" si tu cargador de arranque lee esa carpeta y quieres instalar el DSDT dentro de "
-                "ella.",
+            lines({"Marca \"/Extra\" si tu cargador de arranque lee esa carpeta y quieres instalar el DSDT dentro de "
+                   "ella.",
                 "",
                 "Select \"/Extra if your bootloader reads that folder and you want to install your DSDT inside "
                 "it."})},
         {QStringLiteral("CheckBox2"),
-         lines({"Marca \"/Darwin\" si tu cargador de arranque es BootThink y quieres instalar el DSDT dentro de "
-                "ella.",
+            lines({"Marca \"/Darwin\" si tu cargador de arranque es BootThink y quieres instalar el DSDT dentro de "
+                   "ella.",
                 "",
                 "Select \"/Darwin\" if your bootloader is BootThink and you want to install your DSDT inside "
                 "it."})},
-        {QStringLiteral("verefi"),
-         lines({"Muestra la partición EFI montada.", "", "Shows mounted EFI partition."})},
+        {QStringLiteral("verefi"), lines({"Muestra la partición EFI montada.", "", "Shows mounted EFI partition."})},
         {QStringLiteral("mountefi"),
-         lines({"Monta la partición EFI (si esta tiene el formato HFS+).", "Nota:",
+            lines({"Monta la partición EFI (si esta tiene el formato HFS+).", "Nota:",
                 "Esta función es para aquellos que tienen su bootloader ya instalado en la partición EFI y "
                 "necesitan añadir su DSDT en el.",
                 "Estos usuarios ya han formateado previamente la partición EFI como HFS+.",
@@ -73,11 +72,10 @@ const QHash<QString, QString> &helpTags()
                 "This functions if for users that previously had done a bootloader install onto EFI partition.",
                 "Efi partitions with a format other than HFS+ will not be mounted.", "", ""})},
         {QStringLiteral("StaticText1"),
-         lines({"Este menú solo será habilitado si existe una partición EFI en el disco(s).", "",
+            lines({"Este menú solo será habilitado si existe una partición EFI en el disco(s).", "",
                 "This menu will be active if there is a EFI partition on selected disk.", ""})},
-        {QStringLiteral("efimenu"),
-         lines({"Aquí apareceran los discos que contengan una partición EFI.", "",
-                "Here will appear any disk with a EFI partition."})},
+        {QStringLiteral("efimenu"), lines({"Aquí apareceran los discos que contengan una partición EFI.", "",
+                                        "Here will appear any disk with a EFI partition."})},
     };
     return tags;
 }
@@ -103,14 +101,12 @@ QString Installdsdt::helpTag(const QString &controlName)
 }
 
 Installdsdt::Installdsdt(QWidget *parent)
-    : QMainWindow(parent)
-    , m_disks(DiskService::instance())
-    , m_volumes(m_disks.volumesRoot())
+    : QMainWindow(parent), m_disks(DiskService::instance()), m_volumes(m_disks.volumesRoot())
 {
     Menubar1::instance()->attachTo(this);
     setWindowTitle(Translations::kInstallDSDT());
-    setWindowFlags((windowFlags() & ~Qt::WindowMaximizeButtonHint) | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(
+        (windowFlags() & ~Qt::WindowMaximizeButtonHint) | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     CreateControls();
     WindowPlacement::fixClientSize(this, 600, 452);
     WindowPlacement::centreOnScreen(this);
@@ -127,12 +123,12 @@ void Installdsdt::CreateControls()
     setCentralWidget(client);
     WindowPlacement::setBackdrop(client, BundlePictures::installdsdtbackground());
     FormBuilder form(client, FormBuilder::Look::Platform);
-    const auto label = [&form](QWidget *parent, const char *name, const QString &text, const QRect &place,
-                               const QColor &colour) {
-        QLabel *made = form.label(parent, name, text, place, false, Qt::AlignLeft);
-        FormBuilder::setTextColour(made, colour);
-        return made;
-    };
+    const auto label
+        = [&form](QWidget *parent, const char *name, const QString &text, const QRect &place, const QColor &colour) {
+              QLabel *made = form.label(parent, name, text, place, false, Qt::AlignLeft);
+              FormBuilder::setTextColour(made, colour);
+              return made;
+          };
     const QColor white(Qt::white);
 
     GroupBox2 = form.place(new QGroupBox(client), "GroupBox2", {12, 13, 576, 36});
@@ -163,8 +159,8 @@ void Installdsdt::CreateControls()
     BevelButton6 = form.button(client, "BevelButton6", QStringLiteral("Unmount EFI"), {665, 138, 107, 22}, false);
     Timer1 = FormBuilder::timer(this, "Timer1", 1000, false);
     thecommand = form.field(client, "thecommand", {520, 489, 144, 22});
-    StaticText5 = label(client, "StaticText5", QStringLiteral("The command to authorize"), {319, 490, 196, 20},
-                        Qt::black);
+    StaticText5
+        = label(client, "StaticText5", QStringLiteral("The command to authorize"), {319, 490, 196, 20}, Qt::black);
     StaticText6 = label(client, "StaticText6", QStringLiteral("Leopard/Snow check:"), {357, 534, 148, 20}, Qt::black);
     uname = form.field(client, "uname", {520, 533, 144, 22});
     for (auto tag = helpTags().cbegin(); tag != helpTags().cend(); ++tag)

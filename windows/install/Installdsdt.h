@@ -35,28 +35,28 @@ public:
 
     QGroupBox *GroupBox2 = nullptr;
     QLabel *StaticText2 = nullptr;
-    QComboBox *diskmenu = nullptr;       // "Select..." then one row per volume
+    QComboBox *diskmenu = nullptr; // "Select..." then one row per volume
     QPushButton *BevelButton1 = nullptr; // Install
     QPushButton *BevelButton3 = nullptr; // Refresh
-    QCheckBox *CheckBox1 = nullptr;      // /Extra
+    QCheckBox *CheckBox1 = nullptr; // /Extra
     QLabel *StaticText3 = nullptr;
-    QCheckBox *CheckBox2 = nullptr;      // /Darwin
+    QCheckBox *CheckBox2 = nullptr; // /Darwin
     QLabel *StaticText4 = nullptr;
     QGroupBox *GroupBox3 = nullptr;
-    QPushButton *verefi = nullptr;       // Open
-    QPushButton *mountefi = nullptr;     // Mount
+    QPushButton *verefi = nullptr; // Open
+    QPushButton *mountefi = nullptr; // Mount
     QLabel *StaticText1 = nullptr;
-    QComboBox *efimenu = nullptr;        // "Select..." then one row per disk with an EFI slice 1
-    QTextEdit *efiinfo = nullptr;        // the disk list
-    QTextEdit *efiinfo1 = nullptr;       // the system disk's identifier
-    QTimer *tmPoller = nullptr;          // 10 ms, polls authSh while a program runs
+    QComboBox *efimenu = nullptr; // "Select..." then one row per disk with an EFI slice 1
+    QTextEdit *efiinfo = nullptr; // the disk list
+    QTextEdit *efiinfo1 = nullptr; // the system disk's identifier
+    QTimer *tmPoller = nullptr; // 10 ms, polls authSh while a program runs
     AuthorizationShell *authSh = nullptr;
     QPushButton *BevelButton6 = nullptr; // Unmount EFI, outside the client area
-    QTimer *Timer1 = nullptr;            // 1 s, looks for the installed file
-    QLineEdit *thecommand = nullptr;     // a command line for `authorize`; outside
+    QTimer *Timer1 = nullptr; // 1 s, looks for the installed file
+    QLineEdit *thecommand = nullptr; // a command line for `authorize`; outside
     QLabel *StaticText5 = nullptr;
     QLabel *StaticText6 = nullptr;
-    QLineEdit *uname = nullptr;          // the output of `uname -a`; outside
+    QLineEdit *uname = nullptr; // the output of `uname -a`; outside
 
     void diskmenu_Change();
     void diskmenu_Open();

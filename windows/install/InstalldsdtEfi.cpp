@@ -2,12 +2,12 @@
 // slice 1, Refresh, and mounting, showing and unmounting the EFI partition.
 #include "windows/install/Installdsdt.h"
 
+#include "app/PrivilegedSteps.h"
 #include "app/Translations.h"
-#include "platform/DesktopServices.h"
 #include "platform/CautionDialog.h"
+#include "platform/DesktopServices.h"
 #include "platform/DialogService.h"
 #include "platform/DiskService.h"
-#include "app/PrivilegedSteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +25,8 @@ namespace {
 // The lines of a disk list that show an EFI slice 1 on disk0, as each system
 // generation writes them; the other disks differ only in "disk0s1".
 const QString kSnowLine = QStringLiteral("1:                        EFI                         209.7 MB   disk0s1");
-const QString kLeopardLine = QStringLiteral("1:                        EFI                          200.0 Mi   disk0s1");
+const QString kLeopardLine
+    = QStringLiteral("1:                        EFI                          200.0 Mi   disk0s1");
 const QString kSnowHfsLine = QStringLiteral("1:                  Apple_HFS EFI                     209.7 MB   disk0s1");
 
 const QString kSystemDiskLegend = QStringLiteral("DiskX= system disk, sX= system partition on use ");
@@ -142,7 +143,7 @@ void Installdsdt::mountefi_Action()
         return;
     }
     if (CautionDialog::ask(QStringLiteral("EFI partition must be formatted as HFS+ before it can be mounted"),
-                           QStringLiteral("Is it?."), Translations::kOk(), QStringLiteral("Cancel"))
+            QStringLiteral("Is it?."), Translations::kOk(), QStringLiteral("Cancel"))
         != DialogService::Button::Action)
         return;
 
@@ -150,17 +151,15 @@ void Installdsdt::mountefi_Action()
     // mount makes the folder itself.
     QDir().mkdir(efiMountPoint());
     const QString device = m_disks.partitionOneDevice(disk);
-    const PrivilegedStep mount{QStringLiteral("/usr/bin/mount"),
-                               {QStringLiteral("--mkdir"), QStringLiteral("-t"), QStringLiteral("hfsplus"), device,
-                                efiMountPoint()},
-                               [device, disk] {
-                                   if (!device.isEmpty())
-                                       return true;
-                                   DialogService::instance().messageBox(QStringLiteral("There is no partition 1 on ")
-                                                                        + disk);
-                                   return false;
-                               },
-                               {}};
+    const PrivilegedStep mount {QStringLiteral("/usr/bin/mount"),
+        {QStringLiteral("--mkdir"), QStringLiteral("-t"), QStringLiteral("hfsplus"), device, efiMountPoint()},
+        [device, disk] {
+            if (!device.isEmpty())
+                return true;
+            DialogService::instance().messageBox(QStringLiteral("There is no partition 1 on ") + disk);
+            return false;
+        },
+        {}};
     m_steps->run({mount});
     removeDsStore();
     refillVolumes();
@@ -171,11 +170,11 @@ void Installdsdt::BevelButton6_Action()
     refillVolumes();
     const QString mountPoint = efiMountPoint();
     m_steps->run({{QStringLiteral("/usr/bin/umount"), {QStringLiteral("-f"), mountPoint}, {}, {}}},
-                 [this, mountPoint](bool success) {
-                     // Only an empty folder that nothing is mounted on goes.
-                     if (!success || isMountPoint(mountPoint))
-                         return;
-                     QDir().rmdir(mountPoint);
-                     removeDsStore();
-                 });
+        [this, mountPoint](bool success) {
+            // Only an empty folder that nothing is mounted on goes.
+            if (!success || isMountPoint(mountPoint))
+                return;
+            QDir().rmdir(mountPoint);
+            removeDsStore();
+        });
 }

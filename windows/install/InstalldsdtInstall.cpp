@@ -2,6 +2,7 @@
 // Install with its backup, and the check for the installed file.
 #include "windows/install/Installdsdt.h"
 
+#include "app/PrivilegedSteps.h"
 #include "app/Translations.h"
 #include "platform/AuthorizationShell.h"
 #include "platform/CautionDialog.h"
@@ -10,7 +11,6 @@
 #include "platform/RealFolder.h"
 #include "platform/WorkingFolder.h"
 #include "platform/folders/FolderHandle.h"
-#include "app/PrivilegedSteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,8 +43,8 @@ std::optional<struct stat> volumeEntry(const QString &volume, const QString &ins
 
 bool isRealFolder(const QString &volume, const QString &name)
 {
-    const std::optional<struct stat> entry =
-        volumeEntry(volume, QString(), QFileInfo(WorkingFolder::lookup(volume, name)).fileName());
+    const std::optional<struct stat> entry
+        = volumeEntry(volume, QString(), QFileInfo(WorkingFolder::lookup(volume, name)).fileName());
     return entry && S_ISDIR(entry->st_mode);
 }
 
@@ -52,7 +52,7 @@ bool isRealFolder(const QString &volume, const QString &name)
 bool confirmed(const QString &message, const QString &explanation)
 {
     return CautionDialog::ask(message, explanation, Translations::kOk(), QStringLiteral("Cancel"))
-        == DialogService::Button::Action;
+           == DialogService::Button::Action;
 }
 
 } // namespace
@@ -104,12 +104,12 @@ void Installdsdt::BevelButton1_Action()
 {
     const QString name = diskmenu->currentText();
     if (isSelectRow(name)) {
-        CautionDialog::show(QStringLiteral("You have to select a partition to install on "), QString(),
-                            Translations::kOk());
+        CautionDialog::show(
+            QStringLiteral("You have to select a partition to install on "), QString(), Translations::kOk());
         return;
     }
     const QString parts = QString(CheckBox1->isChecked() ? QStringLiteral("/Extra") : QString())
-        + (CheckBox2->isChecked() ? QStringLiteral("/darwin") : QString());
+                          + (CheckBox2->isChecked() ? QStringLiteral("/darwin") : QString());
     const QString volume = volumePath(name);
     const QString folder = WorkingFolder::lookup(volume, parts);
     const QString sourcePath = WorkingFolder::file(QStringLiteral("DSDTFiles/dsdt.aml"));
@@ -118,17 +118,17 @@ void Installdsdt::BevelButton1_Action()
     const RealFolder files = RealFolder::open(QFileInfo(sourcePath).path());
     if (!files) {
         if (!files.isAbsent())
-            DialogService::instance().messageBox(QStringLiteral("Can´t read the file ") + sourcePath
-                                                 + QStringLiteral(": ") + files.error());
+            DialogService::instance().messageBox(
+                QStringLiteral("Can´t read the file ") + sourcePath + QStringLiteral(": ") + files.error());
         return;
     }
     const QString source = files.filePath(QFileInfo(sourcePath).fileName());
-    struct stat compiled {};
+    struct stat compiled { };
     if (::lstat(QFile::encodeName(source).constData(), &compiled) != 0)
         return;
     if (!S_ISREG(compiled.st_mode)) {
-        DialogService::instance().messageBox(QStringLiteral("Can´t read the file ") + source
-                                             + QStringLiteral(": Not a regular file"));
+        DialogService::instance().messageBox(
+            QStringLiteral("Can´t read the file ") + source + QStringLiteral(": Not a regular file"));
         return;
     }
 
@@ -138,13 +138,13 @@ void Installdsdt::BevelButton1_Action()
     QList<PrivilegedStep> steps;
     if (volumeEntry(volume, inside, QStringLiteral("dsdt.aml"))) {
         if (!confirmed(QStringLiteral("A previous dsdt.aml file has been found under ") + name + parts,
-                       QStringLiteral("It will be renamed to dsdtbackup.aml and the new one will be copied on it´s "
-                                      "place")))
+                QStringLiteral("It will be renamed to dsdtbackup.aml and the new one will be copied on it´s "
+                               "place")))
             return;
         steps.append(PrivilegedSteps::helperStep({QStringLiteral("backup"), volume, inside}));
         steps.append(PrivilegedSteps::helperStep({QStringLiteral("remove"), volume, inside}));
     } else if (!confirmed(QStringLiteral("The dsdt.aml file is going to be installed under ") + name + parts,
-                          QStringLiteral("Are you sure you want to continue?"))) {
+                   QStringLiteral("Are you sure you want to continue?"))) {
         return;
     }
     PrivilegedStep copy = PrivilegedSteps::helperStep({QStringLiteral("copy"), volume, inside, source});
@@ -159,7 +159,7 @@ void Installdsdt::BevelButton1_Action()
 void Installdsdt::Timer1_Action()
 {
     const QString parts = QString(CheckBox1->isChecked() ? QStringLiteral("Extra/") : QString())
-        + (CheckBox2->isChecked() ? QStringLiteral("Darwin/") : QString());
+                          + (CheckBox2->isChecked() ? QStringLiteral("Darwin/") : QString());
     const QString volume = volumePath(diskmenu->currentText());
     const QString inside = QDir(volume).relativeFilePath(WorkingFolder::lookup(volume, parts));
     // Installed means a file in the folder itself, as the helper writes it: not

@@ -2,8 +2,7 @@
 
 backupamldialog::backupamldialog(QWidget *parent)
     : BackupNameDialog(QStringLiteral("Nuevo nombre para File.aml"), QStringLiteral("Savetext4"),
-                       QStringLiteral("dsdt.aml"), QStringLiteral("AMLBackup"), QStringLiteral(".aml"),
-                       parent)
+        QStringLiteral("dsdt.aml"), QStringLiteral("AMLBackup"), QStringLiteral(".aml"), parent)
 {
     Savetext4 = nameField;
 }

@@ -2,8 +2,7 @@
 
 backupdsldialog::backupdsldialog(QWidget *parent)
     : BackupNameDialog(QStringLiteral("Nuevo nombre para File.dsl"), QStringLiteral("Savetext3"),
-                       QStringLiteral("dsdt.dsl"), QStringLiteral("DSLBackup"), QStringLiteral(".dsl"),
-                       parent)
+        QStringLiteral("dsdt.dsl"), QStringLiteral("DSLBackup"), QStringLiteral(".dsl"), parent)
 {
     Savetext3 = nameField;
 }

@@ -1,23 +1,22 @@
 #include "windows/panel/AboutWindow.h"
 
 #include "app/BundlePictures.h"
+#include "app/DisplayText.h"
 #include "app/Orvane.h"
 #include "app/Translations.h"
 #include "app/WindowPlacement.h"
 #include "platform/DesktopServices.h"
-#include "app/DisplayText.h"
 
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QUrl>
 
-AboutWindow::AboutWindow(QWidget *parent)
-    : QDialog(parent)
+AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("About Orvane"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
     setMinimumSize(64, 64);
 
     StaticText2 = new QLabel(DisplayText::fromCarriageReturns(Translations::kabouttext()), this);

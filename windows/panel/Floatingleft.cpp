@@ -30,7 +30,7 @@ const QString kExtractTag = QStringLiteral(
     "Here you will be able to extract your DSDT on a easy way, opening it on a editor window, ready to be edited.");
 
 QPushButton *bevelButton(const FormBuilder &form, const char *name, const QString &caption, int left, int top,
-                         int width, bool takesFocus, const QString &helpTag = QString())
+    int width, bool takesFocus, const QString &helpTag = QString())
 {
     auto *button = form.button(form.client(), name, caption, {left, top, width, 22}, takesFocus);
     button->setToolTip(helpTag);
@@ -55,14 +55,14 @@ QLabel *staticText(const FormBuilder &form, const char *name, const QString &cap
 QFrame *roundRectangle(const FormBuilder &form, const char *name, int top, int height)
 {
     auto *shape = form.place(new QFrame(form.client()), name, {323, top, 159, height});
-    shape->setStyleSheet(QStringLiteral("QFrame { background: #F0F0F0; border: 1px solid #000000; border-radius: 8px; }"));
+    shape->setStyleSheet(
+        QStringLiteral("QFrame { background: #F0F0F0; border: 1px solid #000000; border-radius: 8px; }"));
     return shape;
 }
 
 } // namespace
 
-Floatingleft::Floatingleft(QWidget *parent)
-    : QMainWindow(parent)
+Floatingleft::Floatingleft(QWidget *parent) : QMainWindow(parent)
 {
     Menubar1::instance()->attachTo(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -91,31 +91,32 @@ void Floatingleft::CreateControls()
         Canvas1->setPixmap(QPixmap::fromImage(*logo));
 
     BevelButton1 = bevelButton(form, "BevelButton1", Translations::kOpeneditor(), 37, 429, 108, false,
-                               QStringLiteral("Opens a new clean editor window."));
+        QStringLiteral("Opens a new clean editor window."));
     alias = bevelButton(form, "alias", Translations::kExtractDSDT1(), 37, 367, 108, true, kExtractTag);
 
     RoundRectangle1 = roundRectangle(form, "RoundRectangle1", 250, 85);
 
     BevelButton4 = bevelButton(form, "BevelButton4", QStringLiteral("Refresh"), 60, 301, 60, false);
-    PopupMenu5 = popupMenu(form, "PopupMenu5", 26, 271, 129, DisplayText::fromCarriageReturns(QStringLiteral(
-        "You will be able to load your own \"custom\" code under this popup menu once you have added it on the "
-        "main editor window. \rIt\u00B4s main use is as \"~/.local/share/Lumerant\" to store extra "
-        "code inside the application, so it will be safe into it.")));
+    PopupMenu5 = popupMenu(form, "PopupMenu5", 26, 271, 129,
+        DisplayText::fromCarriageReturns(QStringLiteral(
+            "You will be able to load your own \"custom\" code under this popup menu once you have added it on the "
+            "main editor window. \rIt\u00B4s main use is as \"~/.local/share/Lumerant\" to store extra "
+            "code inside the application, so it will be safe into it.")));
     StaticText5 = staticText(form, "StaticText5", Translations::kCustomcode(), 250);
 
     BevelButton3 = bevelButton(form, "BevelButton3", QStringLiteral("Get"), 60, 208, 60, false,
-                               QStringLiteral("This button opens \"IOregistry explorer\" wich will help you to find "
-                                              "your devices in DSDT and other useful information."));
+        QStringLiteral("This button opens \"IOregistry explorer\" wich will help you to find "
+                       "your devices in DSDT and other useful information."));
     StaticText1 = staticText(form, "StaticText1", Translations::kRegistryinfo(), 183);
 
     PopupMenu2 = popupMenu(form, "PopupMenu2", 26, 154, 129,
-                           QStringLiteral("Here you will find some DSDT hacks, follow the supplied instructions on "
-                                          "every code."));
+        QStringLiteral("Here you will find some DSDT hacks, follow the supplied instructions on "
+                       "every code."));
     StaticText2 = staticText(form, "StaticText2", Translations::kDSDTHacks(), 131);
 
     PopupMenu3 = popupMenu(form, "PopupMenu3", 26, 104, 129,
-                           QStringLiteral("Here you will be able to find the most common fixes to compile errors on "
-                                          "DSDT (if the errors are not caused by a wrong user input)."));
+        QStringLiteral("Here you will be able to find the most common fixes to compile errors on "
+                       "DSDT (if the errors are not caused by a wrong user input)."));
     StaticText3 = staticText(form, "StaticText3", Translations::kDSDTFixes(), 81);
 
     extractpopup = popupMenu(form, "extractpopup", 37, 340, 108, QString());

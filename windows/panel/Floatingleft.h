@@ -29,22 +29,22 @@ public:
     QString user;
 
     // The form, in creation order.
-    QFrame *RoundRectangle2 = nullptr;  // outside the window, never seen
-    QLabel *Canvas1 = nullptr;          // the logo
+    QFrame *RoundRectangle2 = nullptr; // outside the window, never seen
+    QLabel *Canvas1 = nullptr; // the logo
     QPushButton *BevelButton1 = nullptr; // Compare
-    QPushButton *alias = nullptr;        // Extract table
-    QFrame *RoundRectangle1 = nullptr;  // outside the window, never seen
+    QPushButton *alias = nullptr; // Extract table
+    QFrame *RoundRectangle1 = nullptr; // outside the window, never seen
     QPushButton *BevelButton4 = nullptr; // Refresh (custom code)
-    QComboBox *PopupMenu5 = nullptr;     // custom code
+    QComboBox *PopupMenu5 = nullptr; // custom code
     QLabel *StaticText5 = nullptr;
     QPushButton *BevelButton3 = nullptr; // Get (ACPI devices)
     QLabel *StaticText1 = nullptr;
-    QComboBox *PopupMenu2 = nullptr;     // DSDT hacks
+    QComboBox *PopupMenu2 = nullptr; // DSDT hacks
     QLabel *StaticText2 = nullptr;
-    QComboBox *PopupMenu3 = nullptr;     // DSDT fixes
+    QComboBox *PopupMenu3 = nullptr; // DSDT fixes
     QLabel *StaticText3 = nullptr;
-    QComboBox *extractpopup = nullptr;   // tables of Acpitables
-    QPushButton *alias1 = nullptr;       // Extract DSDT
+    QComboBox *extractpopup = nullptr; // tables of Acpitables
+    QPushButton *alias1 = nullptr; // Extract DSDT
     // Polls the privileged runner; made off, 10 ms period.
     QTimer *tmPoller = nullptr;
     AuthorizationShell *authSh = nullptr;

@@ -32,10 +32,22 @@ bool isSelectRow(const QString &text)
     return text.compare(kSelect, Qt::CaseInsensitive) == 0;
 }
 
-QString fixesFolder() { return WorkingFolder::resource(QStringLiteral("Dsdt_fixes")); }
-QString hacksFolder() { return WorkingFolder::resource(QStringLiteral("Dsdt_Hacks")); }
-QString customCodeFolder() { return SnippetFile::folder(); }
-QString tablesFolder() { return WorkingFolder::file(QStringLiteral("Acpitables")); }
+QString fixesFolder()
+{
+    return WorkingFolder::resource(QStringLiteral("Dsdt_fixes"));
+}
+QString hacksFolder()
+{
+    return WorkingFolder::resource(QStringLiteral("Dsdt_Hacks"));
+}
+QString customCodeFolder()
+{
+    return SnippetFile::folder();
+}
+QString tablesFolder()
+{
+    return WorkingFolder::file(QStringLiteral("Acpitables"));
+}
 
 } // namespace
 

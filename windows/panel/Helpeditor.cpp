@@ -1,17 +1,16 @@
 #include "windows/panel/Helpeditor.h"
 
 #include "app/BundlePictures.h"
+#include "app/DisplayText.h"
 #include "app/Menubar1.h"
 #include "app/Translations.h"
 #include "app/WindowPlacement.h"
-#include "app/DisplayText.h"
 
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
 
-Helpeditor::Helpeditor(QWidget *parent)
-    : QMainWindow(parent)
+Helpeditor::Helpeditor(QWidget *parent) : QMainWindow(parent)
 {
     Menubar1::instance()->attachTo(this);
     setWindowTitle(Translations::kHelp());

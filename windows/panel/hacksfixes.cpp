@@ -10,8 +10,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-hacksfixes::hacksfixes(QWidget *parent)
-    : QMainWindow(parent)
+hacksfixes::hacksfixes(QWidget *parent) : QMainWindow(parent)
 {
     Menubar1::instance()->attachTo(this);
     setWindowTitle(QStringLiteral("Code"));
@@ -33,9 +32,8 @@ hacksfixes::hacksfixes(QWidget *parent)
     colours.setColor(QPalette::Base, QColor(0xFC, 0xFD, 0x95));
     colours.setColor(QPalette::Text, Qt::black);
     hackfix->setPalette(colours);
-    FieldContextMenu::install(hackfix, [this](QMenu *menu, int x, int y) {
-        return hackfix_ConstructContextualMenu(menu, x, y);
-    });
+    FieldContextMenu::install(
+        hackfix, [this](QMenu *menu, int x, int y) { return hackfix_ConstructContextualMenu(menu, x, y); });
     layout->addWidget(hackfix);
     setCentralWidget(client);
 

@@ -1,7 +1,7 @@
 #include "EditorProbe.h"
 
-#include "editor/syntax/AutocompleteOptions.h"
 #include "editor/control/SuggestionWindow.h"
+#include "editor/syntax/AutocompleteOptions.h"
 #include "editor/text/Message.h"
 #include "editor/text/MessageCenter.h"
 
@@ -36,9 +36,8 @@ struct Autocomplete : EditorFixture {
             return options;
         };
         // The editor windows' rule: Tab opens completion when there is something to offer.
-        editor.onShouldTriggerAutocomplete = [](const QString &key, bool hasOptions) {
-            return key == "\t" && hasOptions;
-        };
+        editor.onShouldTriggerAutocomplete
+            = [](const QString &key, bool hasOptions) { return key == "\t" && hasOptions; };
     }
     void typeAtEnd(const QString &text)
     {

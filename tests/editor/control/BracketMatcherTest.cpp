@@ -22,22 +22,27 @@ std::unique_ptr<GapBuffer> over(const QString &text, int gapAt = 0)
 
 TEST(BracketMatcher, FindsTheOpeningPartnerCountingOnlyItsPair)
 {
-    struct Case { const char *text; const char *closing; int offset; int expected; };
+    struct Case {
+        const char *text;
+        const char *closing;
+        int offset;
+        int expected;
+    };
     const Case cases[] = {
-        {"(a(b)c)", ")", 6, 0},   // the inner pair raises and lowers the depth
-        {"(])", ")", 2, 0},       // a bracket of another pair is ignored
-        {")", ")", 0, -1},        // nothing before it
-        {"))", ")", 1, -1},       // only closing brackets before it
-        {"{x[y]}", "}", 5, 0},
-        {"(a", "(", 2, -1},       // an opening bracket has no opening partner
+        {"(a(b)c)", ")", 6, 0}, // the inner pair raises and lowers the depth
+        {"(])", ")", 2, 0}, // a bracket of another pair is ignored
+        {")", ")", 0, -1}, // nothing before it
+        {"))", ")", 1, -1}, // only closing brackets before it
+        {"{x[y]}", "}", 5, 0}, {"(a", "(", 2, -1}, // an opening bracket has no opening partner
     };
     for (const auto &c : cases) {
         const QString text = QString::fromLatin1(c.text);
         for (int gap = 0; gap <= text.size(); ++gap) {
             QString opening;
-            EXPECT_EQ(BracketMatcher::PreviousBlockChar(*over(text, gap), QString::fromLatin1(c.closing),
-                                                        c.offset, opening),
-                      c.expected) << c.text << " gap at " << gap;
+            EXPECT_EQ(
+                BracketMatcher::PreviousBlockChar(*over(text, gap), QString::fromLatin1(c.closing), c.offset, opening),
+                c.expected)
+                << c.text << " gap at " << gap;
         }
     }
     QString opening = QStringLiteral("stale");
@@ -49,21 +54,32 @@ TEST(BracketMatcher, FindsTheOpeningPartnerCountingOnlyItsPair)
 
 TEST(BracketMatcher, FindsTheClosingPartnerForward)
 {
-    struct Case { const char *text; const char *opening; int offset; int end; int expected; };
+    struct Case {
+        const char *text;
+        const char *opening;
+        int offset;
+        int end;
+        int expected;
+    };
     const Case cases[] = {
-        {"(a(b)c)", "(", 0, -1, 6}, {"(a(b)c)", "(", 2, -1, 4}, {"[(]", "[", 0, -1, 2},
-        {"(", "(", 0, -1, -1},       // typed at the end of the document
+        {"(a(b)c)", "(", 0, -1, 6},
+        {"(a(b)c)", "(", 2, -1, 4},
+        {"[(]", "[", 0, -1, 2},
+        {"(", "(", 0, -1, -1}, // typed at the end of the document
         {"((x)", "(", 0, -1, -1},
         // A bounded search sees nothing at or past its end.
-        {"(a(b)c)", "(", 0, 6, -1}, {"(a(b)c)", "(", 0, 7, 6}, {"(a)", "(", 0, 99, 2},
+        {"(a(b)c)", "(", 0, 6, -1},
+        {"(a(b)c)", "(", 0, 7, 6},
+        {"(a)", "(", 0, 99, 2},
     };
     for (const auto &c : cases) {
         const QString text = QString::fromLatin1(c.text);
         for (int gap = 0; gap <= text.size(); ++gap) {
             QString closing;
-            EXPECT_EQ(BracketMatcher::NextBlockChar(*over(text, gap), QString::fromLatin1(c.opening),
-                                                    c.offset, closing, c.end),
-                      c.expected) << c.text << " end " << c.end << " gap at " << gap;
+            EXPECT_EQ(BracketMatcher::NextBlockChar(
+                          *over(text, gap), QString::fromLatin1(c.opening), c.offset, closing, c.end),
+                c.expected)
+                << c.text << " end " << c.end << " gap at " << gap;
         }
     }
 }

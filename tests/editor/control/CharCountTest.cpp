@@ -7,10 +7,19 @@
 TEST(CharClasses, CountsCharactersAndFindsTheirUnits)
 {
     const QChar high(char16_t(0xD83D)), low(char16_t(0xDE00));
-    struct Case { QString text; int chars; };
+    struct Case {
+        QString text;
+        int chars;
+    };
     const Case cases[] = {
-        {"", 0}, {"abc", 3}, {QString(high) + low, 1}, {QString("a") + high + low + "b", 3},
-        {QString(high) + high + low, 2}, {QString(high) + low + low, 2}, {QString(low) + high, 2}, {QString(high), 1},
+        {"", 0},
+        {"abc", 3},
+        {QString(high) + low, 1},
+        {QString("a") + high + low + "b", 3},
+        {QString(high) + high + low, 2},
+        {QString(high) + low + low, 2},
+        {QString(low) + high, 2},
+        {QString(high), 1},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(CharClasses::charCount(c.text), c.chars) << c.text.size();

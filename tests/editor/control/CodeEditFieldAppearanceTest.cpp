@@ -1,7 +1,7 @@
 #include "ServicesProbe.h"
 
-#include "editor/text/LinePaintServices.h"
 #include "editor/text/LineManager.h"
+#include "editor/text/LinePaintServices.h"
 #include "editor/text/TextLine.h"
 
 #include <QFontMetricsF>
@@ -20,10 +20,9 @@ QString numberedLines(int count)
 
 enum class Effect { Repaint, PaintOnly, Nothing };
 
-struct SetterCase
-{
-    const char* name;
-    std::function<void(CodeEditField&)> set;
+struct SetterCase {
+    const char *name;
+    std::function<void(CodeEditField &)> set;
     Effect effect;
 };
 
@@ -35,35 +34,33 @@ TEST(CodeEditFieldAppearance, SettersRepaintByTheirRule)
 {
     const QColor c(0x12, 0x34, 0x56);
     const std::vector<SetterCase> cases = {
-        {"BackColor", [&](CodeEditField& f) { f.setBackColor(c); }, Effect::Repaint},
-        {"TextColor", [&](CodeEditField& f) { f.setTextColor(c); }, Effect::Repaint},
-        {"CaretColor", [&](CodeEditField& f) { f.setCaretColor(c); }, Effect::PaintOnly},
-        {"DisplayLineNumbers", [](CodeEditField& f) { f.setDisplayLineNumbers(true); }, Effect::Repaint},
-        {"LeftMarginOffset", [](CodeEditField& f) { f.setLeftMarginOffset(7); }, Effect::Repaint},
-        {"Border", [](CodeEditField& f) { f.setBorder(true); }, Effect::Repaint},
-        {"BorderColor", [&](CodeEditField& f) { f.setBorderColor(c); }, Effect::PaintOnly},
-        {"LineNumbersColor", [&](CodeEditField& f) { f.setLineNumbersColor(c); }, Effect::Repaint},
-        {"GutterBackgroundColor", [&](CodeEditField& f) { f.setGutterBackgroundColor(c); }, Effect::Repaint},
-        {"GutterSeparationLineColor", [&](CodeEditField& f) { f.setGutterSeparationLineColor(c); },
-         Effect::Repaint},
-        {"DisplayInvisibleCharacters", [](CodeEditField& f) { f.setDisplayInvisibleCharacters(true); },
-         Effect::Repaint},
-        {"TabWidth", [](CodeEditField& f) { f.setTabWidth(2); }, Effect::Repaint},
-        {"ThickInsertionPoint", [](CodeEditField& f) { f.setThickInsertionPoint(false); }, Effect::Nothing},
-        {"EnableLineFoldings", [](CodeEditField& f) { f.setEnableLineFoldings(true); }, Effect::Repaint},
-        {"RightMarginAtPixel", [](CodeEditField& f) { f.setRightMarginAtPixel(300); }, Effect::PaintOnly},
-        {"DisplayRightMarginMarker", [](CodeEditField& f) { f.setDisplayRightMarginMarker(true); },
-         Effect::PaintOnly},
-        {"DisplayDirtyLines", [](CodeEditField& f) { f.setDisplayDirtyLines(true); }, Effect::Repaint},
-        {"DirtyLinesColor", [&](CodeEditField& f) { f.setDirtyLinesColor(c); }, Effect::Repaint},
-        {"TextSelectionColor", [&](CodeEditField& f) { f.setTextSelectionColor(c); }, Effect::Nothing},
-        {"LineNumbersTextFont", [](CodeEditField& f) { f.setLineNumbersTextFont("Monospace"); }, Effect::Repaint},
-        {"LineNumbersTextSize", [](CodeEditField& f) { f.setLineNumbersTextSize(30); }, Effect::Repaint},
-        {"TextSize", [](CodeEditField& f) { f.setTextSize(15); }, Effect::Repaint},
-        {"TextFont", [](CodeEditField& f) { f.setTextFont("Monospace"); }, Effect::Repaint},
-        {"ReadOnly", [](CodeEditField& f) { f.setReadOnly(true); }, Effect::Nothing},
+        {"BackColor", [&](CodeEditField &f) { f.setBackColor(c); }, Effect::Repaint},
+        {"TextColor", [&](CodeEditField &f) { f.setTextColor(c); }, Effect::Repaint},
+        {"CaretColor", [&](CodeEditField &f) { f.setCaretColor(c); }, Effect::PaintOnly},
+        {"DisplayLineNumbers", [](CodeEditField &f) { f.setDisplayLineNumbers(true); }, Effect::Repaint},
+        {"LeftMarginOffset", [](CodeEditField &f) { f.setLeftMarginOffset(7); }, Effect::Repaint},
+        {"Border", [](CodeEditField &f) { f.setBorder(true); }, Effect::Repaint},
+        {"BorderColor", [&](CodeEditField &f) { f.setBorderColor(c); }, Effect::PaintOnly},
+        {"LineNumbersColor", [&](CodeEditField &f) { f.setLineNumbersColor(c); }, Effect::Repaint},
+        {"GutterBackgroundColor", [&](CodeEditField &f) { f.setGutterBackgroundColor(c); }, Effect::Repaint},
+        {"GutterSeparationLineColor", [&](CodeEditField &f) { f.setGutterSeparationLineColor(c); }, Effect::Repaint},
+        {"DisplayInvisibleCharacters", [](CodeEditField &f) { f.setDisplayInvisibleCharacters(true); },
+            Effect::Repaint},
+        {"TabWidth", [](CodeEditField &f) { f.setTabWidth(2); }, Effect::Repaint},
+        {"ThickInsertionPoint", [](CodeEditField &f) { f.setThickInsertionPoint(false); }, Effect::Nothing},
+        {"EnableLineFoldings", [](CodeEditField &f) { f.setEnableLineFoldings(true); }, Effect::Repaint},
+        {"RightMarginAtPixel", [](CodeEditField &f) { f.setRightMarginAtPixel(300); }, Effect::PaintOnly},
+        {"DisplayRightMarginMarker", [](CodeEditField &f) { f.setDisplayRightMarginMarker(true); }, Effect::PaintOnly},
+        {"DisplayDirtyLines", [](CodeEditField &f) { f.setDisplayDirtyLines(true); }, Effect::Repaint},
+        {"DirtyLinesColor", [&](CodeEditField &f) { f.setDirtyLinesColor(c); }, Effect::Repaint},
+        {"TextSelectionColor", [&](CodeEditField &f) { f.setTextSelectionColor(c); }, Effect::Nothing},
+        {"LineNumbersTextFont", [](CodeEditField &f) { f.setLineNumbersTextFont("Monospace"); }, Effect::Repaint},
+        {"LineNumbersTextSize", [](CodeEditField &f) { f.setLineNumbersTextSize(30); }, Effect::Repaint},
+        {"TextSize", [](CodeEditField &f) { f.setTextSize(15); }, Effect::Repaint},
+        {"TextFont", [](CodeEditField &f) { f.setTextFont("Monospace"); }, Effect::Repaint},
+        {"ReadOnly", [](CodeEditField &f) { f.setReadOnly(true); }, Effect::Nothing},
     };
-    for (const SetterCase& tc : cases) {
+    for (const SetterCase &tc : cases) {
         SCOPED_TRACE(tc.name);
         ServicesProbe f;
         f.setText(numberedLines(5));
@@ -144,8 +141,8 @@ TEST(CodeEditFieldAppearance, GutterWidthFollowsTheLineCountDigits)
     EXPECT_EQ(f.GutterWidth(), int(metrics.horizontalAdvance("100") + 10));
 
     f.setEnableLineFoldings(true);
-    EXPECT_EQ(f.GutterWidth(),
-              int(metrics.horizontalAdvance("100") + 10) + ServicesProbe::BlockStartImage().width() + 2);
+    EXPECT_EQ(
+        f.GutterWidth(), int(metrics.horizontalAdvance("100") + 10) + ServicesProbe::BlockStartImage().width() + 2);
 
     f.setLineNumbersTextSize(30);
     EXPECT_GT(f.GutterWidth(), int(metrics.horizontalAdvance("100") + 10) + 2);

@@ -13,7 +13,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
+QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
@@ -36,12 +36,12 @@ TEST(CodeEditFieldBookmarks, AddClearAndList)
     f.showForPainting();
     for (int line : {7, 2, 5})
         f.AddBookmark(line);
-    EXPECT_EQ(f.BookmarkList(), (std::vector<int>{2, 5, 7}));
+    EXPECT_EQ(f.BookmarkList(), (std::vector<int> {2, 5, 7}));
 
     f.AddBookmark(5);
     f.ClearBookmark(5);
     EXPECT_FALSE(f.LineHasBookmark(5));
-    EXPECT_EQ(f.BookmarkList(), (std::vector<int>{2, 7}));
+    EXPECT_EQ(f.BookmarkList(), (std::vector<int> {2, 7}));
 
     f.resetMarks();
     f.ClearBookmark(5); // none there: not even a repaint
@@ -107,7 +107,6 @@ TEST(CodeEditFieldSave, FailedSaveKeepsTheOldFileAndTheDirtyState)
     EXPECT_FALSE(f.Save(dir.path(), std::nullopt)); // a folder, not a file
     EXPECT_TRUE(f.IsDirty());
     EXPECT_TRUE(f.lines()->getLine(0)->isDirty);
-
 }
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "editor/control/CaretBlinker.h"
 #include "editor/text/GapBuffer.h"
-#include "editor/text/LinePaintServices.h"
 #include "editor/text/LineManager.h"
+#include "editor/text/LinePaintServices.h"
 #include "editor/text/MessageCenter.h"
 #include "editor/text/ModifiedLineRange.h"
 
@@ -111,7 +111,7 @@ TEST(CodeEditFieldDefaults, CompanionsAreMadeOnFirstUse)
 {
     ServicesProbe f;
     EXPECT_EQ(f.caretBlinker, nullptr);
-    auto* hl = f.highlighter();
+    auto *hl = f.highlighter();
     ASSERT_NE(hl, nullptr);
     EXPECT_NE(f.caretBlinker, nullptr);
     EXPECT_TRUE(MessageCenter::hasReceivers(f.lines()));
@@ -143,7 +143,7 @@ TEST(CodeEditFieldDefaults, LineTableTakesTheTabWidthOfItsMaking)
 
 TEST(CodeEditFieldDefaults, DestroyedControlLeavesNoReceiverBehind)
 {
-    const void* table = nullptr;
+    const void *table = nullptr;
     {
         ServicesProbe f;
         table = f.lines();

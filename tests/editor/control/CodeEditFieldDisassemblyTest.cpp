@@ -33,7 +33,7 @@ const QByteArray kAsl = R"(DefinitionBlock ("", "DSDT", 2, "ORVANE", "TEST", 0x0
 )";
 
 // The fixture disassembled by the real iasl, as the editor receives it.
-QString disassembly(const QString& dir)
+QString disassembly(const QString &dir)
 {
     const QString aml = orvane::test::compileAsl(dir, "fixture", kAsl);
     if (aml.isEmpty())
@@ -45,7 +45,7 @@ QString disassembly(const QString& dir)
     return dsl.open(QIODevice::ReadOnly) ? QString::fromUtf8(dsl.readAll()) : QString();
 }
 
-int lineOf(CodeEditField& f, const QString& needle)
+int lineOf(CodeEditField &f, const QString &needle)
 {
     for (int i = 0; i < f.LineCount(); ++i)
         if (f.GetLine(i).contains(needle))
@@ -76,7 +76,7 @@ TEST(CodeEditFieldDisassembly, SymbolsOfALoadedDisassembly)
     auto all = f.DocumentSymbols();
     ASSERT_TRUE(all.has_value());
     QStringList names;
-    for (const DocumentSymbol& s : *all) {
+    for (const DocumentSymbol &s : *all) {
         names << s.Name;
         // Offsets are document offsets: the name stands there in the text.
         EXPECT_EQ(text.mid(s.Offset, s.Name.size()), s.Name) << s.Name.toStdString();

@@ -1,8 +1,8 @@
 #include "ServicesProbe.h"
 
+#include "editor/control/SuggestionWindow.h"
 #include "editor/syntax/AutocompleteOptions.h"
 #include "editor/syntax/LineHighlighter.h"
-#include "editor/control/SuggestionWindow.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/Message.h"
 #include "editor/text/MessageCenter.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-Message from(const void* sender, int kind, QVariant arg2 = {}, QVariant arg3 = {})
+Message from(const void *sender, int kind, QVariant arg2 = {}, QVariant arg3 = {})
 {
     Message m(sender, sender);
     m.addInfo(1, kind);
@@ -51,13 +51,12 @@ TEST(CodeEditFieldMessages, ChangedLinesAreQueuedForTheHighlighter)
 // and only when the change starts on it; the range is queued either way.
 TEST(CodeEditFieldMessages, CaretLineIsHighlightedAtOnceWhileTheHighlighterRuns)
 {
-    struct Case
-    {
+    struct Case {
         int first;
         bool running;
         bool atOnce;
     };
-    for (const Case& c : {Case{2, true, true}, Case{1, true, false}, Case{2, false, false}}) {
+    for (const Case &c : {Case {2, true, true}, Case {1, true, false}, Case {2, false, false}}) {
         SCOPED_TRACE(c.first);
         ServicesProbe f;
         f.setText(rows(10));

@@ -9,21 +9,20 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-
 namespace {
 
 // Lines 1, 3 and 6 open blocks; 8, 9 and 10 close them.
-const char* const kSource = "DefinitionBlock (\"\", \"DSDT\", 2, \"\", \"\", 0)\n" // 0
-                            "{\n"                                                // 1
-                            "    Device (PCI0)\n"                                // 2
-                            "    {\n"                                            // 3
-                            "        Name (_ADR, Zero)\n"                        // 4
-                            "        Method (_STA, 0)\n"                         // 5
-                            "        {\n"                                        // 6
-                            "            Return (0x0F)\n"                        // 7
-                            "        }\n"                                        // 8
-                            "    }\n"                                            // 9
-                            "}";                                                 // 10
+const char *const kSource = "DefinitionBlock (\"\", \"DSDT\", 2, \"\", \"\", 0)\n" // 0
+                            "{\n" // 1
+                            "    Device (PCI0)\n" // 2
+                            "    {\n" // 3
+                            "        Name (_ADR, Zero)\n" // 4
+                            "        Method (_STA, 0)\n" // 5
+                            "        {\n" // 6
+                            "            Return (0x0F)\n" // 7
+                            "        }\n" // 8
+                            "    }\n" // 9
+                            "}"; // 10
 
 // Gives a line the block marks and symbols its highlighting would give it,
 // and reports it highlighted.
@@ -39,10 +38,10 @@ protected:
             f.lines()->getLine(line)->isBlockEnd = true;
     }
 
-    void giveSymbols(int line, const QList<QPair<QString, int>>& symbols)
+    void giveSymbols(int line, const QList<QPair<QString, int>> &symbols)
     {
         auto table = std::make_shared<LineSymbolTable>();
-        for (const auto& [name, offset] : symbols) {
+        for (const auto &[name, offset] : symbols) {
             DocumentSymbol s(name, offset, QStringLiteral("Device"));
             table->insert(name, std::make_shared<DocumentSymbol>(s));
         }
@@ -75,9 +74,9 @@ TEST_F(SymbolsFixture, SymbolAtLineSearchesOutwards)
     const QList<QPair<int, QString>> expected = {
         {0, "<none>"}, // outside any block
         {1, "<none>"}, // block opening on the first line, no symbol there
-        {2, "PCI0"},   // the symbol's own line
-        {3, "PCI0"},   // opening bracket below the named line
-        {4, "PCI0"},   // inside the device
+        {2, "PCI0"}, // the symbol's own line
+        {3, "PCI0"}, // opening bracket below the named line
+        {4, "PCI0"}, // inside the device
         {6, "_STA"},
         {7, "_STA"}, // inside the method, bracket on its own line
         {8, "_STA"},
@@ -86,7 +85,7 @@ TEST_F(SymbolsFixture, SymbolAtLineSearchesOutwards)
         {-1, "<none>"},
         {11, "<none>"},
     };
-    for (const auto& [line, name] : expected)
+    for (const auto &[line, name] : expected)
         EXPECT_EQ(nameAt(line), name) << "line " << line;
 
     // Without the method's symbol, the search goes on out to the device.
@@ -118,7 +117,7 @@ TEST_F(SymbolsFixture, DocumentSymbolsUseCurrentDocumentOffsets)
     all = f.DocumentSymbols();
     ASSERT_TRUE(all.has_value());
     bool found = false;
-    for (const DocumentSymbol& s : *all) {
+    for (const DocumentSymbol &s : *all) {
         if (s.Name == "PCI0") {
             EXPECT_EQ(s.Offset, before + 5);
             found = true;

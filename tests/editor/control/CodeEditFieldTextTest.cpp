@@ -13,18 +13,15 @@
 namespace {
 
 // Records the order of the events the owner hears.
-struct EventLog
-{
+struct EventLog {
     QStringList entries;
-    explicit EventLog(CodeEditField& f)
+    explicit EventLog(CodeEditField &f)
     {
         f.onSelChanged = [this](int line, int column, int length) {
             entries << QStringLiteral("SelChanged %1 %2 %3").arg(line).arg(column).arg(length);
         };
         f.onTextChanged = [this, &f] {
-            entries << QStringLiteral("TextChanged dirty=%1 repaintOff=%2")
-                           .arg(f.IsDirty())
-                           .arg(f.IgnoreRepaint());
+            entries << QStringLiteral("TextChanged dirty=%1 repaintOff=%2").arg(f.IsDirty()).arg(f.IgnoreRepaint());
         };
         f.onHighlightingComplete = [this] { entries << QStringLiteral("HighlightingComplete"); };
     }
@@ -126,7 +123,7 @@ TEST(CodeEditFieldText, SelectionAccessAndEdits)
     EXPECT_EQ(f.Text(), "hello world");
 
     int inserted = -1;
-    f.onTextInserted = [&](int offset, const QString&) { inserted = offset; };
+    f.onTextInserted = [&](int offset, const QString &) { inserted = offset; };
     f.AppendText("");
     EXPECT_EQ(inserted, 11);
     EXPECT_EQ(f.CaretPos(), 11);
@@ -135,10 +132,8 @@ TEST(CodeEditFieldText, SelectionAccessAndEdits)
     EXPECT_EQ(f.CaretPos(), 12);
 }
 
-
-class CodeEditFieldLineAccess : public ::testing::TestWithParam<const char*>
-{
-};
+class CodeEditFieldLineAccess : public ::testing::TestWithParam<const char *>
+{ };
 
 // Two letters, a line end, two letters: on every line-end form.
 TEST_P(CodeEditFieldLineAccess, LinesAndOffsets)
@@ -200,8 +195,7 @@ TEST(CodeEditFieldText, SettingTheSyntaxDefinitionRestartsHighlighting)
     EXPECT_TRUE(f.lines()->getLine(f.MaxVisibleLines() - 1)->isHighlighted());
     EXPECT_FALSE(f.lines()->getLine(400)->isHighlighted());
     EXPECT_TRUE(f.highlighter()->isRunning());
-    while (f.highlighter()->runSlice()) {
-    }
+    while (f.highlighter()->runSlice()) { }
     EXPECT_TRUE(f.lines()->getLine(400)->isHighlighted());
 
     f.setSyntaxDefinition(nullptr);

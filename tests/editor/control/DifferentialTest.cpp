@@ -2,9 +2,9 @@
 
 #include "editor/control/UndoManager.h"
 #include "editor/text/LineManager.h"
+#include "editor/text/LineReference.h"
 #include "editor/text/TextCodec.h"
 #include "editor/text/TextLine.h"
-#include "editor/text/LineReference.h"
 #include "support/LineColouring.h"
 #include "support/SoakSettings.h"
 
@@ -37,22 +37,22 @@ namespace {
 std::shared_ptr<HighlightDefinition> soakDefinition()
 {
     auto def = std::make_shared<HighlightDefinition>();
-    def->loadFromXml(QStringLiteral(
-        "<highlightDefinition><name>soak</name>"
-        "<blockStartMarker indent=\"1\">\\{\\s*$</blockStartMarker>"
-        "<blockEndMarker>^\\s*\\}</blockEndMarker>"
-        "<contexts defaultColor=\"111111\">"
-        "<highlightContext name=\"Comment\" highlightColor=\"00AA00\"><startRegEx>/\\*</startRegEx>"
-        "<endRegEx>\\*/</endRegEx></highlightContext>"
-        "<highlightContext name=\"Keyword\" highlightColor=\"0000FF\" bold=\"true\"><keywords>"
-        "<string>Device</string><string>Name</string></keywords></highlightContext>"
-        "</contexts></highlightDefinition>"));
+    def->loadFromXml(
+        QStringLiteral("<highlightDefinition><name>soak</name>"
+                       "<blockStartMarker indent=\"1\">\\{\\s*$</blockStartMarker>"
+                       "<blockEndMarker>^\\s*\\}</blockEndMarker>"
+                       "<contexts defaultColor=\"111111\">"
+                       "<highlightContext name=\"Comment\" highlightColor=\"00AA00\"><startRegEx>/\\*</startRegEx>"
+                       "<endRegEx>\\*/</endRegEx></highlightContext>"
+                       "<highlightContext name=\"Keyword\" highlightColor=\"0000FF\" bold=\"true\"><keywords>"
+                       "<string>Device</string><string>Name</string></keywords></highlightContext>"
+                       "</contexts></highlightDefinition>"));
     return def;
 }
 
-const QString kLoaded = QStringLiteral(
-    "Device (PCI0)\r\n{\r\n\tName (_HID, 1) /* one\r\n\ttwo */\r\n\tDevice (X)\r\n\t{\r\n\t\tName (A, 2)\r\n\t}\r\n}\r\n"
-    "/* a\nlong\ncomment\n*/\nDevice (Y) {\n\tName (B, 3)\n}\n");
+const QString kLoaded = QStringLiteral("Device (PCI0)\r\n{\r\n\tName (_HID, 1) /* one\r\n\ttwo */\r\n\tDevice "
+                                       "(X)\r\n\t{\r\n\t\tName (A, 2)\r\n\t}\r\n}\r\n"
+                                       "/* a\nlong\ncomment\n*/\nDevice (Y) {\n\tName (B, 3)\n}\n");
 
 // Waits for the highlighter to finish: it works in timer slices on the event loop.
 void settle(EditorProbe &editor)
@@ -63,8 +63,8 @@ void settle(EditorProbe &editor)
 }
 
 // How `editor`'s lines differ from a fresh load of its text; "" when they do not.
-std::string colouredAsFreshLoad(EditorProbe &editor, const std::shared_ptr<HighlightDefinition> &definition,
-                                bool blockMarks)
+std::string colouredAsFreshLoad(
+    EditorProbe &editor, const std::shared_ptr<HighlightDefinition> &definition, bool blockMarks)
 {
     EditorProbe fresh;
     fresh.setSyntaxDefinition(definition);
@@ -140,7 +140,6 @@ public:
     }
 
 private:
-
     void act()
     {
         const QString before = editor.Text();
@@ -241,7 +240,8 @@ private:
         const TextLine *caretLine = editor.lines()->getLine(editor.CaretLine());
         ASSERT_NE(caretLine, nullptr) << where();
         EXPECT_EQ(editor.CaretLine(), editor.lines()->getLineNumberForOffset(editor.CaretPos(), 0))
-            << where() << ", caret at " << editor.CaretPos() << "\n" << dump();
+            << where() << ", caret at " << editor.CaretPos() << "\n"
+            << dump();
         // Every run of hidden lines follows a visible, folded line.
         LineManager &table = *editor.lines();
         for (int i = 0; i < table.Count(); ++i) {
@@ -264,9 +264,8 @@ private:
         for (int i = 0; i < editor.LineCount(); ++i) {
             const TextLine &l = *editor.lines()->getLine(i);
             out += std::to_string(i) + " @" + std::to_string(l.offset()) + "+" + std::to_string(l.length())
-                   + (l.visible ? " " : " hidden ") + (l.folded ? "folded " : "")
-                   + (l.isBlockStart ? "start " : "") + (l.isBlockEnd ? "end " : "") + "| "
-                   + editor.GetLine(i).trimmed().toStdString() + "\n";
+                   + (l.visible ? " " : " hidden ") + (l.folded ? "folded " : "") + (l.isBlockStart ? "start " : "")
+                   + (l.isBlockEnd ? "end " : "") + "| " + editor.GetLine(i).trimmed().toStdString() + "\n";
         }
         return out;
     }
@@ -279,7 +278,7 @@ private:
     }
 
     QStringList history; // texts before each undoable step, the last on top
-    QStringList future;  // texts after each undone step
+    QStringList future; // texts after each undone step
 };
 
 // Many-line pastes, typing, Returns and deletions on a 300-line document while
@@ -314,8 +313,7 @@ public:
                 paint(); // which puts the screen's lines first again
             ASSERT_EQ(editor.lines()->check(), "") << where() << ", after colouring";
             if (step % 10 == 9 || step == steps - 1) {
-                while (editor.highlighter()->runSlice()) {
-                }
+                while (editor.highlighter()->runSlice()) { }
                 settle(editor);
                 ASSERT_EQ(colouredAsFreshLoad(editor, definition, true), "") << where();
             }
@@ -323,15 +321,13 @@ public:
     }
 
 private:
-
     // Lines of the shapes that open and close what carries over: comments,
     // strings, blocks, and empty lines between them.
     QString someLines(int count)
     {
-        static const QStringList shapes = {
-            "Device (DEV%1)", "{", "}", "    Name (N%1, 0x%1)", "/* open %1", "close %1 */", "/* one %1 */",
-            "", "    Method (M%1, 0, NotSerialized)", "    Store (\"text %1", "%1\", Local0)", "        Return (One)",
-            "c%1", "*/", "/*"};
+        static const QStringList shapes = {"Device (DEV%1)", "{", "}", "    Name (N%1, 0x%1)", "/* open %1",
+            "close %1 */", "/* one %1 */", "", "    Method (M%1, 0, NotSerialized)", "    Store (\"text %1",
+            "%1\", Local0)", "        Return (One)", "c%1", "*/", "/*"};
         QStringList lines;
         for (int i = 0; i < count; ++i)
             lines << QString(shapes.at(pick(int(shapes.size())))).replace(QStringLiteral("%1"), QString::number(i));
@@ -376,14 +372,12 @@ private:
             break;
         }
     }
-
 };
 
 } // namespace
 
 class ControlDifferential : public ::testing::TestWithParam<uint32_t>
-{
-};
+{ };
 
 TEST_P(ControlDifferential, RandomEditsUndoExactlyAndKeepTheEditorConsistent)
 {
@@ -394,8 +388,7 @@ TEST_P(ControlDifferential, RandomEditsUndoExactlyAndKeepTheEditorConsistent)
 INSTANTIATE_TEST_SUITE_P(Seeds, ControlDifferential, ::testing::ValuesIn(orvane::test::soakSeeds({7, 1, 2, 12, 50})));
 
 class PastesWhileHighlighting : public ::testing::TestWithParam<uint32_t>
-{
-};
+{ };
 
 TEST_P(PastesWhileHighlighting, ColoursEndAsAFreshLoads)
 {
@@ -403,4 +396,5 @@ TEST_P(PastesWhileHighlighting, ColoursEndAsAFreshLoads)
     soak.run(orvane::test::soakSteps(60));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, PastesWhileHighlighting, ::testing::ValuesIn(orvane::test::soakSeeds({2, 9, 11, 15, 28})));
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, PastesWhileHighlighting, ::testing::ValuesIn(orvane::test::soakSeeds({2, 9, 11, 15, 28})));

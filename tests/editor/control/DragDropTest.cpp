@@ -36,7 +36,11 @@ using DragDrop = EditorFixture;
 TEST_F(DragDrop, MovingTextInsideTheEditorIsOneUndoStep)
 {
     const QString original = "0123456789ABCDEFGHIJKLMNOP";
-    struct Case { int drop; QString after; int selStart; };
+    struct Case {
+        int drop;
+        QString after;
+        int selStart;
+    };
     const Case cases[] = {
         {20, "0123456789EFGHIJABCDKLMNOP", 16},
         {5, "01234ABCD56789EFGHIJKLMNOP", 5},

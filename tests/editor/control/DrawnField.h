@@ -18,40 +18,40 @@
 class DrawnField : public CodeEditField
 {
 public:
+    using CodeEditField::AutocompleteSuggestionInsertionX;
+    using CodeEditField::blockBeginPosX;
+    using CodeEditField::blockBeginPosY;
     using CodeEditField::BlockStartImage;
     using CodeEditField::BookmarkImage;
     using CodeEditField::CaretState;
     using CodeEditField::changeScrollValues;
+    using CodeEditField::Dragging;
     using CodeEditField::DrawContents;
     using CodeEditField::FoldingOffset;
     using CodeEditField::Gutter;
     using CodeEditField::hasFocus;
     using CodeEditField::HighlightClosingBlock;
+    using CodeEditField::highlighter;
     using CodeEditField::HighlightOpeningBlock;
     using CodeEditField::horizontalSB;
     using CodeEditField::invalidLines;
+    using CodeEditField::LineHighlighted;
     using CodeEditField::LineNumOffset;
     using CodeEditField::lines;
-    using CodeEditField::LineHighlighted;
     using CodeEditField::linesOnScreen;
-    using CodeEditField::mBackBuffer;
-    using CodeEditField::blockBeginPosX;
-    using CodeEditField::blockBeginPosY;
     using CodeEditField::MatchingBlockHighlight;
+    using CodeEditField::mBackBuffer;
     using CodeEditField::OpeningBlockLineForLine;
     using CodeEditField::PageDown;
     using CodeEditField::PageUp;
     using CodeEditField::ScrollEnd;
     using CodeEditField::ScrollHome;
     using CodeEditField::SelectedTextDragImage;
+    using CodeEditField::TextStorage;
+    using CodeEditField::tmpPicture;
     using CodeEditField::trailingSuggestion;
-    using CodeEditField::AutocompleteSuggestionInsertionX;
     using CodeEditField::ViewToCharPos;
     using CodeEditField::XYAtCharPos;
-    using CodeEditField::Dragging;
-    using CodeEditField::TextStorage;
-    using CodeEditField::highlighter;
-    using CodeEditField::tmpPicture;
 
     static constexpr QRgb kBack = 0xFFFFFF;
     static constexpr QRgb kGutter = 0xE0E0E0;
@@ -118,4 +118,7 @@ inline bool hasInk(const QImage &image, const QRect &area, QRgb background)
     return false;
 }
 
-inline QRgb rgbAt(const QImage &image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
+inline QRgb rgbAt(const QImage &image, int x, int y)
+{
+    return image.pixel(x, y) & 0xFFFFFF;
+}

@@ -90,35 +90,35 @@ TEST_F(EditConsistency, UndoRedoAndPasteKeepLoneCarriageReturns)
     };
     const QList<Case> cases = {
         {"Delete at a CR LF line end", "ab\r\ncd",
-         [](EditConsistency &t) {
-             t.editor.setSelStart(2);
-             QTest::keyClick(&t.editor, Qt::Key_Delete);
-         },
-         "ab\ncd"},
+            [](EditConsistency &t) {
+                t.editor.setSelStart(2);
+                QTest::keyClick(&t.editor, Qt::Key_Delete);
+            },
+            "ab\ncd"},
         {"Backspace over a lone CR", "ab\rcd",
-         [](EditConsistency &t) {
-             t.editor.setSelStart(3);
-             QTest::keyClick(&t.editor, Qt::Key_Backspace);
-         },
-         "abcd"},
+            [](EditConsistency &t) {
+                t.editor.setSelStart(3);
+                QTest::keyClick(&t.editor, Qt::Key_Backspace);
+            },
+            "abcd"},
         {"typing over a selected CR", "ab\r\ncd",
-         [](EditConsistency &t) {
-             t.editor.changeSelection(2, 1, false);
-             QTest::keyClick(&t.editor, 'x');
-         },
-         "abx\ncd"},
+            [](EditConsistency &t) {
+                t.editor.changeSelection(2, 1, false);
+                QTest::keyClick(&t.editor, 'x');
+            },
+            "abx\ncd"},
         {"pasting a lone CR", "abcd",
-         [](EditConsistency &t) {
-             t.editor.setSelStart(2);
-             t.paste("\r");
-         },
-         "ab\rcd"},
+            [](EditConsistency &t) {
+                t.editor.setSelStart(2);
+                t.paste("\r");
+            },
+            "ab\rcd"},
         {"typed Return", "ab\r\ncd",
-         [](EditConsistency &t) {
-             t.editor.setSelStart(1);
-             QTest::keyClick(&t.editor, Qt::Key_Return);
-         },
-         "a\nb\r\ncd"},
+            [](EditConsistency &t) {
+                t.editor.setSelStart(1);
+                QTest::keyClick(&t.editor, Qt::Key_Return);
+            },
+            "a\nb\r\ncd"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,20 +181,20 @@ TEST_F(EditConsistency, RebuildingAFoldedLineShowsItsHiddenLines)
     };
     const QList<Case> cases = {
         {"select the first line's text and delete it",
-         [](EditConsistency &t) {
-             t.editor.changeSelection(0, 3, false);
-             QTest::keyClick(&t.editor, Qt::Key_Backspace);
-         }},
+            [](EditConsistency &t) {
+                t.editor.changeSelection(0, 3, false);
+                QTest::keyClick(&t.editor, Qt::Key_Backspace);
+            }},
         {"paste lines into it",
-         [](EditConsistency &t) {
-             t.editor.setSelStart(1);
-             t.paste("x\ny\n");
-         }},
+            [](EditConsistency &t) {
+                t.editor.setSelStart(1);
+                t.paste("x\ny\n");
+            }},
         {"Return inside it",
-         [](EditConsistency &t) {
-             t.editor.setSelStart(1);
-             QTest::keyClick(&t.editor, Qt::Key_Return);
-         }},
+            [](EditConsistency &t) {
+                t.editor.setSelStart(1);
+                QTest::keyClick(&t.editor, Qt::Key_Return);
+            }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,7 +219,8 @@ TEST_F(EditConsistency, ColoursAfterAnEditEqualAFreshLoad)
     QStringList comment = {"/* start"};
     for (int i = 0; i < 200; ++i)
         comment << QStringLiteral("Name %1").arg(i);
-    comment << "*/" << "Name after";
+    comment << "*/"
+            << "Name after";
     const QString longComment = comment.join('\n');
     struct Case {
         const char *name;
@@ -228,20 +229,20 @@ TEST_F(EditConsistency, ColoursAfterAnEditEqualAFreshLoad)
     };
     const QList<Case> cases = {
         {"paste a comment's end with a line break near its top", longComment,
-         [](EditConsistency &t) {
-             t.editor.setSelStart(t.editor.CharPosAtLineNum(3));
-             t.paste("*/\n");
-         }},
+            [](EditConsistency &t) {
+                t.editor.setSelStart(t.editor.CharPosAtLineNum(3));
+                t.paste("*/\n");
+            }},
         {"open a comment above lines that open one themselves", "a\nb /* c\nName\nd */ Name\nName",
-         [](EditConsistency &t) {
-             t.editor.setSelStart(0);
-             t.paste("/*");
-         }},
+            [](EditConsistency &t) {
+                t.editor.setSelStart(0);
+                t.paste("/*");
+            }},
         {"delete a comment's end", longComment,
-         [](EditConsistency &t) {
-             t.editor.changeSelection(t.editor.CharPosAtLineNum(201), 2, false);
-             QTest::keyClick(&t.editor, Qt::Key_Backspace);
-         }},
+            [](EditConsistency &t) {
+                t.editor.changeSelection(t.editor.CharPosAtLineNum(201), 2, false);
+                QTest::keyClick(&t.editor, Qt::Key_Backspace);
+            }},
     };
     const auto def = commentDefinition();
     for (const Case &c : cases) {
@@ -307,16 +308,16 @@ TEST_F(EditConsistency, ColoursAfterEditsWhileHighlightingEqualAFreshLoad)
     };
     const QList<Case> cases = {
         {"lines pasted into a comment while the lines below it wait",
-         "Device (A)\n{\n/* c1\nc2\nc3\nc4\nc5\nc6\nc7 */\n}", 5,
-         [](EditConsistency &t) {
-             t.editor.setSelStart(t.editor.CharPosAtLineNum(3) + 1);
-             t.paste("p\nq\nr\ns");
-         }},
+            "Device (A)\n{\n/* c1\nc2\nc3\nc4\nc5\nc6\nc7 */\n}", 5,
+            [](EditConsistency &t) {
+                t.editor.setSelStart(t.editor.CharPosAtLineNum(3) + 1);
+                t.paste("p\nq\nr\ns");
+            }},
         {"line ends pasted below a comment left open", openOnTop.join('\n') + '\n', -1,
-         [](EditConsistency &t) {
-             QTest::keyClick(&t.editor, Qt::Key_Down);
-             t.paste("\n\n");
-         }},
+            [](EditConsistency &t) {
+                QTest::keyClick(&t.editor, Qt::Key_Down);
+                t.paste("\n\n");
+            }},
     };
     const auto def = bracketdef();
     for (const Case &c : cases) {

@@ -34,7 +34,7 @@ struct Bar : EditFieldControls {
     }
     using EditFieldControls::ImageForSymbol;
 
-    std::optional<SymbolList> symbols = SymbolList{symbol("PCI0", 40, "Device"), symbol("_STA", 10, "method")};
+    std::optional<SymbolList> symbols = SymbolList {symbol("PCI0", 40, "Device"), symbol("_STA", 10, "method")};
     int pick = -1;
     int menusShown = 0;
     QList<QPair<QString, bool>> entries;
@@ -57,7 +57,7 @@ TEST(EditFieldControls, NewBarAndClickBounds)
     EXPECT_EQ(bar.TextSelectionInfo(), "1:0");
     EXPECT_EQ(bar.Text(), "<No selected symbol>");
     EXPECT_EQ(bar.selectionInfoWidth(), 0);
-    EXPECT_FALSE(bar.Event_MouseDown(1, 5));  // before the first paint only x = 0 reaches the menu
+    EXPECT_FALSE(bar.Event_MouseDown(1, 5)); // before the first paint only x = 0 reaches the menu
     EXPECT_TRUE(bar.Event_MouseDown(0, 5));
 
     bar.setTextSelectionInfo("12:4 (3)");
@@ -71,7 +71,7 @@ TEST(EditFieldControls, NewBarAndClickBounds)
         EXPECT_FALSE(bar.Event_MouseDown(x, 0)) << x;
     EXPECT_EQ(bar.menusShown, 2);
 
-    bar.symbols.reset();  // no list: nothing to show
+    bar.symbols.reset(); // no list: nothing to show
     EXPECT_FALSE(bar.Event_MouseDown(left, 0));
     bar.onGetSymbols = nullptr;
     EXPECT_FALSE(bar.Event_MouseDown(left, 0));
@@ -80,18 +80,17 @@ TEST(EditFieldControls, NewBarAndClickBounds)
 TEST(EditFieldControls, SymbolMenuSortsMarksAndChooses)
 {
     Bar bar;
-    bar.setCurrentSymbol(symbol("OTHR", 40, "Scope"));  // same offset as PCI0
+    bar.setCurrentSymbol(symbol("OTHR", 40, "Scope")); // same offset as PCI0
     bar.symbols->push_back(symbol("TWIN", 40, "Name"));
     bar.pick = 0;
     ASSERT_TRUE(bar.Event_MouseDown(bar.selectionInfoWidth(), 0));
-    EXPECT_EQ(bar.entries, (QList<QPair<QString, bool>>{
-                               {"    _STA", false}, {"PCI0", true}, {"TWIN", true}}));
+    EXPECT_EQ(bar.entries, (QList<QPair<QString, bool>> {{"    _STA", false}, {"PCI0", true}, {"TWIN", true}}));
     ASSERT_EQ(bar.selected.size(), 1);
     EXPECT_EQ(bar.selected[0]->Name, "_STA");
-    EXPECT_EQ(bar.currentWhenSelected->Name, "_STA");  // set before the event
+    EXPECT_EQ(bar.currentWhenSelected->Name, "_STA"); // set before the event
     EXPECT_EQ(bar.Text(), "_STA");
 
-    bar.pick = -1;  // dismissed: nothing changes, still handled
+    bar.pick = -1; // dismissed: nothing changes, still handled
     EXPECT_TRUE(bar.Event_MouseDown(bar.selectionInfoWidth(), 0));
     EXPECT_EQ(bar.selected.size(), 1);
     EXPECT_EQ(bar.Text(), "_STA");
@@ -105,12 +104,12 @@ TEST(EditFieldControls, SymbolIconsByType)
         QRgb fill;
         bool letter;
     } cases[] = {{"Method", 0x82A3D5, true}, {"METHOD", 0x82A3D5, true}, {"class", 0x9393C0, true},
-                 {"ClAsS", 0x9393C0, true}, {"Device", 0x888888, true}, {"", 0x888888, false}};
+        {"ClAsS", 0x9393C0, true}, {"Device", 0x888888, true}, {"", 0x888888, false}};
     for (const auto &c : cases) {
         const QImage icon = bar.ImageForSymbol(c.type);
         ASSERT_EQ(icon.size(), QSize(11, 11));
         EXPECT_EQ(icon.pixel(0, 0) & 0xFFFFFF, asDrawn(c.fill)) << c.type;
-        bool lighter = false;  // the white letter, however it is smoothed
+        bool lighter = false; // the white letter, however it is smoothed
         for (int y = 0; y < 11; ++y)
             for (int x = 0; x < 11; ++x)
                 lighter |= qGray(icon.pixel(x, y)) > qGray(asDrawn(c.fill)) + 40;
@@ -129,7 +128,7 @@ TEST(EditFieldControls, DrawsItsSectionsWithOrWithoutPictures)
             return pictures ? i : QImage();
         };
         EditFieldControls::knobImage = [&] {
-            QImage i(14, 7, QImage::Format_RGB32);  // image left, mask right (black opaque)
+            QImage i(14, 7, QImage::Format_RGB32); // image left, mask right (black opaque)
             i.fill(Qt::black);
             return pictures ? i : QImage();
         };
@@ -145,7 +144,7 @@ TEST(EditFieldControls, DrawsItsSectionsWithOrWithoutPictures)
         EXPECT_EQ(bar.symbolsWidth(), expected);
         EXPECT_EQ(image.pixel(left, 8) & 0xFFFFFF, 0xCCCCCCu);
         EXPECT_EQ(image.pixel(left + bar.symbolsWidth(), 8) & 0xFFFFFF, 0xCCCCCCu);
-        EXPECT_EQ(image.pixel(left + 5, 2) & 0xFFFFFF, asDrawn(0x82A3D5));  // the icon
+        EXPECT_EQ(image.pixel(left + 5, 2) & 0xFFFFFF, asDrawn(0x82A3D5)); // the icon
     }
     EditFieldControls::plasticBack = back;
     EditFieldControls::knobImage = knob;

@@ -6,7 +6,10 @@
 
 namespace {
 
-QRgb rgb(const QColor &c) { return c.rgb() & 0xFFFFFF; }
+QRgb rgb(const QColor &c)
+{
+    return c.rgb() & 0xFFFFFF;
+}
 
 } // namespace
 
@@ -20,15 +23,22 @@ TEST(EditFieldGlobals, ColourArithmeticClampsEachChannel)
 
 TEST(EditFieldGlobals, LongestCommonPrefixIgnoresCase)
 {
-    struct Case { const char *a, *b; int expected; };
+    struct Case {
+        const char *a, *b;
+        int expected;
+    };
     const Case cases[] = {
-        {"Scope", "SCOPE_x", 5}, {"abc", "abd", 2}, {"", "abc", 0},
-        {"abc", "", 0}, {"Device", "Device", 6}, {"x", "y", 0},
+        {"Scope", "SCOPE_x", 5},
+        {"abc", "abd", 2},
+        {"", "abc", 0},
+        {"abc", "", 0},
+        {"Device", "Device", 6},
+        {"x", "y", 0},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(EditFieldGlobals::LongestCommonPrefixIndex(QString::fromUtf8(c.a),
-                                                             QString::fromUtf8(c.b)),
-                  c.expected) << c.a << " / " << c.b;
+        EXPECT_EQ(
+            EditFieldGlobals::LongestCommonPrefixIndex(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.expected)
+            << c.a << " / " << c.b;
 }
 
 TEST(EditFieldGlobals, MaskedPictureTakesItsAlphaFromTheRightHalf)
@@ -40,7 +50,7 @@ TEST(EditFieldGlobals, MaskedPictureTakesItsAlphaFromTheRightHalf)
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
             source.setPixel(x, y, qRgb(255, 0, 0));
-    source.setPixel(10, 0, qRgb(0, 0, 0));        // opaque
+    source.setPixel(10, 0, qRgb(0, 0, 0)); // opaque
     source.setPixel(11, 0, qRgb(0xAA, 0xAA, 0xAA)); // about one third
 
     const QImage picture = EditFieldGlobals::loadMaskedPicture(source);
@@ -55,8 +65,8 @@ TEST(EditFieldGlobals, MaskedPictureTakesItsAlphaFromTheRightHalf)
 TEST(EditFieldGlobals, BundlePicturesLoadOnceAndAMissingOneIsNull)
 {
     EditFieldGlobals::setResourcesFolder(QStringLiteral(ORVANE_RESOURCES_DIR));
-    for (const char *name : {"blockStartMarker", "blockEndMarker", "blockFoldedMarker",
-                             "blockFoldedTrailMarker", "bookmarksimg"}) {
+    for (const char *name :
+        {"blockStartMarker", "blockEndMarker", "blockFoldedMarker", "blockFoldedTrailMarker", "bookmarksimg"}) {
         const QImage &picture = EditFieldGlobals::bundlePicture(QString::fromLatin1(name));
         ASSERT_FALSE(picture.isNull()) << name;
         int opaque = 0;

@@ -15,34 +15,34 @@
 class EditorProbe : public CodeEditField
 {
 public:
+    using CodeEditField::beepCount;
+    using CodeEditField::caretBlinker;
     using CodeEditField::changeSelection;
+    using CodeEditField::CharPosAtXY;
     using CodeEditField::CurrentEventID;
+    using CodeEditField::currentSuggestionWindow;
     using CodeEditField::DeleteChars;
     using CodeEditField::DragSource;
-    using CodeEditField::DrawContents;
     using CodeEditField::DragTextPos;
     using CodeEditField::DragTextSelection;
+    using CodeEditField::DrawContents;
     using CodeEditField::DropText;
-    using CodeEditField::HandleKeyDown;
     using CodeEditField::handleDoubleClick;
+    using CodeEditField::HandleKeyDown;
     using CodeEditField::highlighter;
     using CodeEditField::IndentBlockEndLine;
     using CodeEditField::indentStr;
     using CodeEditField::LineNumOffset;
+    using CodeEditField::lines;
     using CodeEditField::MouseDrag;
     using CodeEditField::MousePress;
     using CodeEditField::MouseRelease;
     using CodeEditField::MouseWheel;
     using CodeEditField::ReindentLine;
     using CodeEditField::TextHeight;
+    using CodeEditField::trailingSuggestion;
     using CodeEditField::UndoMgr;
     using CodeEditField::XYAtCharPos;
-    using CodeEditField::beepCount;
-    using CodeEditField::caretBlinker;
-    using CodeEditField::trailingSuggestion;
-    using CodeEditField::currentSuggestionWindow;
-    using CodeEditField::lines;
-    using CodeEditField::CharPosAtXY;
 
     QStringList events;
 
@@ -97,7 +97,10 @@ inline std::shared_ptr<HighlightDefinition> bracketdef()
 // A manual clock for undo grouping and double clicks.
 struct ManualTicks {
     int now = 1000;
-    ManualTicks() { Ticks::setSource([this] { return now; }); }
+    ManualTicks()
+    {
+        Ticks::setSource([this] { return now; });
+    }
     ~ManualTicks() { Ticks::setSource(nullptr); }
 };
 

@@ -93,8 +93,7 @@ TEST(EditorScreenshot, RealDisassemblyLooksLikeACodeEditor)
     ASSERT_FALSE(text.isEmpty());
 
     auto definition = std::make_shared<HighlightDefinition>();
-    ASSERT_TRUE(definition->loadFromXml(
-        QFileInfo(QStringLiteral(ORVANE_RESOURCES_DIR "/Definitions/Bracketdef.xml"))));
+    ASSERT_TRUE(definition->loadFromXml(QFileInfo(QStringLiteral(ORVANE_RESOURCES_DIR "/Definitions/Bracketdef.xml"))));
 
     QWidget window;
     window.resize(820, 620);
@@ -158,8 +157,8 @@ TEST(EditorScreenshot, RealDisassemblyLooksLikeACodeEditor)
     shot = shot.convertToFormat(QImage::Format_RGB32).scaled(window.size());
     const int gutter = code->LineNumOffset();
     EXPECT_EQ(rgbAt(shot, 1, shot.height() - 3), DrawnField::kGutter);
-    EXPECT_TRUE(hasInk(shot, QRect(0, code->rowTop(0), gutter - code->FoldingOffset() - 1, code->TextHeight()),
-                       DrawnField::kGutter));
+    EXPECT_TRUE(hasInk(
+        shot, QRect(0, code->rowTop(0), gutter - code->FoldingOffset() - 1, code->TextHeight()), DrawnField::kGutter));
     QSet<QRgb> colours;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = gutter + 4; x < shot.width(); ++x) {
@@ -170,9 +169,9 @@ TEST(EditorScreenshot, RealDisassemblyLooksLikeACodeEditor)
     EXPECT_GE(colours.size(), 3) << "coloured ASL";
     int markers = 0;
     for (int row = 0; row < code->linesOnScreen; ++row)
-        markers += hasInk(shot, QRect(gutter - code->FoldingOffset(), code->rowTop(row), code->FoldingOffset() - 1,
-                                      code->TextHeight()),
-                          EditFieldGlobals::LighterColor(QColor(DrawnField::kGutter), 10).rgb());
+        markers += hasInk(shot,
+            QRect(gutter - code->FoldingOffset(), code->rowTop(row), code->FoldingOffset() - 1, code->TextHeight()),
+            EditFieldGlobals::LighterColor(QColor(DrawnField::kGutter), 10).rgb());
     EXPECT_GE(markers, 4) << "fold markers";
     const int caretRow = code->CaretLine() - code->ScrollPosition(); // nothing above it is folded
     EXPECT_EQ(rgbAt(shot, shot.width() - 3, code->rowTop(caretRow) + 3), 0xFFFEE4u);

@@ -6,7 +6,14 @@ TEST_F(FindText, LiteralSearchWithCaseWrapAndCharacterOffsets)
 {
     load(QString::fromUtf8("😀 a.b axb \\ Device device"));
     // Offsets count characters: the emoji is one.
-    struct Case { QString what; bool ignoreCase; bool wrap; int start; int found; int length; };
+    struct Case {
+        QString what;
+        bool ignoreCase;
+        bool wrap;
+        int start;
+        int found;
+        int length;
+    };
     const Case cases[] = {
         {"a.b", false, false, 0, 2, 3},
         {"axb", false, false, 0, 6, 3},

@@ -29,7 +29,7 @@ TEST(Folding, ToggleHidesTheBlockAndMovesAHiddenCaret)
     blockFixture(field);
     field.setSelStart(field.CharPosAtLineNum(3) + 2);
     field.ToggleLineFold(1);
-    EXPECT_EQ(visibility(field), (std::vector<bool>{true, true, false, false, false, true}));
+    EXPECT_EQ(visibility(field), (std::vector<bool> {true, true, false, false, false, true}));
     EXPECT_EQ(field.SelStart(), field.CharPosAtLineNum(1));
     EXPECT_EQ(field.SelLength(), 0);
 
@@ -53,7 +53,7 @@ TEST(Folding, PlainLinesMissingPartnersAndTheSwitch)
     blockFixture(field);
     field.pass();
     field.ToggleLineFold(0);
-    EXPECT_EQ(field.invalidLines(), QSet<int>{0}) << "a plain line is only repainted";
+    EXPECT_EQ(field.invalidLines(), QSet<int> {0}) << "a plain line is only repainted";
 
     field.line(4)->isBlockEnd = false;
     field.ToggleLineFold(1);
@@ -79,7 +79,9 @@ TEST(Folding, OpeningBlockLineForLine)
         field.line(i)->isBlockStart = true;
     for (int i : {7, 9, 11})
         field.line(i)->isBlockEnd = true;
-    struct Case { int line, expected; };
+    struct Case {
+        int line, expected;
+    };
     const Case cases[] = {{4, 3}, {6, 5}, {8, 3}, {5, 3}, {9, 3}, {3, 3}, {1, 0}};
     for (const auto &c : cases)
         EXPECT_EQ(field.OpeningBlockLineForLine(c.line), c.expected) << c.line;
@@ -102,7 +104,7 @@ TEST(BlockHover, OverlayOfTheHoveredBlock)
     field.line(4)->isBlockEnd = true;
     field.line(5)->isBlockEnd = true;
     const int h = field.TextHeight();
-    const QVariantMap expected{
+    const QVariantMap expected {
         {QStringLiteral("startLine"), 2},
         {QStringLiteral("x"), 1},
         {QStringLiteral("y"), 2 * h - 2},

@@ -19,8 +19,8 @@ TEST(HitTesting, PointsInEachCharacterCell)
         DrawnField field(600, 100);
         field.setTextFont(QString::fromLatin1(font));
         field.setLeftMarginOffset(4);
-        const QString text = QStringLiteral("a\tb\u4E2D\u6587c") + QString::fromUcs4(U"\U0001D538\U0001F600") +
-                             QStringLiteral("d \t}\r\nnext");
+        const QString text = QStringLiteral("a\tb\u4E2D\u6587c") + QString::fromUcs4(U"\U0001D538\U0001F600")
+                             + QStringLiteral("d \t}\r\nnext");
         field.setText(text);
         const int characters = 12; // up to the CR LF
         const int y = field.rowMiddle(0);
@@ -40,7 +40,10 @@ TEST(HitTesting, EdgesLineEndsAndRows)
     DrawnField field(400, 100);
     field.setText(QStringLiteral("abc\r\n\nxyz\nend"));
     const int gutter = field.LineNumOffset();
-    struct Case { int x, y, expected; const char *what; };
+    struct Case {
+        int x, y, expected;
+        const char *what;
+    };
     const int far = 390;
     const Case cases[] = {
         {far, field.rowMiddle(0), 3, "right of a CR LF line: before its line end"},
@@ -141,8 +144,7 @@ TEST(HitTesting, CaretOnALongLineStandsWhereAFullMeasurementPutsIt)
         longLine += QStringLiteral("Name (N%1, \"s\t%1\") /* c */ Store (0x%1, Local0) ").arg(i);
     field.setText(QStringLiteral("Device (A)\n{\n") + longLine + QStringLiteral("\n}\n"));
     const auto idle = [&] {
-        while (field.highlighter()->runSlice()) {
-        }
+        while (field.highlighter()->runSlice()) { }
     };
     idle();
     const int start = field.lines()->lineOffset(2);
@@ -157,8 +159,8 @@ TEST(HitTesting, CaretOnALongLineStandsWhereAFullMeasurementPutsIt)
             int x = 0, y = 0;
             field.XYAtCharPos(2, start + i, x, y);
             const float full = line->TextWidth(*field.TextStorage(), field.tmpPicture(), false, i);
-            ASSERT_EQ(x, int(double(field.LeftMarginOffset() + field.LineNumOffset() - field.ScrollPositionX())
-                             + double(full)))
+            ASSERT_EQ(x,
+                int(double(field.LeftMarginOffset() + field.LineNumOffset() - field.ScrollPositionX()) + double(full)))
                 << when << ", character " << i;
         }
     };

@@ -17,9 +17,8 @@ TEST(Gutter, GrowsWithTheDigitsOfTheLineCount)
     QFont bold = field.lineNumbersQFont();
     bold.setBold(true);
     const QFontMetricsF metrics(bold);
-    EXPECT_EQ(wide - narrow,
-              int(metrics.horizontalAdvance(QStringLiteral("100")) + 10)
-                  - int(metrics.horizontalAdvance(QStringLiteral("99")) + 10));
+    EXPECT_EQ(wide - narrow, int(metrics.horizontalAdvance(QStringLiteral("100")) + 10)
+                                 - int(metrics.horizontalAdvance(QStringLiteral("99")) + 10));
     EXPECT_EQ(field.Gutter.width(), wide) << "the next pass makes a new gutter picture";
 }
 
@@ -34,7 +33,8 @@ TEST(Gutter, NumbersAndTheCaretLineCell)
     const int right = field.LineNumOffset() - 2;
     for (int row : {0, 3, 5})
         EXPECT_TRUE(hasInk(image, QRect(right - 8, field.rowTop(row), 8, field.TextHeight()),
-                           row == 3 ? 0xCCCCCC : DrawnField::kGutter)) << row;
+            row == 3 ? 0xCCCCCC : DrawnField::kGutter))
+            << row;
     EXPECT_EQ(rgbAt(image, 1, field.rowMiddle(3)), 0xCCCCCCu);
     EXPECT_EQ(rgbAt(image, 1, field.rowMiddle(2)), DrawnField::kGutter);
     EXPECT_EQ(rgbAt(image, field.LineNumOffset() - 1, field.rowMiddle(2)), 0x999999u);
@@ -64,16 +64,13 @@ TEST(Gutter, DirtyBarBookmarkAndLineIcon)
 
     const QImage &bookmark = field.BookmarkImage();
     ASSERT_FALSE(bookmark.isNull());
-    EXPECT_TRUE(hasInk(image, QRect(0, field.rowTop(2), bookmark.width(), field.TextHeight()),
-                       DrawnField::kGutter));
-    EXPECT_FALSE(hasInk(image, QRect(0, field.rowTop(3), bookmark.width(), field.TextHeight()),
-                        DrawnField::kGutter));
+    EXPECT_TRUE(hasInk(image, QRect(0, field.rowTop(2), bookmark.width(), field.TextHeight()), DrawnField::kGutter));
+    EXPECT_FALSE(hasInk(image, QRect(0, field.rowTop(3), bookmark.width(), field.TextHeight()), DrawnField::kGutter));
 
     // The icon stands where the number would end, and no number is drawn.
     const int iconLeft = gutter - 2 - icon.width();
     EXPECT_EQ(rgbAt(image, iconLeft + 2, field.rowMiddle(4)), 0x00AA00u);
-    EXPECT_FALSE(hasInk(image, QRect(0, field.rowTop(4), iconLeft - 1, field.TextHeight()),
-                        DrawnField::kGutter));
+    EXPECT_FALSE(hasInk(image, QRect(0, field.rowTop(4), iconLeft - 1, field.TextHeight()), DrawnField::kGutter));
     EXPECT_TRUE(field.LineIcon(30).isNull());
 }
 
@@ -102,11 +99,10 @@ TEST(Gutter, FoldMarkersAndTheFoldedTrail)
     image = field.pass();
     EXPECT_NE(image.copy(gutter - f, field.rowTop(1), f - 1, field.TextHeight()), openRow)
         << "a folded block shows its own marker";
-    EXPECT_EQ(field.painted, (std::vector<int>{0, 1, 5}));
+    EXPECT_EQ(field.painted, (std::vector<int> {0, 1, 5}));
     // The folded line "{" is followed by the trail picture and the closing "}".
     const int afterText = field.xAt(field.CharPosAtLineNum(1) + 1) + 2;
-    EXPECT_TRUE(hasInk(image, QRect(afterText, field.rowTop(1), 60, field.TextHeight()),
-                       DrawnField::kBack));
+    EXPECT_TRUE(hasInk(image, QRect(afterText, field.rowTop(1), 60, field.TextHeight()), DrawnField::kBack));
 
     field.setDisplayLineNumbers(false);
     field.InvalidateAllLines();

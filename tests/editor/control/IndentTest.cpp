@@ -11,10 +11,7 @@
 namespace {
 
 struct Indent : EditorFixture {
-    void useBlocks()
-    {
-        editor.setSyntaxDefinition(blockDefinition());
-    }
+    void useBlocks() { editor.setSyntaxDefinition(blockDefinition()); }
     // The block flags come from the background highlighter.
     void settle()
     {
@@ -38,7 +35,10 @@ TEST_F(Indent, IndentStringIsTabsOnly)
 
 TEST_F(Indent, ReturnCopiesLeadingWhiteSpaceAndAddsABlockIndent)
 {
-    struct Case { QString line; QString expected; };
+    struct Case {
+        QString line;
+        QString expected;
+    };
     const Case cases[] = {
         {"    x", "    x\n    "},
         {"  \t  ", "  \t  \n  \t  "},

@@ -1,5 +1,5 @@
-#include "editor/control/DragImage.h"
 #include "editor/control/KeyTable.h"
+#include "editor/control/DragImage.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,26 @@
 
 TEST(KeyTable, QtKeysMapToClassicCodes)
 {
-    struct Case { int key; int code; };
+    struct Case {
+        int key;
+        int code;
+    };
     const Case cases[] = {
-        {Qt::Key_Home, 1}, {Qt::Key_Enter, 3}, {Qt::Key_End, 4}, {Qt::Key_Backspace, 8},
-        {Qt::Key_Tab, 9}, {Qt::Key_PageUp, 11}, {Qt::Key_PageDown, 12},
-        {Qt::Key_Return, 13}, {Qt::Key_F5, 16}, {Qt::Key_Escape, 27}, {Qt::Key_Left, 28},
-        {Qt::Key_Right, 29}, {Qt::Key_Up, 30}, {Qt::Key_Down, 31}, {Qt::Key_Delete, 127},
+        {Qt::Key_Home, 1},
+        {Qt::Key_Enter, 3},
+        {Qt::Key_End, 4},
+        {Qt::Key_Backspace, 8},
+        {Qt::Key_Tab, 9},
+        {Qt::Key_PageUp, 11},
+        {Qt::Key_PageDown, 12},
+        {Qt::Key_Return, 13},
+        {Qt::Key_F5, 16},
+        {Qt::Key_Escape, 27},
+        {Qt::Key_Left, 28},
+        {Qt::Key_Right, 29},
+        {Qt::Key_Up, 30},
+        {Qt::Key_Down, 31},
+        {Qt::Key_Delete, 127},
     };
     for (const Case &c : cases) {
         QKeyEvent e(QEvent::KeyPress, c.key, Qt::NoModifier, QString());

@@ -119,7 +119,13 @@ TEST_F(Keys, ReturnCopiesTheIndentationInTheSameUndoGroup)
 TEST_F(Keys, WordAndLineNavigationWithModifiers)
 {
     load("hello world");
-    struct Case { int caret; Qt::Key key; Qt::KeyboardModifiers mods; int selStart; int selLength; };
+    struct Case {
+        int caret;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int selStart;
+        int selLength;
+    };
     const Case cases[] = {
         {11, Qt::Key_Left, Qt::AltModifier, 6, 0},
         {0, Qt::Key_Right, Qt::AltModifier, 5, 0},
@@ -186,7 +192,13 @@ TEST_F(Keys, VerticalMovesKeepTheirColumnAcrossShortLines)
 
 TEST_F(Keys, DeletionKeysWithAndWithoutOption)
 {
-    struct Case { QString text; int caret; Qt::Key key; Qt::KeyboardModifiers mods; QString after; };
+    struct Case {
+        QString text;
+        int caret;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QString after;
+    };
     const Case cases[] = {
         {"hello world", 11, Qt::Key_Backspace, Qt::AltModifier, "hello "},
         {"hello world", 6, Qt::Key_Backspace, Qt::AltModifier, "world"},

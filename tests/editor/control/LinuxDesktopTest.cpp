@@ -119,10 +119,10 @@ TEST_F(LinuxDesktop, CaretKeysMoveAsOnLinux)
         {"Ctrl+Right: word right", 5, 0, 5, Qt::Key_Right, Qt::ControlModifier, 7, 0, loaded},
         {"Shift+Home extends to the line start", 9, 0, 9, Qt::Key_Home, Qt::ShiftModifier, 0, 9, loaded},
         {"Shift+End extends to the line end", 9, 0, 9, Qt::Key_End, Qt::ShiftModifier, 9, 4, loaded},
-        {"Ctrl+Shift+End extends to the document end", 9, 0, 9, Qt::Key_End,
-         Qt::ControlModifier | Qt::ShiftModifier, 9, 14, loaded},
+        {"Ctrl+Shift+End extends to the document end", 9, 0, 9, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier, 9,
+            14, loaded},
         {"Ctrl+Shift+Home extends to the document start", 16, 0, 16, Qt::Key_Home,
-         Qt::ControlModifier | Qt::ShiftModifier, 0, 16, loaded},
+            Qt::ControlModifier | Qt::ShiftModifier, 0, 16, loaded},
         {"Home drops a selection", 4, 3, 4, Qt::Key_Home, Qt::NoModifier, 0, 0, loaded},
         {"End drops a selection", 4, 3, 4, Qt::Key_End, Qt::NoModifier, 13, 0, loaded},
         {"Home goes to the line of the moving end", 4, 13, 4, Qt::Key_Home, Qt::NoModifier, 14, 0, loaded},
@@ -132,9 +132,9 @@ TEST_F(LinuxDesktop, CaretKeysMoveAsOnLinux)
         {"Shift+End extends a selection", 4, 3, 4, Qt::Key_End, Qt::ShiftModifier, 4, 9, loaded},
         {"Shift+Tab types nothing", 4, 0, 4, Qt::Key_Backtab, Qt::ShiftModifier, 4, 0, loaded},
         {"Ctrl+Backspace deletes the word before", 7, 0, 7, Qt::Key_Backspace, Qt::ControlModifier, 4, 0,
-         "one  three\nfour five"},
+            "one  three\nfour five"},
         {"Ctrl+Delete deletes the word after", 4, 0, 4, Qt::Key_Delete, Qt::ControlModifier, 4, 0,
-         "one  three\nfour five"},
+            "one  three\nfour five"},
     };
     const auto select = [this](const Case &c) {
         editor.changeSelection(c.caret, 0, false);
@@ -167,12 +167,12 @@ TEST_F(LinuxDesktop, PageKeysMoveTheCaretByAPageAtItsColumn)
 {
     struct Case {
         const char *name;
-        int line, column;     // the caret before
-        int top;              // the top row before
+        int line, column; // the caret before
+        int top; // the top row before
         Qt::Key key;
         Qt::KeyboardModifiers mods;
         int afterLine, afterColumn, afterTop;
-        int selectedLines;    // with Shift: the lines the selection spans, else 0
+        int selectedLines; // with Shift: the lines the selection spans, else 0
     };
     load(numbered(300));
     const int page = editor.MaxVisibleLines() - 1;
@@ -181,10 +181,9 @@ TEST_F(LinuxDesktop, PageKeysMoveTheCaretByAPageAtItsColumn)
         {"Page Down", 10, 6, 5, Qt::Key_PageDown, Qt::NoModifier, 10 + page, 6, 5 + page, 0},
         {"Page Up", 100, 6, 95, Qt::Key_PageUp, Qt::NoModifier, 100 - page, 6, 95 - page, 0},
         {"Page Up on the first page goes to the start", 3, 6, 0, Qt::Key_PageUp, Qt::NoModifier, 0, 0, 0, 0},
-        {"Page Down on the last page goes to the end", 296, 6, 300 - page - 1, Qt::Key_PageDown, Qt::NoModifier,
-         299, 16, 300 - page - 1, 0},
-        {"Shift+Page Down selects a page", 10, 6, 5, Qt::Key_PageDown, Qt::ShiftModifier, 10, 6, 5 + page,
-         page + 1},
+        {"Page Down on the last page goes to the end", 296, 6, 300 - page - 1, Qt::Key_PageDown, Qt::NoModifier, 299,
+            16, 300 - page - 1, 0},
+        {"Shift+Page Down selects a page", 10, 6, 5, Qt::Key_PageDown, Qt::ShiftModifier, 10, 6, 5 + page, page + 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,8 +191,8 @@ TEST_F(LinuxDesktop, PageKeysMoveTheCaretByAPageAtItsColumn)
         clock.now += 200;
         editor.setScrollPosition(c.top);
         // A caret placed by the pointer sets the column that vertical moves keep.
-        QTest::mouseClick(&editor, Qt::LeftButton, Qt::NoModifier,
-                          editor.pointAt(editor.CharPosAtLineNum(c.line) + c.column));
+        QTest::mouseClick(
+            &editor, Qt::LeftButton, Qt::NoModifier, editor.pointAt(editor.CharPosAtLineNum(c.line) + c.column));
         ASSERT_EQ(editor.CaretPos(), editor.CharPosAtLineNum(c.line) + c.column);
         ASSERT_EQ(editor.ScrollPosition(), c.top);
         EXPECT_TRUE(x11Key(c.key, c.mods, QString()));
@@ -202,7 +201,7 @@ TEST_F(LinuxDesktop, PageKeysMoveTheCaretByAPageAtItsColumn)
         if (c.selectedLines) {
             EXPECT_EQ(editor.LineNumAtCharPos(editor.SelStart() + editor.SelLength())
                           - editor.LineNumAtCharPos(editor.SelStart()) + 1,
-                      c.selectedLines);
+                c.selectedLines);
             EXPECT_EQ(editor.SelStart() + editor.SelLength(), editor.CharPosAtLineNum(10 + page) + 6);
         } else {
             EXPECT_EQ(editor.SelLength(), 0);
@@ -313,7 +312,7 @@ TEST_F(LinuxDesktop, PointerMovesDriveTheCursorAndTheBlockOutline)
 
     // A motion event as X11 delivers it: no button held.
     QMouseEvent move(QEvent::MouseMove, QPointF(foldColumn, row0), editor.mapToGlobal(QPointF(foldColumn, row0)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&editor, &move);
     EXPECT_EQ(editor.cursor().shape(), Qt::ArrowCursor);
 }
@@ -326,14 +325,14 @@ TEST_F(LinuxDesktop, WheelAndTouchpadScrollByTheDesktopsSetting)
     struct Case {
         const char *name;
         QList<std::pair<QPoint, QPoint>> events; // pixel delta, angle delta
-        int rows;                                // scrolled down
+        int rows; // scrolled down
     };
     load(numbered(300));
     const int rowHeight = editor.TextHeight();
     const QList<Case> cases = {
         {"one notch down (X11 button 5)", {{{}, {0, -120}}}, perNotch},
-        {"two notches up after three down", {{{}, {0, -120}}, {{}, {0, -120}}, {{}, {0, -120}}, {{}, {0, 120}}, {{}, {0, 120}}},
-         perNotch},
+        {"two notches up after three down",
+            {{{}, {0, -120}}, {{}, {0, -120}}, {{}, {0, -120}}, {{}, {0, 120}}, {{}, {0, 120}}}, perNotch},
         {"eighths of a notch from a touchpad", QList<std::pair<QPoint, QPoint>>(8, {{}, {0, -15}}), perNotch},
         {"pixels from a touchpad", {{{0, -rowHeight / 2}, {0, -15}}, {{0, -rowHeight / 2 - 1}, {0, -15}}}, 1},
         {"a partial step alone", {{{0, -rowHeight / 3}, {0, -5}}}, 0},

@@ -31,7 +31,7 @@ TEST(PaintPass, RepaintsOnlyTheRowsThatChanged)
 
     field.InvalidateLine(3);
     field.pass();
-    EXPECT_EQ(field.painted, std::vector<int>{3});
+    EXPECT_EQ(field.painted, std::vector<int> {3});
     EXPECT_TRUE(field.invalidLines().isEmpty());
 
     // The caret's old and new lines are repainted for the caret line's look;
@@ -80,7 +80,7 @@ TEST(PaintPass, ColouringOffScreenRepaintsNoRow)
     field.LineHighlighted(2);
     field.LineHighlighted(rows);
     field.pass();
-    EXPECT_EQ(field.painted, (std::vector<int>{2, rows}));
+    EXPECT_EQ(field.painted, (std::vector<int> {2, rows}));
 }
 
 TEST(PaintPass, BufferFollowsTheControlSize)
@@ -106,8 +106,7 @@ TEST(PaintPass, AreaBelowTheLastRowIsBackgroundOnEveryPass)
     for (int i = 0; i < 2; ++i) {
         const QImage image = field.pass();
         const int below = field.rowTop(2) + 1;
-        EXPECT_FALSE(hasInk(image, QRect(field.LineNumOffset() + 1, below, 200, 200 - below),
-                            DrawnField::kBack));
+        EXPECT_FALSE(hasInk(image, QRect(field.LineNumOffset() + 1, below, 200, 200 - below), DrawnField::kBack));
         EXPECT_EQ(rgbAt(image, 2, 190), DrawnField::kGutter) << "the gutter covers its part";
     }
 }
@@ -181,22 +180,22 @@ TEST(PaintPass, RepaintedRowsKeepNoPixelsOfTheirPreviousContent)
         {"scroll right", none, [](DrawnField &f) { f.setScrollPositionX(40); }},
         {"shorter text", none, [](DrawnField &f) { f.setText(QStringLiteral("a\nb\nc")); }},
         {"selection removed",
-         [&](DrawnField &f) {
-             f.setSelStart(3);
-             f.setSelLength(int(longLine.size()) + 10);
-         },
-         [](DrawnField &f) { f.setSelLength(0); }},
+            [&](DrawnField &f) {
+                f.setSelStart(3);
+                f.setSelLength(int(longLine.size()) + 10);
+            },
+            [](DrawnField &f) { f.setSelLength(0); }},
         {"line colour removed",
-         [](DrawnField &f) {
-             f.onUseBackgroundColorForLine = [](int line, QColor &colour) {
-                 colour = QColor(line % 2 ? 0xFFEEAA : 0xAAEEFF);
-                 return true;
-             };
-         },
-         [](DrawnField &f) {
-             f.onUseBackgroundColorForLine = nullptr;
-             f.InvalidateAllLines();
-         }},
+            [](DrawnField &f) {
+                f.onUseBackgroundColorForLine = [](int line, QColor &colour) {
+                    colour = QColor(line % 2 ? 0xFFEEAA : 0xAAEEFF);
+                    return true;
+                };
+            },
+            [](DrawnField &f) {
+                f.onUseBackgroundColorForLine = nullptr;
+                f.InvalidateAllLines();
+            }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,8 +223,8 @@ TEST(PaintPass, RepaintedRowsKeepNoPixelsOfTheirPreviousContent)
 // first pass's, and the next pass repaints the buffer whole before copying it.
 TEST(PaintPass, RepaintsOfEveryRowInARowPaintTheTargetAsTheBufferWould)
 {
-    const QString text = QStringLiteral("If (One)\n{\n    Name (_ADR, 0x0001FFFF)  // address\n}\n")
-                         + DrawnField::numberedLines(60);
+    const QString text
+        = QStringLiteral("If (One)\n{\n    Name (_ADR, 0x0001FFFF)  // address\n}\n") + DrawnField::numberedLines(60);
     const auto none = [](DrawnField &) {};
     struct Case {
         const char *name;
@@ -234,26 +233,26 @@ TEST(PaintPass, RepaintsOfEveryRowInARowPaintTheTargetAsTheBufferWould)
     const Case cases[] = {
         {"plain", none},
         {"selection, bookmark, dirty line",
-         [](DrawnField &f) {
-             f.setSelStart(f.CharPosAtLineNum(1) + 1);
-             f.setSelLength(30);
-             f.AddBookmark(2);
-             f.setDisplayDirtyLines(true);
-             f.line(3)->isDirty = true;
-         }},
+            [](DrawnField &f) {
+                f.setSelStart(f.CharPosAtLineNum(1) + 1);
+                f.setSelLength(30);
+                f.AddBookmark(2);
+                f.setDisplayDirtyLines(true);
+                f.line(3)->isDirty = true;
+            }},
         {"line colours and a border",
-         [](DrawnField &f) {
-             f.onUseBackgroundColorForLine = [](int line, QColor &colour) {
-                 colour = QColor(0xFFEEAA);
-                 return line % 3 == 0;
-             };
-             f.setBorder(true);
-         }},
+            [](DrawnField &f) {
+                f.onUseBackgroundColorForLine = [](int line, QColor &colour) {
+                    colour = QColor(0xFFEEAA);
+                    return line % 3 == 0;
+                };
+                f.setBorder(true);
+            }},
         {"invisibles, scrolled right",
-         [](DrawnField &f) {
-             f.setDisplayInvisibleCharacters(true);
-             f.setScrollPositionX(12);
-         }},
+            [](DrawnField &f) {
+                f.setDisplayInvisibleCharacters(true);
+                f.setScrollPositionX(12);
+            }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,7 +309,8 @@ TEST(PaintPass, OnlyTheSecondRepaintOfEveryRowInARowSkipsTheBuffer)
     field.pass();
     field.InvalidateLine(2);
     field.pass();
-    EXPECT_EQ(field.painted, std::vector<int>{2}) << "the first repaint of every row after a partial pass fills the buffer";
+    EXPECT_EQ(field.painted, std::vector<int> {2})
+        << "the first repaint of every row after a partial pass fills the buffer";
 
     field.InvalidateAllLines();
     field.pass();

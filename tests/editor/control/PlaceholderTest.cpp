@@ -15,15 +15,15 @@ struct Placeholders : EditorFixture {
     void SetUp() override
     {
         auto def = std::make_shared<HighlightDefinition>();
-        ASSERT_TRUE(def->loadFromXml(QStringLiteral(
-            "<highlightDefinition><name>p</name>"
-            "<placeholders highlightColor=\"888888\">[$][$](\\w+)[$][$]</placeholders>"
-            "</highlightDefinition>")));
+        ASSERT_TRUE(
+            def->loadFromXml(QStringLiteral("<highlightDefinition><name>p</name>"
+                                            "<placeholders highlightColor=\"888888\">[$][$](\\w+)[$][$]</placeholders>"
+                                            "</highlightDefinition>")));
         editor.setSyntaxDefinition(def);
-        editor.onPlaceholderSelected = [this](const QString &label, int line, TextLine *, TextPlaceholder *,
-                                              bool doubleClick) {
-            selected << QStringLiteral("%1 %2 %3").arg(label).arg(line).arg(doubleClick);
-        };
+        editor.onPlaceholderSelected
+            = [this](const QString &label, int line, TextLine *, TextPlaceholder *, bool doubleClick) {
+                  selected << QStringLiteral("%1 %2 %3").arg(label).arg(line).arg(doubleClick);
+              };
         load("ab $$name$$ cd\nx $$two$$");
         QElapsedTimer t;
         t.start();
@@ -46,7 +46,7 @@ TEST_F(Placeholders, ACaretLandingInsideSelectsTheWholePlaceholder)
     QTest::keyClick(&editor, Qt::Key_Right);
     EXPECT_EQ(editor.SelStart(), 3);
     EXPECT_EQ(editor.SelLength(), 8);
-    EXPECT_EQ(selected, QStringList{"name 0 0"});
+    EXPECT_EQ(selected, QStringList {"name 0 0"});
     EXPECT_TRUE(editor.events.last().startsWith("SelChanged 1 3 8"));
 }
 
@@ -78,7 +78,7 @@ TEST_F(Placeholders, NextPlaceholderWalksForwardAndWrapsOnce)
     EXPECT_EQ(editor.SelText(), "$$two$$");
     editor.SelectNextPlaceholder();
     EXPECT_EQ(editor.SelText(), "$$name$$") << "wrapped to the top";
-    EXPECT_EQ(selected, (QStringList{"name 0 0", "two 1 0", "name 0 0"}));
+    EXPECT_EQ(selected, (QStringList {"name 0 0", "two 1 0", "name 0 0"}));
 }
 
 TEST_F(Placeholders, DoubleClickSelectsThePlaceholderAndSaysSo)

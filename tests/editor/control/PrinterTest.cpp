@@ -28,7 +28,7 @@ TEST(Printing, BlocksOfLinesOntoAPainter)
     EXPECT_GT(last, 10);
     EXPECT_EQ(::CodeEditFieldPrinter(nullptr, nullptr, nullptr, QColor(), false)
                   .DrawBlock(0, 0, 10, 10, nullptr, false, false),
-              -1);
+        -1);
 }
 
 TEST(Printing, LineNumbersStandLeftOfTheText)

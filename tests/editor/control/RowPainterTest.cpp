@@ -26,9 +26,9 @@ constexpr QRgb kBase = 0xFFFFFF;
 // of the row the base.
 struct Screen {
     GapBuffer buffer;
-    LineManager table{&buffer, 4};
+    LineManager table {&buffer, 4};
     RowPainter rows;
-    QImage picture{kWidth, kRows * kRowHeight - 3, QImage::Format_RGB32};
+    QImage picture {kWidth, kRows *kRowHeight - 3, QImage::Format_RGB32};
 
     explicit Screen(int lineCount)
     {
@@ -77,8 +77,8 @@ struct Screen {
         }
         p.end();
         QRegion unshown;
-        rows.planWindow(text, gutter, kRowHeight, kWidth, 0, int(shown.size()) * kRowHeight, picture.height(), false,
-                        unshown);
+        rows.planWindow(
+            text, gutter, kRowHeight, kWidth, 0, int(shown.size()) * kRowHeight, picture.height(), false, unshown);
         return painted;
     }
 
@@ -120,24 +120,24 @@ TEST(RowPainter, MovesRowsThatStayRightAndPaintsTheRest)
         {"scrolled up by one", 3, none, 2, {2}, 1},
         {"scrolled a screen away", 0, none, 8, {8, 9, 10, 11, 12, 13, 14, 15}, 0},
         {"Return inside line 3", 0,
-         [](Screen &s) {
-             s.edit(3, 2, 0, QStringLiteral("\n"));
-             s.rows.renumber(3, 4, 1, false, nullptr);
-         },
-         0, {3, 4}, 1},
+            [](Screen &s) {
+                s.edit(3, 2, 0, QStringLiteral("\n"));
+                s.rows.renumber(3, 4, 1, false, nullptr);
+            },
+            0, {3, 4}, 1},
         {"Backspace joins line 5 to line 4", 0,
-         [](Screen &s) {
-             const TextLine &four = *s.table.getLine(4);
-             s.edit(4, four.length() - four.delimiterLength, four.delimiterLength, QString());
-             s.rows.renumber(4, 6, -1, false, nullptr);
-         },
-         0, {4, 6, 7}, -1},
+            [](Screen &s) {
+                const TextLine &four = *s.table.getLine(4);
+                s.edit(4, four.length() - four.delimiterLength, four.delimiterLength, QString());
+                s.rows.renumber(4, 6, -1, false, nullptr);
+            },
+            0, {4, 6, 7}, -1},
         {"rows painted by line index move nowhere", 0,
-         [](Screen &s) {
-             s.edit(1, 0, 0, QStringLiteral("\n"));
-             s.rows.renumber(1, 2, 1, true, nullptr);
-         },
-         0, {1, 2, 3, 4, 5, 6, 7}, 0},
+            [](Screen &s) {
+                s.edit(1, 0, 0, QStringLiteral("\n"));
+                s.rows.renumber(1, 2, 1, true, nullptr);
+            },
+            0, {1, 2, 3, 4, 5, 6, 7}, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,7 +170,11 @@ TEST(RowPainter, InkReach)
         int slot;
         int reach;
     } cases[] = {
-        {{5, 9}, 0, 5}, {{5, 9}, 1, 9}, {{9, 5}, 1, 9}, {{5}, 1, 100}, {{}, 0, 100},
+        {{5, 9}, 0, 5},
+        {{5, 9}, 1, 9},
+        {{9, 5}, 1, 9},
+        {{5}, 1, 100},
+        {{}, 0, 100},
     };
     for (const auto &c : cases)
         EXPECT_EQ(RowPainter::inkReach(c.extents, c.slot, 100), c.reach) << c.slot;
@@ -181,14 +185,14 @@ TEST(RowPainter, InkReach)
 TEST(RowPainter, ABufferLeftBehindIsPaintedWhole)
 {
     RowPainter rows;
-    std::vector<char> repaint{1, 1, 1};
+    std::vector<char> repaint {1, 1, 1};
     EXPECT_FALSE(rows.everyRowAgain(true)); // the first repaint of every row goes into the buffer
     rows.takeTarget(false, true, repaint);
     EXPECT_TRUE(rows.everyRowAgain(true));
     rows.takeTarget(true, true, repaint);
     EXPECT_TRUE(rows.bufferBehind());
-    std::vector<char> some{0, 1, 0};
+    std::vector<char> some {0, 1, 0};
     rows.takeTarget(false, false, some);
-    EXPECT_EQ(some, (std::vector<char>{1, 1, 1}));
+    EXPECT_EQ(some, (std::vector<char> {1, 1, 1}));
     EXPECT_FALSE(rows.bufferBehind());
 }

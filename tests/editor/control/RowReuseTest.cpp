@@ -29,7 +29,8 @@ QString mixedLines(int n)
     QStringList list;
     for (int i = 1; i <= n; ++i) {
         if (i % 7 == 0)
-            list << QStringLiteral("    Name (_ADR, 0x%1)  // a longer line than the others").arg(i, 4, 16, QLatin1Char('0'));
+            list << QStringLiteral("    Name (_ADR, 0x%1)  // a longer line than the others")
+                        .arg(i, 4, 16, QLatin1Char('0'));
         else if (i % 5 == 0)
             list << QString();
         else
@@ -69,90 +70,108 @@ TEST(RowReuse, EditedViewIsPaintedAsAFirstPassPaintsIt)
         std::function<void(SettledField &)> setUp, edit;
     };
     const Case cases[] = {
-        {"Return in a line", none, [](SettledField &f) { caretTo(f, 3, 4); type(f, Qt::Key_Return); }},
+        {"Return in a line", none,
+            [](SettledField &f) {
+                caretTo(f, 3, 4);
+                type(f, Qt::Key_Return);
+            }},
         {"Returns until the view scrolls", none,
-         [](SettledField &f) { caretTo(f, 8, 2); type(f, Qt::Key_Return, 14); }},
-        {"Returns at the top of a scrolled view",
-         [](SettledField &f) { f.setScrollPosition(6); },
-         [](SettledField &f) { caretTo(f, 8, 0); type(f, Qt::Key_Return, 3); }},
+            [](SettledField &f) {
+                caretTo(f, 8, 2);
+                type(f, Qt::Key_Return, 14);
+            }},
+        {"Returns at the top of a scrolled view", [](SettledField &f) { f.setScrollPosition(6); },
+            [](SettledField &f) {
+                caretTo(f, 8, 0);
+                type(f, Qt::Key_Return, 3);
+            }},
         {"Backspace joins a line to the one above", none,
-         [](SettledField &f) { caretTo(f, 6, 0); type(f, Qt::Key_Backspace); }},
+            [](SettledField &f) {
+                caretTo(f, 6, 0);
+                type(f, Qt::Key_Backspace);
+            }},
         {"forward Delete of a line end", none,
-         [](SettledField &f) {
-             f.setSelStart(f.CharPosAtLineNum(4) + f.GetLine(4).size() - 1);
-             type(f, Qt::Key_Delete);
-         }},
+            [](SettledField &f) {
+                f.setSelStart(f.CharPosAtLineNum(4) + f.GetLine(4).size() - 1);
+                type(f, Qt::Key_Delete);
+            }},
         {"paste of several lines", none,
-         [](SettledField &f) {
-             caretTo(f, 2, 3);
-             f.setSelText(QStringLiteral("One\n  Two\nThree (Four)\n"));
-         }},
+            [](SettledField &f) {
+                caretTo(f, 2, 3);
+                f.setSelText(QStringLiteral("One\n  Two\nThree (Four)\n"));
+            }},
         {"removal of a selection across lines", none,
-         [](SettledField &f) {
-             caretTo(f, 3, 2);
-             f.setSelLength(f.CharPosAtLineNum(7) - f.SelStart());
-             f.pass();
-             type(f, Qt::Key_Backspace);
-         }},
+            [](SettledField &f) {
+                caretTo(f, 3, 2);
+                f.setSelLength(f.CharPosAtLineNum(7) - f.SelStart());
+                f.pass();
+                type(f, Qt::Key_Backspace);
+            }},
         {"undo and redo of a Return", none,
-         [](SettledField &f) {
-             caretTo(f, 5, 3);
-             type(f, Qt::Key_Return);
-             f.pass();
-             f.Undo();
-             f.pass();
-             f.Redo();
-         }},
+            [](SettledField &f) {
+                caretTo(f, 5, 3);
+                type(f, Qt::Key_Return);
+                f.pass();
+                f.Undo();
+                f.pass();
+                f.Redo();
+            }},
         {"selection below an added line", none,
-         [](SettledField &f) {
-             caretTo(f, 3, 1);
-             f.setSelLength(f.CharPosAtLineNum(5) + 5 - f.SelStart());
-             f.pass();
-             f.Insert(f.CharPosAtLineNum(1), QStringLiteral("Added\n"));
-         }},
+            [](SettledField &f) {
+                caretTo(f, 3, 1);
+                f.setSelLength(f.CharPosAtLineNum(5) + 5 - f.SelStart());
+                f.pass();
+                f.Insert(f.CharPosAtLineNum(1), QStringLiteral("Added\n"));
+            }},
         {"bookmarks and the dirty bar",
-         [](SettledField &f) {
-             f.setDisplayDirtyLines(true);
-             f.AddBookmark(6);
-             f.AddBookmark(10);
-         },
-         [](SettledField &f) {
-             caretTo(f, 4, 1);
-             type(f, Qt::Key_Return, 2);
-             f.pass();
-             type(f, Qt::Key_Backspace);
-         }},
+            [](SettledField &f) {
+                f.setDisplayDirtyLines(true);
+                f.AddBookmark(6);
+                f.AddBookmark(10);
+            },
+            [](SettledField &f) {
+                caretTo(f, 4, 1);
+                type(f, Qt::Key_Return, 2);
+                f.pass();
+                type(f, Qt::Key_Backspace);
+            }},
         {"Return below a fold", foldLines,
-         [](SettledField &f) { caretTo(f, 8, 2); type(f, Qt::Key_Return, 2); }},
+            [](SettledField &f) {
+                caretTo(f, 8, 2);
+                type(f, Qt::Key_Return, 2);
+            }},
         {"Return above a fold", foldLines,
-         [](SettledField &f) { caretTo(f, 1, 2); type(f, Qt::Key_Return); }},
+            [](SettledField &f) {
+                caretTo(f, 1, 2);
+                type(f, Qt::Key_Return);
+            }},
         {"Return at the end of a folded line", foldLines,
-         [](SettledField &f) {
-             f.setSelStart(f.CharPosAtLineNum(2) + f.GetLine(2).size() - 1);
-             type(f, Qt::Key_Return);
-         }},
+            [](SettledField &f) {
+                f.setSelStart(f.CharPosAtLineNum(2) + f.GetLine(2).size() - 1);
+                type(f, Qt::Key_Return);
+            }},
         {"lines removed above a fold", foldLines,
-         [](SettledField &f) {
-             caretTo(f, 0, 2);
-             f.setSelLength(f.CharPosAtLineNum(1) + 3 - f.SelStart());
-             f.pass();
-             type(f, Qt::Key_Backspace);
-         }},
+            [](SettledField &f) {
+                caretTo(f, 0, 2);
+                f.setSelLength(f.CharPosAtLineNum(1) + 3 - f.SelStart());
+                f.pass();
+                type(f, Qt::Key_Backspace);
+            }},
         {"scroll past a fold", foldLines,
-         [](SettledField &f) {
-             f.setScrollPosition(3);
-             f.pass();
-             caretTo(f, 9, 0);
-             type(f, Qt::Key_Return);
-             f.pass();
-             f.setScrollPosition(1);
-         }},
+            [](SettledField &f) {
+                f.setScrollPosition(3);
+                f.pass();
+                caretTo(f, 9, 0);
+                type(f, Qt::Key_Return);
+                f.pass();
+                f.setScrollPosition(1);
+            }},
         {"scroll down and back", none,
-         [](SettledField &f) {
-             f.setScrollPosition(3);
-             f.pass();
-             f.setScrollPosition(1);
-         }},
+            [](SettledField &f) {
+                f.setScrollPosition(3);
+                f.pass();
+                f.setScrollPosition(1);
+            }},
     };
     for (const bool lineNumbers : {true, false}) {
         for (const Case &c : cases) {
@@ -197,7 +216,6 @@ TEST(RowReuse, EditedViewIsPaintedAsAFirstPassPaintsIt)
             EXPECT_EQ(fresh.ScrollPosition(), field.ScrollPosition());
             const QImage once = fresh.pass();
             EXPECT_TRUE(repainted == once);
-
         }
     }
 }
@@ -236,7 +254,7 @@ TEST(RowReuse, RowsBelowAReturnAndScrolledRowsAreMovedNotPainted)
     field.pass();
     EXPECT_EQ(rgbAt(field.mBackBuffer, x, 4 * h + 1), 0x00FF00u) << "a scroll renumbers nothing";
     const int rows = field.linesOnScreen;
-    EXPECT_EQ(painted, (std::vector<int>{1 + rows, 2 + rows})) << "the rows that came into view or were cut off";
+    EXPECT_EQ(painted, (std::vector<int> {1 + rows, 2 + rows})) << "the rows that came into view or were cut off";
     caretTo(field, 4, 0);
     field.pass();
     type(field, Qt::Key_Return);

@@ -98,9 +98,8 @@ TEST(BracketMarks, MatchBothWaysAndShowTheMarkOnce)
     DrawnField field(400, 100);
     field.setText(QStringLiteral("(a(b)c)\nx"));
     std::vector<std::tuple<QString, int, QString, int>> matches;
-    field.onBlockCharsMatched = [&](const QString &o, int oo, const QString &c, int co) {
-        matches.emplace_back(o, oo, c, co);
-    };
+    field.onBlockCharsMatched
+        = [&](const QString &o, int oo, const QString &c, int co) { matches.emplace_back(o, oo, c, co); };
     field.HighlightOpeningBlock(QStringLiteral(")"), 6);
     field.HighlightClosingBlock(QStringLiteral("("), 2);
     field.HighlightClosingBlock(QStringLiteral("("), 8);
@@ -115,7 +114,8 @@ TEST(BracketMarks, MatchBothWaysAndShowTheMarkOnce)
     auto blue = [&](const QImage &image) {
         for (int y = around.top(); y <= around.bottom(); ++y)
             for (int x = std::max(around.left(), 0); x <= around.right(); ++x)
-                if (rgbAt(image, x, y) == 0x4444FFu || (qBlue(image.pixel(x, y)) > 200 && qRed(image.pixel(x, y)) < 150))
+                if (rgbAt(image, x, y) == 0x4444FFu
+                    || (qBlue(image.pixel(x, y)) > 200 && qRed(image.pixel(x, y)) < 150))
                     return true;
         return false;
     };
@@ -138,12 +138,17 @@ TEST(BracketMarks, MatchBothWaysAndShowTheMarkOnce)
 // a listener still gets the partner wherever it stands.
 TEST(BracketMarks, TypedOpeningBracketMarksOnlyAPartnerThatCanBeSeen)
 {
-    struct Case { int caretLine; int partnerLine; bool listening; bool found; };
+    struct Case {
+        int caretLine;
+        int partnerLine;
+        bool listening;
+        bool found;
+    };
     const Case cases[] = {
         {0, 3, false, true},
         {0, 5000, false, false},
         {0, 5000, true, true},
-        {200, 230, false, true},   // below the rows on screen, but in view once the caret is
+        {200, 230, false, true}, // below the rows on screen, but in view once the caret is
         {4000, 5000, false, false},
     };
     for (const auto &c : cases) {

@@ -10,7 +10,10 @@
 namespace {
 
 // A control showing exactly `rows` full rows.
-void showRows(DrawnField &field, int rows) { field.resize(300, rows * field.TextHeight()); }
+void showRows(DrawnField &field, int rows)
+{
+    field.resize(300, rows * field.TextHeight());
+}
 
 } // namespace
 
@@ -187,7 +190,7 @@ TEST(Scrolling, ALongLongestLineIsMeasuredOverTurnsToItsWholeWidth)
     TextLine alone(6, int(longLine.size()), 0, 4);
     EXPECT_EQ(widths.back(), alone.TextWidth(*field.TextStorage(), field.tmpPicture(), false, -1));
     EXPECT_EQ(horizontal.maximum(),
-              int(double(widths.back()) + field.LineNumOffset() + field.RightScrollMargin) - field.width())
+        int(double(widths.back()) + field.LineNumOffset() + field.RightScrollMargin) - field.width())
         << "the range follows the measure";
 }
 

@@ -5,7 +5,13 @@ using Selection = EditorFixture;
 TEST_F(Selection, RequestsAreClampedToTheText)
 {
     load(QString(100, QChar('x')));
-    struct Case { int start; int length; int selStart; int selLength; int caret; };
+    struct Case {
+        int start;
+        int length;
+        int selStart;
+        int selLength;
+        int caret;
+    };
     const Case cases[] = {
         {10, -3, 7, 3, 7},
         {-5, 0, 0, 0, 0},
@@ -27,7 +33,7 @@ TEST_F(Selection, SameRequestIsSilentNormalisedRepeatReportsAgain)
     editor.changeSelection(0, 0, false);
     EXPECT_TRUE(editor.events.isEmpty());
     editor.changeSelection(-1, 0, false);
-    EXPECT_EQ(editor.events, QStringList{"SelChanged 1 0 0"});
+    EXPECT_EQ(editor.events, QStringList {"SelChanged 1 0 0"});
 }
 
 TEST_F(Selection, CaretNeverStopsInsideATwoCharacterLineEnd)

@@ -3,8 +3,8 @@
 #include "editor/control/CodeEditField.h"
 
 #include <QEvent>
-#include <QSet>
 #include <QObject>
+#include <QSet>
 #include <QTest>
 
 // A CodeEditField with the companions and bookkeeping the document services
@@ -14,10 +14,12 @@ class ServicesProbe : public CodeEditField
 public:
     ServicesProbe() : counter(this) { installEventFilter(&counter); }
 
+    using CodeEditField::BlockStartImage;
     using CodeEditField::caretBlinker;
+    using CodeEditField::currentSuggestionWindow;
     using CodeEditField::fullRefresh;
-    using CodeEditField::highlighter;
     using CodeEditField::HighlightedRanges;
+    using CodeEditField::highlighter;
     using CodeEditField::invalidLines;
     using CodeEditField::LineHighlighted;
     using CodeEditField::LineNumOffset;
@@ -28,8 +30,6 @@ public:
     using CodeEditField::setTextStorage;
     using CodeEditField::TextStorage;
     using CodeEditField::UndoMgr;
-    using CodeEditField::currentSuggestionWindow;
-    using CodeEditField::BlockStartImage;
 
     // Shown offscreen at a size that holds a few dozen rows, with painting on.
     void showForPainting()
@@ -55,13 +55,12 @@ public:
     int paints() const { return counter.paints; }
 
 private:
-    struct PaintCounter : QObject
-    {
-        explicit PaintCounter(ServicesProbe* probe) : probe(probe) {}
-        ServicesProbe* probe;
+    struct PaintCounter : QObject {
+        explicit PaintCounter(ServicesProbe *probe) : probe(probe) { }
+        ServicesProbe *probe;
         int paints = 0;
         QSet<int> marked; // lines marked when a pass began
-        bool eventFilter(QObject*, QEvent* e) override
+        bool eventFilter(QObject *, QEvent *e) override
         {
             if (e->type() == QEvent::Paint) {
                 ++paints;

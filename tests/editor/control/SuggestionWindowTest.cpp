@@ -1,5 +1,5 @@
-#include "editor/syntax/AutocompleteOptions.h"
 #include "editor/control/SuggestionWindow.h"
+#include "editor/syntax/AutocompleteOptions.h"
 
 #include "editor/text/Message.h"
 #include "editor/text/MessageCenter.h"
@@ -17,7 +17,8 @@ using Kinds = QList<SuggestionWindow::Notice>;
 
 // The least of an editor the popup needs: it answers the options request and
 // records every message the popup sends, as (kind, argument).
-class StandInEditor : public MessageReceiver {
+class StandInEditor : public MessageReceiver
+{
 public:
     explicit StandInEditor(SuggestionWindow &popup) : popup(popup) { MessageCenter::registerForMessage(this, &popup); }
     ~StandInEditor() override { MessageCenter::unregisterReceiver(this); }
@@ -57,15 +58,19 @@ public:
     }
 
     SuggestionWindow &popup;
-    std::optional<QStringList> answer = QStringList{"alpha", "beta", "gamma"};
-    std::optional<QStringList> next;  // the answer after a typed key
+    std::optional<QStringList> answer = QStringList {"alpha", "beta", "gamma"};
+    std::optional<QStringList> next; // the answer after a typed key
     QList<QPair<SuggestionWindow::Notice, QVariant>> received;
 };
 
 struct Opened {
     SuggestionWindow popup;
-    StandInEditor editor{popup};
-    Opened() { popup.show(100, 100); editor.received.clear(); }
+    StandInEditor editor {popup};
+    Opened()
+    {
+        popup.show(100, 100);
+        editor.received.clear();
+    }
 };
 
 } // namespace
@@ -106,9 +111,9 @@ TEST(SuggestionWindow, KeysThatCloseOrChoose)
         ASSERT_EQ(o.editor.received.size(), 1) << c.key;
         EXPECT_EQ(o.editor.received[0].first, c.kind) << c.key;
         EXPECT_EQ(o.editor.received[0].second, c.value) << c.key;
-        EXPECT_TRUE(o.popup.isVisible());  // not closed inside the handler
+        EXPECT_TRUE(o.popup.isVisible()); // not closed inside the handler
         EXPECT_TRUE(QTest::qWaitFor([&] { return !o.popup.isVisible(); }, 1000)) << c.key;
-        o.popup.optionList_LostFocus();  // the focus goes as it closes: nothing more is sent
+        o.popup.optionList_LostFocus(); // the focus goes as it closes: nothing more is sent
         EXPECT_EQ(o.editor.received.size(), 1) << c.key;
     }
 }
@@ -129,7 +134,7 @@ TEST(SuggestionWindow, ClicksArrowsAndFocus)
         QTest::mouseClick(o.popup.optionList->viewport(), Qt::LeftButton, {}, row.center());
         ASSERT_EQ(o.editor.received.size(), 1);
         EXPECT_EQ(o.editor.received[0], qMakePair(SuggestionWindow::OptionChosen, QVariant("gamma")));
-        EXPECT_EQ(o.popup.optionList->currentRow(), 2);  // the list's own click handling ran
+        EXPECT_EQ(o.popup.optionList->currentRow(), 2); // the list's own click handling ran
     }
     {
         Opened o;
@@ -141,23 +146,25 @@ TEST(SuggestionWindow, ClicksArrowsAndFocus)
 TEST(SuggestionWindow, TypedKeysGoToTheEditorAndRefill)
 {
     Opened o;
-    o.editor.next = QStringList{"alphabet"};
+    o.editor.next = QStringList {"alphabet"};
     QTest::keyClick(o.popup.optionList, Qt::Key_L);
-    EXPECT_EQ(o.editor.kinds(), (Kinds{SuggestionWindow::KeyTyped, SuggestionWindow::OptionsWanted}));
+    EXPECT_EQ(o.editor.kinds(), (Kinds {SuggestionWindow::KeyTyped, SuggestionWindow::OptionsWanted}));
     EXPECT_EQ(o.editor.received[0].second, QVariant("l"));
     ASSERT_EQ(o.popup.optionList->count(), 1);
     EXPECT_EQ(o.popup.optionList->currentItem()->text(), "alphabet");
 
     o.editor.received.clear();
-    o.editor.next = QStringList{};
+    o.editor.next = QStringList {};
     QTest::keyClick(o.popup.optionList, Qt::Key_X);
-    EXPECT_EQ(o.editor.kinds(), (Kinds{SuggestionWindow::KeyTyped, SuggestionWindow::OptionsWanted, SuggestionWindow::Cancelled}));
+    EXPECT_EQ(o.editor.kinds(),
+        (Kinds {SuggestionWindow::KeyTyped, SuggestionWindow::OptionsWanted, SuggestionWindow::Cancelled}));
     EXPECT_EQ(o.editor.received[2].second, QVariant(true));
 
     Opened unanswered;
     unanswered.editor.answer.reset();
     QTest::keyClick(unanswered.popup.optionList, Qt::Key_Z);
-    EXPECT_EQ(unanswered.editor.kinds(), (Kinds{SuggestionWindow::KeyTyped, SuggestionWindow::OptionsWanted, SuggestionWindow::Cancelled}));
+    EXPECT_EQ(unanswered.editor.kinds(),
+        (Kinds {SuggestionWindow::KeyTyped, SuggestionWindow::OptionsWanted, SuggestionWindow::Cancelled}));
 }
 
 TEST(SuggestionWindow, SizeAndPlace)
@@ -171,7 +178,7 @@ TEST(SuggestionWindow, SizeAndPlace)
     editor.answer = ten;
     popup.show(0, screen - 20);
     EXPECT_EQ(popup.height(), qMin(10 * 14 + 4, screen / 2));
-    EXPECT_EQ(popup.y() + popup.height(), screen);  // moved up onto the screen
+    EXPECT_EQ(popup.y() + popup.height(), screen); // moved up onto the screen
 
     SuggestionWindow many;
     StandInEditor manyEditor(many);
@@ -185,11 +192,11 @@ TEST(SuggestionWindow, SizeAndPlace)
     SuggestionWindow wide;
     StandInEditor wideEditor(wide);
     const QString longOption = "superlongwordtocheckautosizingofoptionswindow";
-    wideEditor.answer = QStringList{longOption};
-    wideEditor.next = QStringList{"a"};
+    wideEditor.answer = QStringList {longOption};
+    wideEditor.next = QStringList {"a"};
     wide.show(0, 0);
     const int expected = QFontMetrics(wide.font()).horizontalAdvance(longOption) + 10;
     EXPECT_EQ(wide.width(), expected);
     QTest::keyClick(wide.optionList, Qt::Key_S);
-    EXPECT_EQ(wide.width(), expected);  // a shorter list keeps the width
+    EXPECT_EQ(wide.width(), expected); // a shorter list keeps the width
 }

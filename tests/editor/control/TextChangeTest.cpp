@@ -31,7 +31,7 @@ TEST_F(TextChanges, ReplacePlacesTheCaretAfterTheNewTextAndReportsInOrder)
     EXPECT_EQ(editor.Text(), "01234xy89");
     EXPECT_EQ(editor.CaretPos(), 7);
     EXPECT_EQ(editor.SelLength(), 0);
-    EXPECT_EQ(editor.events, (QStringList{"SelChanged 1 7 0", "TextChanged", "TextInserted 5 xy"}));
+    EXPECT_EQ(editor.events, (QStringList {"SelChanged 1 7 0", "TextChanged", "TextInserted 5 xy"}));
 
     editor.events.clear();
     editor.setSelStart(9);
@@ -134,5 +134,5 @@ TEST_F(TextChanges, UndoOnAnEmptyHistoryStillReports)
 {
     load("abc");
     editor.Undo();
-    EXPECT_EQ(editor.events, (QStringList{"SelChanged 1 0 0", "TextChanged"}));
+    EXPECT_EQ(editor.events, (QStringList {"SelChanged 1 0 0", "TextChanged"}));
 }

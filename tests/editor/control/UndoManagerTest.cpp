@@ -19,7 +19,7 @@ struct Journal {
 class Append : public UndoableAction
 {
 public:
-    Append(Journal &j, QString s, int id) : j(j), s(std::move(s)), id(id) {}
+    Append(Journal &j, QString s, int id) : j(j), s(std::move(s)), id(id) { }
     void Undo() override
     {
         j.text.chop(s.size());
@@ -66,12 +66,12 @@ TEST_F(UndoFixture, GroupUndoesNewestFirstAndRedoesOldestFirst)
     type("c", 500);
     mgr.Undo();
     EXPECT_EQ(j.text, "");
-    EXPECT_EQ(j.log, (QStringList{"undo c", "undo b", "undo a"}));
+    EXPECT_EQ(j.log, (QStringList {"undo c", "undo b", "undo a"}));
     EXPECT_EQ(mgr.undoCount(), 0) << "records pushed during an undo are dropped";
     j.log.clear();
     mgr.Redo();
     EXPECT_EQ(j.text, "abc");
-    EXPECT_EQ(j.log, (QStringList{"redo a", "redo b", "redo c"}));
+    EXPECT_EQ(j.log, (QStringList {"redo a", "redo b", "redo c"}));
 }
 
 TEST_F(UndoFixture, GroupsEndAtADifferentIdAndZeroIsAlwaysSingle)

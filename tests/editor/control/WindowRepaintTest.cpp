@@ -88,8 +88,8 @@ TEST(WindowRepaint, TheWindowShowsTheBufferAfterEveryChange)
         bool hook;
         bool ragged;
     };
-    for (const Case &c : {Case{"rows moved", false, false}, Case{"rows painted again", true, false},
-                          Case{"long and short rows moved over each other", false, true}}) {
+    for (const Case &c : {Case {"rows moved", false, false}, Case {"rows painted again", true, false},
+             Case {"long and short rows moved over each other", false, true}}) {
         SCOPED_TRACE(c.name);
         ShownField field(360, 220);
         ASSERT_TRUE(field.showLines(80, c.hook, c.ragged));
@@ -102,20 +102,22 @@ TEST(WindowRepaint, TheWindowShowsTheBufferAfterEveryChange)
             {"another Return", [&] { field.key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }},
             {"a Backspace joining lines", [&] { field.key(Qt::Key_Backspace); }},
             {"the caret down", [&] { field.key(Qt::Key_Down); }},
-            {"a selection over three lines", [&] {
-                 field.key(Qt::Key_Down, Qt::ShiftModifier);
-                 field.key(Qt::Key_Down, Qt::ShiftModifier);
-                 field.key(Qt::Key_Down, Qt::ShiftModifier);
-             }},
+            {"a selection over three lines",
+                [&] {
+                    field.key(Qt::Key_Down, Qt::ShiftModifier);
+                    field.key(Qt::Key_Down, Qt::ShiftModifier);
+                    field.key(Qt::Key_Down, Qt::ShiftModifier);
+                }},
             {"the selection deleted", [&] { field.key(Qt::Key_Delete); }},
             {"a scroll by two lines", [&] { field.setScrollPosition(2); }},
             {"a Return after the scroll", [&] { field.key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }},
             {"the end of the text", [&] { field.key(Qt::Key_End, Qt::ControlModifier); }},
-            {"lines removed at the end", [&] {
-                 field.setSelStart(field.CharPosAtLineNum(field.LineCount() - 3));
-                 field.setSelLength(field.TextLength() - field.SelStart());
-                 field.key(Qt::Key_Delete);
-             }},
+            {"lines removed at the end",
+                [&] {
+                    field.setSelStart(field.CharPosAtLineNum(field.LineCount() - 3));
+                    field.setSelLength(field.TextLength() - field.SelStart());
+                    field.key(Qt::Key_Delete);
+                }},
         };
         for (const auto &[name, step] : steps) {
             step();
@@ -184,10 +186,11 @@ TEST(WindowRepaint, AnEditedLineShowsItsNewColoursOnceColoured)
 
     const std::vector<std::pair<const char *, std::function<void()>>> steps = {
         {"a Return", [&] { field.key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }},
-        {"a word typed", [&] {
-             for (const QChar c : QStringLiteral("Zero"))
-                 field.key(Qt::Key_A, Qt::NoModifier, QString(c));
-         }},
+        {"a word typed",
+            [&] {
+                for (const QChar c : QStringLiteral("Zero"))
+                    field.key(Qt::Key_A, Qt::NoModifier, QString(c));
+            }},
         {"a Backspace", [&] { field.key(Qt::Key_Backspace); }},
         {"another Backspace", [&] { field.key(Qt::Key_Backspace); }},
     };

@@ -1,5 +1,5 @@
-#include "editor/control/CharClasses.h"
 #include "editor/control/WordScanner.h"
+#include "editor/control/CharClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 // Code points of a text, one per index, as the editor's buffer hands them out.
 struct Text {
     QList<uint> cps;
-    explicit Text(const QString &s) : cps(s.toUcs4()) {}
+    explicit Text(const QString &s) : cps(s.toUcs4()) { }
     WordScanner scanner() const
     {
         return WordScanner(int(cps.size()), [this](int i) {
@@ -40,7 +40,11 @@ TEST(WordScanner, ScansStepOverTheNeighbourFirst)
 {
     const Text t(QStringLiteral("hello world"));
     const WordScanner w = t.scanner();
-    struct Case { const char *what; int got; int want; };
+    struct Case {
+        const char *what;
+        int got;
+        int want;
+    };
     const Case cases[] = {
         {"nextNonAlpha(0)", w.nextNonAlpha(0), 5},
         {"nextNonAlpha(5) crosses the blank", w.nextNonAlpha(5), 11},

@@ -50,13 +50,11 @@ std::optional<QString> run(const QString &program, const QStringList &arguments,
 // levels) handed over as the core mapping, keycode by keycode.
 bool useLayout(const QString &layout)
 {
-    const QString description =
-        run(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), layout, QStringLiteral("-print")})
-            .value_or(QString());
+    const QString description
+        = run(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), layout, QStringLiteral("-print")})
+              .value_or(QString());
     const QString keymap = run(QStringLiteral("xkbcomp"),
-                               {QStringLiteral("-w0"), QStringLiteral("-xkb"), QStringLiteral("-"),
-                                QStringLiteral("-")},
-                               description.toUtf8())
+        {QStringLiteral("-w0"), QStringLiteral("-xkb"), QStringLiteral("-"), QStringLiteral("-")}, description.toUtf8())
                                .value_or(QString());
     if (keymap.isEmpty())
         return false;
@@ -65,8 +63,8 @@ bool useLayout(const QString &layout)
     for (const auto &m : code.globalMatch(keymap))
         keycodes.insert(m.captured(1), m.captured(2).toInt());
     QString mapping;
-    static const QRegularExpression key(QStringLiteral(R"(key <(\w+)>\s*\{(.*?)\};)"),
-                                        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression key(
+        QStringLiteral(R"(key <(\w+)>\s*\{(.*?)\};)"), QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression levels(QStringLiteral(R"((?:symbols\[Group1\]\s*=\s*)?\[([^\]]*)\])"));
     for (const auto &m : key.globalMatch(keymap)) {
         const QRegularExpressionMatch group = levels.match(m.captured(2));
@@ -101,11 +99,10 @@ TEST_F(X11Session, DeadKeysOfAGermanLayoutComposeInTheEditor)
     editor.changeSelection(9, 0, false);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
     ASSERT_EQ(QApplication::focusWidget(), &editor);
-    const QStringList keys = {QStringLiteral("21"), QStringLiteral("26"), QStringLiteral("49"),
-                              QStringLiteral("32"), QStringLiteral("49"), QStringLiteral("65"),
-                              QStringLiteral("shift+11")};
-    EXPECT_TRUE(run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
-                                                           QStringLiteral("40")} + keys)
+    const QStringList keys = {QStringLiteral("21"), QStringLiteral("26"), QStringLiteral("49"), QStringLiteral("32"),
+        QStringLiteral("49"), QStringLiteral("65"), QStringLiteral("shift+11")};
+    EXPECT_TRUE(run(QStringLiteral("xdotool"),
+        QStringList {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + keys)
                     .has_value());
     const auto typed = [&](const QString &text) {
         QTest::qWaitFor([&] { return editor.Text() == text; }, 10000);

@@ -12,7 +12,7 @@
 
 namespace {
 
-int g_viaAlternation = 0;  // matches the alternation's own search made
+int g_viaAlternation = 0; // matches the alternation's own search made
 
 // Everything a caller can read of one search.
 struct Step {
@@ -27,8 +27,10 @@ struct Step {
 
 std::ostream &operator<<(std::ostream &os, const Step &s)
 {
-    os << (s.threw ? "threw" : s.found ? "found" : "none") << " at " << s.position << " alt " << s.alternative
-       << " groups";
+    os << (s.threw   ? "threw"
+           : s.found ? "found"
+                     : "none")
+       << " at " << s.position << " alt " << s.alternative << " groups";
     for (qsizetype g = 0; g < s.starts.size(); ++g)
         os << ' ' << s.starts[g] << '+' << s.lengths[g] << '"' << s.texts[g].toStdString() << '"';
     return os;
@@ -90,24 +92,72 @@ quint32 next(quint32 &seed)
 TEST(AlternationSearch, SameMatchesAsTheJoinedPattern)
 {
     const QStringList pieces = {
-        R"(\bab\b)", "a+", "[a-c]x?", R"((?<=\()\w+)", R"((?<=\bab )c)", R"(\d+)", "x*", "(?:ab|a)c",
-        "[^ab ]", R"(\bFoo\b)", "(q)(r)?", R"((?=b)\w)", "(?!a)b", R"(\Bb)", "^a", "c$", "é+",
-        R"(\x{1F600})", ".", "(?i:ab)", R"(\b(ab|Ab|AB|cd|k)\b)", HighlightContext::WhitespacePattern,
-        R"("(?:[^"\\]|\\.)*")", "(?<n>z)", R"(\\(a))", R"((a)\1)", R"(/\*)", "[[:digit:]]+", "k", "(?<!a)b",
-        R"(\b_[A-Z0-9]{0,2}\b)", R"([-+*/%&|^~!<>=])", "<<=|>>=|==", R"(//[^\r\n]*)", "(?:)", "[K]", R"(\bK)",
-        R"((?<=a)\b)", R"(\w{2,})", "(", "a{,2}", R"(\p{L}+)", "(?i)b", "[]a]", "[^]a]b", R"([\w.]+)",
-        "(?<=ab )c", "(?<=a|bc)x", R"((?<=[ab]c)\w)", R"((?<=\()(?<=\bab \(|Foo\()[\w.]+)", "(?<=é)b",
+        R"(\bab\b)",
+        "a+",
+        "[a-c]x?",
+        R"((?<=\()\w+)",
+        R"((?<=\bab )c)",
+        R"(\d+)",
+        "x*",
+        "(?:ab|a)c",
+        "[^ab ]",
+        R"(\bFoo\b)",
+        "(q)(r)?",
+        R"((?=b)\w)",
+        "(?!a)b",
+        R"(\Bb)",
+        "^a",
+        "c$",
+        "é+",
+        R"(\x{1F600})",
+        ".",
+        "(?i:ab)",
+        R"(\b(ab|Ab|AB|cd|k)\b)",
+        HighlightContext::WhitespacePattern,
+        R"("(?:[^"\\]|\\.)*")",
+        "(?<n>z)",
+        R"(\\(a))",
+        R"((a)\1)",
+        R"(/\*)",
+        "[[:digit:]]+",
+        "k",
+        "(?<!a)b",
+        R"(\b_[A-Z0-9]{0,2}\b)",
+        R"([-+*/%&|^~!<>=])",
+        "<<=|>>=|==",
+        R"(//[^\r\n]*)",
+        "(?:)",
+        "[K]",
+        R"(\bK)",
+        R"((?<=a)\b)",
+        R"(\w{2,})",
+        "(",
+        "a{,2}",
+        R"(\p{L}+)",
+        "(?i)b",
+        "[]a]",
+        "[^]a]b",
+        R"([\w.]+)",
+        "(?<=ab )c",
+        "(?<=a|bc)x",
+        R"((?<=[ab]c)\w)",
+        R"((?<=\()(?<=\bab \(|Foo\()[\w.]+)",
+        "(?<=é)b",
         // Characters every match needs, consumed or before it: lines without them are screened out.
-        R"((?<=\()(?<=\bFoo \(|\bFoo\()[\\^\w.]+)", R"((?<=K\()\w+)", "(?<=c)b", R"(\(x)", "(?<=[(])b",
-        "(?<!a)(?<=b)c", "(?=z)(?<=\x28)z",
+        R"((?<=\()(?<=\bFoo \(|\bFoo\()[\\^\w.]+)",
+        R"((?<=K\()\w+)",
+        "(?<=c)b",
+        R"(\(x)",
+        "(?<=[(])b",
+        "(?<!a)(?<=b)c",
+        "(?=z)(?<=\x28)z",
     };
-    const QStringList alphabet = {"a", "b", "c", " ", "(", ")", "x", "A", "B", "K", "\u212A", "k", "é", "_", "1",
-                                  "0", "\"", "\\", "/", "*", "\t", "\r\n", "\r", "q", "r", "z", "<", "=",
-                                  QString::fromUtf8("\xF0\x9F\x98\x80"), QString(QChar(0xD800)),
-                                  QString(QChar(0xDC00)), "Foo", "ab", "ab c", "(ab", "xy", "//", "/*"};
+    const QStringList alphabet = {"a", "b", "c", " ", "(", ")", "x", "A", "B", "K", "\u212A", "k", "é", "_", "1", "0",
+        "\"", "\\", "/", "*", "\t", "\r\n", "\r", "q", "r", "z", "<", "=", QString::fromUtf8("\xF0\x9F\x98\x80"),
+        QString(QChar(0xD800)), QString(QChar(0xDC00)), "Foo", "ab", "ab c", "(ab", "xy", "//", "/*"};
     quint32 seed = 2024;
     int found = 0;
-    int screened = 0;  // texts the alternation ruled out without a search
+    int screened = 0; // texts the alternation ruled out without a search
     for (int round = 0; round < 3000; ++round) {
         QString joined;
         int groups = 0;
@@ -142,8 +192,8 @@ TEST(AlternationSearch, SameMatchesAsTheJoinedPattern)
                 found += s.found;
         }
     }
-    EXPECT_GT(g_viaAlternation, found / 4);  // the comparison exercised the alternation's own search
-    EXPECT_GT(screened, 100);                // and the screening of whole texts
+    EXPECT_GT(g_viaAlternation, found / 4); // the comparison exercised the alternation's own search
+    EXPECT_GT(screened, 100); // and the screening of whole texts
 }
 
 TEST(AlternationSearch, StartsReadFromPatterns)
@@ -170,7 +220,7 @@ TEST(AlternationSearch, StartsReadFromPatterns)
     EXPECT_FALSE(paren.previousAtStart);
     EXPECT_EQ(paren.previous.count(), 1u);
     const PatternStart device = PatternStart::analyze(R"((?<=\()(?<=\bDevice \(|\bDevice\()\w+)", false);
-    ASSERT_EQ(device.behind.size(), 2u);  // "(", then "Device (" or "Device("
+    ASSERT_EQ(device.behind.size(), 2u); // "(", then "Device (" or "Device("
     ASSERT_EQ(device.behind[1].size(), 2u);
     EXPECT_EQ(device.behind[1][0].size(), 8u);
     EXPECT_TRUE(device.behind[1][0][0].test('d'));
@@ -180,7 +230,7 @@ TEST(AlternationSearch, StartsReadFromPatterns)
     EXPECT_EQ(PatternStart::analyze("a\\{?", true).required, "a");
 
     for (const char *tied : {R"((a)\1)", R"(\Ga)", R"(a\Kb)", "(?R)", "(?(1)a|b)", "(*SKIP)a", "(?x) a",
-                             R"((?<=\bab)c)", R"(\Qa\E)", R"((?1)(a))"})
+             R"((?<=\bab)c)", R"(\Qa\E)", R"((?1)(a))"})
         EXPECT_FALSE(PatternStart::analyze(tied, true).separable) << tied;
     for (const char *free : {R"((?<=\()\w+)", R"(\b(a|b)\b)", "(?i:ab)", "(?<n>z)", "[(?R)]"})
         EXPECT_TRUE(PatternStart::analyze(free, true).separable) << free;

@@ -29,8 +29,8 @@ std::shared_ptr<HighlightDefinition> bracketdef()
     return def;
 }
 
-void forEachContext(const QList<HighlightContext::Ptr> &contexts,
-                    const std::function<void(const HighlightContext::Ptr &)> &f)
+void forEachContext(
+    const QList<HighlightContext::Ptr> &contexts, const std::function<void(const HighlightContext::Ptr &)> &f)
 {
     for (const auto &c : contexts) {
         f(c);
@@ -346,8 +346,8 @@ TEST(Bracketdef, TextLinesKeepExactlyTheRunsColouringEmits)
 
         QList<RecordedRun> got;
         for (const auto &s : line.segments()) {
-            RecordedRun r{s->offset(), s->length(), s->Type, s->getTextColor(), s->getBackgroundColor(),
-                          s->bold, s->italic, s->underline};
+            RecordedRun r {s->offset(), s->length(), s->Type, s->getTextColor(), s->getBackgroundColor(), s->bold,
+                s->italic, s->underline};
             if (const auto *p = dynamic_cast<const TextPlaceholder *>(s.get())) {
                 r.labelOffset = p->textRange.offset();
                 r.labelLength = p->textRange.length();
@@ -363,9 +363,9 @@ TEST(Bracketdef, TextLinesKeepExactlyTheRunsColouringEmits)
         for (qsizetype k = 0; k < got.size(); ++k) {
             const RecordedRun &a = got[k], &b = want[k];
             EXPECT_EQ(std::tie(a.offset, a.length, a.type, a.color, a.background, a.bold, a.italic, a.underline,
-                               a.labelOffset, a.labelLength),
-                      std::tie(b.offset, b.length, b.type, b.color, b.background, b.bold, b.italic, b.underline,
-                               b.labelOffset, b.labelLength))
+                          a.labelOffset, a.labelLength),
+                std::tie(b.offset, b.length, b.type, b.color, b.background, b.bold, b.italic, b.underline,
+                    b.labelOffset, b.labelLength))
                 << "line " << i + 1 << " run " << k;
         }
     }
@@ -430,5 +430,5 @@ TEST(Bracketdef, DisassemblyColoursAsByThePlainSearch)
     EXPECT_TRUE(kinds.cannotMatch("            Store (Local0, Arg1)", true, true));
     EXPECT_TRUE(kinds.cannotMatch("            Return (Zero)", true, true));
     EXPECT_FALSE(kinds.cannotMatch("    Name (_HID, EisaId (\"PNP0A08\"))", true, true));
-    EXPECT_FALSE(kinds.cannotMatch("    eNam (x)", true, true));  // needs checked, order left to the search
+    EXPECT_FALSE(kinds.cannotMatch("    eNam (x)", true, true)); // needs checked, order left to the search
 }

@@ -64,8 +64,15 @@ const QStringList kLines = {"", "abc", "x", "xx/ y", "/* a */ b", "  \t", "zz"};
 TEST(DefinitionRobustness, StartPatternsMatchingEmptyTextEndEveryLine)
 {
     const QList<std::pair<QString, QString>> cases = {
-        {"x*", "y"},   {"/?", "z"},     {"x*", "x*"},  {"(a)?", "$"},
-        {"\\b", "q"},  {"(?=a)", "c"},  {"$", "nope"}, {"^", "^"},    {"x*|/", "(?=z)"},
+        {"x*", "y"},
+        {"/?", "z"},
+        {"x*", "x*"},
+        {"(a)?", "$"},
+        {"\\b", "q"},
+        {"(?=a)", "c"},
+        {"$", "nope"},
+        {"^", "^"},
+        {"x*|/", "(?=z)"},
     };
     for (const auto &[start, end] : cases) {
         SCOPED_TRACE(start.toStdString() + " .. " + end.toStdString());
@@ -78,9 +85,10 @@ TEST(DefinitionRobustness, StartPatternsMatchingEmptyTextEndEveryLine)
 // The same inside a nested context, whose own loop colours the outer span.
 TEST(DefinitionRobustness, NestedContextsMatchingEmptyTextEnd)
 {
-    const QString nested = QStringLiteral("<highlightContext name=\"o\" highlightColor=\"0000FF\"><startRegEx>/</startRegEx>"
-                                          "<endRegEx>;</endRegEx>%1</highlightContext>")
-                               .arg(startEndContext("x*", "y"));
+    const QString nested
+        = QStringLiteral("<highlightContext name=\"o\" highlightColor=\"0000FF\"><startRegEx>/</startRegEx>"
+                         "<endRegEx>;</endRegEx>%1</highlightContext>")
+              .arg(startEndContext("x*", "y"));
     HighlightDefinition def;
     ASSERT_TRUE(def.loadFromXml(definitionXml(nested)));
     colourLines(def, {"a / b x ; c", "/ x", "y ; /"});
@@ -105,8 +113,8 @@ TEST(DefinitionRobustness, RandomPatternsAndMalformedDefinitionsNeverHangOrCrash
     const int rounds = roundsEnv.isEmpty() ? 300 : roundsEnv.toInt();
     const quint32 seed = qEnvironmentVariableIsEmpty("ORVANE_FUZZ_SEED") ? 14u : qgetenv("ORVANE_FUZZ_SEED").toUInt();
     QRandomGenerator rng(seed);
-    const QStringList pieces = {"x", "*", "?", "+", "(", ")", "|", "[", "]", "a-z", "\\b", "\\s", "^", "$", ".",
-                                "{", "}", "/", "\\", "(?=", "(?<=", "(?:", "{2}", "\"", "\\d", "\\w", "<", "&"};
+    const QStringList pieces = {"x", "*", "?", "+", "(", ")", "|", "[", "]", "a-z", "\\b", "\\s", "^", "$", ".", "{",
+        "}", "/", "\\", "(?=", "(?<=", "(?:", "{2}", "\"", "\\d", "\\w", "<", "&"};
     const auto randomPattern = [&] {
         QString p;
         for (int i = int(rng.bounded(5)); i >= 0; --i)
@@ -120,10 +128,12 @@ TEST(DefinitionRobustness, RandomPatternsAndMalformedDefinitionsNeverHangOrCrash
         QString contexts;
         for (int i = int(rng.bounded(3)); i >= 0; --i) {
             switch (rng.bounded(4)) {
-            case 0: contexts += startEndContext(randomPattern(), randomPattern()); break;
+            case 0:
+                contexts += startEndContext(randomPattern(), randomPattern());
+                break;
             case 1:
-                contexts += "<highlightContext name=\"e\" highlightColor=\"FF0000\"><entryRegEx>" + randomPattern().toHtmlEscaped()
-                            + "</entryRegEx></highlightContext>";
+                contexts += "<highlightContext name=\"e\" highlightColor=\"FF0000\"><entryRegEx>"
+                            + randomPattern().toHtmlEscaped() + "</entryRegEx></highlightContext>";
                 break;
             case 2:
                 contexts += "<highlightContext name=\"r\"><regExes><string>" + randomPattern().toHtmlEscaped()
@@ -145,9 +155,15 @@ TEST(DefinitionRobustness, RandomPatternsAndMalformedDefinitionsNeverHangOrCrash
         if (round % 3 == 2) {
             const int at = int(rng.bounded(xml.size()));
             switch (rng.bounded(3)) {
-            case 0: xml.truncate(at); break;
-            case 1: xml.remove(at, 1); break;
-            default: xml.insert(at, xml.at(at)); break;
+            case 0:
+                xml.truncate(at);
+                break;
+            case 1:
+                xml.remove(at, 1);
+                break;
+            default:
+                xml.insert(at, xml.at(at));
+                break;
             }
         }
         HighlightDefinition def;
@@ -179,17 +195,17 @@ TEST(DefinitionRobustness, TheFirstRejectedPatternIsNamed)
         QString rejected; // null: none
     };
     const QList<Case> cases = {
-        {"all patterns compile", definitionXml(startEndContext("/\\*", "\\*/"), "<blockEndMarker>^\\}</blockEndMarker>"),
-         QString()},
+        {"all patterns compile",
+            definitionXml(startEndContext("/\\*", "\\*/"), "<blockEndMarker>^\\}</blockEndMarker>"), QString()},
         {"a start pattern", definitionXml(startEndContext("(/\\*", "\\*/")), "(/\\*"},
         {"an end pattern after a good context", definitionXml(startEndContext("a", "b") + startEndContext("/\\*", "[")),
-         "["},
+            "["},
         {"a keyword, inside the pattern the keywords make", definitionXml(keywords.arg("Bad)")), "\\b(Name|Bad))\\b"},
         {"a block marker", definitionXml(QString(), "<blockStartMarker indent=\"1\">\\{(</blockStartMarker>"), "\\{("},
         {"a symbol kind",
-         QStringLiteral("<highlightDefinition><name>t</name><symbols><symbol type=\"Device\">"
-                        "<entryRegEx>Device *\\((</entryRegEx></symbol></symbols></highlightDefinition>"),
-         "Device *\\(("},
+            QStringLiteral("<highlightDefinition><name>t</name><symbols><symbol type=\"Device\">"
+                           "<entryRegEx>Device *\\((</entryRegEx></symbol></symbols></highlightDefinition>"),
+            "Device *\\(("},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,13 +12,13 @@ TEST(GroupCounting, CountsOnlyWhatTheRuleCounts)
     } cases[] = {
         {R"(([ ]|\t|\x0A|(?:\x0D\x0A?)))", 1},
         {"((a)b)", 2},
-        {"(?:a)(?=b)(?<n>c)", 0},      // "(?" never counts, named groups included
+        {"(?:a)(?=b)(?<n>c)", 0}, // "(?" never counts, named groups included
         {"[(]", 0},
-        {"[]()]", 0},                 // "]" right after "[" belongs to the class
-        {"\\\\(a)", 0},                // after a doubled backslash: taken as escaped
+        {"[]()]", 0}, // "]" right after "[" belongs to the class
+        {"\\\\(a)", 0}, // after a doubled backslash: taken as escaped
         {"\\(a", 0},
-        {"[\\]](a)", 0},               // "]" after a backslash closes but keeps escaped on
-        {"a(", 1},                     // last character counts
+        {"[\\]](a)", 0}, // "]" after a backslash closes but keeps escaped on
+        {"a(", 1}, // last character counts
         {"\\b(If|Else)\\b", 1},
         {"", 0},
     };
@@ -30,7 +30,7 @@ TEST(GroupCounting, NumbersWrappingGroupsOfContextsAndDefinitions)
 {
     HighlightDefinition def;
     EXPECT_EQ(def.subExpressionCount(), 2);
-    EXPECT_EQ(def.subExpressionIndex(), QList<int>{1});
+    EXPECT_EQ(def.subExpressionIndex(), QList<int> {1});
     EXPECT_EQ(def.searchPattern(), "(" + HighlightContext::WhitespacePattern + ")");
     EXPECT_FALSE(def.SupportsCodeBlocks());
     EXPECT_TRUE(def.Contexts().isEmpty());
@@ -41,7 +41,7 @@ TEST(GroupCounting, NumbersWrappingGroupsOfContextsAndDefinitions)
     auto c = std::make_shared<HighlightContext>(false, false);
     c->setEntryRegEx("(a)(b)(?:c)");
     def.addContext(c);
-    EXPECT_EQ(def.subExpressionIndex(), (QList<int>{1, 3}));
+    EXPECT_EQ(def.subExpressionIndex(), (QList<int> {1, 3}));
     EXPECT_EQ(def.subExpressionCount(), 5);
     EXPECT_TRUE(def.searchPattern().endsWith("|((a)(b)(?:c))"));
 
@@ -55,7 +55,7 @@ TEST(GroupCounting, NumbersWrappingGroupsOfContextsAndDefinitions)
     EXPECT_EQ(withWs.contextRegEx(), withWs.searchPattern());
     EXPECT_TRUE(withWs.Contexts().isEmpty());
     withWs.addSubContext(c);
-    EXPECT_EQ(withWs.subExpressionIndex(), (QList<int>{1, 3}));
+    EXPECT_EQ(withWs.subExpressionIndex(), (QList<int> {1, 3}));
     EXPECT_EQ(withWs.subExpressionCount(), 5);
 
     HighlightContext bare(false, false);
@@ -71,7 +71,7 @@ TEST(GroupCounting, ContextPatternFromKeywordsRegexesAndStart)
     kw.addKeyword("Else");
     EXPECT_EQ(kw.keywordList().size(), 2);
     EXPECT_EQ(kw.contextRegEx(), "\\b(If|Else)\\b");
-    kw.addKeyword("While");  // cached for good
+    kw.addKeyword("While"); // cached for good
     EXPECT_EQ(kw.contextRegEx(), "\\b(If|Else)\\b");
 
     HighlightContext re(false, true);

@@ -64,7 +64,7 @@ TEST(LineHighlighting, BareDefinitionSplitsWordsAndBlanks)
 
     RecordingSink sink;
     EXPECT_EQ(def.highlight("ab c", sink, nullptr), nullptr);
-    EXPECT_EQ(sink.shape(), (Shape{{0, 2, 0}, {2, 1, 1}, {3, 1, 0}}));
+    EXPECT_EQ(sink.shape(), (Shape {{0, 2, 0}, {2, 1, 1}, {3, 1, 0}}));
     EXPECT_FALSE(sink.runs[0].bold);
 }
 
@@ -76,11 +76,11 @@ TEST(LineHighlighting, RunsCoverTheLineInContextStyles)
     // 012345678901234567890123456789
     // Scope (x) 0x1F "s t"\r
     EXPECT_EQ(def->highlight("Scope (x) 0x1F \"s t\"\r", sink, nullptr), nullptr);
-    EXPECT_EQ(sink.shape(), (Shape{{0, 5, 0}, {5, 1, 1}, {6, 3, 0}, {9, 1, 1}, {10, 4, 0}, {14, 1, 1},
-                                   {15, 2, 0}, {17, 1, 0}, {18, 2, 0}, {20, 1, 3}}));
+    EXPECT_EQ(sink.shape(), (Shape {{0, 5, 0}, {5, 1, 1}, {6, 3, 0}, {9, 1, 1}, {10, 4, 0}, {14, 1, 1}, {15, 2, 0},
+                                {17, 1, 0}, {18, 2, 0}, {20, 1, 3}}));
     EXPECT_EQ(sink.runs[0].color, 0xA000A0u);
     EXPECT_TRUE(sink.runs[0].bold);
-    EXPECT_EQ(sink.runs[2].color, 0x111111u);  // unclaimed text in the default colour
+    EXPECT_EQ(sink.runs[2].color, 0x111111u); // unclaimed text in the default colour
     EXPECT_EQ(sink.runs[4].color, 0x0000FFu);
     EXPECT_EQ(sink.runs[6].background, 0xEEEEEEu);
     // A blank inside a file context: its whitespace subcontext holds the
@@ -97,8 +97,8 @@ TEST(LineHighlighting, BlockCommentSpansLines)
     RecordingSink first;
     // "a /* b NOTE\r": the comment stays open, NOTE in the nested context.
     EXPECT_EQ(def->highlight("a /* b NOTE\r", first, nullptr), comment);
-    EXPECT_EQ(first.shape(), (Shape{{0, 1, 0}, {1, 1, 1}, {2, 2, 0}, {4, 1, 0}, {5, 1, 0}, {6, 1, 0},
-                                    {7, 4, 0}, {11, 1, 0}}));
+    EXPECT_EQ(first.shape(),
+        (Shape {{0, 1, 0}, {1, 1, 1}, {2, 2, 0}, {4, 1, 0}, {5, 1, 0}, {6, 1, 0}, {7, 4, 0}, {11, 1, 0}}));
     EXPECT_EQ(first.runs[2].color, 0x00AA00u);
     EXPECT_TRUE(first.runs[2].italic);
     EXPECT_EQ(first.runs[6].color, 0xC00000u);
@@ -106,11 +106,11 @@ TEST(LineHighlighting, BlockCommentSpansLines)
     RecordingSink middle;
     EXPECT_EQ(def->highlight("Scope 12\r", middle, comment), comment);
     for (const auto &r : middle.runs)
-        EXPECT_NE(r.color, 0xA000A0u);  // keywords inside the comment are not keywords
+        EXPECT_NE(r.color, 0xA000A0u); // keywords inside the comment are not keywords
 
     RecordingSink last;
     EXPECT_EQ(def->highlight("x */ Device\r", last, comment), nullptr);
-    EXPECT_EQ(last.shape(), (Shape{{0, 1, 0}, {1, 1, 0}, {2, 2, 0}, {4, 1, 1}, {5, 6, 0}, {11, 1, 3}}));
+    EXPECT_EQ(last.shape(), (Shape {{0, 1, 0}, {1, 1, 0}, {2, 2, 0}, {4, 1, 1}, {5, 6, 0}, {11, 1, 3}}));
     EXPECT_EQ(last.runs[4].color, 0xA000A0u);
 }
 
@@ -126,14 +126,14 @@ TEST(LineHighlighting, StartEndContextCalledDirectly)
     ASSERT_TRUE(searcher.search(text));
     RecordingSink sink;
     EXPECT_FALSE(ctx->highlight(text, u"/*", 2, 2, searcher, sink));
-    EXPECT_EQ(sink.shape(), (Shape{{2, 2, 0}, {4, 1, 1}, {5, 1, 0}, {6, 1, 1}, {7, 2, 0}}));
+    EXPECT_EQ(sink.shape(), (Shape {{2, 2, 0}, {4, 1, 1}, {5, 1, 0}, {6, 1, 1}, {7, 2, 0}}));
     EXPECT_EQ(searcher.startPosition(), 9);
     EXPECT_EQ(searcher.pattern(), "/[*]");
 
     RecordingSink cont;
     EXPECT_TRUE(ctx->highlight("no end", u"", 0, 0, searcher, cont));
     EXPECT_EQ(searcher.startPosition(), 6);
-    EXPECT_EQ(cont.shape(), (Shape{{0, 2, 0}, {2, 1, 1}, {3, 3, 0}}));
+    EXPECT_EQ(cont.shape(), (Shape {{0, 2, 0}, {2, 1, 1}, {3, 3, 0}}));
 }
 
 TEST(LineHighlighting, ContextWithoutSubcontextsClassifiesItsSpan)
@@ -171,7 +171,7 @@ TEST(LineHighlighting, PlaceholderMarksGoToBothLists)
     EXPECT_EQ(std::make_tuple(p.offset, p.length, p.labelOffset, p.labelLength), std::make_tuple(2, 8, 4, 4));
     EXPECT_EQ(p.color, 0x888888u);
     EXPECT_TRUE(p.bold);
-    EXPECT_EQ(sink.shape(), (Shape{{0, 1, 0}, {1, 1, 1}, {2, 8, 4}, {10, 1, 1}, {11, 1, 0}}));
+    EXPECT_EQ(sink.shape(), (Shape {{0, 1, 0}, {1, 1, 1}, {2, 8, 4}, {10, 1, 1}, {11, 1, 0}}));
 
     // Inside a comment the placeholder is found by the comment's own split.
     RecordingSink inComment;
@@ -188,7 +188,7 @@ TEST(LineHighlighting, OffsetsCountCharactersNotUnits)
     const QString text = QString::fromUtf8("é\xF0\x9F\x98\x80 Scope");
     RecordingSink sink;
     def->highlight(text, sink, nullptr);
-    EXPECT_EQ(sink.shape(), (Shape{{0, 2, 0}, {2, 1, 1}, {3, 5, 0}}));
+    EXPECT_EQ(sink.shape(), (Shape {{0, 2, 0}, {2, 1, 1}, {3, 5, 0}}));
     EXPECT_EQ(sink.runs[2].color, 0xA000A0u);
 }
 
@@ -221,7 +221,7 @@ TEST(LineHighlighting, MiscountedGroupEndsTheLineInDefaultRun)
     def.addContext(word);
     RecordingSink sink;
     EXPECT_EQ(def.highlight("a stop b", sink, nullptr), nullptr);
-    EXPECT_EQ(sink.shape(), (Shape{{0, 1, 0}, {1, 1, 1}, {2, 6, 0}}));
+    EXPECT_EQ(sink.shape(), (Shape {{0, 1, 0}, {1, 1, 1}, {2, 6, 0}}));
     EXPECT_EQ(sink.runs.last().color, 0u);
 }
 
@@ -230,7 +230,7 @@ TEST(LineHighlighting, InvalidPatternRaisesAtFirstSearch)
     HighlightDefinition def;
     auto broken = std::make_shared<HighlightContext>(false, true);
     broken->addKeyword("If(");
-    def.addContext(broken);  // not checked here
+    def.addContext(broken); // not checked here
     RecordingSink sink;
     EXPECT_THROW(def.highlight("If", sink, nullptr), RegexError);
 }
@@ -245,8 +245,9 @@ TEST(LineHighlighting, BlockMarkers)
     EXPECT_FALSE(def->isBlockEnd("x }"));
 
     HighlightDefinition zero;
-    ASSERT_TRUE(zero.loadFromXml(R"(<highlightDefinition><blockStartMarker>\{</blockStartMarker></highlightDefinition>)"));
-    EXPECT_EQ(zero.isBlockStart("{"), 0);  // no indent: never a block start
+    ASSERT_TRUE(
+        zero.loadFromXml(R"(<highlightDefinition><blockStartMarker>\{</blockStartMarker></highlightDefinition>)"));
+    EXPECT_EQ(zero.isBlockStart("{"), 0); // no indent: never a block start
     EXPECT_FALSE(zero.SupportsCodeBlocks());
 }
 
@@ -260,15 +261,15 @@ TEST(LineHighlighting, PlaceholderHandedDownOnceToEveryNestedContext)
     auto remark = comment->subContextList()[1];
     EXPECT_EQ(remark->Name(), "Remark");
     EXPECT_EQ(remark->subContextList().last(), placeholder);
-    EXPECT_EQ(remark->subContextList().first()->subContextList().last(), placeholder);  // its whitespace too
+    EXPECT_EQ(remark->subContextList().first()->subContextList().last(), placeholder); // its whitespace too
 
     auto other = std::make_shared<HighlightContext>(false, false);
     const int before = int(comment->subContextList().size());
     comment->setPlaceholderContextDef(other);
     EXPECT_EQ(comment->subContextList().size(), before);
 
-    EXPECT_EQ(def->Contexts().size(), 5);  // the placeholder included, whitespace not
-    EXPECT_EQ(def->Keywords(), (QStringList{"Device", "NOTE", "Scope"}));
+    EXPECT_EQ(def->Contexts().size(), 5); // the placeholder included, whitespace not
+    EXPECT_EQ(def->Keywords(), (QStringList {"Device", "NOTE", "Scope"}));
 
     HighlightContext ctx(false, true);
     ctx.setBackgroundColor(0x123456);

@@ -34,15 +34,16 @@ std::shared_ptr<HighlightDefinition> bracketdef()
 // The least of an editor control the highlighter needs: its text, line table,
 // waiting ranges and visible lines, turning the line table's change notices
 // into waiting ranges and recording what the highlighter reports.
-class StandInControl : public QObject, public HighlightHost, public MessageReceiver {
+class StandInControl : public QObject, public HighlightHost, public MessageReceiver
+{
 public:
     explicit StandInControl(const QString &text, std::shared_ptr<HighlightDefinition> def = bracketdef())
     {
         lines = std::make_shared<LineManager>(buffer.get(), 4);
         MessageCenter::registerForMessage(this, lines.get());
-        visible.CurrentIndex();  // the first paint has not happened: nothing on screen
+        visible.CurrentIndex(); // the first paint has not happened: nothing on screen
         highlighter = std::make_unique<LineHighlighter>(this, def, modified, buffer, lines);
-        highlighter->setSliceBudget(0);  // one yield point per slice: fully deterministic
+        highlighter->setSliceBudget(0); // one yield point per slice: fully deterministic
         MessageCenter::registerForMessage(this, highlighter.get());
         buffer->setText(text);
         lines->setText(buffer->Length());
@@ -150,7 +151,7 @@ TEST(LineHighlighter, BlockCommentTypedAndRemovedRecoloursTheRightLines)
         EXPECT_EQ(c.colourAt(i), i < 10 ? kDeclaration : kComment) << "line " << i;
     EXPECT_EQ(c.lines->getLine(99)->Context, c.lines->getLine(10)->Context);
     EXPECT_NE(c.lines->getLine(10)->Context, nullptr);
-    EXPECT_EQ(c.modified->RangeCount(), 0);  // nothing follows line 99
+    EXPECT_EQ(c.modified->RangeCount(), 0); // nothing follows line 99
 
     // "*/" typed at the end of line 50 gives lines 51 and after back.
     c.edit(c.lineStart(51) - 1, 0, "*");
@@ -194,7 +195,7 @@ TEST(LineHighlighter, CarryForwardThroughTheDocumentRunsInSlices)
     c.edit(c.lineStart(0), 0, "/*");
     c.slices = 0;
     c.drain();
-    EXPECT_GE(c.slices, 99);  // one line per slice with a zero budget
+    EXPECT_GE(c.slices, 99); // one line per slice with a zero budget
     EXPECT_EQ(c.colourAt(99), kComment);
 
     // The control's direct call for the caret line continues in the job too.
@@ -203,7 +204,7 @@ TEST(LineHighlighter, CarryForwardThroughTheDocumentRunsInSlices)
     c.lines->replace(0, 2, "");
     c.modified->Clear();
     c.highlighter->HighlightLine(0, nullptr);
-    EXPECT_EQ(c.highlighted, QList<int>{0});
+    EXPECT_EQ(c.highlighted, QList<int> {0});
     EXPECT_TRUE(c.highlighter->isRunning());
     c.drain();
     EXPECT_EQ(c.highlighted, span(0, 99));
@@ -214,11 +215,11 @@ TEST(LineHighlighter, ScreenLinesComeFirst)
 {
     StandInControl c(hundredLines());
     c.modified->AddRange(std::make_shared<ModifiedLineRange>(0, 100));
-    c.visible = ModifiedLineRange(40, 3);  // a paint showed lines 40 to 42
+    c.visible = ModifiedLineRange(40, 3); // a paint showed lines 40 to 42
     c.highlighter->start();
     c.drain();
-    EXPECT_EQ(c.highlighted.mid(0, 4), (QList<int>{40, 41, 42, 0}));
-    EXPECT_EQ(c.highlighted.size(), 100);  // screen lines are not done twice
+    EXPECT_EQ(c.highlighted.mid(0, 4), (QList<int> {40, 41, 42, 0}));
+    EXPECT_EQ(c.highlighted.size(), 100); // screen lines are not done twice
     EXPECT_EQ(c.screenBatches, 1);
 
     // Two waiting ranges: the one added last goes first; no paint, no batch.
@@ -227,7 +228,7 @@ TEST(LineHighlighter, ScreenLinesComeFirst)
     c.modified->AddRange(std::make_shared<ModifiedLineRange>(60, 2));
     c.highlighter->start();
     c.drain();
-    EXPECT_EQ(c.highlighted, (QList<int>{60, 61, 10, 11}));
+    EXPECT_EQ(c.highlighted, (QList<int> {60, 61, 10, 11}));
     EXPECT_EQ(c.screenBatches, 0);
 }
 
@@ -347,7 +348,7 @@ TEST(LineHighlighter, RepeatedLinesColourAsIfColouredAlone)
     };
     expectColouredAsAlone();
 
-    const int opener = c.lines->Count() - 7;  // the text ends with a line end: its last line is empty
+    const int opener = c.lines->Count() - 7; // the text ends with a line end: its last line is empty
     ASSERT_EQ(c.buffer->getText(c.lineStart(opener), 2), "/*");
     c.edit(c.lineStart(opener), 2, "");
     c.drain();
@@ -392,7 +393,7 @@ TEST(LineHighlighter, LinesColouredOffScreenKeepNoRecord)
     // A line asked for comes back with runs and symbols, as colouring it gave.
     TextLine *const name = c.lines->getLine(6);
     ASSERT_NE(name->LineSymbols(), nullptr);
-    EXPECT_EQ(name->LineSymbols()->keys(), QStringList{"_ADR"});
+    EXPECT_EQ(name->LineSymbols()->keys(), QStringList {"_ADR"});
     EXPECT_TRUE(name->isHighlighted());
     EXPECT_EQ(c.colourAt(4, 8), kComment);
     EXPECT_EQ(c.lines->recordCount(), 2u);

@@ -1,5 +1,5 @@
-#include "editor/syntax/LongestCommonPrefix.h"
 #include "editor/syntax/PaTrie.h"
+#include "editor/syntax/LongestCommonPrefix.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ struct Answer {
 
 Answer query(PaTrie &trie, const QString &prefix, const QString &lcpBefore = "<unset>")
 {
-    Answer a{{}, lcpBefore};
+    Answer a {{}, lcpBefore};
     a.words = trie.wordsForPrefix(prefix, a.lcp);
     return a;
 }
@@ -59,7 +59,7 @@ TEST(PaTrie, PrefixesAndLongestCommonPrefix)
 
 TEST(PaTrie, ProperPrefixWordsAndLetterCase)
 {
-    for (const QStringList &order : {QStringList{"action", "act"}, QStringList{"act", "action"}}) {
+    for (const QStringList &order : {QStringList {"action", "act"}, QStringList {"act", "action"}}) {
         PaTrie trie;
         for (const QString &w : order)
             trie.addKey(w);
@@ -77,7 +77,7 @@ TEST(PaTrie, ProperPrefixWordsAndLetterCase)
     mixed.addKey("someone");
     expectAnswer(mixed, "someo", {"someOne", "someOtherKey"}, "someO");
 
-    PaTrie twice;  // a word stored as an empty child, added again, is listed once
+    PaTrie twice; // a word stored as an empty child, added again, is listed once
     twice.addKey("action");
     twice.addKey("act");
     twice.addKey("act");
@@ -88,7 +88,7 @@ TEST(PaTrie, DottedMemberTries)
 {
     PaTrie trie;
     for (const char *k : {"someKey", "someOtherKey", "someKey.subKey1", "someKey.subKey2", "someKey.subKey1.final",
-                          "someKey.subKey1.key", "someKey.subKey1.key.1", "someKey.subKey1.key.1.2.3.4.5.6"})
+             "someKey.subKey1.key", "someKey.subKey1.key.1", "someKey.subKey1.key.1.2.3.4.5.6"})
         trie.addKey(k);
     expectAnswer(trie, "someKey.", {"subKey1", "subKey2"}, "");
     expectAnswer(trie, "someKey.s", {"subKey1", "subKey2"}, "subKey");
@@ -109,7 +109,7 @@ TEST(PaTrie, DottedMemberTries)
     branch.addKey("some.final");
     expectAnswer(branch, "some", {"someKey", "someOtherKey"}, "some");
     expectAnswer(branch, "some.", {"final"}, "");
-    branch.addKey("social");  // splits "some" into "so" + "me": the members move along
+    branch.addKey("social"); // splits "some" into "so" + "me": the members move along
     expectAnswer(branch, "some.", {"final"}, "");
     expectAnswer(branch, "so", {"social", "someKey", "someOtherKey"}, "so");
 

@@ -1,5 +1,5 @@
-#include "editor/syntax/HighlightDefinition.h"
 #include "editor/syntax/PcrePattern.h"
+#include "editor/syntax/HighlightDefinition.h"
 #include "editor/syntax/RegexScanner.h"
 
 #include <QFileInfo>
@@ -32,11 +32,41 @@ bool validUtf16(const QString &text)
 TEST(PcrePattern, MatchesAsQRegularExpression)
 {
     QStringList patterns = {
-        R"(\bab\b)", "a+", "[a-c]x?", R"((?<=\()\w+)", R"((?<=\bab )c)", R"(\d+)", "x*", "(?:ab|a)c", "[^ab ]",
-        "(q)(r)?(s)?", "(a)|(b)", R"((?=b)\w)", "(?!a)b", R"(\Bb)", "^a", "c$", "é+", R"(\x{1F600})", ".",
-        "(?i:ab)", R"(\b(ab|Ab|AB|cd|k)\b)", HighlightContext::WhitespacePattern, R"("(?:[^"\\]|\\.)*")",
-        "(?<n>z)", R"((a)\1)", R"(/\*)", "[[:digit:]]+", "k", R"(\w{2,})", R"(\p{L}+)", R"(\s+)", "(?:)",
-        R"(\G(?:((?<=\()(?<=\bab \(|Foo\()[\w.]+)))", R"(\G(?:(\b0[xX][0-9A-Fa-f]+\b|\b[0-9]+\b)))", "a|",
+        R"(\bab\b)",
+        "a+",
+        "[a-c]x?",
+        R"((?<=\()\w+)",
+        R"((?<=\bab )c)",
+        R"(\d+)",
+        "x*",
+        "(?:ab|a)c",
+        "[^ab ]",
+        "(q)(r)?(s)?",
+        "(a)|(b)",
+        R"((?=b)\w)",
+        "(?!a)b",
+        R"(\Bb)",
+        "^a",
+        "c$",
+        "é+",
+        R"(\x{1F600})",
+        ".",
+        "(?i:ab)",
+        R"(\b(ab|Ab|AB|cd|k)\b)",
+        HighlightContext::WhitespacePattern,
+        R"("(?:[^"\\]|\\.)*")",
+        "(?<n>z)",
+        R"((a)\1)",
+        R"(/\*)",
+        "[[:digit:]]+",
+        "k",
+        R"(\w{2,})",
+        R"(\p{L}+)",
+        R"(\s+)",
+        "(?:)",
+        R"(\G(?:((?<=\()(?<=\bab \(|Foo\()[\w.]+)))",
+        R"(\G(?:(\b0[xX][0-9A-Fa-f]+\b|\b[0-9]+\b)))",
+        "a|",
     };
     // The shipped definitions' joined patterns and block markers.
     HighlightDefinition def;
@@ -44,10 +74,10 @@ TEST(PcrePattern, MatchesAsQRegularExpression)
     patterns << def.searchPattern() << def.symbolPattern() << def.blockStartMarkers().first().first
              << def.blockEndMarkers().first();
 
-    const QStringList alphabet = {"a", "b", "c", " ", "(", ")", "x", "A", "B", "K", "\u212A", "k", "é", "É", "_",
-                                  "1", "0", "\"", "\\", "/", "*", "\t", "\r\n", "\r", "q", "r", "s", "z", "{",
-                                  "}", QString::fromUtf8("\xF0\x9F\x98\x80"), QString(QChar(0xD800)),
-                                  QString(QChar(0xDC00)), "Foo", "ab", "ab c", "(ab", "0x1F", "Name (", "//"};
+    const QStringList alphabet
+        = {"a", "b", "c", " ", "(", ")", "x", "A", "B", "K", "\u212A", "k", "é", "É", "_", "1", "0", "\"", "\\", "/",
+            "*", "\t", "\r\n", "\r", "q", "r", "s", "z", "{", "}", QString::fromUtf8("\xF0\x9F\x98\x80"),
+            QString(QChar(0xD800)), QString(QChar(0xDC00)), "Foo", "ab", "ab c", "(ab", "0x1F", "Name (", "//"};
     quint32 seed = 77;
     int matched = 0, unanswered = 0, invalidTexts = 0;
     for (const QString &pattern : std::as_const(patterns)) {
@@ -68,16 +98,15 @@ TEST(PcrePattern, MatchesAsQRegularExpression)
                                             && text.at(offset - 1).isHighSurrogate();
                     for (const bool check : {true, false}) {
                         if (!check && (!valid || insidePair))
-                            continue;  // the engine's behaviour is undefined there, and never asked for
+                            continue; // the engine's behaviour is undefined there, and never asked for
                         PcrePattern::Groups groups;
                         const PcrePattern::Outcome outcome = direct.match(text, offset, check, groups);
-                        const QRegularExpressionMatch m = regex.match(
-                            text, offset, QRegularExpression::NormalMatch,
+                        const QRegularExpressionMatch m = regex.match(text, offset, QRegularExpression::NormalMatch,
                             check ? QRegularExpression::NoMatchOption
                                   : QRegularExpression::DontCheckSubjectStringMatchOption);
-                        const std::string where = pattern.toStdString() + " on \"" + text.toStdString()
-                                                  + "\" from " + std::to_string(offset) + " options "
-                                                  + std::to_string(options) + (check ? " checked" : "");
+                        const std::string where = pattern.toStdString() + " on \"" + text.toStdString() + "\" from "
+                                                  + std::to_string(offset) + " options " + std::to_string(options)
+                                                  + (check ? " checked" : "");
                         if (outcome == PcrePattern::Unanswered) {
                             ++unanswered;
                             EXPECT_TRUE(!valid || insidePair) << where;

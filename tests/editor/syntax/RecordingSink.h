@@ -25,18 +25,19 @@ struct RecordedRun {
     std::tuple<int, int, int> olt() const { return {offset, length, type}; }
 };
 
-class RecordingSink : public HighlightSink {
+class RecordingSink : public HighlightSink
+{
 public:
-    void addRun(int offset, int length, int type, QRgb color, QRgb background, bool bold, bool italic,
-                bool underline) override
+    void addRun(
+        int offset, int length, int type, QRgb color, QRgb background, bool bold, bool italic, bool underline) override
     {
         runs.append({offset, length, type, color, background, bold, italic, underline});
     }
     void addPlaceholder(int offset, int length, int labelOffset, int labelLength, QRgb color, QRgb background,
-                        bool bold, bool italic, bool underline) override
+        bool bold, bool italic, bool underline) override
     {
-        RecordedRun r{offset, length, Placeholder, color, background, bold, italic, underline, labelOffset,
-                      labelLength};
+        RecordedRun r {
+            offset, length, Placeholder, color, background, bold, italic, underline, labelOffset, labelLength};
         runs.append(r);
         placeholders.append(r);
     }

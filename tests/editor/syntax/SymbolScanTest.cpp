@@ -30,20 +30,20 @@ std::shared_ptr<SymbolsDefinition> kind(const QString &type, const QString &patt
 TEST(SymbolScan, FindsNamedSymbolsWithLineOffsets)
 {
     HighlightDefinition def;
-    EXPECT_TRUE(scan(def, "Method (FOO)").isEmpty());  // no kinds
+    EXPECT_TRUE(scan(def, "Method (FOO)").isEmpty()); // no kinds
 
     def.addSymbol(kind("Method", R"((?<=Method \()(\w+))"));
     def.addSymbol(kind("Device", R"((?<=Device \()\s*\w+)"));
-    EXPECT_EQ(def.symbolIndex(), (QList<int>{1, 3}));
+    EXPECT_EQ(def.symbolIndex(), (QList<int> {1, 3}));
     EXPECT_EQ(def.symbolCount(), 3);
 
     const auto line = scan(def, "Device ( PCI0) Method (_STA) Method (_STA)\r\n");
     ASSERT_EQ(line.size(), 2);
-    EXPECT_EQ(line.value("PCI0"), DocumentSymbol("PCI0", 8, "Device"));  // offset of the first blank
-    EXPECT_EQ(line.value("_STA"), DocumentSymbol("_STA", 37, "Method"));  // the later occurrence
+    EXPECT_EQ(line.value("PCI0"), DocumentSymbol("PCI0", 8, "Device")); // offset of the first blank
+    EXPECT_EQ(line.value("_STA"), DocumentSymbol("_STA", 37, "Method")); // the later occurrence
 
     EXPECT_TRUE(scan(def, "Scope (X)").isEmpty());
-    EXPECT_TRUE(scan(def, "Device (   )").isEmpty());  // whitespace-only names record nothing
+    EXPECT_TRUE(scan(def, "Device (   )").isEmpty()); // whitespace-only names record nothing
 
     // Characters outside the Basic Multilingual Plane count once.
     const auto wide = scan(def, QString::fromUtf8("\xF0\x9F\x98\x80 Method (ABCD)"));
@@ -68,7 +68,7 @@ TEST(SymbolScan, MiscountedGroupsMisattributeOrStop)
     doubled.addSymbol(kind("B", R"(b+)"));
     const auto b = scan(doubled, R"(\a bb)");
     EXPECT_EQ(b.value("\\a").Type, "Slash");
-    EXPECT_FALSE(b.contains("bb"));  // "B" is the engine's group 3, numbered 2: the scan ends
+    EXPECT_FALSE(b.contains("bb")); // "B" is the engine's group 3, numbered 2: the scan ends
 
     HighlightDefinition broken;
     broken.addSymbol(kind("Broken", "("));

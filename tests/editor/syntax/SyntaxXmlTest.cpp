@@ -31,10 +31,15 @@ TEST(SyntaxXmlReader, AcceptsAndRejectsFiles)
         {"version 2", doc(" version=\"2\"", ""), false},
         {"version text", doc(" version=\"new\"", ""), true},
         {"empty name", doc("", "<name/>"), false},
-        {"empty startRegEx", doc("", "<contexts><highlightContext><startRegEx></startRegEx></highlightContext></contexts>"), false},
-        {"empty keyword", doc("", "<contexts><highlightContext><keywords><string/></keywords></highlightContext></contexts>"), false},
+        {"empty startRegEx",
+            doc("", "<contexts><highlightContext><startRegEx></startRegEx></highlightContext></contexts>"), false},
+        {"empty keyword",
+            doc("", "<contexts><highlightContext><keywords><string/></keywords></highlightContext></contexts>"), false},
         {"not well-formed", "<highlightDefinition><name>x</highlightDefinition>", false},
-        {"external entity", "<!DOCTYPE h [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><highlightDefinition><name>&e;</name></highlightDefinition>", false},
+        {"external entity",
+            "<!DOCTYPE h [<!ENTITY e SYSTEM "
+            "\"file:///etc/passwd\">]><highlightDefinition><name>&e;</name></highlightDefinition>",
+            false},
         {"unknown element skipped", doc("", "<other>x</other><name>n</name>"), true},
         {"empty input", "", false},
     };
@@ -70,8 +75,8 @@ TEST(SyntaxXmlReader, ReadsAttributesAsTheFileFormatSays)
     const auto inner = a->Contexts();
     ASSERT_EQ(inner.size(), 1);
     EXPECT_TRUE(inner[0]->caseSensitive());
-    EXPECT_EQ(inner[0]->keywordList(), (QStringList{"k", "w"}));
-    EXPECT_EQ(contexts[1]->HighlightColor(), 0x00FF00u);  // a leading '#' is read too
+    EXPECT_EQ(inner[0]->keywordList(), (QStringList {"k", "w"}));
+    EXPECT_EQ(contexts[1]->HighlightColor(), 0x00FF00u); // a leading '#' is read too
     EXPECT_EQ(contexts[1]->BackgroundColor(), 0xFFu);
 
     HighlightDefinition notYes;
@@ -158,7 +163,9 @@ TEST(SyntaxXmlWriter, EdgeCasesOfWriting)
     EXPECT_FALSE(onlyStart.saveAsXml(QFileInfo(dir.filePath("x.xml"))));
 
     HighlightDefinition bare;
-    ASSERT_TRUE(bare.loadFromXml(doc("", "<contexts><highlightContext name=\"fieldWhitespace\"><entryRegEx>z</entryRegEx></highlightContext><highlightContext name=\"Plain\"/></contexts>")));
+    ASSERT_TRUE(bare.loadFromXml(doc("", "<contexts><highlightContext "
+                                         "name=\"fieldWhitespace\"><entryRegEx>z</entryRegEx></"
+                                         "highlightContext><highlightContext name=\"Plain\"/></contexts>")));
     const QString written = bare.toXml();
     EXPECT_TRUE(written.contains("\n\t<symbols>\n\t</symbols>"));
     EXPECT_FALSE(written.contains("keywords"));

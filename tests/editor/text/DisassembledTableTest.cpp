@@ -38,7 +38,8 @@ QString disassembled(QTemporaryDir &dir)
     const QString aml = orvane::test::compileAsl(dir.path(), QStringLiteral("t"), kAsl);
     if (aml.isEmpty())
         return {};
-    const auto r = orvane::test::runIasl({QStringLiteral("-p"), QStringLiteral("d"), QStringLiteral("-d"), aml}, dir.path());
+    const auto r
+        = orvane::test::runIasl({QStringLiteral("-p"), QStringLiteral("d"), QStringLiteral("-d"), aml}, dir.path());
     QFile dsl(dir.filePath(QStringLiteral("d.dsl")));
     if (r.exitCode != 0 || !dsl.open(QIODevice::ReadOnly))
         return {};

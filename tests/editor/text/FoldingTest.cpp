@@ -13,7 +13,7 @@ namespace {
 // highlighter would mark them. Lines 3-7 form a block with 5-6 nested inside.
 struct Folding : ::testing::Test, MessageReceiver {
     GapBuffer buffer;
-    LineManager lines{&buffer, 4};
+    LineManager lines {&buffer, 4};
     int lineCountNotices = 0;
 
     void SetUp() override
@@ -52,7 +52,7 @@ struct Folding : ::testing::Test, MessageReceiver {
 TEST_F(Folding, FoldingABlockHidesItsBodyAndEndAndMapsRows)
 {
     EXPECT_EQ(lines.toggleLineFolding(3), 3);
-    EXPECT_EQ(hidden(), (std::vector<int>{4, 5, 6, 7}));
+    EXPECT_EQ(hidden(), (std::vector<int> {4, 5, 6, 7}));
     EXPECT_EQ(lines.invisibleLines(), 4);
     EXPECT_EQ(lines.getNumberOfLinesNeededToView(4), 8);
     EXPECT_EQ(lines.getNumberOfVisibleLinesUpToLine(8), 4);
@@ -70,7 +70,7 @@ TEST_F(Folding, UnfoldingAnOuterBlockKeepsAFoldedInnerBlockHidden)
     lines.toggleLineFolding(5);
     lines.toggleLineFolding(3);
     lines.toggleLineFolding(3);
-    EXPECT_EQ(hidden(), (std::vector<int>{6}));
+    EXPECT_EQ(hidden(), (std::vector<int> {6}));
     EXPECT_TRUE(lines.getLine(5)->folded);
 }
 
@@ -91,7 +91,7 @@ TEST_F(Folding, ALineThatEndsOneBlockAndStartsAnotherFoldsTheNextOne)
     mark({"0 {", "1", "2 } else {", "3", "4 }"});
     EXPECT_EQ(lines.nextBlockEndLine(0, false), 2);
     EXPECT_EQ(lines.toggleLineFolding(2), 2);
-    EXPECT_EQ(hidden(), (std::vector<int>{3, 4}));
+    EXPECT_EQ(hidden(), (std::vector<int> {3, 4}));
     EXPECT_EQ(lines.previousBlockStartLine(3, true), 2);
     EXPECT_EQ(lines.nextBlockEndLine(1, true), 2);
     EXPECT_EQ(lines.nextBlockEndLine(1, false), -1);
@@ -196,9 +196,9 @@ TEST_F(Folding, UnfoldShowsAllTheFoldHidEvenAfterItsEndMovedUp)
 {
     lines.toggleLineFolding(5);
     lines.toggleLineFolding(3);
-    ASSERT_EQ(hidden(), (std::vector<int>{4, 5, 6, 7}));
+    ASSERT_EQ(hidden(), (std::vector<int> {4, 5, 6, 7}));
     lines.getLine(4)->isBlockEnd = true; // the block now ends at line 4
     lines.toggleLineFolding(3);
-    EXPECT_EQ(hidden(), (std::vector<int>{6}));
+    EXPECT_EQ(hidden(), (std::vector<int> {6}));
     EXPECT_TRUE(lines.getLine(5)->folded);
 }

@@ -10,7 +10,10 @@ namespace {
 
 QString stats(int physical, int logical, int gap)
 {
-    return QStringLiteral("buffer physical: %1, logical: %2, gap: %3, lastOp µs: 0").arg(physical).arg(logical).arg(gap);
+    return QStringLiteral("buffer physical: %1, logical: %2, gap: %3, lastOp µs: 0")
+        .arg(physical)
+        .arg(logical)
+        .arg(gap);
 }
 
 TEST(MemoryBlockStorageWide, ReadsClipAtTheEndAndCountCodePoints)
@@ -36,7 +39,7 @@ TEST(MemoryBlockStorageWide, ByteAtIsTheCodeModulo256)
         QString ch;
         int byte;
     } cases[] = {{QStringLiteral("A"), 65}, {QStringLiteral("\u00e9"), 233}, {QStringLiteral("\u0141"), 65},
-                 {QStringLiteral("\r"), 13}, {QStringLiteral("\n"), 10}};
+        {QStringLiteral("\r"), 13}, {QStringLiteral("\n"), 10}};
     for (const auto &c : cases) {
         MemoryBlockStorageWide s(1);
         s.setStringValue(0, 1, c.ch);
@@ -95,7 +98,8 @@ TEST(GapBuffer, GapSizingTable)
 {
     const struct {
         int32_t gap, need, expected;
-    } cases[] = {{31, 0, 256}, {32, 0, 32}, {256, 0, 256}, {257, 0, 32}, {300, 100, 100}, {10, 1000, 1000}, {300, 400, 400}};
+    } cases[]
+        = {{31, 0, 256}, {32, 0, 32}, {256, 0, 256}, {257, 0, 32}, {300, 100, 100}, {10, 1000, 1000}, {300, 400, 400}};
     for (const auto &c : cases) {
         GapProbe b(c.gap);
         b.ensureBufferSize(c.need);
@@ -208,7 +212,8 @@ TEST(GapBuffer, CellsStayOneByteUntilACharacterAboveLatin1)
         int32_t at, removed, cellBytes;
         QString expected;
     } cases[] = {
-        {QStringLiteral("abc\r\ndef"), QStringLiteral("\u00e9\u00ff") + nul, 4, 1, 1, QStringLiteral("abc\r\u00e9\u00ff") + nul + QStringLiteral("def")},
+        {QStringLiteral("abc\r\ndef"), QStringLiteral("\u00e9\u00ff") + nul, 4, 1, 1,
+            QStringLiteral("abc\r\u00e9\u00ff") + nul + QStringLiteral("def")},
         {QStringLiteral("abc\ndef"), QStringLiteral("\u0141"), 2, 0, 4, QStringLiteral("ab\u0141c\ndef")},
         {QStringLiteral("abc\ndef"), smile, 6, 1, 4, QStringLiteral("abc\nde") + smile},
         {QStringLiteral("\u0141x"), QStringLiteral("y"), 0, 1, 4, QStringLiteral("yx")},
@@ -217,7 +222,7 @@ TEST(GapBuffer, CellsStayOneByteUntilACharacterAboveLatin1)
     for (const auto &c : cases) {
         GapBuffer b;
         b.setText(c.loaded);
-        b.insert(1 % (b.Length() + 1), QString());  // the gap somewhere inside, before the edit
+        b.insert(1 % (b.Length() + 1), QString()); // the gap somewhere inside, before the edit
         b.replace(c.at, c.removed, c.typed);
         EXPECT_EQ(b.CellBytes(), c.cellBytes) << c.loaded.toStdString();
         EXPECT_EQ(b.text(), c.expected) << c.loaded.toStdString();

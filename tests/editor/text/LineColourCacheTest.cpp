@@ -75,7 +75,7 @@ TEST(LineColourCache, StopsHoldingLinesThatDoNotRepeatAndStartsAgainWhenTheyDo)
 TEST(LineColourCache, ForgettingAtItsBoundsNeverAnswersFromTheOldGeneration)
 {
     // Small bounds: entries, and units of text.
-    for (const auto &[entries, units] : {std::pair<size_t, size_t>{5, 1 << 20}, {1000, 200}}) {
+    for (const auto &[entries, units] : {std::pair<size_t, size_t> {5, 1 << 20}, {1000, 200}}) {
         LineColourCache cache(entries, units);
         std::map<int, bool> held;
         for (int round = 0; round < 3; ++round) {
@@ -112,7 +112,7 @@ TEST(LineColourCache, GivesItsMemoryBackInBoundedSteps)
         int distinct;
         bool pagesToo;
     };
-    for (const Case &c : {Case{100, false}, Case{400, true}}) {
+    for (const Case &c : {Case {100, false}, Case {400, true}}) {
         LineColourCache cache;
         for (int i = 0; i < c.distinct; ++i)
             colourOne(cache, textNumber(i), nullptr, uintptr_t(i) + 1);

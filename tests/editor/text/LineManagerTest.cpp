@@ -1,5 +1,5 @@
-#include "editor/text/GapBuffer.h"
 #include "editor/text/LineManager.h"
+#include "editor/text/GapBuffer.h"
 #include "editor/text/MessageCenter.h"
 #include "editor/text/MessageQueue.h"
 #include "editor/text/MessageReceiver.h"
@@ -29,7 +29,7 @@ std::ostream &operator<<(std::ostream &os, const Notice &n)
 // A document as the editor control holds it: the buffer edited first, then the table told.
 struct Doc : MessageReceiver {
     GapBuffer buffer;
-    LineManager lines{&buffer, 4};
+    LineManager lines {&buffer, 4};
     std::vector<Notice> notices;
     std::vector<TextLineList> removedSymbols;
 
@@ -169,7 +169,7 @@ TEST(LineManager, LoadFoundLineEndsGiveTheScannedTable)
 
         Doc loaded(c.text);
         // An edit drops what the load found: this table comes from reading the cells.
-        Doc scanned{QString()};
+        Doc scanned {QString()};
         scanned.buffer.setText(c.text);
         scanned.buffer.insert(0, QString());
         scanned.lines.setText(scanned.buffer.Length());
@@ -200,17 +200,17 @@ TEST(LineManager, LinesNeverAskedForBehaveAsFreshLinesAndRecordsFollowTheirLines
 
 TEST(LineManager, SetTextAnnouncesLinesCountAndLongestLine)
 {
-    Doc empty{QString()};
+    Doc empty {QString()};
     ASSERT_FALSE(empty.notices.empty());
-    EXPECT_EQ(empty.notices.back(), (Notice{LineManager::LongestLineChanged, -1, 0}));
+    EXPECT_EQ(empty.notices.back(), (Notice {LineManager::LongestLineChanged, -1, 0}));
     EXPECT_EQ(empty.lines.LongestLineIdx(), -1);
 
     Doc d(QStringLiteral("ab\nabcd\nabc"));
     d.notices.clear();
     d.set(QStringLiteral("x\nxyz\nxy\nxyzwv"));
     // The longest line is announced once, after the whole text is split.
-    const std::vector<Notice> expected{
-        {LineManager::LinesChanged, 0, 4}, {LineManager::LineCountChanged, 4, 0}, {LineManager::LongestLineChanged, 3, 0}};
+    const std::vector<Notice> expected {{LineManager::LinesChanged, 0, 4}, {LineManager::LineCountChanged, 4, 0},
+        {LineManager::LongestLineChanged, 3, 0}};
     EXPECT_EQ(d.notices, expected);
 }
 
@@ -241,7 +241,7 @@ TEST(LineManager, TypingACharacterShiftsTheFollowingLinesOnly)
     d.notices.clear();
     d.edit(before[5].offset + 2, 0, QStringLiteral("x"));
     ASSERT_FALSE(d.notices.empty());
-    EXPECT_EQ(d.notices.front(), (Notice{LineManager::LinesChanged, 5, 1}));
+    EXPECT_EQ(d.notices.front(), (Notice {LineManager::LinesChanged, 5, 1}));
     for (const Notice &n : d.notices)
         EXPECT_NE(n.kind, LineManager::LineCountChanged); // the line count did not change
     for (int i = 6; i < 10; ++i)
@@ -257,13 +257,15 @@ TEST(LineManager, ReturnSplitsAndJoiningDeletesMerge)
     d.notices.clear();
     const int32_t at = d.lines.getLine(3)->offset() + 2;
     d.edit(at, 0, d.lines.lineEnding);
-    EXPECT_EQ(d.notices, (std::vector<Notice>{{LineManager::LinesChanged, 3, 2}, {LineManager::LineCountChanged, 11, 0}}));
+    EXPECT_EQ(
+        d.notices, (std::vector<Notice> {{LineManager::LinesChanged, 3, 2}, {LineManager::LineCountChanged, 11, 0}}));
     EXPECT_EQ(d.lineText(3), QStringLiteral("li\n"));
     EXPECT_EQ(d.lineText(4), QStringLiteral("ne 3\n"));
 
     d.notices.clear();
     d.edit(at, 1, QString()); // the line end just typed
-    EXPECT_EQ(d.notices, (std::vector<Notice>{{LineManager::LinesChanged, 3, 1}, {LineManager::LineCountChanged, 10, 0}}));
+    EXPECT_EQ(
+        d.notices, (std::vector<Notice> {{LineManager::LinesChanged, 3, 1}, {LineManager::LineCountChanged, 10, 0}}));
     EXPECT_EQ(d.lineText(3), QStringLiteral("line 3\n"));
     EXPECT_EQ(tableOf(d.lines), d.expected());
 }
@@ -331,8 +333,8 @@ TEST(LineManager, DroppedSymbolTablesAreAnnouncedAtOnceOrQueued)
     // From inside line 1 to inside line 3: three lines join, the two removed ones go at once.
     d.edit(4, 6, QString());
     ASSERT_GE(d.notices.size(), 2u);
-    EXPECT_EQ(d.notices[0], (Notice{LineManager::LineSymbolsRemoved, 2, 0}));
-    EXPECT_EQ(d.notices[1], (Notice{LineManager::LineSymbolsRemoved, 1, 0}));
+    EXPECT_EQ(d.notices[0], (Notice {LineManager::LineSymbolsRemoved, 2, 0}));
+    EXPECT_EQ(d.notices[1], (Notice {LineManager::LineSymbolsRemoved, 1, 0}));
     EXPECT_EQ(tableOf(d.lines), d.expected());
 
     Doc five(QStringLiteral("l0\nl1\nl2\nl3\nl4\nl5\nl6\n"));
@@ -340,7 +342,8 @@ TEST(LineManager, DroppedSymbolTablesAreAnnouncedAtOnceOrQueued)
         five.giveSymbols(i);
     five.notices.clear();
     five.edit(1, 12, QString()); // line 0 through line 4
-    EXPECT_EQ(five.notices.front(), (Notice{LineManager::LineSymbolsRemoved, 1, 0})); // line 0 at once; lines 1-4 queued
+    EXPECT_EQ(
+        five.notices.front(), (Notice {LineManager::LineSymbolsRemoved, 1, 0})); // line 0 at once; lines 1-4 queued
     ASSERT_NE(MessageCenter::queue(), nullptr);
     while (MessageCenter::queue()->pending() > 0)
         MessageCenter::queue()->Event_Action();
@@ -420,63 +423,106 @@ TEST(LineManager, LineEditsNearAndFarFromTheLastOneKeepTheTableExact)
         int repeat;
     } cases[] = {
         {"Returns at the gap's back edge", [&](Doc &d) { returnAt(d, 1500); }, 5},
-        {"Returns at the gap's front edge", [&](Doc &d) { returnAt(d, 1500); returnAt(d, 1502); }, 3},
+        {"Returns at the gap's front edge",
+            [&](Doc &d) {
+                returnAt(d, 1500);
+                returnAt(d, 1502);
+            },
+            3},
         {"a Return at a line's start, right after the gap",
-         [&](Doc &d) { returnAt(d, 1500); d.edit(startOf(d, 1502), 0, QStringLiteral("\n")); }, 2},
+            [&](Doc &d) {
+                returnAt(d, 1500);
+                d.edit(startOf(d, 1502), 0, QStringLiteral("\n"));
+            },
+            2},
         {"Returns and joins alternating far apart",
-         [&](Doc &d) { returnAt(d, 10); returnAt(d, lastLine(d) - 10); joinAt(d, 11); joinAt(d, lastLine(d) - 9); returnAt(d, 1400); }, 4},
-        {"joins behind and before the gap", [&](Doc &d) { returnAt(d, 2000); joinAt(d, 2000); joinAt(d, 2003); joinAt(d, 1990); }, 3},
+            [&](Doc &d) {
+                returnAt(d, 10);
+                returnAt(d, lastLine(d) - 10);
+                joinAt(d, 11);
+                joinAt(d, lastLine(d) - 9);
+                returnAt(d, 1400);
+            },
+            4},
+        {"joins behind and before the gap",
+            [&](Doc &d) {
+                returnAt(d, 2000);
+                joinAt(d, 2000);
+                joinAt(d, 2003);
+                joinAt(d, 1990);
+            },
+            3},
         {"a removal across the gap",
-         [&](Doc &d) { returnAt(d, 700); returnAt(d, 701); d.edit(startOf(d, 690) + 2, startOf(d, 720) - startOf(d, 690), QString()); }, 2},
+            [&](Doc &d) {
+                returnAt(d, 700);
+                returnAt(d, 701);
+                d.edit(startOf(d, 690) + 2, startOf(d, 720) - startOf(d, 690), QString());
+            },
+            2},
         {"a replacement across the gap that adds lines",
-         [&](Doc &d) { returnAt(d, 900); d.edit(startOf(d, 899) + 1, startOf(d, 903) - startOf(d, 899), QStringLiteral("a\nb\nc\nd\ne\nf\n")); }, 2},
+            [&](Doc &d) {
+                returnAt(d, 900);
+                d.edit(startOf(d, 899) + 1, startOf(d, 903) - startOf(d, 899), QStringLiteral("a\nb\nc\nd\ne\nf\n"));
+            },
+            2},
         {"edits at line 0",
-         [&](Doc &d) { d.edit(0, 0, QStringLiteral("\n")); returnAt(d, 0); joinAt(d, 1); d.edit(0, 1, QString()); }, 3},
+            [&](Doc &d) {
+                d.edit(0, 0, QStringLiteral("\n"));
+                returnAt(d, 0);
+                joinAt(d, 1);
+                d.edit(0, 1, QString());
+            },
+            3},
         {"edits at the very end",
-         [&](Doc &d) {
-             returnAt(d, 1000);
-             d.edit(d.buffer.Length(), 0, QStringLiteral("\nx\n"));
-             d.edit(d.buffer.Length() - 3, 3, QString());
-             returnAt(d, lastLine(d));
-             joinAt(d, lastLine(d));
-         }, 3},
+            [&](Doc &d) {
+                returnAt(d, 1000);
+                d.edit(d.buffer.Length(), 0, QStringLiteral("\nx\n"));
+                d.edit(d.buffer.Length() - 3, 3, QString());
+                returnAt(d, lastLine(d));
+                joinAt(d, lastLine(d));
+            },
+            3},
         {"a paste wider than the gap, then its removal",
-         [&](Doc &d) {
-             returnAt(d, 2500);
-             const int32_t at = startOf(d, 1200);
-             const QString paste = numberedLines(1001) + QStringLiteral("\n");
-             d.edit(at, 0, paste);
-             d.edit(at, int32_t(paste.size()), QString());
-         }, 2},
+            [&](Doc &d) {
+                returnAt(d, 2500);
+                const int32_t at = startOf(d, 1200);
+                const QString paste = numberedLines(1001) + QStringLiteral("\n");
+                d.edit(at, 0, paste);
+                d.edit(at, int32_t(paste.size()), QString());
+            },
+            2},
         {"a long removal near the end, then Returns where it was",
-         [&](Doc &d) {
-             const int32_t from = startOf(d, 2000);
-             d.edit(from, startOf(d, 2900) - from, QString());
-             returnAt(d, 1999);
-             returnAt(d, 2001);
-         }, 1},
+            [&](Doc &d) {
+                const int32_t from = startOf(d, 2000);
+                d.edit(from, startOf(d, 2900) - from, QString());
+                returnAt(d, 1999);
+                returnAt(d, 2001);
+            },
+            1},
         {"the line typed into grows longest, then is split, joined and shortened",
-         [&](Doc &d) {
-             for (const char *c : {"a", "b", "c", "d"})
-                 d.edit(endOf(d, 1500), 0, QString::fromLatin1(c));
-             d.edit(endOf(d, 1500) - 2, 0, QStringLiteral("\n"));
-             for (const char *c : {"w", "x", "y", "z", "v"})
-                 d.edit(endOf(d, 1501), 0, QString::fromLatin1(c));
-             joinAt(d, 1501);
-             for (int i = 0; i < 6; ++i)
-                 d.edit(endOf(d, 1500) - 1, 1, QString());
-             joinAt(d, 1501);
-             d.edit(endOf(d, 2600), 0, QStringLiteral("q"));
-             d.edit(endOf(d, 2600) - 3, 0, QStringLiteral("\n"));
-         }, 3},
+            [&](Doc &d) {
+                for (const char *c : {"a", "b", "c", "d"})
+                    d.edit(endOf(d, 1500), 0, QString::fromLatin1(c));
+                d.edit(endOf(d, 1500) - 2, 0, QStringLiteral("\n"));
+                for (const char *c : {"w", "x", "y", "z", "v"})
+                    d.edit(endOf(d, 1501), 0, QString::fromLatin1(c));
+                joinAt(d, 1501);
+                for (int i = 0; i < 6; ++i)
+                    d.edit(endOf(d, 1500) - 1, 1, QString());
+                joinAt(d, 1501);
+                d.edit(endOf(d, 2600), 0, QStringLiteral("q"));
+                d.edit(endOf(d, 2600) - 3, 0, QStringLiteral("\n"));
+            },
+            3},
         {"a new text after edits",
-         [&](Doc &d) {
-             returnAt(d, 100);
-             returnAt(d, 2800);
-             d.set(numberedLines(kLines));
-             returnAt(d, 2900);
-             returnAt(d, 50);
-         }, 2},
+            [&](Doc &d) {
+                returnAt(d, 100);
+                returnAt(d, 2800);
+                d.set(numberedLines(kLines));
+                returnAt(d, 2900);
+                returnAt(d, 50);
+            },
+            2},
     };
     for (const auto &c : cases) {
         Doc d(numberedLines(kLines));
@@ -503,7 +549,7 @@ TEST(LineManager, RandomLineEditsAcrossABigTableKeepItExact)
         const int32_t offset = at(rng);
         std::uniform_int_distribution<int32_t> cut(0, std::min(length - offset, step % 7 == 0 ? 2000 : 20));
         static const QString pieces[] = {QStringLiteral("\n"), QStringLiteral(""), QStringLiteral("a\nb"),
-                                         QStringLiteral("\r\n\r\n"), QStringLiteral("xy")};
+            QStringLiteral("\r\n\r\n"), QStringLiteral("xy")};
         QString text = pieces[size_t(step) % std::size(pieces)];
         if (step % 11 == 5)
             text = numberedLines(300);

@@ -37,7 +37,7 @@ struct ReplayDefinition : HighlightDefinitionInterface {
     {
         for (const auto &s : segments)
             runs.addRun(s->offset(), s->length(), s->Type, s->getTextColor(), s->getBackgroundColor(), s->bold,
-                        s->italic, s->underline);
+                s->italic, s->underline);
         runs.addRun(int32_t(text.size()) - 1, 1, TextSegment::EndOfLine, 0, 0, false, false, false);
         return nullptr;
     }
@@ -47,7 +47,7 @@ struct ReplayDefinition : HighlightDefinitionInterface {
 };
 
 struct LinePaint : ::testing::Test {
-    QImage image{300, 40, QImage::Format_RGB32};
+    QImage image {300, 40, QImage::Format_RGB32};
     QPainter g;
     GapBuffer buffer;
     LinePaintServices saved = LinePaintServices::instance();
@@ -260,8 +260,8 @@ TEST_F(LinePaint, RememberedGlyphsDrawAsDrawTextDoes)
             QFont styled = f;
             styled.setBold(w->bold);
             e.setFont(styled);
-            const QString text = w->Type == TextSegment::Word ? buffer.getText(w->offset(), w->length())
-                                                               : QStringLiteral(" ");
+            const QString text
+                = w->Type == TextSegment::Word ? buffer.getText(w->offset(), w->length()) : QStringLiteral(" ");
             if (w->Type == TextSegment::Word)
                 e.drawText(QPointF(std::trunc(x), std::trunc(baseline)), text);
             x += QFontMetricsF(styled).horizontalAdvance(text);

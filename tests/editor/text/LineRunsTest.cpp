@@ -53,20 +53,20 @@ TEST(LineRuns, ReadBackIsExactlyWhatWasAdded)
         indentedWord(3, 7), // a gap before the first run
         // Blanks of one kind but alternating styles, then tabs, then a two-character line end.
         {{0, 1, 1, 1, 0, false, false, false}, {1, 1, 1, 2, 0, false, false, false},
-         {2, 1, 1, 1, 0, false, false, false}, {3, 1, 2, 1, 0, false, false, false},
-         {4, 1, 2, 1, 0, false, false, false}, {5, 2, 3, 1, 0, false, false, false}},
+            {2, 1, 1, 1, 0, false, false, false}, {3, 1, 2, 1, 0, false, false, false},
+            {4, 1, 2, 1, 0, false, false, false}, {5, 2, 3, 1, 0, false, false, false}},
         // One-character words side by side, some with a background or a style.
         {{0, 1, 0, 7, 0, false, false, false}, {1, 1, 0, 7, 0, false, false, false},
-         {2, 1, 0, 7, 0x00FF00, false, false, false}, {3, 1, 0, 7, 0x00FF00, false, true, true},
-         {4, 1, 0, 7, 0x00FF00, false, true, true}},
+            {2, 1, 0, 7, 0x00FF00, false, false, false}, {3, 1, 0, 7, 0x00FF00, false, true, true},
+            {4, 1, 0, 7, 0x00FF00, false, true, true}},
         // Gaps, overlaps, empty and negative runs, kinds outside the enum.
         {{5, 0, 0, 1, 0, false, false, false}, {5, 3, 9, 1, 0, false, false, false},
-         {2, 1, -1, 1, 0, false, false, false}, {3, -2, 0, 1, 0, false, false, false},
-         {-4, 1, 1, 1, 0, false, false, false}, {-3, 1, 1, 1, 0, false, false, false}},
+            {2, 1, -1, 1, 0, false, false, false}, {3, -2, 0, 1, 0, false, false, false},
+            {-4, 1, 1, 1, 0, false, false, false}, {-3, 1, 1, 1, 0, false, false, false}},
         // Lines far longer than 16 bits count.
         {{0, 70000, 0, 0xFFFFFF, 0xFFFFFF, true, true, true}, {70000, 1, 1, 0, 0, false, false, false},
-         {70001, 1, 1, 0, 0, false, false, false}, {INT32_MAX - 1, 1, 0, 0xFF000000u, 0, false, false, false},
-         {INT32_MIN, INT32_MAX, 0, 0, 0, false, false, false}},
+            {70001, 1, 1, 0, 0, false, false, false}, {INT32_MAX - 1, 1, 0, 0xFF000000u, 0, false, false, false},
+            {INT32_MIN, INT32_MAX, 0, 0, 0, false, false, false}},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const LineRuns runs = pack(cases[i]);
@@ -84,12 +84,11 @@ TEST(LineRuns, OneCharacterRunsAddedTogetherPackAsAddedOneByOne)
         QRgb colour;
     };
     const std::vector<std::vector<Stretch>> cases = {
-        {{0, 12, 1, 0x808080}},
-        {{0, 1, 1, 0x808080}},
-        {{0, 3, 1, 0x808080}, {3, 2, 1, 0x808080}, {5, 1, 1, 0x808080}},  // stretches that join up
-        {{0, 4, 1, 0x808080}, {4, 4, 2, 0x808080}, {8, 4, 2, 0x123456}},  // that do not: kind, style
-        {{2, 4, 1, 0x808080}, {7, 3, 1, 0x808080}},                      // gaps
-        {{0, 0, 1, 0x808080}, {0, 2, 1, 0x808080}},                      // an empty stretch adds nothing
+        {{0, 12, 1, 0x808080}}, {{0, 1, 1, 0x808080}},
+        {{0, 3, 1, 0x808080}, {3, 2, 1, 0x808080}, {5, 1, 1, 0x808080}}, // stretches that join up
+        {{0, 4, 1, 0x808080}, {4, 4, 2, 0x808080}, {8, 4, 2, 0x123456}}, // that do not: kind, style
+        {{2, 4, 1, 0x808080}, {7, 3, 1, 0x808080}}, // gaps
+        {{0, 0, 1, 0x808080}, {0, 2, 1, 0x808080}}, // an empty stretch adds nothing
     };
     // Each stretch, then one more run of its kind after it; the last one or two runs dropped.
     const auto pack = [](const std::vector<Stretch> &stretches, bool together, int dropped) {
@@ -139,7 +138,7 @@ TEST(LineRuns, PlaceholdersKeepTheirPlaceAmongTheRuns)
     LineRuns::Run r;
     for (LineRuns::Cursor c(runs); c.next(r);)
         seen.emplace_back(r.offset, r.length, r.type, r.placeholder);
-    EXPECT_EQ(seen, (decltype(seen){{0, 1, 1, -1}, {1, 1, 1, -1}, {2, 5, 4, 0}, {7, 1, 1, -1}, {8, 5, 4, 1}}));
+    EXPECT_EQ(seen, (decltype(seen) {{0, 1, 1, -1}, {1, 1, 1, -1}, {2, 5, 4, 0}, {7, 1, 1, -1}, {8, 5, 4, 1}}));
     ASSERT_TRUE(runs.hasPlaceholders());
     EXPECT_EQ(runs.placeholder(0), first);
     EXPECT_EQ(runs.placeholder(1), second);
@@ -170,9 +169,9 @@ TEST(LineRuns, BuildersNestAndRebuildingReplacesTheRuns)
     }
     a.addRun(3, 1, 1, 1, 0, false, false, false);
     a.finishInto(outer);
-    EXPECT_EQ(readBack(outer), (std::vector<Added>{{0, 3, 0, 1, 0, false, false, false},
-                                                   {3, 1, 1, 1, 0, false, false, false}}));
-    EXPECT_EQ(readBack(inner), (std::vector<Added>{{0, 1, 1, 2, 0, false, false, false}}));
+    EXPECT_EQ(readBack(outer),
+        (std::vector<Added> {{0, 3, 0, 1, 0, false, false, false}, {3, 1, 1, 1, 0, false, false, false}}));
+    EXPECT_EQ(readBack(inner), (std::vector<Added> {{0, 1, 1, 2, 0, false, false, false}}));
 
     // The builder starts empty again; finishing with nothing empties the target.
     a.finishInto(outer);
@@ -232,10 +231,10 @@ TEST(RunStyle, EqualStylesShareOneIndex)
     for (QRgb c = 0; c < 500; ++c) // many more styles than the lookup cache holds
         RunStyle::intern(c, c, c & 1, c & 2, c & 4);
     EXPECT_EQ(&RunStyle::at(a), &s);
-    EXPECT_EQ(s, (RunStyle{0x102030, 0, true, false, false}));
+    EXPECT_EQ(s, (RunStyle {0x102030, 0, true, false, false}));
     EXPECT_EQ(RunStyle::intern(0x102030, 0, true, false, false), a);
     // The all-zero style is a style like any other, not an empty cache slot.
-    EXPECT_EQ(RunStyle::at(RunStyle::intern(0, 0, false, false, false)), RunStyle{});
+    EXPECT_EQ(RunStyle::at(RunStyle::intern(0, 0, false, false, false)), RunStyle {});
 }
 
 } // namespace

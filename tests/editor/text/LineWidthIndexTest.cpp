@@ -1,5 +1,5 @@
-#include "editor/text/GapBuffer.h"
 #include "editor/text/LineWidthIndex.h"
+#include "editor/text/GapBuffer.h"
 #include "editor/text/TextLine.h"
 
 #include <QImage>
@@ -14,17 +14,18 @@ namespace {
 // varied lengths, blanks, runs of blanks and tabs, and characters outside the
 // Basic Multilingual Plane.
 struct LongLine : ::testing::Test {
-    static constexpr int32_t kStart = 6;  // "first\n"
+    static constexpr int32_t kStart = 6; // "first\n"
     GapBuffer buffer;
     TextLine line;
-    QImage image{600, 30, QImage::Format_RGB32};
-    QPainter g{&image};
+    QImage image {600, 30, QImage::Format_RGB32};
+    QPainter g {&image};
 
     void SetUp() override
     {
         QString text;
         for (int i = 0; text.size() < 9000; ++i) {
-            text += QString(1 + i % 7, QChar(u'a' + i % 26)) + (i % 5 == 0 ? QStringLiteral("\t") : QStringLiteral(" "));
+            text
+                += QString(1 + i % 7, QChar(u'a' + i % 26)) + (i % 5 == 0 ? QStringLiteral("\t") : QStringLiteral(" "));
             if (i % 11 == 0)
                 text += QStringLiteral("   W") + QString::fromUcs4(U"\U0001F600");
         }

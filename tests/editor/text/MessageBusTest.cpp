@@ -43,7 +43,7 @@ TEST(MessageBus, QueueBeforeAnyRegistrationIsDropped)
     ASSERT_NE(MessageCenter::queue(), nullptr);
     EXPECT_EQ(MessageCenter::queue()->pending(), 1);
     MessageCenter::queue()->Event_Action();
-    EXPECT_EQ(late.kinds, std::vector<int>{2}); // the message queued before it registered never comes
+    EXPECT_EQ(late.kinds, std::vector<int> {2}); // the message queued before it registered never comes
 }
 
 TEST(MessageBus, SendsOnlyToTheTypesReceiversOnceEach)
@@ -56,11 +56,11 @@ TEST(MessageBus, SendsOnlyToTheTypesReceiversOnceEach)
     MessageCenter::registerForMessage(&r, &a);
     MessageCenter::registerForMessage(&other, &b);
     MessageCenter::sendMessage(*notice(&a, 2));
-    EXPECT_EQ(r.kinds, std::vector<int>{2});
+    EXPECT_EQ(r.kinds, std::vector<int> {2});
     EXPECT_TRUE(other.kinds.empty());
     MessageCenter::unregisterForMessage(&r, &a); // one unregistration undoes both registrations
     MessageCenter::sendMessage(*notice(&a, 3));
-    EXPECT_EQ(r.kinds, std::vector<int>{2});
+    EXPECT_EQ(r.kinds, std::vector<int> {2});
     EXPECT_FALSE(MessageCenter::hasReceivers(&a));
 }
 
@@ -74,11 +74,11 @@ TEST(MessageBus, DeliveryUsesASnapshotOfTheReceivers)
     };
     MessageCenter::registerForMessage(&leaving, &type);
     MessageCenter::sendMessage(*notice(&type, 1));
-    EXPECT_EQ(leaving.kinds, std::vector<int>{1});
+    EXPECT_EQ(leaving.kinds, std::vector<int> {1});
     EXPECT_TRUE(joining.kinds.empty());
     MessageCenter::sendMessage(*notice(&type, 2));
-    EXPECT_EQ(leaving.kinds, std::vector<int>{1});
-    EXPECT_EQ(joining.kinds, std::vector<int>{2});
+    EXPECT_EQ(leaving.kinds, std::vector<int> {1});
+    EXPECT_EQ(joining.kinds, std::vector<int> {2});
 }
 
 TEST(MessageBus, ReceiversReplyInTheSameMessage)
@@ -115,7 +115,7 @@ TEST(MessageBus, QueuedMessagesArriveOnePerTickInOrderThenTheTimerStops)
         EXPECT_EQ(int(r.kinds.size()), tick);
         EXPECT_EQ(q->isActive(), tick < 3);
     }
-    EXPECT_EQ(r.kinds, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(r.kinds, (std::vector<int> {1, 2, 3}));
 
     // A message queued by a receiver keeps the timer running.
     r.onReceive = [&](Message &m) {
@@ -145,7 +145,7 @@ TEST(MessageBus, TheRealTimerDeliversAndDropsMessagesOfClosedReceivers)
     clock.start();
     while (r.kinds.empty() && clock.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(r.kinds, std::vector<int>{1});
+    EXPECT_EQ(r.kinds, std::vector<int> {1});
 }
 
 TEST(MessageBus, UnregisterReceiverDropsTypesLeftEmpty)
@@ -160,7 +160,7 @@ TEST(MessageBus, UnregisterReceiverDropsTypesLeftEmpty)
     EXPECT_TRUE(MessageCenter::hasReceivers(&shared));
     MessageCenter::sendMessage(*notice(&shared, 7));
     EXPECT_TRUE(a.kinds.empty());
-    EXPECT_EQ(b.kinds, std::vector<int>{7});
+    EXPECT_EQ(b.kinds, std::vector<int> {7});
 }
 
 TEST(MessageBus, ToStringListsTypeAndEntries)
@@ -180,8 +180,8 @@ TEST(MessageBus, ToStringListsTypeAndEntries)
     m.addInfo(2, 20);
     m.removeInfo(1);
     m.removeInfo(4);
-    EXPECT_EQ(m.keys(), (QList<int>{2, 5, 7}));
-    EXPECT_EQ(m.values(), (QList<QVariant>{20, 50, 70}));
+    EXPECT_EQ(m.keys(), (QList<int> {2, 5, 7}));
+    EXPECT_EQ(m.values(), (QList<QVariant> {20, 50, 70}));
     EXPECT_EQ(m.Info(1, 99).toInt(), 99);
     EXPECT_EQ(m.kind(), 0);
 }

@@ -15,8 +15,17 @@ TEST(ModifiedLineRange, OverlapCodes)
     const struct {
         int32_t ao, al, bo, bl, code;
     } cases[] = {
-        {5, 3, 5, 3, 7}, {5, 5, 7, 3, 1}, {7, 3, 5, 5, 3}, {5, 2, 5, 5, 6}, {5, 5, 5, 2, 4},
-        {6, 2, 4, 6, 2}, {4, 6, 6, 2, 5}, {2, 3, 6, 2, 8}, {6, 2, 2, 3, 9}, {2, 3, 5, 2, 0}, {2, 3, 9, 2, 0},
+        {5, 3, 5, 3, 7},
+        {5, 5, 7, 3, 1},
+        {7, 3, 5, 5, 3},
+        {5, 2, 5, 5, 6},
+        {5, 5, 5, 2, 4},
+        {6, 2, 4, 6, 2},
+        {4, 6, 6, 2, 5},
+        {2, 3, 6, 2, 8},
+        {6, 2, 2, 3, 9},
+        {2, 3, 5, 2, 0},
+        {2, 3, 9, 2, 0},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(ModifiedLineRange(c.ao, c.al).OverlapsRange(ModifiedLineRange(c.bo, c.bl)), c.code)
@@ -30,7 +39,7 @@ TEST(ModifiedLineRange, CursorWalksOnceAndRestartsOnRequest)
     std::vector<int32_t> walked;
     while (r.NextIndex())
         walked.push_back(r.CurrentIndex());
-    EXPECT_EQ(walked, (std::vector<int32_t>{10, 11, 12}));
+    EXPECT_EQ(walked, (std::vector<int32_t> {10, 11, 12}));
     EXPECT_EQ(r.CurrentIndex(), -1);
     r.setLength(3); // storing the same length does not restart
     EXPECT_EQ(r.CurrentIndex(), -1);
@@ -63,7 +72,7 @@ TEST(ModifiedLineRangeManager, MergesOverlapsAndOneLineGapsButNotTouchingRanges)
     ModifiedLineRangeManager m;
     m.AddRange(std::make_shared<ModifiedLineRange>(2, 3));
     m.AddRange(std::make_shared<ModifiedLineRange>(6, 2));
-    EXPECT_EQ(spans(m), (std::vector<std::pair<int32_t, int32_t>>{{2, 6}}));
+    EXPECT_EQ(spans(m), (std::vector<std::pair<int32_t, int32_t>> {{2, 6}}));
 
     ModifiedLineRangeManager touching;
     touching.AddRange(std::make_shared<ModifiedLineRange>(2, 3));
@@ -75,7 +84,7 @@ TEST(ModifiedLineRangeManager, MergesOverlapsAndOneLineGapsButNotTouchingRanges)
     single.AddRange(std::make_shared<ModifiedLineRange>(0, 3));
     single.AddRange(std::make_shared<ModifiedLineRange>(20, 4))->setOffset(4); // the list is now (0,3), (4,4)
     single.AddRange(std::make_shared<ModifiedLineRange>(6, 4));
-    EXPECT_EQ(spans(single), (std::vector<std::pair<int32_t, int32_t>>{{0, 3}, {4, 6}}));
+    EXPECT_EQ(spans(single), (std::vector<std::pair<int32_t, int32_t>> {{0, 3}, {4, 6}}));
 
     EXPECT_TRUE(single.containsLine(9));
     EXPECT_FALSE(single.containsLine(3));
@@ -98,7 +107,7 @@ TEST(ModifiedLineRangeManager, HandsOutTheLastRangeFirstAndAGrownRangeRestarts)
     std::vector<int32_t> order;
     while (m.RangeCount() > 0)
         order.push_back(m.NextRange()->offset());
-    EXPECT_EQ(order, (std::vector<int32_t>{40, 20, 0}));
+    EXPECT_EQ(order, (std::vector<int32_t> {40, 20, 0}));
 
     auto walking = std::make_shared<ModifiedLineRange>(5, 3);
     walking->CurrentIndex();
@@ -127,21 +136,21 @@ TEST(CharSelectionManager, MergesTrimsAndSplitsMarks)
     } cases[] = {
         {"same colour overlapping merges", {12, 10, 1, 2, red}, {10, 5, 1, 1, red}, {{10, 12, 1, 2, red}}},
         {"same colour touching stays apart", {15, 3, 1, 1, red}, {10, 5, 1, 1, red},
-         {{15, 3, 1, 1, red}, {10, 5, 1, 1, red}}},
+            {{15, 3, 1, 1, red}, {10, 5, 1, 1, red}}},
         {"inside another colour splits it", {10, 10, 1, 2, red}, {12, 4, 1, 1, blue},
-         {{10, 2, 1, 1, red}, {16, 4, 1, 2, red}, {12, 4, 1, 1, blue}}},
+            {{10, 2, 1, 1, red}, {16, 4, 1, 2, red}, {12, 4, 1, 1, blue}}},
         {"over another colour's end trims it", {10, 10, 1, 2, red}, {12, 20, 1, 3, blue},
-         {{10, 2, 1, 1, red}, {12, 20, 1, 3, blue}}},
+            {{10, 2, 1, 1, red}, {12, 20, 1, 3, blue}}},
         {"over another colour's start trims it", {10, 10, 1, 2, red}, {5, 10, 0, 1, blue},
-         {{15, 5, 1, 2, red}, {5, 10, 0, 1, blue}}},
+            {{15, 5, 1, 2, red}, {5, 10, 0, 1, blue}}},
         {"covering another colour removes it", {10, 10, 1, 2, red}, {10, 10, 1, 2, blue}, {{10, 10, 1, 2, blue}}},
         {"covering more removes it too", {10, 10, 1, 2, red}, {8, 14, 1, 2, blue}, {{8, 14, 1, 2, blue}}},
     };
     for (const auto &c : cases) {
         CharSelectionManager m;
         auto mark = [](const Mark &k) {
-            return std::make_shared<CharSelection>(std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k),
-                                                   std::get<4>(k));
+            return std::make_shared<CharSelection>(
+                std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k), std::get<4>(k));
         };
         m.AddSelection(mark(c.existing));
         m.AddSelection(mark(c.added));

@@ -1,7 +1,7 @@
+#include "editor/text/TextLine.h"
 #include "editor/text/GapBuffer.h"
 #include "editor/text/LineColourCache.h"
 #include "support/LineColouring.h"
-#include "editor/text/TextLine.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -52,7 +52,7 @@ TEST(TextPlaceholder, StrictRangeDefaultColourAndIndependentClone)
     for (int32_t i = 0; i < 12; ++i)
         if (p.inRange(i))
             inside.push_back(i);
-    EXPECT_EQ(inside, (std::vector<int32_t>{5, 6, 7, 8, 9}));
+    EXPECT_EQ(inside, (std::vector<int32_t> {5, 6, 7, 8, 9}));
     EXPECT_FALSE(TextPlaceholder(4, 1, 4, 1, 0, 0, false, false, false).inRange(4));
     const TextPlaceholder two(4, 2, 4, 2, 0, 0, false, false, false);
     EXPECT_TRUE(two.inRange(5));
@@ -198,7 +198,7 @@ TEST(TextLine, EqualTextFromTheSameContextTakesTheCachedColouring)
     cache.useDefinition(&def);
     Line first(QStringLiteral("Device { BG }\n"), 1), second(QStringLiteral("Device { BG }\n"), 1);
     first.line.Highlight(&def, first.buffer, nullptr, 0, &cache);
-    second.line.Context = other;  // whatever the line held before goes
+    second.line.Context = other; // whatever the line held before goes
     second.line.Highlight(&def, second.buffer, nullptr, 0, &cache);
     EXPECT_EQ(def.calls, 1);
     EXPECT_EQ(colouringOf(second.line), colouringOf(first.line));
@@ -232,7 +232,7 @@ TEST(TextLine, AFullColourCacheForgetsAndStaysRight)
     StubDefinition def;
     LineColourCache cache(2, 64);
     const QString texts[] = {QStringLiteral("a BG\n"), QStringLiteral("b\n"), QStringLiteral("c {\n"),
-                             QStringLiteral("a BG\n"), QString(80, QLatin1Char('d'))};
+        QStringLiteral("a BG\n"), QString(80, QLatin1Char('d'))};
     for (int round = 0; round < 2; ++round) {
         for (const QString &text : texts) {
             Line cached(text, text.endsWith('\n') ? 1 : 0), plain(text, text.endsWith('\n') ? 1 : 0);
@@ -268,8 +268,8 @@ TEST(TextLine, CharToDisplayAt)
 }
 
 struct Measure : ::testing::Test {
-    QImage image{400, 40, QImage::Format_RGB32};
-    QPainter g{&image};
+    QImage image {400, 40, QImage::Format_RGB32};
+    QPainter g {&image};
     void SetUp() override
     {
         QFont f(QStringLiteral("DejaVu Sans Mono"));

@@ -4,10 +4,10 @@
 // Latin-1 characters only (one-byte cells) and widens at the first edit that
 // brings a character above U+00FF; edits are undone now and then, across the
 // widening too.
+#include "LineReference.h"
 #include "editor/text/GapBuffer.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/TextCodec.h"
-#include "LineReference.h"
 #include "support/SoakSettings.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,8 @@ namespace {
 // Latin-1 characters, and one in 40 (when `wide`) above U+00FF.
 std::u32string randomText(std::mt19937 &rng, int maxLen, bool wide = true)
 {
-    static const char32_t latin1[] = {U'a', U'b', U'{', U' ', U'\t', U'\r', U'\n', U'\r', U'\n', U'\u00e9', U'\u00ff', U'\0'};
+    static const char32_t latin1[]
+        = {U'a', U'b', U'{', U' ', U'\t', U'\r', U'\n', U'\r', U'\n', U'\u00e9', U'\u00ff', U'\0'};
     static const char32_t beyond[] = {U'\u0141', U'\U0001F600'};
     std::uniform_int_distribution<int> len(0, maxLen);
     std::uniform_int_distribution<size_t> pick(0, std::size(latin1) - 1);
@@ -38,8 +39,8 @@ bool beyondLatin1(const std::u32string &s)
     return std::any_of(s.begin(), s.end(), [](char32_t c) { return c > 0xFF; });
 }
 
-void expectSameLines(const GapBuffer &buffer, const LineManager &lines, const std::u32string &ref, int step,
-                     uint32_t seed)
+void expectSameLines(
+    const GapBuffer &buffer, const LineManager &lines, const std::u32string &ref, int step, uint32_t seed)
 {
     ASSERT_EQ(buffer.getText32(0, buffer.Length()), ref) << "step " << step << " seed " << seed;
     // Each part of the line table keeps its own invariant.
@@ -48,8 +49,8 @@ void expectSameLines(const GapBuffer &buffer, const LineManager &lines, const st
     ASSERT_EQ(lines.Count(), int32_t(expected.size())) << "step " << step << " seed " << seed;
     // The longest line is a line of the greatest length (none when every line is empty).
     const int32_t longest = std::max_element(expected.begin(), expected.end(), [](const RefLine &a, const RefLine &b) {
-                                return a.length < b.length;
-                            })->length;
+        return a.length < b.length;
+    })->length;
     if (longest > 0) {
         ASSERT_GE(lines.LongestLineIdx(), 0) << "step " << step << " seed " << seed;
         ASSERT_EQ(lines.lineLength(lines.LongestLineIdx()), longest) << "step " << step << " seed " << seed;
@@ -84,7 +85,7 @@ void runSeed(uint32_t seed, int steps)
     std::vector<Edit> history;
     bool widened = false;
     int widenings = 0, undosAcrossWidening = 0;
-    size_t widenedAt = 0;  // history entries before the edit that widened
+    size_t widenedAt = 0; // history entries before the edit that widened
     const auto apply = [&](int32_t offset, int32_t removed, const std::u32string &inserted) {
         ref.replace(size_t(offset), size_t(removed), inserted);
         const QString text = TextCodec::toQString(inserted);

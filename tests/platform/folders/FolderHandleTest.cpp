@@ -80,7 +80,7 @@ TEST_F(FolderHandleTest, RemovingATreeRemovesLinksNotTheirTargets)
     EXPECT_EQ(inside.removeTree("top-link"), 0);
     EXPECT_EQ(inside.removeTree("missing"), ENOENT);
     EXPECT_TRUE(inside.entries().empty());
-    EXPECT_EQ(outside(), QStringList{"precious"});
+    EXPECT_EQ(outside(), QStringList {"precious"});
     EXPECT_EQ(readFile(path("outside/precious")), QByteArray("precious"));
 }
 
@@ -94,7 +94,7 @@ TEST_F(FolderHandleTest, AnOpenFolderIsNotRedirectedByASwap)
     link("outside", "inside");
     EXPECT_EQ(inside.writeFile("new.aml", "new"), 0);
     EXPECT_EQ(inside.removeTree("dsdt.aml"), 0);
-    EXPECT_EQ(outside(), QStringList{"precious"});
+    EXPECT_EQ(outside(), QStringList {"precious"});
     EXPECT_EQ(readFile(path("moved/new.aml")), QByteArray("new"));
 }
 
@@ -108,14 +108,14 @@ TEST_F(FolderHandleTest, WritingReplacesALinkAndKeepsWhatMustBeKept)
     EXPECT_FALSE(QFileInfo(path("inside/dsdt.aml")).isSymLink());
     EXPECT_EQ(readFile(path("inside/dsdt.aml")), QByteArray("new table"));
     EXPECT_EQ(readFile(path("outside/precious")), QByteArray("precious"));
-    EXPECT_EQ(inside.entries(), std::vector<std::string>{"dsdt.aml"});
+    EXPECT_EQ(inside.entries(), std::vector<std::string> {"dsdt.aml"});
 
     EXPECT_EQ(inside.writeFile("dsdt.aml", "other", 0644, true), EEXIST);
     EXPECT_EQ(readFile(path("inside/dsdt.aml")), QByteArray("new table"));
     EXPECT_EQ(inside.writeFile("copy.aml", "copy", 0644, true), 0);
     EXPECT_EQ(inside.rename("copy.aml", inside, "dsdt.aml", true), EEXIST);
     EXPECT_EQ(inside.rename("copy.aml", inside, "dsdt-1.aml", true), 0);
-    EXPECT_EQ(inside.entries(), (std::vector<std::string>{"dsdt-1.aml", "dsdt.aml"}));
+    EXPECT_EQ(inside.entries(), (std::vector<std::string> {"dsdt-1.aml", "dsdt.aml"}));
     EXPECT_EQ(inside.makeFolder("sub"), 0);
     EXPECT_EQ(inside.makeFolder("sub"), 0);
     EXPECT_EQ(inside.makeFolder("dsdt.aml"), EEXIST);
@@ -137,7 +137,8 @@ TEST_F(FolderHandleTest, ReadingTakesRegularFilesOnly)
         const char *name;
         int error;
     };
-    for (const Case &c : {Case{"link", ELOOP}, Case{"folder", EINVAL}, Case{"fifo", EINVAL}, Case{"none", ENOENT}}) {
+    for (const Case &c :
+        {Case {"link", ELOOP}, Case {"folder", EINVAL}, Case {"fifo", EINVAL}, Case {"none", ENOENT}}) {
         EXPECT_FALSE(inside.readFile(c.name, &error).has_value()) << c.name;
         EXPECT_EQ(error, c.error) << c.name;
     }

@@ -30,7 +30,10 @@ protected:
         writeFile(path("outside/precious"), "precious");
     }
 
-    QString path(const QString &relative) const { return QDir(QFileInfo(root.path()).canonicalFilePath()).filePath(relative); }
+    QString path(const QString &relative) const
+    {
+        return QDir(QFileInfo(root.path()).canonicalFilePath()).filePath(relative);
+    }
 
     Outcome run(const QStringList &arguments, const QString &pkexecUid = QString()) const
     {
@@ -77,28 +80,31 @@ TEST_F(PrivilegedHelper, RefusesWhatItCannotDoSafely)
     const QString uid = QString::number(geteuid());
     const QList<Case> cases = {
         {"a volume reached through a link", {"copy", path("VolumeLink"), "Extra", path("source.aml")},
-         QStringLiteral("Stopped: ") + path("VolumeLink") + " is not a volume folder"},
+            QStringLiteral("Stopped: ") + path("VolumeLink") + " is not a volume folder"},
         {"a folder that is a link", {"copy", volume, "Linked", path("source.aml")},
-         QStringLiteral("Stopped: ") + volume + "/Linked is a link."},
+            QStringLiteral("Stopped: ") + volume + "/Linked is a link."},
         {"a folder above the volume", {"copy", volume, "Extra/../..", path("source.aml")},
-         QStringLiteral("Stopped: ") + volume + "/Extra/.. is not inside the volume"},
+            QStringLiteral("Stopped: ") + volume + "/Extra/.. is not inside the volume"},
         {"a folder on another device", {"copy", "/", "proc", path("source.aml")},
-         QStringLiteral("Stopped: /proc is not inside the volume /.")},
+            QStringLiteral("Stopped: /proc is not inside the volume /.")},
         {"a volume that is no mount point, for pkexec", {"copy", volume, "Extra", path("source.aml")},
-         QStringLiteral("Stopped: ") + volume + " is not a mounted volume.", uid},
+            QStringLiteral("Stopped: ") + volume + " is not a mounted volume.", uid},
         {"a table already there", {"copy", volume, "Extra", path("source.aml")},
-         QStringLiteral("Stopped: ") + volume + "/Extra/dsdt.aml is there already"},
+            QStringLiteral("Stopped: ") + volume + "/Extra/dsdt.aml is there already"},
         {"a source that is a FIFO", {"copy", volume, ".", path("fifo")},
-         QStringLiteral("Stopped: ") + path("fifo") + " is a link or not a regular file"},
-        {"a relative source", {"copy", volume, ".", "source.aml"}, QStringLiteral("Stopped: source.aml is not a full path.")},
+            QStringLiteral("Stopped: ") + path("fifo") + " is a link or not a regular file"},
+        {"a relative source", {"copy", volume, ".", "source.aml"},
+            QStringLiteral("Stopped: source.aml is not a full path.")},
         {"removal without the backup", {"remove", volume, "Extra"},
-         QStringLiteral("Stopped: ") + volume + "/Extra/dsdtbackup.aml does not hold a copy"},
+            QStringLiteral("Stopped: ") + volume + "/Extra/dsdtbackup.aml does not hold a copy"},
         {"a backup of a link", {"backup", volume, "LinkTable"},
-         QStringLiteral("Stopped: ") + volume + "/LinkTable/dsdt.aml is a link or not a regular file."},
-        {"a backup folder to erase", {"erase", path("DSDTFiles"), "amlbackup"}, QStringLiteral("Stopped: amlbackup is not an entry")},
-        {"a path to erase", {"erase", path("DSDTFiles"), "../outside"}, QStringLiteral("Stopped: ../outside is not an entry")},
+            QStringLiteral("Stopped: ") + volume + "/LinkTable/dsdt.aml is a link or not a regular file."},
+        {"a backup folder to erase", {"erase", path("DSDTFiles"), "amlbackup"},
+            QStringLiteral("Stopped: amlbackup is not an entry")},
+        {"a path to erase", {"erase", path("DSDTFiles"), "../outside"},
+            QStringLiteral("Stopped: ../outside is not an entry")},
         {"not a DSDTFiles folder", {"erase", path("outside"), "precious"},
-         QStringLiteral("Stopped: ") + path("outside") + " is not a DSDTFiles folder."},
+            QStringLiteral("Stopped: ") + path("outside") + " is not a DSDTFiles folder."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,8 +115,8 @@ TEST_F(PrivilegedHelper, RefusesWhatItCannotDoSafely)
     }
     EXPECT_EQ(readFile(path("Volume/Extra/dsdt.aml")), QByteArray("installed"));
     EXPECT_EQ(QDir(path("Volume/Extra")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"dsdt.aml"});
-    EXPECT_EQ(outside(), QStringList{"precious"});
+        QStringList {"dsdt.aml"});
+    EXPECT_EQ(outside(), QStringList {"precious"});
     EXPECT_EQ(run({"install"}).status, 2);
     EXPECT_EQ(run({}).status, 2);
 }
@@ -122,14 +128,14 @@ TEST_F(PrivilegedHelper, BacksUpRemovesAndCopiesKeepingEveryBackup)
     const QString volume = path("Volume");
     writeFile(path("Volume/Extra/dsdtbackup.aml"), "older");
     writeFile(path("Volume/Extra/dsdtbackup-1.aml"), "oldest");
-    for (const QStringList &step : {QStringList{"backup", volume, "Extra"}, QStringList{"remove", volume, "Extra"},
-                                    QStringList{"copy", volume, "Extra", path("source.aml")}}) {
+    for (const QStringList &step : {QStringList {"backup", volume, "Extra"}, QStringList {"remove", volume, "Extra"},
+             QStringList {"copy", volume, "Extra", path("source.aml")}}) {
         const Outcome outcome = run(step);
         EXPECT_EQ(outcome.status, 0) << outcome.said.toStdString();
     }
     const QDir extra(path("Volume/Extra"));
     EXPECT_EQ(extra.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-              (QStringList{"dsdt.aml", "dsdtbackup-1.aml", "dsdtbackup-2.aml", "dsdtbackup.aml"}));
+        (QStringList {"dsdt.aml", "dsdtbackup-1.aml", "dsdtbackup-2.aml", "dsdtbackup.aml"}));
     EXPECT_EQ(readFile(extra.filePath("dsdt.aml")), QByteArray("new table"));
     EXPECT_EQ(readFile(extra.filePath("dsdtbackup.aml")), QByteArray("installed"));
     EXPECT_EQ(readFile(extra.filePath("dsdtbackup-1.aml")), QByteArray("oldest"));
@@ -148,13 +154,13 @@ TEST_F(PrivilegedHelper, ErasesNamedEntriesWithoutFollowingLinks)
     QFile::link(path("outside/precious"), path("DSDTFiles/link.aml"));
     const Outcome outcome = run({"erase", path("DSDTFiles"), "dsdt.dsl", "Importedforcompare", "link.aml", "gone"});
     EXPECT_EQ(outcome.status, 0) << outcome.said.toStdString();
-    EXPECT_EQ(QDir(path("DSDTFiles")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"AMLBackup"});
-    EXPECT_EQ(outside(), QStringList{"precious"});
+    EXPECT_EQ(QDir(path("DSDTFiles")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList {"AMLBackup"});
+    EXPECT_EQ(outside(), QStringList {"precious"});
 
     QDir(path("DSDTFiles")).removeRecursively();
     QFile::link(path("outside"), path("DSDTFiles"));
     const Outcome linked = run({"erase", path("DSDTFiles"), "precious"});
     EXPECT_EQ(linked.status, 1);
     EXPECT_EQ(linked.said, QStringLiteral("Stopped: ") + path("DSDTFiles") + " is reached through a link.");
-    EXPECT_EQ(outside(), QStringList{"precious"});
+    EXPECT_EQ(outside(), QStringList {"precious"});
 }

@@ -39,7 +39,7 @@ TEST_F(CompareTest, CompileEditorTwoInItsScratchFolderAndRevealIt)
     // Fired early rather than waited for.
     window->timerwindow1->setInterval(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.revealed.isEmpty(); }, 2000));
-    EXPECT_EQ(desktop.revealed, QStringList{scratch(2)});
+    EXPECT_EQ(desktop.revealed, QStringList {scratch(2)});
     EXPECT_FALSE(window->timerwindow1->isActive());
 }
 
@@ -57,8 +57,8 @@ TEST_F(CompareTest, FailedAndEmptyCompilesAndSaves)
     dialogs.shown.clear();
     window->BevelButton17->click();
     window->BevelButton19->click();
-    EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("Nothing to compile!"),
-                                           QStringLiteral("Nothing to save / Nada que salvar!")}));
+    EXPECT_EQ(dialogs.texts(),
+        (QStringList {QStringLiteral("Nothing to compile!"), QStringLiteral("Nothing to save / Nada que salvar!")}));
     EXPECT_EQ(entries(scratch(2)), QStringList());
 }
 
@@ -105,7 +105,7 @@ TEST_F(CompareTest, EraseKeepsBackupsAndCompileStillWorks)
     window->authSh->SetElevationHelper(QString());
     EXPECT_FALSE(window->_EditEraseFiles_Action());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->tmPoller->isActive(); }, 5000));
-    EXPECT_EQ(entries(w(QStringLiteral("DSDTFiles"))), QStringList{QStringLiteral("DSLBackup")});
+    EXPECT_EQ(entries(w(QStringLiteral("DSDTFiles"))), QStringList {QStringLiteral("DSLBackup")});
 
     window->code->setText(source());
     window->compile();
@@ -143,7 +143,8 @@ TEST_F(CompareTest, EraseRefusesALinkedDSDTFiles)
     QDir(files).removeRecursively();
     ASSERT_TRUE(QFile::link(outside.path(), files));
     window->_EditEraseFiles_Action();
-    EXPECT_EQ(dialogs.texts().value(1), QStringLiteral("Stopped: ") + files + QStringLiteral(" is a link; nothing was erased."));
+    EXPECT_EQ(dialogs.texts().value(1),
+        QStringLiteral("Stopped: ") + files + QStringLiteral(" is a link; nothing was erased."));
     EXPECT_EQ(readFile(QDir(outside.path()).filePath(QStringLiteral("dsdt.dsl"))), QByteArray("elsewhere"));
     EXPECT_FALSE(window->tmPoller->isActive());
 }
@@ -163,7 +164,7 @@ TEST_F(CompareTest, AFailedCompileTakesTheEditorsEarlierTableAway)
     window->code->setText(QStringLiteral("DefinitionBlock (\"\", \"DSDT\", 2, \"A\", \"B\", 1) { Device ("));
     window->BevelButton8->click();
     EXPECT_EQ(outputTitle(), QStringLiteral("Error"));
-    EXPECT_EQ(entries(scratch(1)), QStringList{QStringLiteral("dsdt.dsl")});
+    EXPECT_EQ(entries(scratch(1)), QStringList {QStringLiteral("dsdt.dsl")});
     dialogs.shown.clear();
     window->install();
     ASSERT_EQ(dialogs.shown.size(), 1);

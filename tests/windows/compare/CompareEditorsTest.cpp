@@ -1,8 +1,8 @@
 #include "CompareFixture.h"
 
 #include "editor/control/CodeEditField.h"
-#include "editor/syntax/AutocompleteOptions.h"
 #include "editor/control/EditFieldControls.h"
+#include "editor/syntax/AutocompleteOptions.h"
 #include "editor/syntax/HighlightDefinition.h"
 
 #include <QComboBox>

@@ -13,7 +13,8 @@ QString fortyLines(const QString &device)
 {
     QStringList lines;
     for (int i = 0; i < 40; ++i)
-        lines << ((i == 10 || i == 30) ? QStringLiteral("    Device (%1)").arg(device) : QStringLiteral("    Name (N%1, Zero)").arg(i));
+        lines << ((i == 10 || i == 30) ? QStringLiteral("    Device (%1)").arg(device)
+                                       : QStringLiteral("    Name (N%1, Zero)").arg(i));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -49,7 +50,7 @@ TEST_F(CompareTest, GoToLineMovesTheTickedEditors)
         window->BevelButton3->click();
         EXPECT_EQ(window->code->ScrollPosition(), c.top1);
         EXPECT_EQ(window->code1->ScrollPosition(), c.top2);
-        EXPECT_EQ(dialogs.texts(), c.notice ? QStringList{QString::fromUtf8(c.notice)} : QStringList());
+        EXPECT_EQ(dialogs.texts(), c.notice ? QStringList {QString::fromUtf8(c.notice)} : QStringList());
     }
 }
 
@@ -65,7 +66,7 @@ TEST_F(CompareTest, SearchSelectsTheFirstOccurrenceInEachTickedEditor)
     for (int repeat = 0; repeat < 2; ++repeat) {
         dialogs.shown.clear();
         window->BevelButton6->click();
-        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t find the word on DSDT 1.")});
+        EXPECT_EQ(dialogs.texts(), QStringList {QStringLiteral("Can´t find the word on DSDT 1.")});
         EXPECT_EQ(window->code->SelStart(), 0);
         EXPECT_EQ(window->code1->SelText(), QStringLiteral("Device (SATA)"));
         EXPECT_EQ(window->code1->LineNumAtCharPos(window->code1->SelStart()), 10);
@@ -135,7 +136,7 @@ TEST_F(CompareTest, LocateMovesBothCaretsToTheirOwnDevice)
     window->code1->setSelStart(0);
     window->PopupMenu1->setCurrentText(QStringLiteral("IDE"));
     window->PopupMenu1->setCurrentText(QStringLiteral("SATA"));
-    EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("You can´t search cause the editor window is empty."),
-                                            QStringLiteral("You can´t search cause the editor window is empty.")}));
+    EXPECT_EQ(dialogs.texts(), (QStringList {QStringLiteral("You can´t search cause the editor window is empty."),
+                                   QStringLiteral("You can´t search cause the editor window is empty.")}));
     EXPECT_EQ(window->code1->LineNumAtCharPos(window->code1->SelStart()), 2);
 }

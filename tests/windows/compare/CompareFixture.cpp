@@ -14,17 +14,16 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-const QByteArray CompareTest::kSataAsl =
-    "DefinitionBlock (\"\", \"DSDT\", 2, \"LUMRNT\", \"COMPARE\", 0x1)\n"
-    "{\n"
-    "    Scope (\\_SB)\n"
-    "    {\n"
-    "        Device (SATA)\n"
-    "        {\n"
-    "            Name (_ADR, 0x001F0002)\n"
-    "        }\n"
-    "    }\n"
-    "}\n";
+const QByteArray CompareTest::kSataAsl = "DefinitionBlock (\"\", \"DSDT\", 2, \"LUMRNT\", \"COMPARE\", 0x1)\n"
+                                         "{\n"
+                                         "    Scope (\\_SB)\n"
+                                         "    {\n"
+                                         "        Device (SATA)\n"
+                                         "        {\n"
+                                         "            Name (_ADR, 0x001F0002)\n"
+                                         "        }\n"
+                                         "    }\n"
+                                         "}\n";
 
 CompareTest::CompareTest()
 {

@@ -19,7 +19,7 @@ using orvane::test::writeFile;
 class CompareTest : public ::testing::Test
 {
 public:
-    static const QByteArray kSataAsl;  // a table with Device (SATA)
+    static const QByteArray kSataAsl; // a table with Device (SATA)
 
 protected:
     CompareTest();
@@ -27,7 +27,7 @@ protected:
 
     // Working folder W / relative.
     QString w(const QString &relative) const;
-    QString scratch(int editor) const;  // DSDTFiles/Importedforcompare/DSDT1 or DSDT2
+    QString scratch(int editor) const; // DSDTFiles/Importedforcompare/DSDT1 or DSDT2
     static QStringList entries(const QString &folder);
     // A compiled table of `asl`, as a file named `name` in a folder of its own.
     QString compiledTable(const QString &name, const QByteArray &asl);
@@ -35,7 +35,7 @@ protected:
     QString outputTitle() const;
     QString outputText() const;
 
-    orvane::test::IsolatedHome home{QStringLiteral("Ann O'Neil home")};
+    orvane::test::IsolatedHome home {QStringLiteral("Ann O'Neil home")};
     orvane::test::ScriptedDialogs dialogs;
     orvane::test::RecordedDesktop desktop;
     QTemporaryDir documents;

@@ -6,13 +6,13 @@
 #include "support/FocusWalk.h"
 #include "support/IsolatedHome.h"
 #include "windows/compare/Compare.h"
-#include "windows/editor/ToolPanel.h"
 #include "windows/compare/CompareWindows.h"
+#include "windows/editor/ToolPanel.h"
 
 #include <QAbstractButton>
-#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -29,7 +29,7 @@ struct Row {
     const char *name;
     const char *kind;
     QRect geometry;
-    const char *caption;  // button, box and label captions, popup text; nullptr: none checked
+    const char *caption; // button, box and label captions, popup text; nullptr: none checked
     Qt::FocusPolicy focus;
     const char *help = "";
 };
@@ -46,15 +46,15 @@ const char *const kCompileTag = "It will compile your DSDT.\rIt\xc2\xb4s recomme
 const Row kRows[] = {
     {"ImageWell6", "QFrame", {0, 7, 1037, 37}, nullptr, N},
     {"BevelButton3", "QPushButton", {166, 14, 75, 22}, "Go to line", S,
-     "Go to the specified line on code.\rIt\xc2\xb4s useful when you get warnings or errors on compile time and you "
-     "want to go back to solve them.\r\rBe sure you don\xc2\xb4t have collapsed brackets or it will not count the "
-     "collapsed lines.\r"},
+        "Go to the specified line on code.\rIt\xc2\xb4s useful when you get warnings or errors on compile time and you "
+        "want to go back to solve them.\r\rBe sure you don\xc2\xb4t have collapsed brackets or it will not count the "
+        "collapsed lines.\r"},
     {"BevelButton15", "QPushButton", {80, 14, 60, 22}, "Load 2", N},
     {"BevelButton14", "QPushButton", {8, 14, 60, 22}, "Load 1", N},
     {"PopupMenu1", "QComboBox", {485, 15, 107, 20}, "Select...", S,
-     "Here you can search for specific DSDT sections (if your machine have matching names for them).\rElse, you can "
-     "use IOregistryexplorer (under \"registry info\" on Main pane) to look for your devices names/information if "
-     "this popup menu can\xc2\xb4t find them."},
+        "Here you can search for specific DSDT sections (if your machine have matching names for them).\rElse, you can "
+        "use IOregistryexplorer (under \"registry info\" on Main pane) to look for your devices names/information if "
+        "this popup menu can\xc2\xb4t find them."},
     {"StaticText1", "QLabel", {416, 16, 75, 20}, "Locate", N},
     {"BevelButton6", "QPushButton", {638, 15, 75, 22}, "Search", N},
     {"search1", "QCheckBox", {720, 15, 34, 20}, "1", S},
@@ -66,28 +66,28 @@ const Row kRows[] = {
     {"textLine", "QLineEdit", {325, 14, 79, 22}, "", S},
     {"ImageWell1", "QFrame", {1773, 539, 295, 80}, nullptr, N},
     {"BevelButton1", "QPushButton", {1792, 552, 125, 22}, "Background color", N,
-     "Set editor\xc2\xb4s text background color."},
+        "Set editor\xc2\xb4s text background color."},
     {"BevelButton13", "QPushButton", {1947, 586, 97, 22}, "Load default", N,
-     "If you want to load default colors, please remember to click on \"Set\" button after, to keep the settings on "
-     "next application start."},
+        "If you want to load default colors, please remember to click on \"Set\" button after, to keep the settings on "
+        "next application start."},
     {"BevelButton2", "QPushButton", {1947, 552, 97, 22}, "Set colors", N, "Sets the choosen editor colors."},
     {"ImageWell2", "QFrame", {1773, 394, 295, 115}, nullptr, N},
     {"BevelButton9", "QPushButton", {1843, 477, 135, 22}, "Cust. code folder", N,
-     "Shows the app\xc2\xb4s internal placement for the \"custom\" folder, where the user code is stored.\r\rThis "
-     "helps the user to manage the files more friendly."},
+        "Shows the app\xc2\xb4s internal placement for the \"custom\" folder, where the user code is stored.\r\rThis "
+        "helps the user to manage the files more friendly."},
     {"BevelButton10", "QPushButton", {1915, 409, 70, 22}, "Add", N,
-     "It saves the code you have on editor as a \"custom\" code, to be used on a later moment.\r\rYou must specifiy "
-     "a name to the code in order to be saved."},
+        "It saves the code you have on editor as a \"custom\" code, to be used on a later moment.\r\rYou must specifiy "
+        "a name to the code in order to be saved."},
     {"customcodefield", "QLineEdit", {1843, 409, 133, 22}, "", S},
     {"StaticText2", "QLabel", {1773, 409, 66, 20}, "Name", N},
     {"PopupMenu5", "QComboBox", {1843, 441, 135, 20}, "Select...", S,
-     "You can save/load your own \"custom\" code on this editor\xc2\xb4s section, is useful also to save any "
-     "interesting code you may want to keep."},
+        "You can save/load your own \"custom\" code on this editor\xc2\xb4s section, is useful also to save any "
+        "interesting code you may want to keep."},
     {"StaticText9", "QLabel", {1787, 442, 52, 20}, "Load", N},
     {"ImageWell3", "QFrame", {1773, 310, 295, 50}, nullptr, N},
     {"hex", "QLineEdit", {1915, 324, 50, 22}, "", S},
     {"BevelButton11", "QPushButton", {1915, 324, 70, 22}, "Calculate", S,
-     "It calculates de value from \"Dec\" (decimal) and converts it to \"Hex\" (Hexadecimal).\r"},
+        "It calculates de value from \"Dec\" (decimal) and converts it to \"Hex\" (Hexadecimal).\r"},
     {"StaticText5", "QLabel", {1880, 326, 28, 20}, "Hex.", N},
     {"caracteres", "QLineEdit", {1823, 325, 50, 22}, "", S},
 
@@ -95,7 +95,7 @@ const Row kRows[] = {
     {"ImageWell4", "QFrame", {1773, 111, 295, 168}, nullptr, N},
     {"Replace", "QLineEdit", {1912, 215, 107, 22}, "", S},
     {"BevelButton4", "QPushButton", {1824, 215, 75, 22}, "Replace", S,
-     "Look into the code and replaces the word set on \"Search\" by the one under \"Replace\"\r"},
+        "Look into the code and replaces the word set on \"Search\" by the one under \"Replace\"\r"},
     {"StaticText3", "QLabel", {1773, 376, 112, 19}, "Custom code", N},
     {"StaticText4", "QLabel", {1773, 92, 112, 20}, "ACPI search", N},
     {"StaticText7", "QLabel", {1773, 520, 104, 20}, "Editor style", N},
@@ -229,12 +229,11 @@ TEST_F(CompareForm, LocateListsFortyFiveRows)
     for (int i = 0; i < window->PopupMenu1->count(); ++i)
         rows << window->PopupMenu1->itemText(i);
     const QString d(18, QLatin1Char('-'));
-    EXPECT_EQ(rows, (QStringList{"Select...", "", "CPU", "_WAK", d, "HPET", "RTC", d, "SystemBus (_SB)", d,
-                                 "BUS PCI (_HID)", "BUS PCI (_CID)", d, "Sound HDEF", "Sound AZALIA", d, "Battery",
-                                 "AC adapter", "AC adapter B model", "LID", "FAN", "Powerbutton", d, "Device (TIMR)",
-                                 "Device (IPIC/PIC)", d, "Device (SBUS)", "Device (LPCB)", "Device (SBRG)", d, "IDE",
-                                 "SATA", "JMICRON", "JMICRON Asus", d, "USB/UHCI", "EHCI", d, "Network", d, "AGP",
-                                 "IGP", "PEGP", "GFX0", d}));
+    EXPECT_EQ(rows, (QStringList {"Select...", "", "CPU", "_WAK", d, "HPET", "RTC", d, "SystemBus (_SB)", d,
+                        "BUS PCI (_HID)", "BUS PCI (_CID)", d, "Sound HDEF", "Sound AZALIA", d, "Battery", "AC adapter",
+                        "AC adapter B model", "LID", "FAN", "Powerbutton", d, "Device (TIMR)", "Device (IPIC/PIC)", d,
+                        "Device (SBUS)", "Device (LPCB)", "Device (SBRG)", d, "IDE", "SATA", "JMICRON", "JMICRON Asus",
+                        d, "USB/UHCI", "EHCI", d, "Network", d, "AGP", "IGP", "PEGP", "GFX0", d}));
     EXPECT_EQ(window->panel->PopupMenu5->count(), 1);
 }
 
@@ -250,13 +249,20 @@ TEST_F(CompareForm, TallerWindowMovesWhatTheAnchorsSay)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->centralWidget()->height() == 746; }));
     EXPECT_EQ(window->width(), 1036);
     const std::pair<QWidget *, QRect> expected[] = {
-        {window->code, {0, 50, 500, 627}},          {window->code1, {521, 50, 500, 627}},
-        {window->verticalSB, {500, 50, 16, 642}},   {window->verticalSB1, {1021, 51, 16, 641}},
-        {window->horizontalSB, {0, 677, 500, 16}},  {window->horizontalSB1, {521, 677, 500, 16}},
-        {window->ImageWell5, {53, 701, 394, 35}},   {window->BevelButton8, {69, 708, 109, 22}},
-        {window->BevelButton19, {838, 708, 114, 23}}, {window->StaticText17, {242, 608, 17, 20}},
-        {window->StaticText18, {763, 608, 17, 20}}, {window->BevelButton14, {8, 14, 60, 22}},
-        {window->fieldInfo, {210, -59, 642, 16}},   {window->panel->backcol, {1837, 890, 90, 22}},
+        {window->code, {0, 50, 500, 627}},
+        {window->code1, {521, 50, 500, 627}},
+        {window->verticalSB, {500, 50, 16, 642}},
+        {window->verticalSB1, {1021, 51, 16, 641}},
+        {window->horizontalSB, {0, 677, 500, 16}},
+        {window->horizontalSB1, {521, 677, 500, 16}},
+        {window->ImageWell5, {53, 701, 394, 35}},
+        {window->BevelButton8, {69, 708, 109, 22}},
+        {window->BevelButton19, {838, 708, 114, 23}},
+        {window->StaticText17, {242, 608, 17, 20}},
+        {window->StaticText18, {763, 608, 17, 20}},
+        {window->BevelButton14, {8, 14, 60, 22}},
+        {window->fieldInfo, {210, -59, 642, 16}},
+        {window->panel->backcol, {1837, 890, 90, 22}},
     };
     for (const auto &[widget, rect] : expected)
         EXPECT_EQ(widget->geometry(), rect) << widget->objectName().toStdString();
@@ -275,11 +281,10 @@ TEST_F(CompareForm, FocusChainKeepsEachGroupsOrder)
         if (w->parentWidget() == window->centralWidget() && (w->focusPolicy() & Qt::TabFocus))
             order << w->objectName();
     }
-    EXPECT_EQ(order, (QStringList{"BevelButton4", "Replace", "caracteres", "hex", "BevelButton11",
-                                  "customcodefield", "PopupMenu5", "backcol", "textcol", "wincol", "syntax",
-                                  "thecommand", "horizontalSB", "horizontalSB1", "verticalSB1", "syntax1",
-                                  "BevelButton3", "PopupMenu1", "search1", "search2", "Search", "BevelButton5",
-                                  "set2", "set1", "textLine"}));
+    EXPECT_EQ(order, (QStringList {"BevelButton4", "Replace", "caracteres", "hex", "BevelButton11", "customcodefield",
+                         "PopupMenu5", "backcol", "textcol", "wincol", "syntax", "thecommand", "horizontalSB",
+                         "horizontalSB1", "verticalSB1", "syntax1", "BevelButton3", "PopupMenu1", "search1", "search2",
+                         "Search", "BevelButton5", "set2", "set1", "textLine"}));
 }
 
 // Tab and Shift+Tab, pressed as a person would, walk only the toolbar and the
@@ -294,8 +299,7 @@ TEST_F(CompareForm, TabNeverLandsOutsideTheWindow)
     window->code->setText(wide);
     window->code1->setText(wide);
     const QStringList round = {"verticalSB", "horizontalSB", "horizontalSB1", "verticalSB1", "BevelButton3",
-                               "PopupMenu1", "search1", "search2", "Search", "BevelButton5", "set2", "set1",
-                               "textLine"};
+        "PopupMenu1", "search1", "search2", "Search", "BevelButton5", "set2", "set1", "textLine"};
     for (const bool forward : {true, false}) {
         window->verticalSB->setFocus();
         const QString landed = orvane::test::walkFocus(forward, int(round.size()) * 2);

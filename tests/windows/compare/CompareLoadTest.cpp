@@ -18,8 +18,8 @@ namespace {
 QStringList everyPathBelow(const QString &root)
 {
     QStringList paths;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext())
         paths << it.next();
     return paths;
@@ -46,7 +46,7 @@ TEST_F(CompareTest, LoadsACompiledTableIntoOneEditorOnly)
         EXPECT_TRUE(dialogs.texts().isEmpty());
     }
     EXPECT_EQ(window->code1->Text(), QStringLiteral("editor 2"));
-    EXPECT_EQ(entries(scratch(2)), QStringList{QStringLiteral("keep.txt")});
+    EXPECT_EQ(entries(scratch(2)), QStringList {QStringLiteral("keep.txt")});
 }
 
 // Bytes that are no table: the compile error with iasl's status, its output in
@@ -84,7 +84,7 @@ TEST_F(CompareTest, LoadsSourceExactlyAndKeepsItsByteCopy)
         dialogs.files = {path};
         window->FileOpenamldsl();
         EXPECT_EQ(window->code->Text(), QString::fromUtf8(source));
-        EXPECT_EQ(entries(scratch(1)), QStringList{QStringLiteral("dsdt.aml")});
+        EXPECT_EQ(entries(scratch(1)), QStringList {QStringLiteral("dsdt.aml")});
         EXPECT_EQ(readFile(scratch(1) + QStringLiteral("/dsdt.aml")), source);
     }
 }
@@ -97,12 +97,12 @@ TEST_F(CompareTest, CancelKeepsTheTextAndAFileInTheScratchFolderStillLoads)
     writeFile(scratch(1) + QStringLiteral("/other.dsl"), "Scope (_SB) {}");
     window->FileOpenamldsl();
     EXPECT_EQ(window->code->Text(), QStringLiteral("my edits"));
-    EXPECT_EQ(entries(scratch(1)), QStringList{QStringLiteral("other.dsl")});
+    EXPECT_EQ(entries(scratch(1)), QStringList {QStringLiteral("other.dsl")});
 
     dialogs.files = {scratch(1) + QStringLiteral("/other.dsl")};
     window->FileOpenamldsl();
     EXPECT_EQ(window->code->Text(), QStringLiteral("Scope (_SB) {}"));
-    EXPECT_EQ(entries(scratch(1)), QStringList{QStringLiteral("dsdt.aml")});
+    EXPECT_EQ(entries(scratch(1)), QStringList {QStringLiteral("dsdt.aml")});
 }
 
 // A file that cannot be read is named with the reason, the editor left empty.
@@ -121,8 +121,8 @@ TEST_F(CompareTest, AnUnreadableFileIsNamed)
         dialogs.shown.clear();
         dialogs.files = {c.path};
         window->FileOpenamldsl();
-        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t read the file ") + c.path + QStringLiteral(": ")
-                                               + c.why});
+        EXPECT_EQ(dialogs.texts(),
+            QStringList {QStringLiteral("Can´t read the file ") + c.path + QStringLiteral(": ") + c.why});
         EXPECT_EQ(window->code->Text(), QString());
     }
 }
@@ -159,8 +159,9 @@ TEST_F(CompareTest, LoadingNeverFollowsALinkNorWaitsOnAFifo)
         window->FileOpenamldsl();
         EXPECT_EQ(outside.content(), before);
         if (place == imported) {
-            EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t write into ") + imported + QStringLiteral(": ")
-                                                   + imported + QStringLiteral(" is a link, not a folder")});
+            EXPECT_EQ(
+                dialogs.texts(), QStringList {QStringLiteral("Can´t write into ") + imported + QStringLiteral(": ")
+                                              + imported + QStringLiteral(" is a link, not a folder")});
             EXPECT_EQ(window->code->Text(), QString());
         } else {
             EXPECT_TRUE(dialogs.texts().isEmpty());
@@ -178,9 +179,8 @@ TEST_F(CompareTest, LoadingNeverFollowsALinkNorWaitsOnAFifo)
         dialogs.files = {chosen};
         window->FileOpenamldsl1();
     }
-    EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("Can´t read the file ") + fifo.path()
-                                                + QStringLiteral(": Not a regular file"),
-                                            QStringLiteral("Can´t read the file ") + folder
-                                                + QStringLiteral(": Is a directory")}));
+    EXPECT_EQ(dialogs.texts(),
+        (QStringList {QStringLiteral("Can´t read the file ") + fifo.path() + QStringLiteral(": Not a regular file"),
+            QStringLiteral("Can´t read the file ") + folder + QStringLiteral(": Is a directory")}));
     EXPECT_FALSE(fifo.wasStuck());
 }

@@ -35,7 +35,7 @@ TEST_F(CompareTest, MenusFollowEditorOneOnly)
         const char *editor2;
         bool copy, backups;
     };
-    for (const Case &c : {Case{"", "Device (SATA)", true, false}, Case{"Device (SATA)", "", false, true}}) {
+    for (const Case &c : {Case {"", "Device (SATA)", true, false}, Case {"Device (SATA)", "", false, true}}) {
         SCOPED_TRACE(c.editor1);
         window->code->setText(QString::fromLatin1(c.editor1));
         window->code1->setText(QString::fromLatin1(c.editor2));
@@ -51,7 +51,8 @@ TEST_F(CompareTest, MenusFollowEditorOneOnly)
         EXPECT_TRUE(enabled("EditEraseFiles"));
     }
     EXPECT_EQ(Compare::menuItem(QStringLiteral("UntitledMenu6")), nullptr);
-    EXPECT_EQ(Compare::menuItem(QStringLiteral("AppleAbout")), Menubar1::instance()->item(QStringLiteral("AppleAbout")));
+    EXPECT_EQ(
+        Compare::menuItem(QStringLiteral("AppleAbout")), Menubar1::instance()->item(QStringLiteral("AppleAbout")));
 
     // Ctrl+S and Ctrl+Shift+D reach nothing.
     QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);

@@ -10,8 +10,8 @@
 #include "windows/editor/TempBundle.h"
 #include "windows/install/InstallWindows.h"
 
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTimer>
@@ -58,7 +58,7 @@ TEST_F(CompareTest, InstallLooksForEditorOnesScratchTable)
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].message.message, QStringLiteral("Can´t find a dsdt.aml file to install."));
     EXPECT_EQ(dialogs.shown[0].message.explanation,
-              QStringLiteral("You have to compile first a DSDT file, check the help to get more information. "));
+        QStringLiteral("You have to compile first a DSDT file, check the help to get more information. "));
 
     QFile::remove(w(QStringLiteral("DSDTFiles/dsdt.aml")));
     writeFile(scratch(1) + QStringLiteral("/dsdt.aml"), "aml");
@@ -115,10 +115,10 @@ TEST_F(CompareTest, BackupsCopyTheWorkingFiles)
         QString message, explanation;
     } said[] = {
         {QStringLiteral("Dsdt.dsl file doesn´t exists."),
-         QStringLiteral("Create a dsdt file first extracting your DSDT or opening a DSDT file.")},
+            QStringLiteral("Create a dsdt file first extracting your DSDT or opening a DSDT file.")},
         {QStringLiteral("File saved as backup copy.."),
-         QStringLiteral("You can find it under ") + w(QStringLiteral("DSDTFiles/DSLBackup"))
-             + QStringLiteral(" or under Tools>DSDT files folder for fast access.")},
+            QStringLiteral("You can find it under ") + w(QStringLiteral("DSDTFiles/DSLBackup"))
+                + QStringLiteral(" or under Tools>DSDT files folder for fast access.")},
         {QStringLiteral("Ya existe una copia de dsdt.dsl"), QStringLiteral("Select a new name for the file.")},
     };
     ASSERT_EQ(dialogs.shown.size(), 3);
@@ -126,7 +126,7 @@ TEST_F(CompareTest, BackupsCopyTheWorkingFiles)
         EXPECT_EQ(dialogs.shown[i].message.message, said[i].message);
         EXPECT_EQ(dialogs.shown[i].message.explanation, said[i].explanation);
     }
-    EXPECT_EQ(entries(w(QStringLiteral("DSDTFiles/DSLBackup"))), QStringList{QStringLiteral("dsdt.dsl")});
+    EXPECT_EQ(entries(w(QStringLiteral("DSDTFiles/DSLBackup"))), QStringList {QStringLiteral("dsdt.dsl")});
 
     window->backupaml();
     EXPECT_EQ(dialogs.shown.last().message.message, QStringLiteral("Dsdt.aml doesn´t exists."));
@@ -144,7 +144,7 @@ TEST_F(CompareTest, OpeningAppliesTheSavedColoursToBothEditors)
 {
     TempBundle bundle;
     struct Case {
-        const char *back;  // nullptr: no file
+        const char *back; // nullptr: no file
         const char *text;
         QColor background, foreground;
     };

@@ -78,13 +78,13 @@ TEST_F(CompareTest, SnippetsFromEditorOne)
     window->code1->setText(QStringLiteral("other"));
     window->panel->customcodefield->setText(QStringLiteral("../Lid"));
     window->panel->BevelButton10->click();
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("The name can´t be used as a file name.")});
+    EXPECT_EQ(dialogs.texts(), QStringList {QStringLiteral("The name can´t be used as a file name.")});
     EXPECT_EQ(window->panel->PopupMenu5->count(), 1);
 
     dialogs.shown.clear();
     window->panel->customcodefield->setText(QStringLiteral("Lid"));
     window->panel->BevelButton10->click();
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Code saved!.")});
+    EXPECT_EQ(dialogs.texts(), QStringList {QStringLiteral("Code saved!.")});
     EXPECT_EQ(readFile(bundle.path(QStringLiteral("Customcode/Lid.dsl"))), "Device (LID0) {}");
     ASSERT_EQ(window->panel->PopupMenu5->count(), 2);
     EXPECT_EQ(window->panel->PopupMenu5->currentText(), QStringLiteral("Select..."));

@@ -17,7 +17,11 @@
 // letters keep their case; offsets count characters, not UTF-16 units.
 TEST(FindWholeWord, FindsTheFirstOccurrenceStandingAlone)
 {
-    struct Case { QString text; QString word; int offset; };
+    struct Case {
+        QString text;
+        QString word;
+        int offset;
+    };
     const Case cases[] = {
         {"xProcessor Processor_ Processor1 Processor (CPU0", "Processor", 33},
         {"Processor", "Processor", 0},
@@ -79,7 +83,10 @@ struct Locate : ::testing::Test {
 TEST_F(Locate, PutsTheCaretBeforeTheHitWithItsLineFourthFromTheTop)
 {
     const QString hit = QString::fromUtf8("  Name (_HID, EisaId (\"PNP0C0A\")) // \xc3\xa9\xf0\x9f\x98\x80");
-    struct Case { int hitLine; int top; };
+    struct Case {
+        int hitLine;
+        int top;
+    };
     // Lines counted from 1; the editor shows 0-based rows.
     const Case cases[] = {{40, 36}, {3, 0}, {1, 0}, {5, 1}};
     for (const Case &c : cases) {
@@ -116,9 +123,10 @@ TEST_F(Locate, AnEmptyEditorIsReportedForEveryRowAndRowsWithoutADeviceChangeNoth
         dialogs.shown.clear();
         choose(row);
         ASSERT_EQ(dialogs.shown.size(), 1);
-        EXPECT_EQ(dialogs.shown[0].message.message, QStringLiteral("You can´t search cause the editor window is empty."));
+        EXPECT_EQ(
+            dialogs.shown[0].message.message, QStringLiteral("You can´t search cause the editor window is empty."));
         EXPECT_EQ(dialogs.shown[0].message.explanation,
-                  QStringLiteral("You have to extract first your DSDT or open a DSDT compatible file first. "));
+            QStringLiteral("You have to extract first your DSDT or open a DSDT compatible file first. "));
         EXPECT_EQ(dialogs.shown[0].message.icon, MessageDialogSpec::Icon::Caution);
         EXPECT_EQ(dialogs.shown[0].message.actionCaption, QStringLiteral("Ok"));
         EXPECT_EQ(window.PopupMenu1->currentIndex(), row);

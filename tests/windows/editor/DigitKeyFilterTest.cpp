@@ -19,10 +19,18 @@ TEST(DigitKeyFilter, TypingPassesOnlyDigitsAndDeletingKeys)
         int cursor;
     };
     const Case cases[] = {
-        {Qt::Key_A, 'a', "12", 1},       {Qt::Key_Minus, '-', "12", 1},  {Qt::Key_Space, ' ', "12", 1},
-        {Qt::Key_Period, '.', "12", 1},  {Qt::Key_Left, 0, "12", 1},     {Qt::Key_Right, 0, "12", 1},
-        {Qt::Key_Home, 0, "12", 1},      {Qt::Key_Return, 0, "12", 1},   {Qt::Key_Tab, 0, "12", 1},
-        {Qt::Key_7, '7', "172", 2},      {Qt::Key_Backspace, 0, "12", 1}, {Qt::Key_Delete, 0, "1", 1},
+        {Qt::Key_A, 'a', "12", 1},
+        {Qt::Key_Minus, '-', "12", 1},
+        {Qt::Key_Space, ' ', "12", 1},
+        {Qt::Key_Period, '.', "12", 1},
+        {Qt::Key_Left, 0, "12", 1},
+        {Qt::Key_Right, 0, "12", 1},
+        {Qt::Key_Home, 0, "12", 1},
+        {Qt::Key_Return, 0, "12", 1},
+        {Qt::Key_Tab, 0, "12", 1},
+        {Qt::Key_7, '7', "172", 2},
+        {Qt::Key_Backspace, 0, "12", 1},
+        {Qt::Key_Delete, 0, "1", 1},
     };
     QLineEdit field;
     DigitKeyFilter::install(&field, &DigitKeyFilter::refuses);

@@ -102,8 +102,8 @@ TEST_F(ColourTools, AColourFileThatCannotBeWrittenIsNamed)
     QDir().mkdir(bundle.path(QStringLiteral("Backcolor")));
     EditorColours::loadDefault(*code, backcol, textcol);
     EditorColours::setColors(*code, backcol, textcol);
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t write the file ") + bundle.path("Backcolor")
-                                           + QStringLiteral(": Is a directory")});
+    EXPECT_EQ(dialogs.texts(), QStringList {QStringLiteral("Can´t write the file ") + bundle.path("Backcolor")
+                                            + QStringLiteral(": Is a directory")});
     EXPECT_EQ(saved("Textcolor"), QByteArray("&hFF00"));
     EXPECT_EQ(code->BackColor(), QColor(0xFC, 0xFD, 0x95));
 }

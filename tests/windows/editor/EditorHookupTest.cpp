@@ -1,10 +1,10 @@
+#include "windows/editor/EditorHookup.h"
 #include "editor/control/CodeEditField.h"
-#include "editor/syntax/AutocompleteOptions.h"
 #include "editor/control/EditFieldControls.h"
+#include "editor/syntax/AutocompleteOptions.h"
 #include "editor/syntax/PaTrie.h"
 #include "support/IsolatedHome.h"
 #include "windows/editor/AutocompleteWords.h"
-#include "windows/editor/EditorHookup.h"
 #include "windows/editor/Window1.h"
 
 #include <QApplication>
@@ -17,19 +17,18 @@
 
 namespace {
 
-const QString kDevices = QStringLiteral(
-    "DefinitionBlock (\"\", \"DSDT\", 2, \"ORVANE\", \"TEST\", 1)\n"   // line 1
-    "{\n"
-    "    Device (DEVA)\n"                                              // line 3
-    "    {\n"
-    "        Name (_ADR, Zero)\n"                                      // line 5
-    "        Name (_STA, 0x0F)\n"
-    "    }\n"
-    "    Device (DEVB)\n"                                              // line 8
-    "    {\n"
-    "        Name (_ADR, One)\n"                                       // line 10
-    "    }\n"
-    "}\n");
+const QString kDevices = QStringLiteral("DefinitionBlock (\"\", \"DSDT\", 2, \"ORVANE\", \"TEST\", 1)\n" // line 1
+                                        "{\n"
+                                        "    Device (DEVA)\n" // line 3
+                                        "    {\n"
+                                        "        Name (_ADR, Zero)\n" // line 5
+                                        "        Name (_STA, 0x0F)\n"
+                                        "    }\n"
+                                        "    Device (DEVB)\n" // line 8
+                                        "    {\n"
+                                        "        Name (_ADR, One)\n" // line 10
+                                        "    }\n"
+                                        "}\n");
 
 bool waitForSymbols(CodeEditField *code)
 {
@@ -61,9 +60,8 @@ TEST(EditorHookup, WordListAndTrie)
 
     const auto trie = EditorHookup::buildWordTrie();
     QString lcp;
-    EXPECT_EQ(trie->wordsForPrefix(QStringLiteral("enough"), lcp), QStringList{"enough"});
-    EXPECT_EQ(trie->wordsForPrefix(QStringLiteral("someKey.subKey1."), lcp),
-              (QStringList{"final", "key"}));
+    EXPECT_EQ(trie->wordsForPrefix(QStringLiteral("enough"), lcp), QStringList {"enough"});
+    EXPECT_EQ(trie->wordsForPrefix(QStringLiteral("someKey.subKey1."), lcp), (QStringList {"final", "key"}));
 }
 
 // Completion answers from the trie; Tab opens the list only with options and
@@ -74,7 +72,7 @@ TEST(EditorHookup, CompletionAndTab)
     Window1 window;
     CodeEditField *code = window.code;
     const auto acc = code->onAutocompleteOptionsForPrefix(QStringLiteral("acc"));
-    EXPECT_EQ(acc->Options, (QStringList{"accept", "access", "accident", "accompany", "according", "account"}));
+    EXPECT_EQ(acc->Options, (QStringList {"accept", "access", "accident", "accompany", "according", "account"}));
     EXPECT_EQ(acc->Prefix, QStringLiteral("acc"));
     EXPECT_EQ(acc->LongestCommonPrefix, QStringLiteral("acc"));
     const auto none = code->onAutocompleteOptionsForPrefix(QStringLiteral("qqq"));
@@ -112,13 +110,13 @@ TEST(EditorHookup, CaretTextAndCurrentSymbol)
     code->setText(kDevices);
     ASSERT_TRUE(waitForSymbols(code));
     const auto sentinel = std::make_shared<DocumentSymbol>(QStringLiteral("sentinel"), 0, QStringLiteral("Name"));
-    code->setSelStart(code->CharPosAtLineNum(3));  // line 4, in DEVA's block
+    code->setSelStart(code->CharPosAtLineNum(3)); // line 4, in DEVA's block
     ASSERT_TRUE(window.fieldInfo->currentSymbol());
     EXPECT_EQ(window.fieldInfo->currentSymbol()->Name, QStringLiteral("DEVA"));
     window.fieldInfo->setCurrentSymbol(sentinel);
-    code->setSelStart(code->CharPosAtLineNum(3) + 3);  // same line: untouched
+    code->setSelStart(code->CharPosAtLineNum(3) + 3); // same line: untouched
     EXPECT_EQ(window.fieldInfo->currentSymbol(), sentinel);
-    code->setSelStart(code->CharPosAtLineNum(8));      // line 9, in DEVB's block
+    code->setSelStart(code->CharPosAtLineNum(8)); // line 9, in DEVB's block
     EXPECT_EQ(window.fieldInfo->currentSymbol()->Name, QStringLiteral("DEVB"));
 
     // "None" from code: plain text, folding off, the symbol cleared; the same
@@ -131,7 +129,7 @@ TEST(EditorHookup, CaretTextAndCurrentSymbol)
     window.syntax_Change();
     EXPECT_NE(QApplication::focusWidget(), code);
     window.fieldInfo->setCurrentSymbol(sentinel);
-    code->setSelStart(code->CharPosAtLineNum(2));  // another line, no symbols now
+    code->setSelStart(code->CharPosAtLineNum(2)); // another line, no symbols now
     EXPECT_EQ(window.fieldInfo->currentSymbol(), sentinel);
     EXPECT_EQ(window.lastLine(), 3);
 }
@@ -145,7 +143,7 @@ TEST(EditorHookup, ChosenSymbolIsRevealedAndSelected)
     code->setText(kDevices);
     ASSERT_TRUE(waitForSymbols(code));
     ASSERT_TRUE(code->EnableLineFoldings());
-    code->ToggleLineFold(2);  // folds Device (DEVA)
+    code->ToggleLineFold(2); // folds Device (DEVA)
     const auto symbols = window.fieldInfo->onGetSymbols();
     ASSERT_TRUE(symbols);
     std::shared_ptr<DocumentSymbol> adr;

@@ -68,12 +68,12 @@ TEST_F(Snippets, AddSavesTheTextInMacRomanAndListsIt)
     add(QString::fromUtf8("Device (BAT0) // caf\xc3\xa9\r\n{\r}"), "Battery");
     EXPECT_EQ(saved("Customcode/Battery.dsl"), QByteArray("Device (BAT0) // caf\x8e\r\n{\r}"));
     EXPECT_EQ(name->text(), QString());
-    EXPECT_EQ(rows(), (QStringList{"Select...", "Battery.dsl"}));
+    EXPECT_EQ(rows(), (QStringList {"Select...", "Battery.dsl"}));
     EXPECT_EQ(popup->currentIndex(), 0);
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].message.message, QStringLiteral("Code saved!."));
     EXPECT_EQ(dialogs.shown[0].message.explanation,
-              QStringLiteral("Now you can find your new code under \"Custom code\" popup menu"));
+        QStringLiteral("Now you can find your new code under \"Custom code\" popup menu"));
     EXPECT_EQ(dialogs.shown[0].message.icon, MessageDialogSpec::Icon::Caution);
 
     // The same name again keeps one file, with the second text; the name is
@@ -81,7 +81,7 @@ TEST_F(Snippets, AddSavesTheTextInMacRomanAndListsIt)
     add("second", "Battery");
     add("third", "Battery.dsl");
     EXPECT_EQ(saved("Customcode/Battery.dsl"), QByteArray("second"));
-    EXPECT_EQ(rows(), (QStringList{"Select...", "Battery.dsl", "Battery.dsl.dsl"}));
+    EXPECT_EQ(rows(), (QStringList {"Select...", "Battery.dsl", "Battery.dsl.dsl"}));
 }
 
 TEST_F(Snippets, AddRefusesWhatItCannotSave)
@@ -112,14 +112,14 @@ TEST_F(Snippets, AddRefusesWhatItCannotSave)
     }
     EXPECT_TRUE(QDir(bundle.path("Customcode")).isEmpty());
     EXPECT_FALSE(QFile::exists(bundle.path("x.dsl")));
-    EXPECT_EQ(rows(), QStringList{"Select..."});
+    EXPECT_EQ(rows(), QStringList {"Select..."});
 
     // A file that cannot be written is named with the reason, and the name stays.
     QDir().mkdir(bundle.path("Customcode/Busy.dsl"));
     dialogs.shown.clear();
     add("x", "Busy");
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t write the file ") + bundle.path("Customcode/Busy.dsl")
-                                           + QStringLiteral(": Is a directory")});
+    EXPECT_EQ(dialogs.texts(), QStringList {QStringLiteral("Can´t write the file ") + bundle.path("Customcode/Busy.dsl")
+                                            + QStringLiteral(": Is a directory")});
     EXPECT_EQ(name->text(), QStringLiteral("Busy"));
 }
 
@@ -139,9 +139,9 @@ TEST_F(Snippets, AddNeverWritesThroughALink)
     ASSERT_TRUE(QDir(bundle.path("Customcode")).removeRecursively());
     ASSERT_TRUE(QFile::link(outside.file(QStringLiteral("sub")), bundle.path("Customcode")));
     add("x", "DSDT");
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t write the file ") + bundle.path("Customcode/DSDT.dsl")
-                                           + QStringLiteral(": ") + bundle.path("Customcode")
-                                           + QStringLiteral(" is a link, not a folder")});
+    EXPECT_EQ(dialogs.texts(),
+        QStringList {QStringLiteral("Can´t write the file ") + bundle.path("Customcode/DSDT.dsl") + QStringLiteral(": ")
+                     + bundle.path("Customcode") + QStringLiteral(" is a link, not a folder")});
     EXPECT_EQ(outside.content(), before);
 }
 
@@ -155,9 +155,8 @@ TEST_F(Snippets, OpenShowsTheSnippetInANewViewer)
         SnippetTools::OpenNewDoc(QLatin1String(file));
     const QList<QWidget *> viewers = WindowRegistry::openWindows(QStringLiteral("hacksfixes"));
     ASSERT_EQ(viewers.size(), 3);
-    const QString expected[][2] = {{"Battery.dsl ", "Device (BAT0)\n{\n}"},
-                                   {"Battery.dsl ", "Device (BAT0)\n{\n}"},
-                                   {"Lid.dsl ", "Device (LID0)"}};
+    const QString expected[][2] = {{"Battery.dsl ", "Device (BAT0)\n{\n}"}, {"Battery.dsl ", "Device (BAT0)\n{\n}"},
+        {"Lid.dsl ", "Device (LID0)"}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(viewers[i]->windowTitle(), expected[i][0]);
         EXPECT_EQ(viewers[i]->findChild<QPlainTextEdit *>(QStringLiteral("hackfix"))->toPlainText(), expected[i][1]);
@@ -168,6 +167,7 @@ TEST_F(Snippets, OpenShowsTheSnippetInANewViewer)
     dialogs.shown.clear();
     QFile::remove(bundle.path("Customcode/Lid.dsl"));
     SnippetTools::OpenNewDoc(QStringLiteral("Lid.dsl"));
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t read the file ") + bundle.path("Customcode/Lid.dsl")});
+    EXPECT_EQ(
+        dialogs.texts(), QStringList {QStringLiteral("Can´t read the file ") + bundle.path("Customcode/Lid.dsl")});
     EXPECT_EQ(WindowRegistry::openWindows(QStringLiteral("hacksfixes")).size(), 3);
 }

@@ -1,6 +1,6 @@
+#include "windows/editor/TextSearch.h"
 #include "editor/control/CodeEditField.h"
 #include "windows/editor/AcpiLocate.h"
-#include "windows/editor/TextSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ TEST(TextSearchPieces, HitsAcrossPieceEndsAreFoundAsInOneText)
     auto textWith = [&emoji](QList<std::pair<int, QString>> placed, int length) {
         QString text = emoji + QString(length - 1, QLatin1Char('.'));
         for (const auto &[at, word] : placed)
-            text.replace(at + 1, word.size(), word);  // +1: the emoji takes two units
+            text.replace(at + 1, word.size(), word); // +1: the emoji takes two units
         return text;
     };
     CodeEditField code;

@@ -74,7 +74,7 @@ TEST(ToolPanel, BothWindowsPlaceOnePanelAtTheirOwnOrigin)
     orvane::test::IsolatedHome home;
     struct Control {
         const char *name;
-        QRect place;  // relative to the panel's origin
+        QRect place; // relative to the panel's origin
         const char *caption;
         bool tagged;
     };
@@ -138,42 +138,42 @@ TEST(ToolPanel, EachControlHandsOverToItsTool)
     };
     const Case cases[] = {
         {"Calculate writes the decimal in hexadecimal",
-         [](PanelOnClient &on) {
-             on.panel->caracteres->setText(QStringLiteral("4294967295"));
-             on.panel->BevelButton11->click();
-         },
-         [](PanelOnClient &on) { EXPECT_EQ(on.panel->hex->text(), QStringLiteral("FFFFFFFF")); }},
+            [](PanelOnClient &on) {
+                on.panel->caracteres->setText(QStringLiteral("4294967295"));
+                on.panel->BevelButton11->click();
+            },
+            [](PanelOnClient &on) { EXPECT_EQ(on.panel->hex->text(), QStringLiteral("FFFFFFFF")); }},
         {"Replace replaces the search field's word in the bound editor",
-         [](PanelOnClient &on) {
-             on.editor->setText(QStringLiteral("Device DEVICE Scope"));
-             on.search->setText(QStringLiteral("device"));
-             on.panel->Replace->setText(QStringLiteral("Name"));
-             on.panel->BevelButton4->click();
-         },
-         [](PanelOnClient &on) { EXPECT_EQ(on.editor->Text(), QStringLiteral("Name Name Scope")); }},
+            [](PanelOnClient &on) {
+                on.editor->setText(QStringLiteral("Device DEVICE Scope"));
+                on.search->setText(QStringLiteral("device"));
+                on.panel->Replace->setText(QStringLiteral("Name"));
+                on.panel->BevelButton4->click();
+            },
+            [](PanelOnClient &on) { EXPECT_EQ(on.editor->Text(), QStringLiteral("Name Name Scope")); }},
         {"Load default gives the editor the default colours and their text forms",
-         [](PanelOnClient &on) { on.panel->BevelButton13->click(); },
-         [](PanelOnClient &on) {
-             EXPECT_EQ(on.editor->BackColor(), QColor(0xFC, 0xFD, 0x95));
-             EXPECT_FALSE(on.panel->backcol->text().isEmpty());
-             EXPECT_FALSE(on.panel->textcol->text().isEmpty());
-         }},
+            [](PanelOnClient &on) { on.panel->BevelButton13->click(); },
+            [](PanelOnClient &on) {
+                EXPECT_EQ(on.editor->BackColor(), QColor(0xFC, 0xFD, 0x95));
+                EXPECT_FALSE(on.panel->backcol->text().isEmpty());
+                EXPECT_FALSE(on.panel->textcol->text().isEmpty());
+            }},
         {"Background color sets the picked colour and its text form",
-         [](PanelOnClient &on) { on.panel->BevelButton1->click(); },
-         [](PanelOnClient &on) {
-             EXPECT_EQ(on.editor->BackColor(), QColor(255, 0, 0));
-             EXPECT_EQ(on.panel->backcol->text(), QStringLiteral("16711680"));
-         }},
+            [](PanelOnClient &on) { on.panel->BevelButton1->click(); },
+            [](PanelOnClient &on) {
+                EXPECT_EQ(on.editor->BackColor(), QColor(255, 0, 0));
+                EXPECT_EQ(on.panel->backcol->text(), QStringLiteral("16711680"));
+            }},
         {"Add saves the editor's text as a snippet and lists it",
-         [](PanelOnClient &on) {
-             on.editor->setText(QStringLiteral("Device (LID0) {}"));
-             on.panel->customcodefield->setText(QStringLiteral("Lid"));
-             on.panel->BevelButton10->click();
-         },
-         [](PanelOnClient &on) {
-             ASSERT_EQ(on.panel->PopupMenu5->count(), 2);
-             EXPECT_EQ(on.panel->PopupMenu5->itemText(1), QStringLiteral("Lid.dsl"));
-         }},
+            [](PanelOnClient &on) {
+                on.editor->setText(QStringLiteral("Device (LID0) {}"));
+                on.panel->customcodefield->setText(QStringLiteral("Lid"));
+                on.panel->BevelButton10->click();
+            },
+            [](PanelOnClient &on) {
+                ASSERT_EQ(on.panel->PopupMenu5->count(), 2);
+                EXPECT_EQ(on.panel->PopupMenu5->itemText(1), QStringLiteral("Lid.dsl"));
+            }},
     };
     for (const Holder &holder : holders()) {
         for (const Case &c : cases) {
@@ -221,7 +221,7 @@ TEST(ToolPanel, SnippetRowsFolderPointerAndDigitsReachTheirTools)
         WindowRegistry::clear();
 
         on.panel->BevelButton9->click();
-        EXPECT_EQ(desktop.revealed, QStringList{bundle.path(QStringLiteral("Customcode"))});
+        EXPECT_EQ(desktop.revealed, QStringList {bundle.path(QStringLiteral("Customcode"))});
 
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(on.panel->BevelButton1, &enter);

@@ -1,10 +1,10 @@
 #include "app/FileTypes1.h"
 #include "app/Menubar1.h"
+#include "editor/control/CodeEditField.h"
 #include "platform/DocumentText.h"
 #include "platform/WorkingFolder.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedDialogs.h"
-#include "editor/control/CodeEditField.h"
 #include "windows/editor/Window1.h"
 
 #include <QAction>
@@ -27,7 +27,8 @@ TEST(Window1Close, AsksToSaveBeforeClosing)
     orvane::test::ScriptedDialogs dialogs;
     FileTypes1::_Initialize();
     const QString target = QDir(home.path()).filePath(QStringLiteral("saved.dsl"));
-    const QString roman = QString::fromUtf8("Name (A\xc2\xb4\xc3\xa9" "B, One)\r");
+    const QString roman = QString::fromUtf8("Name (A\xc2\xb4\xc3\xa9"
+                                            "B, One)\r");
     const QString cyrillic = QString::fromUtf8("Name (\xd0\xb6, One)\n");
 
     // The text is saved in the encoding its document was read in: new text is
@@ -44,7 +45,9 @@ TEST(Window1Close, AsksToSaveBeforeClosing)
     const QList<Case> cases = {
         {{Button::Cancel}, {}, false, roman, Encoding::Utf8, {}},
         {{Button::Action}, {}, false, roman, Encoding::Utf8, {}},
-        {{Button::Action}, {target}, true, roman, Encoding::MacRoman, QByteArray("Name (A\xab\x8e" "B, One)\r")},
+        {{Button::Action}, {target}, true, roman, Encoding::MacRoman,
+            QByteArray("Name (A\xab\x8e"
+                       "B, One)\r")},
         {{Button::Action}, {target}, true, roman, Encoding::Utf8, roman.toUtf8()},
         {{Button::Action}, {target}, true, cyrillic, Encoding::MacRoman, cyrillic.toUtf8()},
         {{Button::Alternate}, {}, true, roman, Encoding::Utf8, {}},

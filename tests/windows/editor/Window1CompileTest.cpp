@@ -25,11 +25,10 @@ using orvane::test::readFile;
 
 namespace {
 
-const QString kSource = QString::fromUtf8(
-    "DefinitionBlock (\"\", \"DSDT\", 2, \"ORVANE\", \"TEST\", 0x00000001)\n"
-    "{\n"
-    "    Name (AAAA, One) // caf\xc3\xa9\n"
-    "}\n");
+const QString kSource = QString::fromUtf8("DefinitionBlock (\"\", \"DSDT\", 2, \"ORVANE\", \"TEST\", 0x00000001)\n"
+                                          "{\n"
+                                          "    Name (AAAA, One) // caf\xc3\xa9\n"
+                                          "}\n");
 
 // An application with the real output window and installer, a working folder
 // holding the bundle's iasl, and one editor window holding `kSource`.
@@ -93,7 +92,7 @@ TEST_F(Window1Compile, SuccessWritesCompilesAndRevealsLater)
     EXPECT_TRUE(desktop.revealed.isEmpty());
     window.timerwindow_Action();
     EXPECT_FALSE(window.timerwindow->isActive());
-    EXPECT_EQ(desktop.revealed, QStringList{WorkingFolder::file(QStringLiteral("DSDTFiles"))});
+    EXPECT_EQ(desktop.revealed, QStringList {WorkingFolder::file(QStringLiteral("DSDTFiles"))});
     EXPECT_TRUE(window.BevelButton7->isEnabled());
 }
 
@@ -121,12 +120,16 @@ TEST_F(Window1Compile, MissingSourceAsksToSaveItFirst)
         QString message;
         QString explanation;
     };
-    const Way button{[](Window1 &w) { w.compile(); return true; }, QStringLiteral("You must save the file."),
-                     QStringLiteral("You have to save the dsdt.dsl file under the suggested path "
-                                    "(~/.local/share/Lumerant/DSDT/DSDTFiles) to avoid compile errors .")};
-    const Way menu{[](Window1 &w) { return w._ToolsDSDTCompile_Action(); }, QStringLiteral("You must save the file."),
-                   QStringLiteral("You have to save the dsdt.dsl file under the suggested path to avoid compile "
-                                  "errors (~/.local/share/Lumerant/DSDT/DSDTFiles)")};
+    const Way button {[](Window1 &w) {
+                          w.compile();
+                          return true;
+                      },
+        QStringLiteral("You must save the file."),
+        QStringLiteral("You have to save the dsdt.dsl file under the suggested path "
+                       "(~/.local/share/Lumerant/DSDT/DSDTFiles) to avoid compile errors .")};
+    const Way menu {[](Window1 &w) { return w._ToolsDSDTCompile_Action(); }, QStringLiteral("You must save the file."),
+        QStringLiteral("You have to save the dsdt.dsl file under the suggested path to avoid compile "
+                       "errors (~/.local/share/Lumerant/DSDT/DSDTFiles)")};
     for (const Way &way : {button, menu}) {
         dialogs.shown.clear();
         dialogs.buttons = {Button::Cancel};
@@ -165,7 +168,7 @@ TEST_F(Window1Compile, EmptyEditorHasNothingToCompile)
     window.code->setText(QString());
     window.compile();
     EXPECT_TRUE(window._ToolsDSDTCompile_Action());
-    EXPECT_EQ(dialogs.texts(), (QStringList{"Nothing to compile!", "Nothing to compile!"}));
+    EXPECT_EQ(dialogs.texts(), (QStringList {"Nothing to compile!", "Nothing to compile!"}));
     EXPECT_EQ(outputTitle(), QString());
 }
 
@@ -236,11 +239,11 @@ TEST_F(Window1Compile, AStoppedCompileIsReportedAsStopped)
     watch.stop();
 
     EXPECT_EQ(shown, QStringLiteral("iasl dsdt.dsl"));
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Compile error, check output window for details.  143")});
+    EXPECT_EQ(dialogs.texts(), QStringList {QStringLiteral("Compile error, check output window for details.  143")});
     EXPECT_EQ(outputTitle(), QStringLiteral("Error"));
     QWidget *output = WindowRegistry::findShared(QStringLiteral("hacksfixes"));
     EXPECT_EQ(output->findChild<QPlainTextEdit *>(QStringLiteral("hackfix"))->toPlainText(),
-              QStringLiteral("compiling\niasl was stopped.\n"));
+        QStringLiteral("compiling\niasl was stopped.\n"));
     EXPECT_FALSE(QFile::exists(aml()));
     EXPECT_FALSE(window.BevelButton7->isEnabled());
 }

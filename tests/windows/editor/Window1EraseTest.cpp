@@ -44,7 +44,7 @@ protected:
     void fill() const
     {
         for (const char *name : {"dsdt.dsl", "dsdt.aml", "DSLBackup/dsdt.dsl", "amlbackup/dsdt.aml",
-                                 "Importedforcompare/DSDT1/dsdt.dsl", ".hidden"})
+                 "Importedforcompare/DSDT1/dsdt.dsl", ".hidden"})
             touch(files + QLatin1Char('/') + QLatin1String(name));
         for (const char *name : {"iasl", "dump.sh", "DraggedTEMP/t.aml"})
             touch(WorkingFolder::file(QLatin1String(name)));
@@ -116,7 +116,7 @@ TEST_F(Window1Erase, RealEraseKeepsTheBackups)
     window._EditEraseFiles_Action();
     ASSERT_TRUE(pollerStops(window));
     EXPECT_FALSE(window.authSh->IsLive());
-    EXPECT_EQ(left(), (QStringList{"DSLBackup", "amlbackup"}));
+    EXPECT_EQ(left(), (QStringList {"DSLBackup", "amlbackup"}));
     EXPECT_FALSE(window.BevelButton7->isEnabled());
     for (const char *name : {"iasl", "dump.sh", "DraggedTEMP/t.aml", "DSDTFiles/DSLBackup/dsdt.dsl"})
         EXPECT_TRUE(QFile::exists(WorkingFolder::file(QLatin1String(name)))) << name;
@@ -139,7 +139,7 @@ TEST_F(Window1Erase, LinksAreRefusedOrRemovedButNeverFollowed)
     const QString working = WorkingFolder::path();
     struct Case {
         const char *what;
-        QString linkAt;     // replaced by a link to `target`
+        QString linkAt; // replaced by a link to `target`
         QString target;
         QString refusedName; // empty: nothing refused
     };
@@ -162,16 +162,17 @@ TEST_F(Window1Erase, LinksAreRefusedOrRemovedButNeverFollowed)
         EXPECT_FALSE(window.tmPoller->isActive());
         EXPECT_TRUE(recordedArguments().isEmpty());
         if (c.refusedName.isEmpty()) {
-            EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Confirm current DSDT files erase.")});
-            EXPECT_EQ(left(), (QStringList{"DSLBackup", "amlbackup"}));
+            EXPECT_EQ(dialogs.texts(), QStringList {QStringLiteral("Confirm current DSDT files erase.")});
+            EXPECT_EQ(left(), (QStringList {"DSLBackup", "amlbackup"}));
         } else {
             EXPECT_EQ(dialogs.texts().value(1),
-                      QStringLiteral("Stopped: ") + c.refusedName + QStringLiteral(" is a link; nothing was erased."));
+                QStringLiteral("Stopped: ") + c.refusedName + QStringLiteral(" is a link; nothing was erased."));
             QFile::remove(c.linkAt);
             QDir().rename(moved, c.linkAt);
             EXPECT_EQ(left().size(), 6);
         }
-        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"DSDTFiles", "precious"}));
+        EXPECT_EQ(
+            QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList {"DSDTFiles", "precious"}));
         EXPECT_TRUE(QFile::exists(outside + QStringLiteral("/DSDTFiles/dsdt.dsl")));
     }
 }
@@ -187,7 +188,9 @@ public:
     {
         touch(folder + QStringLiteral("/kept"));
         m_immutable = geteuid() == 0;
-        m_made = m_immutable ? QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder + QStringLiteral("/kept")}) == 0
+        m_made = m_immutable ? QProcess::execute(
+                                   QStringLiteral("chattr"), {QStringLiteral("+i"), folder + QStringLiteral("/kept")})
+                                   == 0
                              : QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
     }
     ~Unremovable()
@@ -219,8 +222,8 @@ TEST_F(Window1Erase, OnlyWhatNeedsRightsGoesToTheHelper)
         int status;
         QStringList said;
     };
-    for (const Case &c : {Case{126, {}}, Case{127, {QStringLiteral("Administrator rights could not be obtained.")}},
-                          Case{0, {}}}) {
+    for (const Case &c :
+        {Case {126, {}}, Case {127, {QStringLiteral("Administrator rights could not be obtained.")}}, Case {0, {}}}) {
         SCOPED_TRACE(c.status);
         QFile::remove(scripts.filePath(QStringLiteral("argv")));
         dialogs.shown.clear();
@@ -228,9 +231,9 @@ TEST_F(Window1Erase, OnlyWhatNeedsRightsGoesToTheHelper)
         window.authSh->SetElevationHelper(helper(c.status));
         window._EditEraseFiles_Action();
         ASSERT_TRUE(pollerStops(window));
-        EXPECT_EQ(recordedArguments(), (QStringList{PrivilegedSteps::helperProgram(), QStringLiteral("erase"), files,
-                                                    QStringLiteral("locked")}));
-        EXPECT_EQ(left(), (QStringList{"DSLBackup", "amlbackup", "locked"}));
+        EXPECT_EQ(recordedArguments(),
+            (QStringList {PrivilegedSteps::helperProgram(), QStringLiteral("erase"), files, QStringLiteral("locked")}));
+        EXPECT_EQ(left(), (QStringList {"DSLBackup", "amlbackup", "locked"}));
         EXPECT_EQ(dialogs.texts().mid(1), c.said);
         touch(files + QStringLiteral("/dsdt.dsl"));
     }

@@ -2,8 +2,8 @@
 
 #include "app/Menubar1.h"
 #include "support/IsolatedHome.h"
-#include "windows/editor/Window1.h"
 #include "windows/editor/ToolPanel.h"
+#include "windows/editor/Window1.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,13 +5,13 @@
 #include "support/IsolatedHome.h"
 #include "support/ScriptedDialogs.h"
 #include "windows/editor/NumericField.h"
-#include "windows/editor/Window1.h"
 #include "windows/editor/ToolPanel.h"
+#include "windows/editor/Window1.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QTest>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -71,7 +71,11 @@ void PrintTo(const Window1Find::Selection &s, std::ostream *os)
 
 TEST_F(Window1Find, SearchSelectsTheFirstMatchAndNextStepsOnWrappingOnceWithoutAMessage)
 {
-    struct Case { QString text; QString word; QList<Window1Find::Selection> steps; };
+    struct Case {
+        QString text;
+        QString word;
+        QList<Window1Find::Selection> steps;
+    };
     // The first step is Search, every further one Next.
     const Case cases[] = {
         {"Device X\nDevice Y", "device", {{0, 6}, {9, 6}, {0, 6}, {9, 6}}},
@@ -96,7 +100,10 @@ TEST_F(Window1Find, SearchSelectsTheFirstMatchAndNextStepsOnWrappingOnceWithoutA
 TEST_F(Window1Find, AMatchShowsOnTheFifthRow)
 {
     code->setText(numberedLines(200));
-    struct Case { QString word; int top; };
+    struct Case {
+        QString word;
+        int top;
+    };
     const Case cases[] = {{"line 10\n", 5}, {"line 3\n", 0}, {"line 150", 145}};
     for (const Case &c : cases) {
         search(c.word);
@@ -105,17 +112,25 @@ TEST_F(Window1Find, AMatchShowsOnTheFifthRow)
     // Search always starts at the top, wherever the selection is.
     code->setSelStart(code->TextLength());
     search("line 1");
-    EXPECT_EQ(selection(), (Selection{0, 6}));
+    EXPECT_EQ(selection(), (Selection {0, 6}));
 }
 
 TEST_F(Window1Find, RefusalsAndMissesTellTheUserInTheirOrder)
 {
-    struct Case { QString text; QString word; bool next; QString message; QString explanation; };
+    struct Case {
+        QString text;
+        QString word;
+        bool next;
+        QString message;
+        QString explanation;
+    };
     const Case cases[] = {
         {"", "", false, "There is no code on the editor to perform a search.", "FIll the search field to begin. "},
         {"x", "", true, "There is no code on the editor to perform a search.", "FIll the search field to begin. "},
-        {"", "x", false, "There is no code on editor.", "You must extract your DSDT first try opening a .dsl or .aml file. "},
-        {"", "x", true, "There is no code on editor.", "You must extract your DSDT first try opening a .dsl or .aml file. "},
+        {"", "x", false, "There is no code on editor.",
+            "You must extract your DSDT first try opening a .dsl or .aml file. "},
+        {"", "x", true, "There is no code on editor.",
+            "You must extract your DSDT first try opening a .dsl or .aml file. "},
         {numberedLines(100), "absent", false, "Can´t find the word.", "Try changing the word. "},
         {numberedLines(100), "absent", true, "Can´t find the word.", "Try changing the word. "},
     };
@@ -136,7 +151,7 @@ TEST_F(Window1Find, RefusalsAndMissesTellTheUserInTheirOrder)
         // Next gives the editor the focus even when it refuses; Search leaves it.
         EXPECT_EQ(QApplication::focusWidget(), c.next ? static_cast<QWidget *>(code) : window.Search);
         if (!c.text.isEmpty() && !c.word.isEmpty()) {
-            EXPECT_EQ(selection(), (Selection{0, 0}));
+            EXPECT_EQ(selection(), (Selection {0, 0}));
             EXPECT_EQ(code->ScrollPosition(), 0);
         }
     }
@@ -146,7 +161,13 @@ TEST_F(Window1Find, RefusalsAndMissesTellTheUserInTheirOrder)
 // does it again; the caret and the view end at the top either way.
 TEST_F(Window1Find, ReplaceIsOneUndoableEditAfterItsTests)
 {
-    struct Case { QString text; QString word; QString replacement; QString result; QString explanation; };
+    struct Case {
+        QString text;
+        QString word;
+        QString replacement;
+        QString result;
+        QString explanation;
+    };
     const QString refused = QStringLiteral("The searched word can´t be replaced.");
     const Case cases[] = {
         {"AaA", "a", "b", "bbb", {}},
@@ -156,8 +177,9 @@ TEST_F(Window1Find, ReplaceIsOneUndoableEditAfterItsTests)
         // Words that contain the word are hit too; line ends and text outside
         // the first and last match are kept exactly.
         {"\r\nXHC XHC_\r\nXHCI DXHC\r\n\xF0\x9F\x98\x80 end", "xhc", "XHC1",
-         "\r\nXHC1 XHC1_\r\nXHC1I DXHC1\r\n\xF0\x9F\x98\x80 end", {}},
-        {"\xF0\x9F\x98\x80 \xC3\xA9t\xC3\xA9 x", "\xC3\xA9", "e\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80 e\xF0\x9F\x98\x80te\xF0\x9F\x98\x80 x", {}},
+            "\r\nXHC1 XHC1_\r\nXHC1I DXHC1\r\n\xF0\x9F\x98\x80 end", {}},
+        {"\xF0\x9F\x98\x80 \xC3\xA9t\xC3\xA9 x", "\xC3\xA9", "e\xF0\x9F\x98\x80",
+            "\xF0\x9F\x98\x80 e\xF0\x9F\x98\x80te\xF0\x9F\x98\x80 x", {}},
         // The editor is tested before the fields.
         {"", "", "", "", "You have to extract first your DSDT or open a compatible DSDT file. "},
         {"x", "", "y", "x", "Debes de rellenar primero el campo de Search. "},
@@ -178,7 +200,7 @@ TEST_F(Window1Find, ReplaceIsOneUndoableEditAfterItsTests)
         if (c.explanation.isEmpty()) {
             EXPECT_TRUE(dialogs.shown.isEmpty());
             EXPECT_TRUE(code->IsDirty());
-            EXPECT_EQ(selection(), (Selection{0, 0}));
+            EXPECT_EQ(selection(), (Selection {0, 0}));
             EXPECT_EQ(code->ScrollPosition(), 0);
             code->Undo();
             EXPECT_EQ(code->Text(), c.text);
@@ -197,7 +219,7 @@ TEST_F(Window1Find, ReplaceIsOneUndoableEditAfterItsTests)
         }
     }
     // A miss has already put the caret and the view at the top.
-    EXPECT_EQ(selection(), (Selection{0, 0}));
+    EXPECT_EQ(selection(), (Selection {0, 0}));
     EXPECT_EQ(code->ScrollPosition(), 0);
 }
 
@@ -210,23 +232,39 @@ TEST_F(Window1Find, GoToLineShowsTheLineAtTheTopClampedToTheEditor)
         return code->ScrollPosition();
     }();
     ASSERT_GT(lastPage, 200);
-    struct Case { QString field; int top; };
+    struct Case {
+        QString field;
+        int top;
+    };
     const Case cases[] = {
-        {"120", 119}, {"1", 0}, {"300", lastPage}, {"4294967297", lastPage},
-        {"99999999999999999999999", lastPage}, {"-5", 0}, {"-4294967297", 0}, {"12abc", 11},
+        {"120", 119},
+        {"1", 0},
+        {"300", lastPage},
+        {"4294967297", lastPage},
+        {"99999999999999999999999", lastPage},
+        {"-5", 0},
+        {"-4294967297", 0},
+        {"12abc", 11},
     };
     for (const Case &c : cases) {
         code->setScrollPosition(50);
         goToLine(c.field);
         EXPECT_EQ(code->ScrollPosition(), c.top) << c.field.toStdString();
     }
-    EXPECT_EQ(selection(), (Selection{40, 0}));
+    EXPECT_EQ(selection(), (Selection {40, 0}));
     EXPECT_TRUE(dialogs.shown.isEmpty());
 
-    struct Refusal { QString text; QString field; QString message; QString explanation; };
+    struct Refusal {
+        QString text;
+        QString field;
+        QString message;
+        QString explanation;
+    };
     const Refusal refusals[] = {
-        {"", "", "There is no code on editor to go to.", "You have to extract first your DSDT or open a compatible DSDT file"},
-        {"", "12", "There is no code on editor to go to.", "You have to extract first your DSDT or open a compatible DSDT file"},
+        {"", "", "There is no code on editor to go to.",
+            "You have to extract first your DSDT or open a compatible DSDT file"},
+        {"", "12", "There is no code on editor to go to.",
+            "You have to extract first your DSDT or open a compatible DSDT file"},
         {"x", "", "Search field empty.", "Write down a line number to go to. "},
         {"x", "0", "Search field empty.", "Write down a line number to go to. "},
         {"x", "abc", "Search field empty.", "Write down a line number to go to. "},
@@ -271,7 +309,10 @@ TEST_F(Window1Find, GoToLineCountsDocumentLinesThroughFolds)
     ASSERT_EQ(topLine(), 0);
     code->setSelStart(7);
 
-    struct Case { QString field; int line; };
+    struct Case {
+        QString field;
+        int line;
+    };
     const Case cases[] = {{"150", 149}, {"103", 102}, {"101", 100}, {"5", 4}, {"2", 1}};
     for (const Case &c : cases) {
         code->setScrollPosition(0);
@@ -280,7 +321,7 @@ TEST_F(Window1Find, GoToLineCountsDocumentLinesThroughFolds)
     }
     goToLine(QStringLiteral("150"));
     EXPECT_LT(code->ScrollPosition(), 149) << "rows, fewer than lines while blocks are folded";
-    EXPECT_EQ(selection(), (Selection{7, 0}));
+    EXPECT_EQ(selection(), (Selection {7, 0}));
     EXPECT_EQ(code->TextLength(), before);
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
@@ -289,11 +330,24 @@ TEST(NumericField, ReadsASignAndTheLeadingDigits)
 {
     constexpr qint64 max = std::numeric_limits<qint64>::max();
     constexpr qint64 min = std::numeric_limits<qint64>::min();
-    struct Case { QString text; qint64 value; };
+    struct Case {
+        QString text;
+        qint64 value;
+    };
     const Case cases[] = {
-        {"", 0}, {"255", 255}, {"-12", -12}, {"+7", 7}, {"12abc", 12}, {"abc", 0}, {"-", 0}, {" 5", 0},
-        {"9223372036854775807", max}, {"9223372036854775808", max}, {"123456789012345678901234", max},
-        {"-9223372036854775808", min}, {"-9223372036854775809", min},
+        {"", 0},
+        {"255", 255},
+        {"-12", -12},
+        {"+7", 7},
+        {"12abc", 12},
+        {"abc", 0},
+        {"-", 0},
+        {" 5", 0},
+        {"9223372036854775807", max},
+        {"9223372036854775808", max},
+        {"123456789012345678901234", max},
+        {"-9223372036854775808", min},
+        {"-9223372036854775809", min},
     };
     for (const Case &c : cases)
         EXPECT_EQ(NumericField::value(c.text), c.value) << c.text.toStdString();

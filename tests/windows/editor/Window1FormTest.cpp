@@ -6,8 +6,8 @@
 #include "support/FocusWalk.h"
 #include "support/IsolatedHome.h"
 #include "windows/editor/EditorWindows.h"
-#include "windows/editor/Window1.h"
 #include "windows/editor/ToolPanel.h"
+#include "windows/editor/Window1.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,10 +26,10 @@ namespace {
 
 struct Control {
     const char *name;
-    const char *kind;    // the Qt class
-    QRect place;         // client-area coordinates
-    const char *parent;  // "" for the client area
-    const char *text;    // caption, label or first row; nullptr: not checked
+    const char *kind; // the Qt class
+    QRect place; // client-area coordinates
+    const char *parent; // "" for the client area
+    const char *text; // caption, label or first row; nullptr: not checked
 };
 
 // The form's table, in build order.
@@ -121,8 +121,7 @@ TEST(Window1Form, ControlsFollowTheFormTable)
         ++visual;
         EXPECT_STREQ(w->metaObject()->className(), c.kind);
         EXPECT_EQ(QRect(w->mapTo(client, QPoint(0, 0)), w->size()), c.place);
-        EXPECT_EQ(w->parentWidget() == client ? QString() : w->parentWidget()->objectName(),
-                  QLatin1String(c.parent));
+        EXPECT_EQ(w->parentWidget() == client ? QString() : w->parentWidget()->objectName(), QLatin1String(c.parent));
         if (c.text) {
             EXPECT_EQ(textOf(w), QString::fromUtf8(c.text));
         }
@@ -141,7 +140,8 @@ TEST(Window1Form, ControlsFollowTheFormTable)
     for (QWidget *w : client->findChildren<QWidget *>())
         tagged += w->toolTip().isEmpty() ? 0 : 1;
     EXPECT_EQ(tagged, 14);
-    EXPECT_EQ(window.BevelButton7->toolTip(), QStringLiteral("It will install the DSDT.aml file on the desired location."));
+    EXPECT_EQ(
+        window.BevelButton7->toolTip(), QStringLiteral("It will install the DSDT.aml file on the desired location."));
     EXPECT_TRUE(window.BevelButton3->toolTip().endsWith(QLatin1String("collapsed lines.\n")));
     EXPECT_TRUE(window.panel->BevelButton4->toolTip().endsWith(QLatin1Char('\n')));
     EXPECT_TRUE(window.panel->BevelButton11->toolTip().endsWith(QLatin1Char('\n')));
@@ -165,7 +165,7 @@ TEST(Window1Form, ControlsFollowTheFormTable)
     EXPECT_EQ(code->GutterBackgroundColor(), QColor(0xEE, 0xEE, 0xEE));
     EXPECT_EQ(code->DirtyLinesColor(), QColor(0xFF, 0x99, 0x99));
     EXPECT_EQ(code->LineNumbersTextSize(), 9);
-    EXPECT_NE(code->TextSelectionColor(), QColor(0, 0, 0));  // the system's highlight colour
+    EXPECT_NE(code->TextSelectionColor(), QColor(0, 0, 0)); // the system's highlight colour
     EXPECT_TRUE(code->EnableAutocomplete);
     EXPECT_FALSE(code->AutoCloseBrackets);
     EXPECT_EQ(code->RightScrollMargin, 150);
@@ -178,10 +178,24 @@ TEST(Window1Form, TabOrderFollowsTheBoxes)
     orvane::test::IsolatedHome home;
     Window1 window;
     const QList<QWidget *> expected = {
-        window.verticalSB, window.PopupMenu1, window.Search, window.BevelButton5, window.panel->BevelButton4,
-        window.panel->Replace, window.BevelButton3, window.textLine, window.panel->caracteres, window.panel->hex,
-        window.panel->BevelButton11, window.panel->customcodefield, window.panel->PopupMenu5,
-        window.panel->backcol, window.panel->textcol, window.panel->wincol, window.syntax, window.thecommand,
+        window.verticalSB,
+        window.PopupMenu1,
+        window.Search,
+        window.BevelButton5,
+        window.panel->BevelButton4,
+        window.panel->Replace,
+        window.BevelButton3,
+        window.textLine,
+        window.panel->caracteres,
+        window.panel->hex,
+        window.panel->BevelButton11,
+        window.panel->customcodefield,
+        window.panel->PopupMenu5,
+        window.panel->backcol,
+        window.panel->textcol,
+        window.panel->wincol,
+        window.syntax,
+        window.thecommand,
         window.horizontalSB,
     };
     for (int i = 1; i < expected.size(); ++i) {
@@ -247,10 +261,13 @@ TEST(Window1Form, TabNeverLandsOutsideTheWindow)
     QWidget *client = clientOf(window);
     // Both scroll bars have something to scroll, so both take the focus.
     window.code->setText(QString(400, QLatin1Char('x')) + QString(100, QLatin1Char('\n')));
-    struct Case { int width; QStringList round; };
+    struct Case {
+        int width;
+        QStringList round;
+    };
     const Case cases[] = {
         {1037, {"verticalSB", "PopupMenu1", "Search", "BevelButton5", "BevelButton4", "Replace", "BevelButton3",
-                "textLine", "caracteres", "hex", "BevelButton11", "customcodefield", "PopupMenu5", "horizontalSB"}},
+                   "textLine", "caracteres", "hex", "BevelButton11", "customcodefield", "PopupMenu5", "horizontalSB"}},
         {705, {"verticalSB", "horizontalSB"}},
     };
     for (const Case &c : cases) {

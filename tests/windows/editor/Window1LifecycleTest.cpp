@@ -5,8 +5,8 @@
 #include "platform/WorkingFolder.h"
 #include "support/IsolatedHome.h"
 #include "windows/editor/ColourFile.h"
-#include "windows/editor/Window1.h"
 #include "windows/editor/ToolPanel.h"
+#include "windows/editor/Window1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,14 +38,14 @@ TEST(Window1Lifecycle, SnippetPopupFollowsTheCustomcodeFolder)
     for (const char *name : {"notes.txt", "B.DSL", ".DS_Store", "a.dsl"})
         bundle.write(QStringLiteral("Customcode/") + QLatin1String(name), "x");
     Window1 window;
-    EXPECT_EQ(rows(window.panel->PopupMenu5), (QStringList{"Select...", "a.dsl", "B.DSL"}));
+    EXPECT_EQ(rows(window.panel->PopupMenu5), (QStringList {"Select...", "a.dsl", "B.DSL"}));
     EXPECT_EQ(window.panel->PopupMenu5->currentIndex(), 0);
 
     bundle.write(QStringLiteral("Customcode/c.dsl"), "x");
     window.activateWindow();
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&window, &activate);
-    EXPECT_EQ(rows(window.panel->PopupMenu5), (QStringList{"Select...", "a.dsl", "B.DSL", "c.dsl"}));
+    EXPECT_EQ(rows(window.panel->PopupMenu5), (QStringList {"Select...", "a.dsl", "B.DSL", "c.dsl"}));
     EXPECT_EQ(window.panel->PopupMenu5->currentIndex(), 0);
 }
 
@@ -86,8 +86,15 @@ TEST(Window1Lifecycle, ColourTextsParseAsNumbers)
         const char *text;
         qint64 number;
     } cases[] = {
-        {"16579989", 16579989}, {"&hFCFD95", 0xFCFD95}, {"&HfcFD95", 0xFCFD95}, {"", 0}, {"x1", 0},
-        {"12ab", 12}, {"&h", 0}, {" 42", 42}, {"-1", -1},
+        {"16579989", 16579989},
+        {"&hFCFD95", 0xFCFD95},
+        {"&HfcFD95", 0xFCFD95},
+        {"", 0},
+        {"x1", 0},
+        {"12ab", 12},
+        {"&h", 0},
+        {" 42", 42},
+        {"-1", -1},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ColourFile::parseNumber(QLatin1String(c.text)), c.number) << c.text;

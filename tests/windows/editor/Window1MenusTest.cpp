@@ -48,7 +48,7 @@ protected:
 TEST_F(Window1Menus, SaveDslAsksWhereAndClearsTheMark)
 {
     dispatch("FileSavedsl");
-    EXPECT_EQ(dialogs.texts(), QStringList{"Nothing to save / Nada que salvar!"});
+    EXPECT_EQ(dialogs.texts(), QStringList {"Nothing to save / Nada que salvar!"});
 
     front.code->setText(QString::fromUtf8("\xc3\xa9"));
     front.code->setFocus();
@@ -66,7 +66,7 @@ TEST_F(Window1Menus, SaveDslAsksWhereAndClearsTheMark)
     EXPECT_EQ(spec.nameFilters.size(), 1);
     QFile saved(target);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), QByteArray("x\xc3\xa9"));  // new text goes out as UTF-8
+    EXPECT_EQ(saved.readAll(), QByteArray("x\xc3\xa9")); // new text goes out as UTF-8
     EXPECT_FALSE(front.isWindowModified());
 }
 

@@ -124,13 +124,33 @@ TEST(Window1Close, AsksOnlyForAChangedText)
         dialogs.files = {target};
         w._FileSavedsl_Action();
     };
-    struct Case { const char *name; std::function<void(Window1 &)> edit; bool asks; };
+    struct Case {
+        const char *name;
+        std::function<void(Window1 &)> edit;
+        bool asks;
+    };
     const Case cases[] = {
         {"loaded", [](Window1 &) {}, false},
         {"typed", [&](Window1 &w) { type(w); }, true},
-        {"typed and undone", [&](Window1 &w) { type(w); w.code->Undo(); }, false},
-        {"typed and saved", [&](Window1 &w) { type(w); save(w); }, false},
-        {"saved, then undone", [&](Window1 &w) { type(w); save(w); w.code->Undo(); }, true},
+        {"typed and undone",
+            [&](Window1 &w) {
+                type(w);
+                w.code->Undo();
+            },
+            false},
+        {"typed and saved",
+            [&](Window1 &w) {
+                type(w);
+                save(w);
+            },
+            false},
+        {"saved, then undone",
+            [&](Window1 &w) {
+                type(w);
+                save(w);
+                w.code->Undo();
+            },
+            true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,8 +160,8 @@ TEST(Window1Close, AsksOnlyForAChangedText)
         dialogs.shown.clear();
         dialogs.buttons = {Button::Cancel};
         window.close();
-        EXPECT_EQ(dialogs.texts(), c.asks ? QStringList{QStringLiteral("Do you want to save the file?.")}
-                                          : QStringList{});
+        EXPECT_EQ(
+            dialogs.texts(), c.asks ? QStringList {QStringLiteral("Do you want to save the file?.")} : QStringList {});
         EXPECT_EQ(window.isVisible(), c.asks);
     }
 }
@@ -162,7 +182,7 @@ TEST(Window1Quit, AsksOnlyForChangedWindows)
     dialogs.buttons = {Button::Alternate};
     QApplication::closeAllWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Do you want to save the file?.")});
+    EXPECT_EQ(dialogs.texts(), QStringList {QStringLiteral("Do you want to save the file?.")});
     EXPECT_TRUE(unchanged.isNull());
     EXPECT_TRUE(changed.isNull());
 }

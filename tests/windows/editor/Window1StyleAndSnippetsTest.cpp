@@ -4,8 +4,8 @@
 #include "editor/control/CodeEditField.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedDialogs.h"
-#include "windows/editor/Window1.h"
 #include "windows/editor/ToolPanel.h"
+#include "windows/editor/Window1.h"
 #include "windows/panel/PanelWindows.h"
 
 #include <QApplication>
@@ -109,10 +109,10 @@ TEST_F(Window1Snippets, ThePanelSavesAndOpensTheWindowsText)
 {
     add("Device (BAT0)\r{\r}", "Battery");
     EXPECT_EQ(bytesOf(bundle.path("Customcode/Battery.dsl")), QByteArray("Device (BAT0)\r{\r}"));
-    EXPECT_EQ(rows(), (QStringList{"Select...", "Battery.dsl"}));
+    EXPECT_EQ(rows(), (QStringList {"Select...", "Battery.dsl"}));
     choose("Battery.dsl");
     const QList<QWidget *> viewers = WindowRegistry::openWindows(QStringLiteral("hacksfixes"));
     ASSERT_EQ(viewers.size(), 1);
     EXPECT_EQ(viewers[0]->findChild<QPlainTextEdit *>(QStringLiteral("hackfix"))->toPlainText(),
-              QStringLiteral("Device (BAT0)\n{\n}"));
+        QStringLiteral("Device (BAT0)\n{\n}"));
 }

@@ -18,7 +18,8 @@ QByteArray definitionXml(const char *name, bool blocks)
     xml += name;
     xml += "</name>\n";
     if (blocks)
-        xml += "<blockStartMarker indent=\"1\">\\{\\s*$</blockStartMarker>\n<blockEndMarker>^\\s*\\}</blockEndMarker>\n";
+        xml += "<blockStartMarker "
+               "indent=\"1\">\\{\\s*$</blockStartMarker>\n<blockEndMarker>^\\s*\\}</blockEndMarker>\n";
     xml += "</highlightDefinition>\n";
     return xml;
 }
@@ -90,7 +91,7 @@ TEST(Window1Syntax, RowsAndChoiceFollowTheDefinitionsFolder)
     EXPECT_EQ(window.syntax->currentIndex(), 2);
     ASSERT_TRUE(window.code->SyntaxDefinition());
     EXPECT_EQ(window.code->SyntaxDefinition()->Name(), QStringLiteral("BRACKETDEF"));
-    EXPECT_FALSE(window.code->EnableLineFoldings());  // that definition has no block markers
+    EXPECT_FALSE(window.code->EnableLineFoldings()); // that definition has no block markers
 
     window.syntax->setCurrentIndex(1);
     EXPECT_EQ(window.code->SyntaxDefinition()->Name(), QStringLiteral("Other"));

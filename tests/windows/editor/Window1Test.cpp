@@ -1,6 +1,6 @@
+#include "windows/editor/Window1.h"
 #include "app/EditorWindow.h"
 #include "editor/control/CodeEditField.h"
-#include "windows/editor/Window1.h"
 
 #include <QApplication>
 #include <QClipboard>

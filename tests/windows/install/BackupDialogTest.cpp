@@ -51,8 +51,8 @@ TEST_F(BackupDialogs, NamesAreCheckedThenTheWorkingFileIsCopied)
     struct Case {
         bool aml;
         QString name;
-        QString message;     // empty: no message, the dialog closes
-        QString created;     // below DSDTFiles
+        QString message; // empty: no message, the dialog closes
+        QString created; // below DSDTFiles
         QByteArray content;
     };
     const QList<Case> cases = {
@@ -92,7 +92,7 @@ TEST_F(BackupDialogs, NamesAreCheckedThenTheWorkingFileIsCopied)
             EXPECT_FALSE(dialog->isVisible());
             EXPECT_EQ(read(QStringLiteral("DSDTFiles/") + c.created), c.content);
         } else {
-            EXPECT_EQ(dialogs.texts(), QStringList{c.message});
+            EXPECT_EQ(dialogs.texts(), QStringList {c.message});
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_EQ(field->text(), c.name);
         }

@@ -75,8 +75,8 @@ TEST_F(InstallerFixture, FormHoldsItsControlsWhereTheyBelong)
         EXPECT_EQ(p.control->parentWidget(), p.in);
     }
     for (QWidget *outside : {static_cast<QWidget *>(w.BevelButton6), static_cast<QWidget *>(w.thecommand),
-                             static_cast<QWidget *>(w.StaticText5), static_cast<QWidget *>(w.StaticText6),
-                             static_cast<QWidget *>(w.uname)})
+             static_cast<QWidget *>(w.StaticText5), static_cast<QWidget *>(w.StaticText6),
+             static_cast<QWidget *>(w.uname)})
         EXPECT_FALSE(client.intersects(windowRect(w, outside))) << outside->objectName().toStdString();
 
     EXPECT_EQ(w.StaticText2->text(), QStringLiteral("Install DSDT in:"));
@@ -99,8 +99,8 @@ TEST_F(InstallerFixture, FormHoldsItsControlsWhereTheyBelong)
     for (QWidget *at = w.diskmenu; order.size() < 8; at = at->nextInFocusChain())
         if (at->focusPolicy() & Qt::TabFocus)
             order.append(at);
-    EXPECT_EQ(order, (QList<QWidget *>{w.diskmenu, w.CheckBox1, w.CheckBox2, w.efimenu, w.efiinfo1, w.efiinfo,
-                                       w.thecommand, w.uname}));
+    EXPECT_EQ(order, (QList<QWidget *> {w.diskmenu, w.CheckBox1, w.CheckBox2, w.efimenu, w.efiinfo1, w.efiinfo,
+                         w.thecommand, w.uname}));
 
     EXPECT_EQ(w.tmPoller->interval(), 10);
     EXPECT_EQ(w.Timer1->interval(), 1000);
@@ -127,8 +127,7 @@ TEST_F(InstallerFixture, HelpTagsAreTheWindowsOwnTexts)
         {w.diskmenu, QStringLiteral("Muestra las particiones/unidades montadas.\nNo selecciones un dmg montado, un "
                                     "cdrom/dvdrom o una partición de windows.\n\nShow the current mounted units.\n"
                                     "Don´t select a dmg, a cdrom or a windows partition to install the DSDT in.")},
-        {w.BevelButton3,
-         QStringLiteral("Actualiza las particiones/unidades montadas.\n\nRefresh mounted partitions.")},
+        {w.BevelButton3, QStringLiteral("Actualiza las particiones/unidades montadas.\n\nRefresh mounted partitions.")},
         {w.CheckBox1, QStringLiteral("Marca \"/Extra\" si tu cargador de arranque lee esa carpeta y quieres "
                                      "instalar el DSDT dentro de ella.\n\nSelect \"/Extra if your bootloader reads "
                                      "that folder and you want to install your DSDT inside it.")},
@@ -146,7 +145,7 @@ TEST_F(InstallerFixture, HelpTagsAreTheWindowsOwnTexts)
     EXPECT_TRUE(w.CheckBox2->toolTip().contains(QStringLiteral("BootThink")));
     EXPECT_TRUE(w.CheckBox2->toolTip().contains(QStringLiteral("\"/Darwin")));
     for (QWidget *plain : {static_cast<QWidget *>(w.BevelButton6), static_cast<QWidget *>(w.StaticText2),
-                           static_cast<QWidget *>(w.GroupBox2), static_cast<QWidget *>(w.efiinfo)})
+             static_cast<QWidget *>(w.GroupBox2), static_cast<QWidget *>(w.efiinfo)})
         EXPECT_TRUE(plain->toolTip().isEmpty()) << plain->objectName().toStdString();
 }
 

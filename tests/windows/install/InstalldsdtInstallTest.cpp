@@ -39,8 +39,8 @@ TEST_F(InstallerFixture, VolumesAreListedAndTheBoxesFollowTheirFolders)
     QStringList rows;
     for (int i = 0; i < w.diskmenu->count(); ++i)
         rows.append(w.diskmenu->itemText(i));
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("Select..."), QStringLiteral(".hidden"), QStringLiteral("apple"), kBob,
-                                 kMyDisk, QStringLiteral("SELECT...")}));
+    EXPECT_EQ(rows, (QStringList {QStringLiteral("Select..."), QStringLiteral(".hidden"), QStringLiteral("apple"), kBob,
+                        kMyDisk, QStringLiteral("SELECT...")}));
     EXPECT_EQ(w.diskmenu->currentIndex(), 0);
 
     struct Case {
@@ -48,8 +48,8 @@ TEST_F(InstallerFixture, VolumesAreListedAndTheBoxesFollowTheirFolders)
         bool extra;
         bool darwin;
     };
-    for (const Case &c : {Case{kMyDisk, true, true}, Case{QStringLiteral("apple"), true, false},
-                          Case{kBob, false, false}, Case{QStringLiteral("SELECT..."), false, false}}) {
+    for (const Case &c : {Case {kMyDisk, true, true}, Case {QStringLiteral("apple"), true, false},
+             Case {kBob, false, false}, Case {QStringLiteral("SELECT..."), false, false}}) {
         SCOPED_TRACE(c.volume.toStdString());
         ASSERT_TRUE(choose(c.volume));
         EXPECT_EQ(w.CheckBox1->isEnabled(), c.extra);
@@ -73,7 +73,7 @@ TEST_F(InstallerFixture, InstallsIntoTheChosenFolder)
     struct Case {
         bool extra;
         bool darwin;
-        QString parts;  // as said
+        QString parts; // as said
         QString folder; // as on disk
     };
     const QList<Case> cases = {
@@ -98,7 +98,7 @@ TEST_F(InstallerFixture, InstallsIntoTheChosenFolder)
             ASSERT_TRUE(waitForSteps());
             ASSERT_GE(dialogs.shown.size(), 1);
             EXPECT_EQ(dialogs.shown[0].message.message,
-                      QStringLiteral("The dsdt.aml file is going to be installed under ") + name + c.parts);
+                QStringLiteral("The dsdt.aml file is going to be installed under ") + name + c.parts);
             EXPECT_EQ(dialogs.shown[0].message.explanation, QStringLiteral("Are you sure you want to continue?"));
             EXPECT_EQ(dialogs.shown[0].message.cancelCaption, QStringLiteral("Cancel"));
             const QString target = volume(name + c.folder + QStringLiteral("/dsdt.aml"));
@@ -106,7 +106,7 @@ TEST_F(InstallerFixture, InstallsIntoTheChosenFolder)
             // The check of the installed file may have run already while the copy ran.
             if (w.Timer1->isActive())
                 w.Timer1_Action();
-            EXPECT_EQ(dialogs.texts().mid(1), QStringList{QStringLiteral("DSDT installed!")});
+            EXPECT_EQ(dialogs.texts().mid(1), QStringList {QStringLiteral("DSDT installed!")});
             EXPECT_FALSE(w.Timer1->isActive());
             EXPECT_FALSE(w.tmPoller->isActive());
             QFile::remove(target);
@@ -132,15 +132,16 @@ TEST_F(InstallerFixture, EachInstallKeepsEveryEarlierTable)
         // The check of the installed file may have run already while the steps ran.
         if (w.Timer1->isActive())
             w.Timer1_Action();
-        ASSERT_EQ(dialogs.texts(), (QStringList{QStringLiteral("A previous dsdt.aml file has been found under My Disk/Extra"),
-                                                QStringLiteral("DSDT installed!")}));
+        ASSERT_EQ(dialogs.texts(),
+            (QStringList {QStringLiteral("A previous dsdt.aml file has been found under My Disk/Extra"),
+                QStringLiteral("DSDT installed!")}));
         EXPECT_EQ(dialogs.shown[0].message.explanation,
-                  QStringLiteral("It will be renamed to dsdtbackup.aml and the new one will be copied on it´s place"));
+            QStringLiteral("It will be renamed to dsdtbackup.aml and the new one will be copied on it´s place"));
         EXPECT_EQ(read(volume(kMyDisk + QStringLiteral("/Extra/dsdt.aml"))), table);
     }
     const QDir extra(volume(kMyDisk + QStringLiteral("/Extra")));
     EXPECT_EQ(extra.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-              (QStringList{"dsdt.aml", "dsdtbackup-1.aml", "dsdtbackup-2.aml", "dsdtbackup.aml"}));
+        (QStringList {"dsdt.aml", "dsdtbackup-1.aml", "dsdtbackup-2.aml", "dsdtbackup.aml"}));
     EXPECT_EQ(read(extra.filePath("dsdtbackup-1.aml")), QByteArray("original"));
     EXPECT_EQ(read(extra.filePath("dsdtbackup-2.aml")), QByteArray("first"));
     EXPECT_EQ(read(extra.filePath("dsdtbackup.aml")), QByteArray("second"));
@@ -161,8 +162,9 @@ TEST_F(InstallerFixture, TheHelperGetsAVerbAndWholePaths)
     ASSERT_TRUE(waitForSteps());
     const QString root = volume(odd);
     const QString program = PrivilegedSteps::helperProgram();
-    const QString source = QFileInfo(working(QStringLiteral("DSDTFiles"))).canonicalFilePath() + QStringLiteral("/dsdt.aml");
-    EXPECT_EQ(calls(), (QList<QStringList>{
+    const QString source
+        = QFileInfo(working(QStringLiteral("DSDTFiles"))).canonicalFilePath() + QStringLiteral("/dsdt.aml");
+    EXPECT_EQ(calls(), (QList<QStringList> {
                            {program, QStringLiteral("backup"), root, QStringLiteral("Extra")},
                            {program, QStringLiteral("remove"), root, QStringLiteral("Extra")},
                            {program, QStringLiteral("copy"), root, QStringLiteral("Extra"), source},
@@ -196,11 +198,13 @@ TEST_F(InstallerFixture, AnInstallationThatEndsEarlyLeavesTheVolumeAlone)
         {"no compiled file", true, {}, {}, true, 0, {}, {}},
         {"prompt dismissed at the backup", true, {}, {126}, false, 1, {}, {}},
         {"no agent at the backup", true, {}, {127}, false, 1,
-         QStringLiteral("Administrator rights could not be obtained."), QStringLiteral("helper output 1")},
+            QStringLiteral("Administrator rights could not be obtained."), QStringLiteral("helper output 1")},
         {"no agent at the copy", false, {}, {127}, false, 1,
-         QStringLiteral("Administrator rights could not be obtained."), QStringLiteral("helper output 1")},
-        {"removal fails", true, {}, {0, 1}, false, 2, program + QStringLiteral(" ended with status 1:\nhelper output 2"), {}},
-        {"copy fails", false, {}, {4}, false, 1, program + QStringLiteral(" ended with status 4:\nhelper output 1"), {}},
+            QStringLiteral("Administrator rights could not be obtained."), QStringLiteral("helper output 1")},
+        {"removal fails", true, {}, {0, 1}, false, 2,
+            program + QStringLiteral(" ended with status 1:\nhelper output 2"), {}},
+        {"copy fails", false, {}, {4}, false, 1, program + QStringLiteral(" ended with status 4:\nhelper output 1"),
+            {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,13 +227,13 @@ TEST_F(InstallerFixture, AnInstallationThatEndsEarlyLeavesTheVolumeAlone)
         ASSERT_TRUE(waitForSteps());
         EXPECT_EQ(calls().size(), c.steps);
         const QStringList said = dialogs.texts().mid(c.removeSource ? 0 : 1);
-        EXPECT_EQ(said, c.report.isEmpty() ? QStringList() : QStringList{c.report});
+        EXPECT_EQ(said, c.report.isEmpty() ? QStringList() : QStringList {c.report});
         if (!c.explanation.isEmpty()) {
             EXPECT_EQ(dialogs.shown.last().message.explanation, c.explanation);
             EXPECT_EQ(dialogs.shown.last().message.icon, MessageDialogSpec::Icon::Caution);
         }
         EXPECT_EQ(read(volume(kMyDisk + QStringLiteral("/dsdt.aml"))),
-                  c.previous ? QByteArray("old table") : QByteArray("<missing>"));
+            c.previous ? QByteArray("old table") : QByteArray("<missing>"));
         EXPECT_FALSE(w.Timer1->isActive());
         EXPECT_FALSE(w.tmPoller->isActive());
     }
@@ -241,7 +245,8 @@ TEST_F(InstallerFixture, AnInstallationThatEndsEarlyLeavesTheVolumeAlone)
     ASSERT_TRUE(choose(kMyDisk));
     w.BevelButton1->click();
     ASSERT_TRUE(waitForSteps());
-    ASSERT_EQ(dialogs.texts(), (QStringList{dialogs.texts().value(0), QStringLiteral("Administrator rights could not be obtained.")}));
+    ASSERT_EQ(dialogs.texts(),
+        (QStringList {dialogs.texts().value(0), QStringLiteral("Administrator rights could not be obtained.")}));
     EXPECT_EQ(dialogs.shown.last().message.explanation, helper + QStringLiteral(" is missing: install pkexec."));
     EXPECT_FALSE(w.Timer1->isActive());
 }
@@ -266,23 +271,23 @@ TEST_F(InstallerFixture, LinksAndForeignFoldersAreRefused)
     const QByteArray quotedOutside = "'" + QFile::encodeName(outside) + "'";
     const QList<Case> cases = {
         {"dsdt.aml links out",
-         [&] { QFile::link(outside + QStringLiteral("/precious.aml"), root + QStringLiteral("/dsdt.aml")); }, {}, false,
-         root + QStringLiteral("/dsdt.aml")},
+            [&] { QFile::link(outside + QStringLiteral("/precious.aml"), root + QStringLiteral("/dsdt.aml")); }, {},
+            false, root + QStringLiteral("/dsdt.aml")},
         {"Extra links out", [&] { QFile::link(outside, root + QStringLiteral("/Extra")); }, {}, true,
-         root + QStringLiteral("/Extra")},
+            root + QStringLiteral("/Extra")},
         {"dsdt.aml is a folder", [&] { QDir().mkpath(root + QStringLiteral("/dsdt.aml")); }, {}, false,
-         root + QStringLiteral("/dsdt.aml")},
+            root + QStringLiteral("/dsdt.aml")},
         {"dsdt.aml swapped for a link during the prompt",
-         [&] { write(root + QStringLiteral("/dsdt.aml"), "old table"); },
-         "rm " + quotedRoot + "/dsdt.aml && ln -s " + quotedOutside + "/precious.aml " + quotedRoot + "/dsdt.aml\n", false,
-         root + QStringLiteral("/dsdt.aml")},
+            [&] { write(root + QStringLiteral("/dsdt.aml"), "old table"); },
+            "rm " + quotedRoot + "/dsdt.aml && ln -s " + quotedOutside + "/precious.aml " + quotedRoot + "/dsdt.aml\n",
+            false, root + QStringLiteral("/dsdt.aml")},
         {"Extra swapped for a link during the prompt", [&] { QDir().mkpath(root + QStringLiteral("/Extra")); },
-         "mv " + quotedRoot + "/Extra " + quotedRoot + "/Extra.real && ln -s " + quotedOutside + " " + quotedRoot
-             + "/Extra\n",
-         true, root + QStringLiteral("/Extra")},
+            "mv " + quotedRoot + "/Extra " + quotedRoot + "/Extra.real && ln -s " + quotedOutside + " " + quotedRoot
+                + "/Extra\n",
+            true, root + QStringLiteral("/Extra")},
         {"the volume swapped for a link during the prompt", [] {},
-         "mv " + quotedRoot + " " + quotedRoot + ".real && ln -s " + quotedOutside + " " + quotedRoot + "\n", false,
-         root},
+            "mv " + quotedRoot + " " + quotedRoot + ".real && ln -s " + quotedOutside + " " + quotedRoot + "\n", false,
+            root},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -300,12 +305,15 @@ TEST_F(InstallerFixture, LinksAndForeignFoldersAreRefused)
         w.BevelButton1->click();
         ASSERT_TRUE(waitForSteps());
         ASSERT_EQ(dialogs.texts().size(), 2);
-        EXPECT_TRUE(dialogs.texts()[1].startsWith(PrivilegedSteps::helperProgram() + QStringLiteral(" ended with status 1:\nStopped: ") + c.named + QLatin1Char(' ')))
+        EXPECT_TRUE(dialogs.texts()[1].startsWith(PrivilegedSteps::helperProgram()
+                                                  + QStringLiteral(" ended with status 1:\nStopped: ") + c.named
+                                                  + QLatin1Char(' ')))
             << dialogs.texts()[1].toStdString();
         EXPECT_EQ(calls().size(), 1);
         EXPECT_FALSE(w.Timer1->isActive());
         EXPECT_EQ(read(outside + QStringLiteral("/precious.aml")), QByteArray("precious"));
-        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"precious.aml"});
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList {"precious.aml"});
     }
     QFile::remove(root);
 }
@@ -342,18 +350,18 @@ TEST_F(InstallerFixture, LinksNeitherOfferAFolderNorPassForATable)
     };
     const QList<Case> cases = {
         {"the compiled table links out",
-         [&] {
-             QFile::remove(files + QStringLiteral("/dsdt.aml"));
-             QFile::link(outside + QStringLiteral("/dsdt.aml"), files + QStringLiteral("/dsdt.aml"));
-         },
-         QStringLiteral("Can´t read the file ") + files + QStringLiteral("/dsdt.aml: Not a regular file")},
+            [&] {
+                QFile::remove(files + QStringLiteral("/dsdt.aml"));
+                QFile::link(outside + QStringLiteral("/dsdt.aml"), files + QStringLiteral("/dsdt.aml"));
+            },
+            QStringLiteral("Can´t read the file ") + files + QStringLiteral("/dsdt.aml: Not a regular file")},
         {"DSDTFiles links out",
-         [&] {
-             QDir(files).removeRecursively();
-             QFile::link(outside, files);
-         },
-         QStringLiteral("Can´t read the file ") + files + QStringLiteral("/dsdt.aml: ") + files
-             + QStringLiteral(" is a link, not a folder")},
+            [&] {
+                QDir(files).removeRecursively();
+                QFile::link(outside, files);
+            },
+            QStringLiteral("Can´t read the file ") + files + QStringLiteral("/dsdt.aml: ") + files
+                + QStringLiteral(" is a link, not a folder")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -365,11 +373,11 @@ TEST_F(InstallerFixture, LinksNeitherOfferAFolderNorPassForATable)
         ASSERT_TRUE(choose(kMyDisk));
         again.BevelButton1->click();
         ASSERT_TRUE(waitForSteps());
-        EXPECT_EQ(dialogs.texts(), QStringList{c.said});
+        EXPECT_EQ(dialogs.texts(), QStringList {c.said});
         EXPECT_TRUE(calls().isEmpty());
         EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/dsdt.aml")));
         EXPECT_EQ(read(outside + QStringLiteral("/dsdt.aml")), QByteArray("outside table"));
-        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList{"dsdt.aml"});
+        EXPECT_EQ(
+            QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList {"dsdt.aml"});
     }
 }

@@ -88,10 +88,12 @@ void InstallerFixture::useRecordingHelper(const QList<int> &statuses, bool runPr
                   "echo '--' >> \"$dir/calls\"\n"
                   "n=$(grep -c '^--$' \"$dir/calls\")\n"
                   "s=$(sed -n \"${n}p\" \"$dir/statuses\")\n"
-                  "if [ \"${s:-0}\" != 0 ] || [ " + QByteArray(runProgram ? "1" : "0") + " = 0 ]; then\n"
-                  "  echo \"helper output $n\"; exit ${s:-0}\n"
-                  "fi\n"
-                  + before + "exec \"$@\"\n");
+                  "if [ \"${s:-0}\" != 0 ] || [ "
+                      + QByteArray(runProgram ? "1" : "0")
+                      + " = 0 ]; then\n"
+                        "  echo \"helper output $n\"; exit ${s:-0}\n"
+                        "fi\n"
+                      + before + "exec \"$@\"\n");
     QFile::setPermissions(helper, QFile::permissions(helper) | QFile::ExeOwner);
 }
 

@@ -1,8 +1,8 @@
+#include "windows/panel/Floatingleft.h"
 #include "app/Menubar1.h"
 #include "platform/AuthorizationShell.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedDialogs.h"
-#include "windows/panel/Floatingleft.h"
 
 #include <QAction>
 #include <QDir>
@@ -70,8 +70,8 @@ TEST_F(MainPanel, EraseFilesEmptiesDSDTFilesButKeepsTheBackups)
     ASSERT_EQ(dialogs.shown.size(), 2);
     EXPECT_EQ(dialogs.shown[0].message.message, QStringLiteral("Confirm current DSDT files erase."));
     EXPECT_EQ(dialogs.shown[0].message.explanation,
-              QStringLiteral("All the files that you are currently working on will be erased,previously backed up "
-                             "files won't be erased. "));
+        QStringLiteral("All the files that you are currently working on will be erased,previously backed up "
+                       "files won't be erased. "));
     EXPECT_EQ(dialogs.shown[1].message.message, QStringLiteral("There are no files to erase.."));
     EXPECT_TRUE(dialogs.shown[1].message.cancelCaption.isEmpty());
     EXPECT_FALSE(panel.tmPoller->isActive());
@@ -89,6 +89,6 @@ TEST_F(MainPanel, EraseFilesEmptiesDSDTFilesButKeepsTheBackups)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.tmPoller->isActive(); }, 10000));
     EXPECT_TRUE(QDir(working(QStringLiteral("DSDTFiles"))).exists());
     EXPECT_EQ(QDir(working(QStringLiteral("DSDTFiles"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("DSLBackup")});
+        QStringList {QStringLiteral("DSLBackup")});
     EXPECT_TRUE(QFile::exists(working(QStringLiteral("DSDTFiles/DSLBackup/dsdt.dsl"))));
 }

@@ -60,7 +60,7 @@ TEST_F(PanelTest, ExtractDsdtWithoutATableReportsTheFailure)
     fixture.removeTables();
     Floatingleft panel;
     panel.alias1->click();
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Compile error, check output window for details.  1")});
+    EXPECT_EQ(dialogs.texts(), QStringList {QStringLiteral("Compile error, check output window for details.  1")});
     ASSERT_EQ(windowsOf("hacksfixes").size(), 1);
     EXPECT_EQ(windowsOf("hacksfixes").at(0)->windowTitle(), QStringLiteral("Error"));
     ASSERT_EQ(windowsOf("Window1").size(), 1);
@@ -83,14 +83,14 @@ TEST_F(PanelTest, ExtractTableOpensTheChosenTablesSource)
     writeFile(tables + QStringLiteral("/x.txt"), "text");
 
     Floatingleft panel;
-    open(panel);  // the machine's own DSDT.aml (copied at start-up) is the fixture
+    open(panel); // the machine's own DSDT.aml (copied at start-up) is the fixture
     ASSERT_EQ(panel.extractpopup->count(), 4);
     EXPECT_EQ(panel.extractpopup->itemText(1), QStringLiteral("-a b;touch PWNED.aml"));
     EXPECT_EQ(panel.extractpopup->itemText(2), QStringLiteral("DSDT.aml"));
     EXPECT_EQ(panel.extractpopup->itemText(3), QStringLiteral("junk.aml"));
 
     panel.alias->click();
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Select a table first.")});
+    EXPECT_EQ(dialogs.texts(), QStringList {QStringLiteral("Select a table first.")});
     EXPECT_TRUE(windowsOf("Window1").isEmpty());
 
     panel.extractpopup->setCurrentIndex(2);
@@ -118,7 +118,7 @@ TEST_F(PanelTest, ExtractTableOpensTheChosenTablesSource)
     panel.extractpopup->setCurrentIndex(3);
     panel.alias->click();
     EXPECT_EQ(windowsOf("Window1").size(), 2);
-    EXPECT_EQ(entries(w(QStringLiteral("DraggedTEMP"))), QStringList{"junk.aml"});
+    EXPECT_EQ(entries(w(QStringLiteral("DraggedTEMP"))), QStringList {"junk.aml"});
     EXPECT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(entries(tables).size(), 4);
 }
@@ -145,7 +145,7 @@ TEST_F(PanelTest, ExtractTableNeverFollowsALinkNorWaitsOnAFifo)
 
     panel.extractpopup->setCurrentIndex(2);
     panel.alias->click();
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can´t read the file ") + fifo.path()});
+    EXPECT_EQ(dialogs.texts(), QStringList {QStringLiteral("Can´t read the file ") + fifo.path()});
     EXPECT_EQ(windowsOf("Window1").size(), 1);
     EXPECT_FALSE(fifo.wasStuck());
 }

@@ -15,7 +15,7 @@ namespace {
 struct ControlRow {
     const char *name;
     QRect geometry;
-    const char *caption;  // nullptr: none to check
+    const char *caption; // nullptr: none to check
     QString helpTag;
 };
 
@@ -47,25 +47,29 @@ TEST_F(PanelTest, FormHoldsItsControlsWithTheirPlacesCaptionsAndHelpTags)
         {"RoundRectangle1", {323, 250, 159, 85}, nullptr, {}},
         {"BevelButton4", {60, 301, 60, 22}, "Refresh", {}},
         {"PopupMenu5", {26, 271, 129, 20}, "Select...",
-         QStringLiteral("You will be able to load your own \"custom\" code under this popup menu once you have added it "
-                        "on the main editor window. \nIt\u00B4s main use is as \"~/.local/share/Lumerant\" to store extra code inside the application, so it will be safe into it.")},
+            QStringLiteral(
+                "You will be able to load your own \"custom\" code under this popup menu once you have added it "
+                "on the main editor window. \nIt\u00B4s main use is as \"~/.local/share/Lumerant\" to store extra code "
+                "inside the application, so it will be safe into it.")},
         {"StaticText5", {26, 250, 129, 20}, "Custom code", {}},
         {"BevelButton3", {60, 208, 60, 22}, "Get",
-         QStringLiteral("This button opens \"IOregistry explorer\" wich will help you to find your devices in DSDT and "
-                        "other useful information.")},
+            QStringLiteral(
+                "This button opens \"IOregistry explorer\" wich will help you to find your devices in DSDT and "
+                "other useful information.")},
         {"StaticText1", {26, 183, 129, 20}, "Registry info", {}},
         {"PopupMenu2", {26, 154, 129, 20}, "Select...",
-         QStringLiteral("Here you will find some DSDT hacks, follow the supplied instructions on every code.")},
+            QStringLiteral("Here you will find some DSDT hacks, follow the supplied instructions on every code.")},
         {"StaticText2", {26, 131, 129, 20}, "DSDT hacks", {}},
         {"PopupMenu3", {26, 104, 129, 20}, "Select...",
-         QStringLiteral("Here you will be able to find the most common fixes to compile errors on DSDT (if the errors "
-                        "are not caused by a wrong user input).")},
+            QStringLiteral(
+                "Here you will be able to find the most common fixes to compile errors on DSDT (if the errors "
+                "are not caused by a wrong user input).")},
         {"StaticText3", {26, 81, 129, 20}, "DSDT fixes", {}},
         {"extractpopup", {37, 340, 108, 20}, "Select...", {}},
         {"alias1", {37, 395, 108, 22}, "Extract DSDT", kExtractTag},
     };
 
-    Floatingleft panel;  // not shown: the lists are as the form made them
+    Floatingleft panel; // not shown: the lists are as the form made them
     QWidget *client = panel.centralWidget();
     QStringList order;
     for (QObject *child : client->children())
@@ -129,8 +133,8 @@ TEST_F(PanelTest, TabVisitsTheFocusTakingControlsInOrder)
                || !(at->focusPolicy() & Qt::TabFocus))
             at = at->nextInFocusChain();
     }
-    EXPECT_EQ(visited, (QList<QWidget *>{panel.alias, panel.PopupMenu5, panel.PopupMenu2, panel.PopupMenu3,
-                                         panel.extractpopup, panel.alias1, panel.alias}));
+    EXPECT_EQ(visited, (QList<QWidget *> {panel.alias, panel.PopupMenu5, panel.PopupMenu2, panel.PopupMenu3,
+                           panel.extractpopup, panel.alias1, panel.alias}));
 }
 
 // Left edge = screen width x 0.02 - panel width x 0.05, truncated; top 50.

@@ -37,15 +37,15 @@ TEST_F(PanelTest, OpenListsFixesHacksAndTablesAndRefreshListsCustomCode)
 
     Floatingleft panel;
     open(panel);
-    EXPECT_EQ(rows(panel.PopupMenu3), (QStringList{"Select...", ".h.dsl", "Fix.DSL"}));
-    EXPECT_EQ(rows(panel.PopupMenu2), (QStringList{"Select...", "HPET.dsl"}));
-    EXPECT_EQ(rows(panel.extractpopup), QStringList{"Select..."});
-    EXPECT_EQ(rows(panel.PopupMenu5), QStringList{"Select..."});
+    EXPECT_EQ(rows(panel.PopupMenu3), (QStringList {"Select...", ".h.dsl", "Fix.DSL"}));
+    EXPECT_EQ(rows(panel.PopupMenu2), (QStringList {"Select...", "HPET.dsl"}));
+    EXPECT_EQ(rows(panel.extractpopup), QStringList {"Select..."});
+    EXPECT_EQ(rows(panel.PopupMenu5), QStringList {"Select..."});
     for (QComboBox *list : {panel.PopupMenu3, panel.PopupMenu2, panel.extractpopup})
         EXPECT_EQ(list->currentIndex(), 0);
 
     panel.BevelButton4->click();
-    EXPECT_EQ(rows(panel.PopupMenu5), (QStringList{"Select...", "Battery.dsl"}));
+    EXPECT_EQ(rows(panel.PopupMenu5), (QStringList {"Select...", "Battery.dsl"}));
     EXPECT_EQ(panel.PopupMenu5->currentIndex(), 0);
     EXPECT_TRUE(windowsOf("hacksfixes").isEmpty());
 }
@@ -67,7 +67,7 @@ TEST_F(PanelTest, ChoosingAFileOpensItsViewer)
     EXPECT_EQ(fix->windowTitle(), QStringLiteral("Fix.DSL "));
     EXPECT_EQ(viewerText(fix), QStringLiteral("// one\n// two\n// three"));
     EXPECT_EQ(panel.PopupMenu3->currentIndex(), 0);
-    panel.PopupMenu3->setCurrentIndex(1);  // the same fix again: a second viewer
+    panel.PopupMenu3->setCurrentIndex(1); // the same fix again: a second viewer
     EXPECT_EQ(windowsOf("hacksfixes").size(), 2);
 
     panel.PopupMenu5->setCurrentIndex(1);
@@ -92,7 +92,7 @@ TEST_F(PanelTest, FileGoneSinceListingGetsTheMessageAndNoViewer)
     open(panel);
     QFile::remove(fix);
     panel.PopupMenu3->setCurrentIndex(1);
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can\u00B4t read the file ") + fix});
+    EXPECT_EQ(dialogs.texts(), QStringList {QStringLiteral("Can\u00B4t read the file ") + fix});
     EXPECT_TRUE(windowsOf("hacksfixes").isEmpty());
     EXPECT_EQ(panel.PopupMenu3->currentIndex(), 0);
 }
@@ -109,7 +109,7 @@ TEST_F(PanelTest, CompareShowsTheOneCompareWindow)
     panel.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
     panel.BevelButton1->click();
-    EXPECT_EQ(windowsOf("Compare"), QList<QWidget *>{compare});
+    EXPECT_EQ(windowsOf("Compare"), QList<QWidget *> {compare});
     EXPECT_TRUE(compare->isVisible());
     EXPECT_TRUE(QTest::qWaitForWindowActive(compare));
 
@@ -126,13 +126,13 @@ TEST_F(PanelTest, GetRevealsTheAcpiDeviceFolderOrSaysItIsMissing)
     AcpiDeviceFolder::setPath(devices.path());
     Floatingleft panel;
     panel.BevelButton3->click();
-    EXPECT_EQ(desktop.revealed, QStringList{devices.path()});
+    EXPECT_EQ(desktop.revealed, QStringList {devices.path()});
 
     const QString missing = devices.filePath(QStringLiteral("none"));
     AcpiDeviceFolder::setPath(missing);
     panel.BevelButton3->click();
     EXPECT_EQ(desktop.revealed.size(), 1);
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Can\u00B4t find ") + missing});
+    EXPECT_EQ(dialogs.texts(), QStringList {QStringLiteral("Can\u00B4t find ") + missing});
 }
 
 // At start-up the panel is shown before the application's Open event copies
@@ -140,12 +140,12 @@ TEST_F(PanelTest, GetRevealsTheAcpiDeviceFolderOrSaysItIsMissing)
 TEST_F(PanelTest, TablesCopiedByTheApplicationsOpenAreListed)
 {
     ASSERT_TRUE(QDir(w(QStringLiteral("Acpitables"))).removeRecursively());
-    Orvane starting;  // the application of a new run, not yet opened
+    Orvane starting; // the application of a new run, not yet opened
     Floatingleft panel;
     panel.show();
     EXPECT_TRUE(panel.user.isEmpty());
-    EXPECT_EQ(rows(panel.extractpopup), QStringList{"Select..."});
+    EXPECT_EQ(rows(panel.extractpopup), QStringList {"Select..."});
     starting.Event_Open();
     EXPECT_FALSE(panel.user.isEmpty());
-    EXPECT_EQ(rows(panel.extractpopup), (QStringList{"Select...", "DSDT.aml"}));
+    EXPECT_EQ(rows(panel.extractpopup), (QStringList {"Select...", "DSDT.aml"}));
 }

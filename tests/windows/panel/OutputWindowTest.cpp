@@ -88,7 +88,7 @@ TEST_F(OutputWindow, ContextMenuOffersTheBarsEditItems)
     QStringList names;
     for (QAction *a : menu.actions())
         names << a->objectName();
-    EXPECT_EQ(names, (QStringList{"EditCopy", "EditPaste", "EditCut", "EditSelectAll"}));
+    EXPECT_EQ(names, (QStringList {"EditCopy", "EditPaste", "EditCut", "EditSelectAll"}));
     EXPECT_EQ(menu.actions().first(), Menubar1::instance()->item(QStringLiteral("EditCopy")));
 
     window.activateWindow();

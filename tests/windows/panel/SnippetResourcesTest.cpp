@@ -26,7 +26,7 @@ const QByteArray kHostHead = "DefinitionBlock (\"\", \"DSDT\", 2, \"LUMRNT\", \"
 // and compiles once pasted into a DSDT with the usual devices.
 TEST(SnippetResources, FixesAndHacksCompileInAHostDsdt)
 {
-    orvane::test::IsolatedHome home;  // the built bundle's resources
+    orvane::test::IsolatedHome home; // the built bundle's resources
     for (const QString &folder : {QStringLiteral("Dsdt_fixes"), QStringLiteral("Dsdt_hacks")}) {
         const QString path = WorkingFolder::resource(folder);
         const QStringList names = FolderListing::names(path, QStringLiteral(".dsl"));
@@ -40,8 +40,8 @@ TEST(SnippetResources, FixesAndHacksCompileInAHostDsdt)
             EXPECT_GE(snippet.count("\n//"), 5) << "instructions";
 
             QTemporaryDir dir;
-            const QString compiled = orvane::test::compileAsl(dir.path(), QStringLiteral("host"),
-                                                              kHostHead + snippet + "\n}\n");
+            const QString compiled
+                = orvane::test::compileAsl(dir.path(), QStringLiteral("host"), kHostHead + snippet + "\n}\n");
             EXPECT_FALSE(compiled.isEmpty())
                 << orvane::test::runIasl({QStringLiteral("host.dsl")}, dir.path()).output.toStdString();
         }
