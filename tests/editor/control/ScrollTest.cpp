@@ -185,7 +185,7 @@ TEST(Scrolling, ALongLongestLineIsMeasuredOverTurnsToItsWholeWidth)
     field.onMaxLineLengthChanged = [&](float w) { widths.push_back(w); };
     field.setText(QStringLiteral("short\n") + longLine);
     ASSERT_EQ(widths.size(), 1u) << "the estimate, before any turn";
-    QTest::qWaitFor([&] { return widths.size() > 1; }, 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return widths.size() > 1; }, 60000)) << "the measure, after turns";
     ASSERT_EQ(widths.size(), 2u);
     TextLine alone(6, int(longLine.size()), 0, 4);
     EXPECT_EQ(widths.back(), alone.TextWidth(*field.TextStorage(), field.tmpPicture(), false, -1));

@@ -105,7 +105,8 @@ TEST_F(X11Session, DeadKeysOfAGermanLayoutComposeInTheEditor)
         QStringList {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + keys)
                     .has_value());
     const auto typed = [&](const QString &text) {
-        QTest::qWaitFor([&] { return editor.Text() == text; }, 10000);
+        // A wait that runs out shows in the caller's comparison of the text.
+        static_cast<void>(QTest::qWaitFor([&] { return editor.Text() == text; }, 10000));
         return editor.Text();
     };
     EXPECT_EQ(typed(QStringLiteral("Name (A, \u00E9\u00F4^\")")).toStdString(), "Name (A, \u00E9\u00F4^\")");

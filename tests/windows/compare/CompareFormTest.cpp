@@ -308,9 +308,10 @@ TEST_F(CompareForm, TabNeverLandsOutsideTheWindow)
     QWidget *client = window->centralWidget();
     for (QWidget *w : client->findChildren<QWidget *>()) {
         const bool stop = (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !qobject_cast<CodeEditField *>(w);
-        if (stop && w->isVisible())
+        if (stop && w->isVisible()) {
             EXPECT_EQ(orvane::test::liesInside(client, w), round.contains(w->objectName()))
                 << w->objectName().toStdString();
+        }
     }
     // Tab in an editor is typing.
     window->code1->setText(QString());

@@ -285,9 +285,10 @@ TEST(Window1Form, TabNeverLandsOutsideTheWindow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return client->width() == 1037; }));
     for (QWidget *w : client->findChildren<QWidget *>()) {
         const bool stop = (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !qobject_cast<CodeEditField *>(w);
-        if (stop && w->isVisible())
+        if (stop && w->isVisible()) {
             EXPECT_EQ(orvane::test::liesInside(client, w), cases[0].round.contains(w->objectName()))
                 << w->objectName().toStdString();
+        }
     }
     EXPECT_FALSE(cases[0].round.contains(QStringLiteral("code")));
 }
