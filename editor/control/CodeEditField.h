@@ -8,31 +8,35 @@
 // 1-based line number.
 //
 // The implementation is split by concern:
-//   CodeEditField.cpp                construction, companions, events, properties
-//   CodeEditFieldText.cpp            Text, selection and line access
+//   CodeEditField.cpp                construction, companions, properties
+//   CodeEditFieldText.cpp            Text, selection and line access, statistics
 //   CodeEditFieldMessages.cpp        message reception
 //   CodeEditFieldHighlighterLink.cpp the highlighter as the control drives it
 //   CodeEditFieldSymbols.cpp         document symbols
 //   CodeEditFieldBookmarks.cpp       bookmarks and saving
-// Drawing:
-//   CodeEditFieldPaint.cpp           the paint pass, text rows
+// Drawing: the control works out what a pass paints and with which view
+// state; the row classes draw it and need no widget:
+//   CodeEditFieldPaint.cpp           the paint pass, the back buffer, the text
+//                                    rows' view state (TextRowRenderer draws a row)
+//   CodeEditFieldGutter.cpp          the gutter picture, its cells' view state
+//                                    (GutterRenderer draws a cell)
 //   CodeEditFieldRowReuse.cpp        the control's side of rows kept across passes
-//                                    (RowPainter.h keeps them)
-//   CodeEditFieldGutter.cpp          gutter cells
-//   CodeEditFieldOverlays.cpp        caret, bracket flash, right margin
-//   CodeEditFieldGeometry.cpp        points to offsets and back, measuring
-//   CodeEditFieldScroll.cpp          scroll position and scroll bars
+//                                    (RowPainter keeps them)
+//   CodeEditFieldOverlays.cpp        caret, bracket flash, right margin, block hover
+//   CodeEditFieldGeometry.cpp        points to offsets and back, measuring, the
+//                                    width indexes of long lines
+//   CodeEditFieldScroll.cpp          scroll position, scroll bars, the longest line
 //   CodeEditFieldLineMarks.cpp       line icons, changed lines, coloured ranges
 //   CodeEditFieldFolding.cpp         folding
 //   CodeEditFieldBrackets.cpp        bracket matching
-//   CodeEditFieldHover.cpp           the block hover overlay
+//   CodeEditFieldHover.cpp           the block the hover overlay leaves clear
 //   CodeEditFieldDragPicture.cpp     the picture a text drag shows
 //   CodeEditFieldPictures.cpp        shared pictures
-//   CodeEditFieldPrint.cpp           the printer factory
+//   CodeEditFieldPrint.cpp           the printer factory (CodeEditFieldPrinter prints)
 // Editing and input:
 //   CodeEditFieldEdit.cpp            Replace and Remove, the line table's edits
-//   CodeEditFieldKeys.cpp            key dispatch
-//   CodeEditFieldCaret.cpp           arrow keys, Backspace and Delete
+//   CodeEditFieldKeys.cpp            key dispatch, undo grouping by time
+//   CodeEditFieldCaret.cpp           arrow keys, Page Up and Down, Backspace and Delete
 //   CodeEditFieldSelection.cpp       the selection and the caret
 //   CodeEditFieldWords.cpp           word navigation
 //   CodeEditFieldIndent.cpp          automatic indentation
@@ -40,8 +44,9 @@
 //   CodeEditFieldPlaceholders.cpp    placeholder navigation
 //   CodeEditFieldFind.cpp            find
 //   CodeEditFieldUndo.cpp            undo and redo
-//   CodeEditFieldClipboard.cpp       clipboard, Edit menu, contextual menu
-//   CodeEditFieldMouse.cpp           mouse
+//   CodeEditFieldClipboard.cpp       clipboard, Edit menu, contextual menu, the
+//                                    PRIMARY selection
+//   CodeEditFieldMouse.cpp           mouse and wheel
 //   CodeEditFieldDragDrop.cpp        text drag and drop
 //   CodeEditFieldInputMethod.cpp     input methods
 //   CodeEditFieldFocus.cpp           open, close and focus
@@ -52,14 +57,15 @@
 #include <QImage>
 #include <QPointer>
 #include <QSet>
-#include <QStaticText>
 #include <QString>
 #include <QStringConverter>
 #include <QVariantMap>
 #include <QWidget>
 
+#include "editor/control/GutterRenderer.h"
 #include "editor/control/KeyTable.h"
 #include "editor/control/RowPainter.h"
+#include "editor/control/TextRowRenderer.h"
 #include "editor/control/WordScanner.h"
 #include "editor/syntax/HighlightHost.h"
 #include "editor/text/HighlightDefinitionInterface.h"
@@ -402,7 +408,7 @@ private:
 
     // =====================================================================
     // Drawing, geometry, scrolling, folding
-    // (members declared here are defined in CodeEditFieldPaint*.cpp and the
+    // (members declared here are defined in CodeEditFieldPaint.cpp and the
     // files named after their concern: RowReuse, Gutter, Overlays, Geometry,
     // Scroll, LineMarks, Folding, Brackets, Hover, DragPicture, Pictures, Print)
     // =====================================================================
@@ -494,7 +500,6 @@ protected:
     bool fullRefresh = false;
     // Paint passes so far: tells whether a request has painted already.
     unsigned paintPasses = 0;
-    int lastDrawnTopLine = 0;
     // CaretLine at the last pass; -1 before the first.
     int lastDrawnCaretLine = -1;
     std::shared_ptr<CharSelection> previouslyDrawnSelection;
@@ -506,43 +511,22 @@ protected:
     std::shared_ptr<CharSelection> MatchingBlockHighlight;
 
 private:
-    struct RowGeometry {
-        double y = 0; // bottom reference of the row
-        int rowTop = 0;
-        int rowHeight = 0; // TextHeight
-        int fontHeight = 0; // TextHeight - 1
-        double ascent = 0;
-        double x0 = 0; // x of the first character of every line
-    };
-    // What every gutter cell of one pass draws with, worked out once per pass.
-    struct GutterStyle {
-        int width = 0; // LineNumOffset
-        int foldColumn = 0; // FoldingOffset
-        QColor background, caretBackground, foldBackground;
-        QFont font[2]; // plain, bold (the caret line)
-        double ascent[2] = {0, 0};
-        double digitAdvance[2][10] = {};
-        QStaticText digits[2][10];
-        bool cleared = false; // this pass filled the whole picture's background
-    };
     // What the back buffer's rows hold between passes, and which of them a
     // pass paints, moves or leaves (see RowPainter).
     RowPainter rowPainter;
     RowPainter::GutterView gutterView();
-    // Fills pixel rows [top, top + height) of the gutter picture as an empty gutter.
-    void clearGutterArea(QPainter &gg, int top, int height);
+    // Draw the text rows and the gutter cells of a pass, from the view state
+    // the pass hands them (textRowView, gutterCellView).
+    TextRowRenderer textRows;
+    GutterRenderer gutterCells;
+    TextRowRenderer::View textRowView(const std::shared_ptr<CharSelection> &selection);
+    GutterRenderer::View gutterCellView();
     // Follows an edit of the line table: old lines [first, oldEnd) were replaced,
     // later ones moved by delta.
     void renumberDrawnRows(int first, int oldEnd, int delta);
     // Whether a row's pixels depend on its line index, not only on its line:
     // then a row that changed its index is painted again rather than moved.
     bool rowsFollowLineIndexes();
-    // Where a pass paints its rows: the back buffer, or the target itself.
-    struct RowTarget {
-        bool direct = false;
-        int width = 0;
-        int height = 0;
-    };
     bool paintsLikeBackBuffer(const QPainter &g) const;
     // Paints the rows that changed into the back buffer, or with a target
     // (the window's painter and the region it repaints) straight onto it when
@@ -562,15 +546,9 @@ private:
     QRect highlightedBlockRect();
     QRectF highlightedBlockEllipse();
     QRect rightMarginRect();
-    GutterStyle gutterStyle;
+    // The gutter picture at the control's height and the gutter's width, its
+    // cells' view state taken for this pass.
     QImage &prepareGutter();
-    void paintGutterCell(QPainter &gg, int line, TextLine *textLine, const RowGeometry &row);
-    // The fold column of a cell: its background, the dirty mark and the fold
-    // marker, what a cell whose line number stays needs after an edit moved
-    // the markers past it.
-    void paintGutterFold(QPainter &gg, TextLine *textLine, const RowGeometry &row);
-    void paintTextRow(QPainter &bg, const RowTarget &target, int line, TextLine *textLine, const RowGeometry &row,
-        const std::shared_ptr<CharSelection> &sel);
     void paintRightMargin(QPainter &g);
     void paintBlockHover(QPainter &g);
     int maxTopRow();

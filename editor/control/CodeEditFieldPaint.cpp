@@ -19,9 +19,7 @@
 // XYAtCharPos assumes.
 #include "CodeEditField.h"
 
-#include "editor/control/EditFieldGlobals.h"
 #include "editor/text/CharSelection.h"
-#include "editor/text/CharSelectionManager.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/ModifiedLineRange.h"
 #include "editor/text/TextLine.h"
@@ -32,7 +30,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -233,6 +230,7 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
 
     const QFont font = textQFont();
     const QFontMetricsF metrics(font);
+    textRows.beginPass(textRowView(sel));
     RowGeometry row;
     row.rowHeight = TextHeight();
     row.fontHeight = row.rowHeight - 1;
@@ -277,7 +275,7 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
     if (staleCells) {
         QPainter gg(&Gutter);
         const int top = rowsOnScreen * row.rowHeight;
-        clearGutterArea(gg, top, Gutter.height() - top);
+        gutterCells.clearArea(gg, top, Gutter.height() - top);
     }
 
     // Rows go straight onto the target only when this pass and the one before
@@ -290,7 +288,7 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
     const bool direct = g && rowPainter.everyRowAgain(everyRow) && paintsLikeBackBuffer(*g)
                         && (QRegion(0, 0, width(), height()) - region).isEmpty();
     rowPainter.takeTarget(direct, everyRow, repaintText);
-    RowTarget target;
+    TextRowRenderer::Target target;
     target.direct = direct;
     target.width = direct ? width() : mBackBuffer.width();
     target.height = direct ? height() : mBackBuffer.height();
@@ -317,16 +315,16 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
         if (gg && repaintGutter[slot]) {
             const RowPainter::GutterKey key = RowPainter::gutterKeyFor(e, *line, cells);
             // Rows moved under line numbers that stay: only the fold column changes.
-            const RowPainter::GutterKey *was = gutterStyle.cleared ? nullptr : rowPainter.gutterBefore(slot);
+            const RowPainter::GutterKey *was = gutterCells.cleared() ? nullptr : rowPainter.gutterBefore(slot);
             if (was && EnableLineFoldings() && was->line == key.line && was->icon == key.icon
                 && was->caretLine == key.caretLine && was->bookmark == key.bookmark)
-                paintGutterFold(*gg, line, row);
+                gutterCells.paintFold(*gg, *line, row);
             else
-                paintGutterCell(*gg, e, line, row);
+                gutterCells.paintCell(*gg, e, *line, row);
             rowPainter.gutterPainted(slot, key);
         }
         if (repaintText[slot]) {
-            paintTextRow(bg, target, e, line, row, sel);
+            textRows.paint(bg, target, e, line, row);
             rowPainter.textPainted(slot, e);
         }
     }
@@ -382,105 +380,30 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
     return false;
 }
 
-void CodeEditField::paintTextRow(QPainter &bg, const RowTarget &target, int e, TextLine *line, const RowGeometry &row,
-    const std::shared_ptr<CharSelection> &sel)
+TextRowRenderer::View CodeEditField::textRowView(const std::shared_ptr<CharSelection> &selection)
 {
-    const int bufferWidth = target.width;
-    const int gutter = LineNumOffset();
-
-    QColor colour = BackColor();
-    if (!raise(onUseBackgroundColorForLine, e, colour))
-        colour = BackColor();
-    const bool baseFill = colour == BackColor();
-    const size_t slot = size_t(row.rowTop / row.rowHeight);
-    // The row above may have drawn a few pixels down into this one. A target
-    // painted directly was cleared whole by this pass.
-    const int inkRight = rowPainter.clearUpTo(slot, baseFill, target.direct, gutter, bufferWidth);
-    if (inkRight > gutter)
-        bg.fillRect(QRect(gutter, row.rowTop, inkRight - gutter, row.rowHeight), colour);
-    // Whether anything but the line's own text may end up right of its width.
-    bool wide
-        = !baseFill || Border() || DisplayInvisibleCharacters() || onPaintBelowLine || onPaintAboveLine || line->folded;
-
-    // Later ranges cover earlier ones: syntax backgrounds and highlighted
-    // ranges, then the selection, then the one-pass bracket range.
-    std::vector<std::shared_ptr<CharSelection>> ranges = HighlightedRanges()->SelectionsForLine(e);
-    line->AppendHighlightedWords(ranges, e);
-    ranges.push_back(sel);
-    if (MatchingBlockHighlight)
-        ranges.push_back(MatchingBlockHighlight);
-
-    bg.setPen(Qt::NoPen);
-    for (const auto &r : ranges) {
-        if (!r->IsLineIndexInRange(e))
-            continue;
-        wide = true;
-        const QColor fill
-            = hasFocus || !r->LosesFocus ? QColor(r->SelectionColor) : EditFieldGlobals::DarkerColor(BackColor(), 30);
-        bg.setBrush(fill);
-        const int s = r->StartLine;
-        const int t = r->EndLine;
-        int x1 = 0;
-        int x2 = 0;
-        int unusedY = 0;
-        if (s < e && e < t) {
-            bg.fillRect(QRect(gutter, row.rowTop, bufferWidth, row.rowHeight), fill);
-        } else if (e == s && s != t) {
-            XYAtCharPos(e, r->offset(), x1, unusedY);
-            if (r->Rounded)
-                bg.drawRoundedRect(QRectF(x1, row.rowTop, bufferWidth - x1 + 10, row.rowHeight), 4, 4);
-            else
-                bg.fillRect(QRect(x1, row.rowTop, bufferWidth - x1, row.rowHeight), fill);
-        } else if (e == t && s != t) {
-            XYAtCharPos(e, r->offset() + r->length(), x2, unusedY);
-            if (r->Rounded)
-                bg.drawRoundedRect(QRectF(gutter - 10, row.rowTop, x2 - gutter + 10, row.rowHeight), 4, 4);
-            else
-                bg.fillRect(QRect(gutter, row.rowTop, x2 - gutter, row.rowHeight), fill);
-        } else {
-            XYAtCharPos(e, r->offset(), x1, unusedY);
-            XYAtCharPos(e, r->offset() + r->length(), x2, unusedY);
-            if (r->Rounded)
-                bg.drawRoundedRect(QRectF(x1, row.rowTop, x2 - x1, row.rowHeight), 4, 4);
-            else
-                bg.fillRect(QRect(x1, row.rowTop, x2 - x1, row.rowHeight), fill);
-        }
-    }
-    bg.setBrush(Qt::NoBrush);
-
-    const int hookWidth = bufferWidth - gutter - 1;
-    raise(onPaintBelowLine, e, bg, gutter, row.rowTop, hookWidth, row.rowHeight);
-
-    const double baseline = row.y - (row.fontHeight - row.ascent);
-    line->Paint(*TextStorage(), bg, row.x0, baseline, TextColor().rgb() & 0xFFFFFF, DisplayInvisibleCharacters(),
-        SelStart(), SelLength(), true, widthIndexFor(std::to_address(line), false));
-    raise(onPaintAboveLine, e, bg, gutter, row.rowTop, hookWidth, row.rowHeight);
-
-    // A folded block shows its closing line after the trail picture, in italics.
-    if (line->folded) {
-        auto endLine = lines()->getLine(lines()->nextBlockEndLine(e, false));
-        if (endLine) {
-            const double w = line->TotalWidth();
-            const double x = row.x0 + w + EditFieldGlobals::BlockFoldedTrailImage().width() + 6;
-            endLine->italic = true;
-            endLine->Paint(
-                *TextStorage(), bg, x, baseline, TextColor().rgb() & 0xFFFFFF, false, SelStart(), SelLength(), false);
-            endLine->italic = false;
-        }
-    }
-
-    if (SelLength() == 0 && CaretLine() == e && !trailingSuggestion.isEmpty()) {
-        bg.setPen(QColor(0xAA, 0xAA, 0xAA));
-        bg.drawText(QPointF(AutocompleteSuggestionInsertionX, baseline), trailingSuggestion);
-        wide = true;
-    }
-
-    // Glyphs may reach past the laid-out width (italic overhang): a row height
-    // of slack. The extents are the buffer's: a direct pass leaves them be.
-    if (target.direct)
-        return;
-    rowPainter.setInk(slot,
-        wide ? bufferWidth
-             : std::clamp(int(std::ceil(row.x0 + line->TotalWidth())) + row.rowHeight, gutter, bufferWidth),
-        bufferWidth);
+    TextRowRenderer::View view;
+    view.storage = TextStorage();
+    view.lines = lines();
+    view.highlightedRanges = HighlightedRanges();
+    view.rows = &rowPainter;
+    view.selection = selection;
+    view.selStart = SelStart();
+    view.selLength = SelLength();
+    view.bracketFlash = MatchingBlockHighlight;
+    view.caretLine = CaretLine();
+    view.background = BackColor();
+    view.textColour = TextColor().rgb() & 0xFFFFFF;
+    view.gutter = LineNumOffset();
+    view.border = Border();
+    view.invisibles = DisplayInvisibleCharacters();
+    view.focused = hasFocus;
+    view.trailingSuggestion = &trailingSuggestion;
+    view.suggestionX = AutocompleteSuggestionInsertionX;
+    view.lineBackground = &onUseBackgroundColorForLine;
+    view.belowLine = &onPaintBelowLine;
+    view.aboveLine = &onPaintAboveLine;
+    view.xOfOffset = [this](TextLine *line, int offset) { return XposForOffset(line, offset); };
+    view.widthIndex = [this](const TextLine *line) { return widthIndexFor(line, false); };
+    return view;
 }

@@ -7,8 +7,6 @@
 #include "editor/text/CharSelectionManager.h"
 #include "editor/text/LineManager.h"
 
-#include <QPainter>
-
 #include <algorithm>
 
 RowPainter::GutterView CodeEditField::gutterView()
@@ -50,14 +48,4 @@ void CodeEditField::renumberDrawnRows(int first, int oldEnd, int delta)
         s.StartLine = follow(s.StartLine);
         s.EndLine = end < first ? end : end < oldEnd ? std::max(first, oldEnd + delta - 1) : end + delta;
     }
-}
-
-void CodeEditField::clearGutterArea(QPainter &gg, int top, int height)
-{
-    const GutterStyle &style = gutterStyle;
-    const int f = style.foldColumn;
-    gg.fillRect(QRect(style.width - f, top, f, height), style.foldBackground);
-    gg.fillRect(QRect(0, top, Gutter.width() - f, height), style.background);
-    gg.setPen(GutterSeparationLineColor());
-    gg.drawLine(style.width - 1, top, style.width - 1, top + height);
 }

@@ -15,8 +15,9 @@ class TextLine;
 // row slot holds, how its gutter cell was drawn and how far right its ink
 // reaches, so that a pass moves rows whose pixels are still right (after a
 // scroll, or below lines an edit added or removed) and paints only the rest.
-// The control paints the glyphs; this class decides which rows it paints,
-// moves the pixels of the others and works out how the window can follow.
+// TextRowRenderer and GutterRenderer draw the rows; this class decides which
+// rows a pass draws, moves the pixels of the others and works out how the
+// window can follow.
 //
 // Slot k covers pixel rows [k * rowHeight, (k + 1) * rowHeight) of the back
 // buffer and of the gutter picture. Between passes:

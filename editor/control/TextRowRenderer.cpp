@@ -1,0 +1,129 @@
+// Text rows as a paint pass draws them. Row geometry: y is the bottom
+// reference of the row, the baseline lies (fontHeight - ascent) above it.
+#include "editor/control/TextRowRenderer.h"
+
+#include "editor/control/EditFieldGlobals.h"
+#include "editor/control/RowPainter.h"
+#include "editor/text/CharSelection.h"
+#include "editor/text/CharSelectionManager.h"
+#include "editor/text/LineManager.h"
+#include "editor/text/TextLine.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+void TextRowRenderer::paint(QPainter &g, const Target &target, int e, TextLine *line, const RowGeometry &row)
+{
+    const int bufferWidth = target.width;
+    const int gutter = view.gutter;
+
+    QColor colour = view.background;
+    if (!view.lineBackground || !*view.lineBackground || !(*view.lineBackground)(e, colour))
+        colour = view.background;
+    const bool baseFill = colour == view.background;
+    const size_t slot = size_t(row.rowTop / row.rowHeight);
+    // The row above may have drawn a few pixels down into this one. A target
+    // painted directly was cleared whole by this pass.
+    const int inkRight = view.rows->clearUpTo(slot, baseFill, target.direct, gutter, bufferWidth);
+    if (inkRight > gutter)
+        g.fillRect(QRect(gutter, row.rowTop, inkRight - gutter, row.rowHeight), colour);
+    const bool belowLine = view.belowLine && *view.belowLine;
+    const bool aboveLine = view.aboveLine && *view.aboveLine;
+    // Whether anything but the line's own text may end up right of its width.
+    bool wide = !baseFill || view.border || view.invisibles || belowLine || aboveLine || line->folded;
+    if (paintRanges(g, target, e, line, row))
+        wide = true;
+
+    const int hookWidth = bufferWidth - gutter - 1;
+    if (belowLine)
+        (*view.belowLine)(e, g, gutter, row.rowTop, hookWidth, row.rowHeight);
+
+    const double baseline = row.y - (row.fontHeight - row.ascent);
+    line->Paint(*view.storage, g, row.x0, baseline, view.textColour, view.invisibles, view.selStart, view.selLength,
+        true, view.widthIndex ? view.widthIndex(line) : nullptr);
+    if (aboveLine)
+        (*view.aboveLine)(e, g, gutter, row.rowTop, hookWidth, row.rowHeight);
+
+    // A folded block shows its closing line after the trail picture, in italics.
+    if (line->folded) {
+        auto endLine = view.lines->getLine(view.lines->nextBlockEndLine(e, false));
+        if (endLine) {
+            const double w = line->TotalWidth();
+            const double x = row.x0 + w + EditFieldGlobals::BlockFoldedTrailImage().width() + 6;
+            endLine->italic = true;
+            endLine->Paint(*view.storage, g, x, baseline, view.textColour, false, view.selStart, view.selLength, false);
+            endLine->italic = false;
+        }
+    }
+
+    if (view.selLength == 0 && view.caretLine == e && view.trailingSuggestion && !view.trailingSuggestion->isEmpty()) {
+        g.setPen(QColor(0xAA, 0xAA, 0xAA));
+        g.drawText(QPointF(view.suggestionX, baseline), *view.trailingSuggestion);
+        wide = true;
+    }
+
+    // Glyphs may reach past the laid-out width (italic overhang): a row height
+    // of slack. The extents are the buffer's: a direct pass leaves them be.
+    if (target.direct)
+        return;
+    view.rows->setInk(slot,
+        wide ? bufferWidth
+             : std::clamp(int(std::ceil(row.x0 + line->TotalWidth())) + row.rowHeight, gutter, bufferWidth),
+        bufferWidth);
+}
+
+bool TextRowRenderer::paintRanges(QPainter &g, const Target &target, int e, TextLine *line, const RowGeometry &row)
+{
+    const int bufferWidth = target.width;
+    const int gutter = view.gutter;
+    std::vector<std::shared_ptr<CharSelection>> ranges = view.highlightedRanges->SelectionsForLine(e);
+    line->AppendHighlightedWords(ranges, e);
+    ranges.push_back(view.selection);
+    if (view.bracketFlash)
+        ranges.push_back(view.bracketFlash);
+
+    bool any = false;
+    g.setPen(Qt::NoPen);
+    for (const auto &r : ranges) {
+        if (!r->IsLineIndexInRange(e))
+            continue;
+        any = true;
+        const QColor fill = view.focused || !r->LosesFocus ? QColor(r->SelectionColor)
+                                                           : EditFieldGlobals::DarkerColor(view.background, 30);
+        g.setBrush(fill);
+        const int s = r->StartLine;
+        const int t = r->EndLine;
+        if (s < e && e < t) {
+            g.fillRect(QRect(gutter, row.rowTop, bufferWidth, row.rowHeight), fill);
+        } else if (e == s && s != t) {
+            const int x1 = xAt(line, r->offset(), row);
+            if (r->Rounded)
+                g.drawRoundedRect(QRectF(x1, row.rowTop, bufferWidth - x1 + 10, row.rowHeight), 4, 4);
+            else
+                g.fillRect(QRect(x1, row.rowTop, bufferWidth - x1, row.rowHeight), fill);
+        } else if (e == t && s != t) {
+            const int x2 = xAt(line, r->offset() + r->length(), row);
+            if (r->Rounded)
+                g.drawRoundedRect(QRectF(gutter - 10, row.rowTop, x2 - gutter + 10, row.rowHeight), 4, 4);
+            else
+                g.fillRect(QRect(gutter, row.rowTop, x2 - gutter, row.rowHeight), fill);
+        } else {
+            const int x1 = xAt(line, r->offset(), row);
+            const int x2 = xAt(line, r->offset() + r->length(), row);
+            if (r->Rounded)
+                g.drawRoundedRect(QRectF(x1, row.rowTop, x2 - x1, row.rowHeight), 4, 4);
+            else
+                g.fillRect(QRect(x1, row.rowTop, x2 - x1, row.rowHeight), fill);
+        }
+    }
+    g.setBrush(Qt::NoBrush);
+    return any;
+}
+
+int TextRowRenderer::xAt(TextLine *line, int offset, const RowGeometry &row) const
+{
+    return int(row.x0 + double(view.xOfOffset(line, offset)));
+}
