@@ -298,6 +298,14 @@ void LineManager::setLineGeometry(int32_t index, int32_t length, int32_t delimit
     starts.setGeometry(index, length, delimiterLength);
 }
 
+void LineManager::noteKeptRunsEdit(int32_t index, int32_t at, int32_t delta)
+{
+    if (TextLine *line = existingRecord(index)) {
+        placeLine(index, *line);
+        line->noteKeptRunsEdit(at, delta);
+    }
+}
+
 void LineManager::eraseLines(int32_t from, int32_t to)
 {
     for (int32_t i = from; i < to; ++i)
@@ -446,6 +454,7 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
         RemoveLineSymbols(g, g);
         const int32_t grown = starts.lengthAt(g) + 1;
         setLineGeometry(g, grown, starts.delimiterAt(g));
+        noteKeptRunsEdit(g, local, 1);
         fixOffsets(g + 1, firstStart + grown);
         NotifyLineChangedRange(g, 1);
         if (longest.grew(g, grown))
@@ -459,6 +468,7 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
         RemoveLineSymbols(g, g);
         const int32_t shrunk = starts.lengthAt(g) - 1;
         setLineGeometry(g, shrunk, starts.delimiterAt(g));
+        noteKeptRunsEdit(g, local, -1);
         fixOffsets(g + 1, firstStart + shrunk);
         NotifyLineChangedRange(g, 1);
         if (longest.shrank(g, shrunk))

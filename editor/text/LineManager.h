@@ -193,6 +193,9 @@ private:
     void noteInsertedLine(int32_t index);
     // Brings a record's geometry up to date with the table.
     void placeLine(int32_t index, TextLine &line) const;
+    // A character typed or deleted on a line keeps its runs: they are read
+    // through the line's stale stretch until it is coloured again.
+    void noteKeptRunsEdit(int32_t index, int32_t at, int32_t delta);
     TextLine *existingRecord(int32_t index) const { return records.existing(starts.physical(index)); }
     TextLine &record(int32_t index) const { return records.record(starts.physical(index)); }
     uint32_t blockMarksAt(int32_t index) const { return records.blockMarks(starts.physical(index)); }

@@ -8,29 +8,45 @@ uint64_t LineWidthIndex::keyOf(int32_t fontId, int32_t fontSize, bool displayInv
            | uint64_t(displayInvisible) << 48;
 }
 
-bool LineWidthIndex::describes(int32_t lineOffset, const LineRuns &runs, uint64_t key) const
+bool LineWidthIndex::describes(int32_t lineOffset, const LineRuns &runs, const StaleStretch &stale, uint64_t key) const
 {
-    return mLineOffset == lineOffset && mKey == key && mRuns.sharesPackedBlockWith(runs);
+    return mLineOffset == lineOffset && mKey == key && mRuns.sharesPackedBlockWith(runs) && mStale == stale;
 }
 
-void LineWidthIndex::use(int32_t lineOffset, const LineRuns &runs, uint64_t key)
+void LineWidthIndex::use(int32_t lineOffset, const LineRuns &runs, const StaleStretch &stale, uint64_t key)
 {
-    if (describes(lineOffset, runs, key))
+    if (describes(lineOffset, runs, stale, key))
         return;
     if (mLineOffset == lineOffset && mKey == key && !mPoints.empty()) {
-        // The line coloured again: what its new runs begin with as the old
-        // ones did measures as before (an edit at its end, or one in the middle).
-        const size_t same = mRuns.commonPackedPrefix(runs);
-        auto kept = std::find_if(
-            mPoints.begin(), mPoints.end(), [&](const Checkpoint &p) { return p.cursor.bytesRead(mRuns) > same; });
-        mPoints.erase(kept, mPoints.end());
-        for (Checkpoint &p : mPoints)
-            p.cursor = p.cursor.movedTo(mRuns, runs);
+        // Both ways of reading the line give the same runs up to where their
+        // stale stretches differ: the stretch is cut plainly, and a word cut
+        // at its end may go on in the other.
+        int32_t alike = INT32_MAX;
+        if (mStale.from != stale.from)
+            alike = std::min(mStale.from, stale.from);
+        else if (!(mStale == stale))
+            alike = std::min(mStale.to, stale.to);
+        if (!mRuns.sharesPackedBlockWith(runs)) {
+            // The line coloured again: what its new runs begin with as the old
+            // ones did measures as before (an edit at its end, or one in the
+            // middle), read where neither has a stretch.
+            alike = std::min({alike, mStale.from, stale.from});
+            const size_t same = mRuns.commonPackedPrefix(runs);
+            auto kept = std::find_if(mPoints.begin(), mPoints.end(), [&](const Checkpoint &p) {
+                return p.end >= alike || !p.reader.beforeStretch() || p.reader.bytesRead(mRuns) > same;
+            });
+            mPoints.erase(kept, mPoints.end());
+            for (Checkpoint &p : mPoints)
+                p.reader.moveTo(mRuns, runs);
+        }
+        mPoints.erase(std::find_if(mPoints.begin(), mPoints.end(), [&](const Checkpoint &p) { return p.end >= alike; }),
+            mPoints.end());
     } else {
         mPoints.clear();
     }
     mRuns = runs;
     mRuns.clearPlaceholders();
+    mStale = stale;
     mLineOffset = lineOffset;
     mKey = key;
 }
@@ -78,6 +94,7 @@ void LineWidthIndex::reset()
 {
     mPoints.clear();
     mRuns.clear();
+    mStale = StaleStretch();
     mLineOffset = -1;
     mKey = 0;
 }

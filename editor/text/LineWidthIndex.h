@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/text/LineRuns.h"
+#include "editor/text/TextLine.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,10 +13,10 @@
 // scrolled-off left edge, then starts at the nearest boundary before it
 // instead of the line start, and gets the same sums.
 //
-// Invariant: every checkpoint was read from the runs held here, measured with
-// the key held here (font, size, invisibles, tab width), over text that has
-// not changed before its end since; checkpoints rise strictly in `end`. use()
-// and textChangedAt() drop whatever no longer holds.
+// Invariant: every checkpoint was read from the runs and the stale stretch
+// held here, measured with the key held here (font, size, invisibles, tab
+// width), over text that has not changed before its end since; checkpoints
+// rise strictly in `end`. use() and textChangedAt() drop whatever no longer holds.
 class LineWidthIndex
 {
 public:
@@ -25,7 +26,7 @@ public:
     static constexpr int32_t kStride = 64;
 
     struct Checkpoint {
-        LineRuns::Cursor cursor; // reads the run after the boundary next
+        TextLine::RunReader reader; // reads the run after the boundary next
         int32_t end = 0; // line-relative character offset of the boundary
         int32_t runsRead = 0;
         float width = 0;
@@ -35,10 +36,10 @@ public:
     // What measured widths depend on besides the runs and the text.
     static uint64_t keyOf(int32_t fontId, int32_t fontSize, bool displayInvisible, int32_t tabWidth);
 
-    // The index now describes the line at `lineOffset` with `runs`, measured
-    // under `key`; checkpoints of anything else are dropped.
-    void use(int32_t lineOffset, const LineRuns &runs, uint64_t key);
-    bool describes(int32_t lineOffset, const LineRuns &runs, uint64_t key) const;
+    // The index now describes the line at `lineOffset` with `runs` read
+    // through `stale`, measured under `key`; checkpoints of anything else are dropped.
+    void use(int32_t lineOffset, const LineRuns &runs, const StaleStretch &stale, uint64_t key);
+    bool describes(int32_t lineOffset, const LineRuns &runs, const StaleStretch &stale, uint64_t key) const;
 
     // The last checkpoint whose end lies before `count`, or null.
     const Checkpoint *before(int32_t count) const;
@@ -58,7 +59,8 @@ public:
     uint64_t lastUse = 0;
 
 private:
-    LineRuns mRuns; // holds the packed block the cursors read
+    LineRuns mRuns; // holds the packed block the readers read
+    StaleStretch mStale;
     int32_t mLineOffset = -1;
     uint64_t mKey = 0;
     std::vector<Checkpoint> mPoints;

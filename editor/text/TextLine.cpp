@@ -43,7 +43,7 @@ TextLineExtras &TextLine::extrasForWrite()
 
 void TextLine::dropEmptyExtras()
 {
-    if (extras && !extras->icon && !extras->symbols)
+    if (extras && !extras->icon && !extras->symbols && extras->stale.none())
         extras.reset();
 }
 
@@ -85,6 +85,7 @@ void TextLine::ParseLine(const GapBuffer &storage, QRgb defaultColor)
     PlainCut cut;
     continuePlainCut(storage, cut, length(), defaultColor);
     cut.runs.finishInto(mRuns);
+    dropStaleStretch();
 }
 
 bool TextLine::continuePlainCut(const GapBuffer &storage, PlainCut &cut, int32_t to, QRgb defaultColor) const
@@ -139,12 +140,14 @@ void TextLine::takePlainCut(PlainCut &cut)
     runsDropped = false;
     symbolsDropped = false;
     cut.runs.finishInto(mRuns);
+    dropStaleStretch();
 }
 
 HighlightContext *TextLine::Highlight(HighlightDefinitionInterface *definition, const GapBuffer &storage,
     HighlightContext *context, QRgb defaultColor, LineColourCache *cache)
 {
     mRuns.clear();
+    dropStaleStretch();
     setLineSymbols(nullptr);
     highlighted = false;
     runsDropped = false;
@@ -193,6 +196,7 @@ HighlightContext *TextLine::takeColouring(HighlightDefinitionInterface *definiti
     // The definition ends with the segment of the CR the colouring adds.
     runs.dropLast();
     runs.finishInto(mRuns);
+    dropStaleStretch();
     isBlockStart = definition->isBlockStart(text) != 0;
     isBlockEnd = definition->isBlockEnd(text);
     setLineSymbols(symbols ? *symbols : definition->ScanSymbols(text));
@@ -205,6 +209,7 @@ void TextLine::RemakeRuns(HighlightDefinitionInterface *definition, const GapBuf
     TextLine fresh(offset(), length(), delimiterLength, tabWidth());
     fresh.Highlight(definition, storage, context, 0);
     mRuns = std::move(fresh.mRuns);
+    dropStaleStretch();
     runsDropped = false;
     if (symbolsDropped) {
         setLineSymbols(fresh.LineSymbols());

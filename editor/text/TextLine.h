@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QRgb>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -17,10 +18,25 @@ class LineColourCache;
 class LineWidthIndex;
 class QPainter;
 
-// What few lines carry: a gutter icon, a symbol table.
+// Characters typed or deleted on a line that keeps its runs until it is
+// coloured again: its text [from, to) has no runs of its own, and the runs
+// from to - shift on (offsets as they were made) describe its text from `to`
+// on. Line-relative offsets; to - shift >= from. `from` at INT32_MAX: none.
+struct StaleStretch {
+    int32_t from = INT32_MAX;
+    int32_t to = INT32_MAX;
+    int32_t shift = 0;
+    bool none() const { return from == INT32_MAX; }
+    // Follows one character typed (delta 1) or deleted (delta -1) at `at`.
+    void noteEdit(int32_t at, int32_t delta);
+    bool operator==(const StaleStretch &) const = default;
+};
+
+// What few lines carry: a gutter icon, a symbol table, a stretch typed over.
 struct TextLineExtras {
     std::shared_ptr<QImage> icon;
     std::shared_ptr<LineSymbolTable> symbols;
+    StaleStretch stale;
 };
 
 // One line of the document: [offset, offset + length) of the GapBuffer, its
@@ -62,6 +78,41 @@ public:
     int32_t tabWidth() const { return mTabWidth; }
     // As many blanks as the tab width: how a tab is measured and drawn.
     QString TABCHAR() const;
+
+    // Reads the runs as the current text has them: those before the stale
+    // stretch (cut at its start), the stretch cut plainly into words and
+    // blanks, then those after it (cut at its end) moved by its shift. A copy
+    // reads on from where it was made, for as long as the line keeps its runs
+    // and its stretch does not change before that place.
+    class RunReader
+    {
+    public:
+        RunReader() = default;
+        explicit RunReader(const TextLine &line);
+        bool next(const TextLine &line, const GapBuffer &storage, LineRuns::Run &run);
+        // The last run read was cut from the stale stretch: it has no colours of its own.
+        bool plain() const { return mPlain; }
+        // Before the stale stretch the reader is a cursor over the runs.
+        bool beforeStretch() const { return mPhase == Before && !mHolding; }
+        size_t bytesRead(const LineRuns &runs) const { return mCursor.bytesRead(runs); }
+        // The same place over `to`, whose packed bytes begin with those read from `from`.
+        void moveTo(const LineRuns &from, const LineRuns &to) { mCursor = mCursor.movedTo(from, to); }
+
+    private:
+        enum Phase : int8_t { Before, Stretch, After, Rest };
+        bool cutPlainly(const TextLine &line, const GapBuffer &storage, int32_t end, LineRuns::Run &run);
+        LineRuns::Cursor mCursor;
+        LineRuns::Run mHeld; // read from the cursor, not yet given out
+        bool mHolding = false;
+        bool mPlain = false;
+        Phase mPhase = Before;
+        int32_t mNext = 0; // cutting plainly: the next character to cut from
+        int32_t mReached = 0; // where the last run read ends
+    };
+    // A character typed (delta 1) or deleted (-1) at line-relative `at` while
+    // the line keeps its runs: its stale stretch grows over it.
+    void noteKeptRunsEdit(int32_t at, int32_t delta);
+    const StaleStretch &staleStretch() const;
 
     // Re-cuts the line into words, blanks, tabs and its end of line in one colour.
     void ParseLine(const GapBuffer &storage, QRgb defaultColor);
@@ -174,6 +225,8 @@ protected:
 
 private:
     TextLineExtras &extrasForWrite();
+    // The runs describe the text again.
+    void dropStaleStretch();
     // Drops the extras once they hold nothing.
     void dropEmptyExtras();
 

@@ -85,12 +85,13 @@ float TextLine::TextWidth(
     // millions of pixels wide drifts off what is painted.
     double paintSum = 0;
     int32_t runsRead = 0;
-    LineRuns::Cursor c(mRuns);
+    RunReader c(*this);
     // A placeholder's width depends on more than its run: no index then.
     if (index && !mRuns.hasPlaceholders()) {
-        index->use(offset(), mRuns, LineWidthIndex::keyOf(fontId, fontSize, displayInvisible, tabWidth()));
+        index->use(
+            offset(), mRuns, staleStretch(), LineWidthIndex::keyOf(fontId, fontSize, displayInvisible, tabWidth()));
         if (const LineWidthIndex::Checkpoint *p = index->before(count)) {
-            c = p->cursor;
+            c = p->reader;
             paintSum = p->paintWidth;
             runsRead = p->runsRead;
         }
@@ -99,7 +100,7 @@ float TextLine::TextWidth(
     }
     LineRuns::Run r;
     LastBlank blank;
-    while (c.next(r)) {
+    while (c.next(*this, storage, r)) {
         const bool partial = r.type == Word && r.end() > count;
         const QString text = partial ? runText(storage, r.offset, count - r.offset)
                                      : measuringText(storage, r, displayInvisible, false);
@@ -121,7 +122,7 @@ int32_t TextLine::measuredReach(QPainter &g, bool displayInvisible, LineWidthInd
 {
     if (!index || mRuns.empty() || mRuns.hasPlaceholders())
         return 0;
-    index->use(offset(), mRuns,
+    index->use(offset(), mRuns, staleStretch(),
         LineWidthIndex::keyOf(
             TextSegment::fontId(g.font().family()), TextLineGraphics::fontSize(g), displayInvisible, tabWidth()));
     const LineWidthIndex::Checkpoint *last = index->before(std::numeric_limits<int32_t>::max());
@@ -138,7 +139,7 @@ std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(
     LineRuns::Run r;
     double runWidth = 0;
     LastBlank blank;
-    for (LineRuns::Cursor c(mRuns); c.next(r);) {
+    for (RunReader c(*this); c.next(*this, storage, r);) {
         // As Paint lays the run out: its own style or the line's.
         const RunStyle &s = RunStyle::at(r.style);
         TextLineGraphics::setStyle(g, s.bold || bold, s.italic || italic, s.underline || underline);

@@ -66,7 +66,11 @@ void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
     width = 0;
     bool seenWord = false;
     bool partial = cutForPaint;
-    LineRuns::Cursor c(runs);
+    // The paint's own cut is read as it is; the line's runs through its stale stretch.
+    LineRuns::Cursor prefixCursor(prefix);
+    RunReader c(*this);
+    const auto next
+        = [&](LineRuns::Run &run) { return cutForPaint ? prefixCursor.next(run) : c.next(*this, storage, run); };
     // A long line is laid out only as far as the device reaches, from the
     // last boundary its index (when it has one) knows left of the device.
     // Its styles and placeholders must be the runs' own for the index's
@@ -76,11 +80,11 @@ void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
     if (clipped && index && !cutForPaint) {
         // Runs made again since (an edit, the highlighter) keep the
         // boundaries of what they begin with alike.
-        index->use(offset(), mRuns,
+        index->use(offset(), mRuns, staleStretch(),
             LineWidthIndex::keyOf(
                 TextSegment::fontId(g.font().family()), TextLineGraphics::fontSize(g), displayInvisible, tabWidth()));
         if (const LineWidthIndex::Checkpoint *p = index->leftOfEdge(x, length() - delimiterLength)) {
-            c = p->cursor;
+            c = p->reader;
             x += p->paintWidth;
             width = float(p->paintWidth);
             seenWord = true;
@@ -103,13 +107,14 @@ void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
 
     LineRuns::Run r;
     LastBlank blank;
-    while (c.next(r)) {
+    while (next(r)) {
         if (clipped && x >= g.device()->width()) {
             partial = true;
             break;
         }
         const RunStyle &style = RunStyle::at(r.style);
-        const QRgb textColor = highlighted ? style.textColor : defaultColor;
+        // Characters typed since the line was coloured show in the text colour until it is again.
+        const QRgb textColor = highlighted && !c.plain() ? style.textColor : defaultColor;
         const bool invisibleKind = r.type == Space || r.type == Tab || r.type == EndOfLine;
         usePen(invisibleKind ? glyphColor : textColor);
         if (invisibleKind) {

@@ -1,6 +1,10 @@
 #include "DrawnField.h"
 
+#include "editor/syntax/HighlightDefinition.h"
+#include "editor/syntax/LineHighlighter.h"
+
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -334,4 +338,85 @@ TEST(PaintPass, OnlyTheSecondRepaintOfEveryRowInARowSkipsTheBuffer)
     field.painted.clear();
     field.pass();
     EXPECT_TRUE(field.painted.empty());
+}
+
+// Characters typed or deleted on a long line keep its old runs until the
+// highlighter's slices have coloured it again. Meanwhile the row shows the
+// line's current text: every character cell has ink exactly where the text
+// has a visible character, the typed characters in the text colour, and the
+// runs around them keep their colours.
+TEST(PaintPass, EditsOnALongLineShowBeforeItsColoursArrive)
+{
+    auto def = std::make_shared<HighlightDefinition>();
+    ASSERT_TRUE(def->loadFromXml(
+        QStringLiteral("<highlightDefinition><name>k</name><contexts defaultColor=\"000000\">"
+                       "<highlightContext name=\"Keyword\" highlightColor=\"0000FF\"><keywords><string>Store</string>"
+                       "</keywords></highlightContext></contexts></highlightDefinition>")));
+    QString longLine;
+    for (int i = 0; longLine.size() < 300000; ++i)
+        longLine += QStringLiteral("Name (N%1, 0x%1) Store (Local0, Zero) ").arg(i % 1000, 3, 10, QLatin1Char('0'));
+    const int middle = int(longLine.indexOf(QStringLiteral("Store"), longLine.size() / 2));
+    struct Case {
+        const char *name;
+        int at; // where the caret goes first
+        QString keys; // '<' is a Backspace
+        int typedBefore; // typed characters right before the caret at the end
+    };
+    const QList<Case> cases = {
+        {"typed at the end", int(longLine.size()), QStringLiteral("Xy (Qz"), 6},
+        {"typed in the middle", middle, QStringLiteral("ab, cd "), 7},
+        {"deleted and typed in the middle", middle, QStringLiteral("<<<<Wq<"), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawnField field(600, 60);
+        field.setSyntaxDefinition(def);
+        field.setText(longLine + QStringLiteral("\nEnd"));
+        while (field.highlighter()->runSlice()) { }
+        const LineRuns coloured = field.line(0)->runs();
+        field.highlighter()->setSliceBudget(0);
+        field.setSelStart(c.at);
+        for (const QChar k : c.keys) {
+            if (k == QLatin1Char('<'))
+                QTest::keyClick(&field, Qt::Key_Backspace);
+            else
+                QTest::keyClick(&field, k.toLatin1());
+        }
+        for (int i = 0; i < 3; ++i)
+            field.highlighter()->runSlice();
+        ASSERT_TRUE(field.line(0)->runs().sharesPackedBlockWith(coloured)) << "coloured again already";
+
+        const QImage image = field.pass();
+        const QString text = field.Text();
+        const int caret = field.SelStart();
+        const int textLeft = field.LeftMarginOffset() + field.LineNumOffset();
+        int checked = 0;
+        for (int i = std::max(caret - 40, 0); i < std::min(caret + 30, int(longLine.size()) + 10); ++i) {
+            if (text.at(i) == QLatin1Char('\n'))
+                break;
+            const int left = field.xAt(i);
+            const int right = field.xAt(i + 1);
+            if (left < textLeft || right >= field.width())
+                continue;
+            const QRect cell(left + 1, field.rowTop(0), right - left - 2, field.TextHeight());
+            EXPECT_EQ(hasInk(image, cell, DrawnField::kBack), text.at(i) != QLatin1Char(' '))
+                << "character " << i - caret << " from the caret: '" << text.at(i).toLatin1() << "'";
+            ++checked;
+            // Typed characters in the text colour (grey ink), "Store" in its own.
+            const bool typed = i >= caret - c.typedBefore && i < caret;
+            bool keyword = false;
+            for (int j = std::max(i - 4, 0); j <= i; ++j)
+                keyword = keyword || text.mid(j, 5) == QLatin1String("Store");
+            if (text.at(i) == QLatin1Char(' ') || (!typed && !keyword))
+                continue;
+            bool blue = false;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x) {
+                    const QRgb p = rgbAt(image, x, y);
+                    blue = blue || qBlue(p) > qRed(p) + 40;
+                }
+            EXPECT_EQ(blue, keyword && !typed) << "character " << i - caret << " from the caret";
+        }
+        EXPECT_GE(checked, 40);
+    }
 }

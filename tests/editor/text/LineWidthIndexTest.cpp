@@ -107,4 +107,39 @@ TEST_F(LongLine, PaintFromTheIndexLooksLikeAFullPaint)
     EXPECT_EQ(line.TextWidth(buffer, g, false, -1), fullWidth(line.length()));
 }
 
+// Characters typed and deleted here and there while the line keeps its old
+// runs: measured and painted through the index, the line is what a full
+// measurement and paint of its current text give, after each edit.
+TEST_F(LongLine, IndexedWidthsAndPaintsFollowTheStaleStretch)
+{
+    LineWidthIndex index;
+    line.TextWidth(buffer, g, false, line.length(), &index);
+    const int32_t n = line.length();
+    struct Edit {
+        int32_t at;
+        int delta; // 1: typed, -1: deleted
+    };
+    // In the middle, next to it, after it, before it, at the end, and back inside.
+    const std::vector<Edit> edits = {{n / 2, 1}, {n / 2 + 1, 1}, {n / 2 + 2, -1}, {n / 2 + 700, 1}, {n / 2 - 900, -1},
+        {n / 2 - 900, 1}, {n, 1}, {n / 2 + 300, -1}, {n / 2 + 300, -1}};
+    for (const Edit &e : edits) {
+        index.textChangedAt(kStart + e.at);
+        if (e.delta > 0)
+            buffer.insert(kStart + e.at, QStringLiteral("Q"));
+        else
+            buffer.replace(kStart + e.at, 1, QString());
+        line.setLength(line.length() + e.delta);
+        line.noteKeptRunsEdit(e.at, e.delta);
+        const std::string when = "after " + std::to_string(e.delta) + " at " + std::to_string(e.at);
+        expectIndexedWidthsExact(index, when.c_str());
+        for (const double x0 : {40.0, -25000.0}) {
+            const auto [full, clipped] = paintBothWays(index, x0);
+            EXPECT_TRUE(full == clipped) << when << ", scrolled to " << x0;
+        }
+    }
+    line.ParseLine(buffer, 0);
+    EXPECT_TRUE(line.staleStretch().none());
+    expectIndexedWidthsExact(index, "cut again");
+}
+
 } // namespace
