@@ -8,7 +8,9 @@
 //   open       setting the text until the first screen is painted with its colours
 //   highlight  setting the text until every line is coloured
 //   scroll     200 page-downs from the middle line, each painted (mean per page)
-//   typing     1,000 characters and 100 Returns at the middle line, p99 of key to painted
+//   typing     1,000 characters and 100 Returns at the middle line, p99 of key to
+//              painted; the caret is placed, then one turn of the event loop runs
+//              before the first key
 //   memory     resident memory the open, highlighted document adds, its window
 //              shown, exposed and painted (Qt's backing store counted for all)
 // The unique document gets open, highlight and memory only.
@@ -268,6 +270,8 @@ Result runOurs(const QString &text, bool timed)
         return std::count_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
     };
     const auto before = nonBlank(field.Text());
+    // The caret is placed as by a click; the window settles before the first key.
+    QCoreApplication::processEvents();
     std::vector<double> times;
     for (QChar key : keystrokes()) {
         const auto press = keyEvent(key);
@@ -331,6 +335,8 @@ Result runScintilla(const QString &text, bool timed)
     editor.setCursorPosition(middle, 0);
     editor.setFocus();
     const long before = editor.SendScintilla(QsciScintilla::SCI_GETTEXTLENGTH);
+    // The caret is placed as by a click; the window settles before the first key.
+    QCoreApplication::processEvents();
     std::vector<double> times;
     for (QChar key : keystrokes()) {
         const auto press = keyEvent(key);
@@ -402,6 +408,8 @@ Result runPlain(const QString &text, bool timed)
     editor.setTextCursor(cursor);
     editor.setFocus();
     const int before = editor.document()->characterCount();
+    // The caret is placed as by a click; the window settles before the first key.
+    QCoreApplication::processEvents();
     std::vector<double> times;
     for (QChar key : keystrokes()) {
         const auto press = keyEvent(key);

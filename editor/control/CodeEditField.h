@@ -33,6 +33,7 @@
 //   CodeEditFieldDragPicture.cpp     the picture a text drag shows
 //   CodeEditFieldPictures.cpp        shared pictures
 //   CodeEditFieldPrint.cpp           the printer factory (CodeEditFieldPrinter prints)
+//   CodeEditFieldIdle.cpp            work left for an idle turn of the event loop
 // Editing and input:
 //   CodeEditFieldEdit.cpp            Replace and Remove, the line table's edits
 //   CodeEditFieldKeys.cpp            key dispatch, undo grouping by time
@@ -540,6 +541,13 @@ private:
     bool backBufferFits() const;
     // The rows are in the buffer already: the next pass only copies them.
     bool rowsPrepared = false;
+    // Work left for a turn of the event loop with nothing else to do: a back
+    // buffer behind the window (after scrolling) is painted again, and the
+    // text's gap moves to a caret far from it, so that the first key after a
+    // scroll or a jump costs what any other key does.
+    QTimer *idleTimer = nullptr;
+    void idleWorkSoon();
+    void idleWork();
     QRect marginOnScreen;
     // Where each transient drawing goes; empty when it is not drawn.
     QRect caretRect(int offset);

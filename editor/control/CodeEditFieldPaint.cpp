@@ -203,6 +203,7 @@ void CodeEditField::DrawContents(QPainter &g, const QRegion &region)
     overlayOnScreen = (overlayOnScreen - region) + (drawn & region);
     if (!unshown.isEmpty())
         update(unshown);
+    idleWorkSoon();
 }
 
 bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
@@ -284,6 +285,12 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
     // never costs the next keystroke a repaint of every row. The gutter
     // picture is kept either way.
     const bool everyRow = std::all_of(repaintText.begin(), repaintText.end(), [](char r) { return r != 0; });
+    // A buffer left behind by a direct pass, repainted while nothing else
+    // changed, holds what the window already shows.
+    const auto none
+        = [](const std::vector<char> &v) { return std::none_of(v.begin(), v.end(), [](char r) { return r != 0; }); };
+    const bool catchingUpOnly = rowPainter.bufferBehind() && !g && none(repaintText) && none(repaintGutter)
+                                && !staleCells && rowPainter.rowsStayAsDrawn();
     // ... and only onto a target the pass covers whole.
     const bool direct = g && rowPainter.everyRowAgain(everyRow) && paintsLikeBackBuffer(*g)
                         && (QRegion(0, 0, width(), height()) - region).isEmpty();
@@ -372,6 +379,8 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
         return true;
     }
     buffer->end();
+    if (catchingUpOnly)
+        return false;
     // Rows whose pixels moved as they were, all by one number of rows, can be
     // moved on the window too: the row painter's rowMove says by how much and
     // where they went, and what else changed if they are.

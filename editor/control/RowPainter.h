@@ -107,6 +107,8 @@ public:
         return slot < previousGutter.size() ? &previousGutter[slot] : nullptr;
     }
     int drawnLine(size_t slot) const { return slot < drawnLines.size() ? drawnLines[slot] : -1; }
+    // Every slot kept the line and cell it held before this pass, in place.
+    bool rowsStayAsDrawn() const { return drawnLines == previousLines && drawnGutter == previousGutter; }
 
     // --- Ink -------------------------------------------------------------------
     // Keeps the ink extents while base colour, row height and gutter width stay

@@ -68,6 +68,17 @@ void GapBuffer::placeGap(int32_t position)
     }
 }
 
+bool GapBuffer::moveGapToward(int32_t position, int32_t maxCells)
+{
+    position = std::clamp(position, 0, Length());
+    if (position == gapStart || GapLength() == 0)
+        return true;
+    const int32_t step = std::max(maxCells, 1);
+    const int32_t to = position < gapStart ? std::max(position, gapStart - step) : std::min(position, gapStart + step);
+    placeGap(to);
+    return to == position;
+}
+
 void GapBuffer::ensureBufferSize(int32_t need)
 {
     const int32_t g = GapLength();

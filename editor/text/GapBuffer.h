@@ -61,7 +61,8 @@ public:
     // Returns f(first, second): the range [offset, offset + length), clipped to
     // the text, as up to two runs of cells in text order, each a
     // std::span<const uint8_t> (Latin-1 codes) while the cells are narrow, a
-    // std::span<const char32_t> once they are wide. Valid until the next edit.
+    // std::span<const char32_t> once they are wide. Valid until the next edit or
+    // gap move.
     template <typename F> decltype(auto) visitChunks(int32_t offset, int32_t length, F &&f) const
     {
         const Runs r = runsOf(offset, length);
@@ -79,6 +80,12 @@ public:
     int32_t CellBytes() const { return buffer->CellBytes(); }
 
     int32_t GapLength() const { return gapEnd() - gapStart; }
+    int32_t GapStart() const { return gapStart; }
+    // Moves the gap toward `position` (clamped to the text) by at most
+    // `maxCells` cells, between edits, so that the next edit there moves little
+    // text; true once the gap stands there. The text does not change. A buffer
+    // without a gap has nothing to move.
+    bool moveGapToward(int32_t position, int32_t maxCells);
     int32_t Length() const { return buffer->Size() - GapLength(); }
     // "buffer physical: <size>, logical: <length>, gap: <gap>, lastOp µs: <micros>"
     QString Stats() const;

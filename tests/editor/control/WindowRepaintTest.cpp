@@ -6,6 +6,7 @@
 
 #include "editor/syntax/HighlightDefinition.h"
 #include "editor/syntax/LineHighlighter.h"
+#include "editor/text/GapBuffer.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -204,4 +205,51 @@ TEST(WindowRepaint, AnEditedLineShowsItsNewColoursOnceColoured)
         field.Redraw(false);
         EXPECT_EQ(field.differences(field.onScreen(), shown), 0) << "after " << name;
     }
+}
+
+// Scrolling by pages puts the rows straight onto the window and leaves the
+// buffer behind. A turn of the event loop with nothing else to do catches it
+// up, so the first key repaints only its own row; a line that changed in
+// between is shown too.
+TEST(WindowRepaint, AnIdleTurnAfterScrollingCatchesTheBufferUp)
+{
+    ShownField field(360, 220);
+    ASSERT_TRUE(field.showLines(200, true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !field.colouring(); }));
+    const int caret = field.CharPosAtLineNum(123) + 2;
+    field.setSelStart(caret);
+    for (const int top : {40, 80, 120})
+        field.setScrollPosition(top);
+    ASSERT_GT(field.wrongPixels(), 0) << "the last scroll went straight onto the window";
+
+    field.lines()->getLine(121)->italic = true;
+    field.InvalidateLine(121);
+    const QImage before = field.onScreen();
+    field.painted.clear();
+    QApplication::processEvents();
+    EXPECT_EQ(field.painted.size(), size_t(field.linesOnScreen));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field.wrongPixels() == 0 && field.unshown.isEmpty(); }));
+    EXPECT_GT(field.differences(field.onScreen(), before), 0) << "the italic line is shown";
+
+    field.painted.clear();
+    field.key(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    EXPECT_TRUE(std::all_of(field.painted.begin(), field.painted.end(), [](int line) { return line == 123; }))
+        << "the key's pass repaints no row but its own";
+    EXPECT_EQ(field.wrongPixels(), 0);
+    EXPECT_EQ(field.GetLine(123), QStringLiteral("lixne 124\n"));
+    field.lines()->getLine(121)->italic = false;
+}
+
+// A caret placed far from the text's gap gets it in an idle turn: the first
+// key there moves no text.
+TEST(WindowRepaint, AnIdleTurnMovesTheGapToTheCaret)
+{
+    ShownField field(360, 220);
+    ASSERT_TRUE(field.showLines(20000));
+    const int caret = field.CharPosAtLineNum(12003) + 2;
+    field.setSelStart(caret);
+    ASSERT_NE(field.TextStorage()->GapStart(), caret);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field.TextStorage()->GapStart() == caret; }));
+    field.key(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    EXPECT_EQ(field.GetLine(12003), QStringLiteral("lixne 12004\n"));
 }

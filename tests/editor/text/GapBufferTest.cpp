@@ -158,6 +158,38 @@ TEST(GapBuffer, ReadsInTextOrderWhereverTheGapIs)
     }
 }
 
+// Between edits the gap walks to a position a bounded step at a time; the
+// text reads the same at every step, narrow or wide.
+TEST(GapBuffer, MovesItsGapTowardAPositionInBoundedSteps)
+{
+    const QString narrow = QString(2000, QLatin1Char('a')) + QStringLiteral("0123456789");
+    for (const QString &text : {narrow, narrow + QString::fromUcs4(U"\U0001F600", 1)}) {
+        GapBuffer b;
+        b.setText(text);
+        b.insert(b.Length(), QStringLiteral("!"));
+        const QString all = b.text();
+        const struct {
+            int32_t to, step;
+            std::vector<int32_t> starts; // where the gap stands after each call
+        } cases[] = {{1000, 400, {b.Length() - 400, b.Length() - 800, 1000}}, {1005, 1, {1001, 1002, 1003, 1004, 1005}},
+            {-7, 10000, {0}}, {1 << 30, 2000, {2000, b.Length()}}};
+        for (const auto &c : cases) {
+            for (size_t k = 0; k < c.starts.size(); ++k) {
+                EXPECT_EQ(b.moveGapToward(c.to, c.step), k + 1 == c.starts.size()) << c.to << " step " << k;
+                EXPECT_EQ(b.GapStart(), c.starts[k]) << c.to << " step " << k;
+                ASSERT_EQ(b.text(), all);
+            }
+        }
+        b.insert(1000, QStringLiteral("#"));
+        EXPECT_EQ(b.text(), all.left(1000) + QLatin1Char('#') + all.mid(1000));
+    }
+
+    GapBuffer none; // a small text loads without a gap: nothing to move
+    none.setText(QStringLiteral("abc"));
+    EXPECT_TRUE(none.moveGapToward(0, 1));
+    EXPECT_EQ(none.text(), QStringLiteral("abc"));
+}
+
 TEST(GapBuffer, KeepsNulAndCharactersOutsideTheBasicPlane)
 {
     const QString text = QStringLiteral("a") + QChar(u'\0') + QString::fromUcs4(U"\U0001F600", 1) + QStringLiteral("z");
