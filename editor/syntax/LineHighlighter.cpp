@@ -12,8 +12,10 @@
 #include "editor/text/ModifiedLineRangeManager.h"
 #include "editor/text/TextLine.h"
 
-// Every step over a long line reads, cuts or colours at most this many of its characters.
+// Every step over a long line reads or colours at most this many of its characters,
 constexpr int kLongLineStretch = 65536;
+// and cuts at most this many into words and blanks (a run each, some 0.3 ms).
+constexpr int kPlainCutStretch = 16384;
 
 // Without a definition the line is cut plainly, a stretch per step. With one,
 // its text is read from the buffer a stretch per step, then coloured.
@@ -268,7 +270,7 @@ void LineHighlighter::continueLongLine()
     }
     if (l.plain) {
         TextLine *line = lines->getLine(l.line);
-        l.done = line->continuePlainCut(*buffer, *l.plain, l.plain->next + kLongLineStretch, 0);
+        l.done = line->continuePlainCut(*buffer, *l.plain, l.plain->next + kPlainCutStretch, 0);
         return;
     }
     if (!l.colouring) {
@@ -291,7 +293,9 @@ void LineHighlighter::continueLongLine()
         return;
     }
     try {
-        if (!definition->continuePass(l.pass, l.runs, m_budgetNs))
+        const bool done = definition->continuePass(l.pass, l.runs, m_budgetNs);
+        l.runs.packSoFar();
+        if (!done)
             return;
     } catch (const RegexError &) {
         l.failed = true;

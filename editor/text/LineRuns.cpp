@@ -5,7 +5,9 @@
 #include "editor/text/TextPlaceholder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 // Packed form, one entry per stored run:
@@ -72,6 +74,8 @@ struct BlockHeader {
 constexpr uint32_t kBackgroundsUnknown = 0;
 constexpr uint32_t kNoBackgrounds = 1;
 constexpr uint32_t kSomeBackgrounds = 2;
+// With the above: a block of one line's own, allocated with malloc, never in the table.
+constexpr uint32_t kUnshared = 0x100;
 
 [[maybe_unused]] const BlockHeader &header(const uint8_t *block)
 {
@@ -121,6 +125,10 @@ public:
     {
         if (--header(block).refs != 0)
             return;
+        if (header(block).backgrounds & kUnshared) {
+            std::free(block);
+            return;
+        }
         size_t i = header(block).hash & mask();
         while (mSlots[i] != block)
             i = (i + 1) & mask();
@@ -190,6 +198,7 @@ LineRuns::Builder::Builder() : mOwnsScratch(!scratchInUse)
 
 LineRuns::Builder::~Builder()
 {
+    std::free(mPacked);
     if (mOwnsScratch) {
         mRuns->clear();
         scratchInUse = false;
@@ -217,36 +226,30 @@ void LineRuns::Builder::dropLast()
         mRuns->pop_back();
 }
 
-void LineRuns::Builder::finishInto(LineRuns &runs)
+// Packs runs [first, first + n) after those packed with `state` before; the
+// last of them is not one of a stretch that goes on after it.
+uint8_t *LineRuns::Builder::pack(const Run *all, size_t n, uint8_t *out, PackState &state)
 {
-    static std::vector<uint8_t> bytes; // event-loop thread only; reused for its capacity
-    const std::vector<Run> &all = *mRuns;
-    if (bytes.size() < all.size() * kMaxRunBytes)
-        bytes.resize(all.size() * kMaxRunBytes);
-    uint8_t *out = bytes.data();
-    int32_t end = 0;
     // The one-character runs an entry of the list stands for; 0 for any other run.
     const auto ones = [](const Run &r) -> uint32_t {
         if (r.placeholder == kOneCharacterRuns)
             return uint32_t(r.length);
         return r.length == 1 && r.placeholder < 0 ? 1 : 0;
     };
-    // Whether a run has a background colour is known here for nothing (the
-    // style before is compared first), and spares a long line a reading of its runs.
-    bool backgrounds = false;
-    uint32_t lastStyle = ~0u;
-    for (size_t i = 0; i < all.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         const Run &r = all[i];
-        if (r.style != lastStyle) {
-            lastStyle = r.style;
-            backgrounds = backgrounds || RunStyle::at(r.style).hasBackgroundColor();
+        // Whether a run has a background colour is known here for nothing (the
+        // style before is compared first), and spares a long line a reading of its runs.
+        if (r.style != state.lastStyle) {
+            state.lastStyle = r.style;
+            state.backgrounds = state.backgrounds || RunStyle::at(r.style).hasBackgroundColor();
         }
         // A stretch of one-character runs of one kind and style, each where
         // the one before ends, is stored as a count.
         uint32_t count = ones(r);
         size_t last = i;
         if (count > 0) {
-            for (size_t j = i + 1; j < all.size(); ++j) {
+            for (size_t j = i + 1; j < n; ++j) {
                 const uint32_t more = ones(all[j]);
                 if (more == 0 || all[j].offset != int32_t(uint32_t(r.offset) + count) || all[j].type != r.type
                     || all[j].style != r.style)
@@ -264,25 +267,86 @@ void LineRuns::Builder::finishInto(LineRuns &runs)
             kind = uint32_t(r.type);
         else
             kind = kEscapedKind;
-        const bool gap = r.offset != end;
+        const bool gap = r.offset != state.end;
         out = putVarint(out, uint64_t(r.style) << kStyleShift | (gap ? kGap : 0) | (count ? kRepeat : 0) | kind);
         if (gap)
-            out = putVarint(out, zigzag(int32_t(uint32_t(r.offset) - uint32_t(end))));
+            out = putVarint(out, zigzag(int32_t(uint32_t(r.offset) - uint32_t(state.end))));
         if (kind == kEscapedKind)
             out = putVarint(out, zigzag(r.type));
         if (count) {
             out = putVarint(out, count);
             i = last;
-            end = int32_t(uint32_t(r.offset) + count);
+            state.end = int32_t(uint32_t(r.offset) + count);
         } else {
             out = putVarint(out, zigzag(r.length));
-            end = int32_t(uint32_t(r.offset) + uint32_t(r.length));
+            state.end = int32_t(uint32_t(r.offset) + uint32_t(r.length));
         }
     }
-    const auto size = uint32_t(out - bytes.data());
-    uint8_t *block = all.empty() ? nullptr : blocks().acquire(bytes.data(), size);
-    if (block)
-        header(block).backgrounds = backgrounds ? kSomeBackgrounds : kNoBackgrounds;
+    return out;
+}
+
+void LineRuns::Builder::reserveForPacking(size_t runs)
+{
+    const size_t room = mPackedSize + runs * kMaxRunBytes;
+    if (room <= mPackedCapacity)
+        return;
+    // From the first on, a capacity of 32 MiB or more: the allocator maps
+    // such a block pages of its own, which grow and shrink by remapping, never
+    // by copying what is packed, and pages not written to take no memory.
+    mPackedCapacity = std::max({room, mPackedCapacity * 2, size_t(32) << 20});
+    auto *grown = static_cast<uint8_t *>(std::realloc(mPacked, sizeof(BlockHeader) + mPackedCapacity));
+    if (!grown)
+        throw std::bad_alloc();
+    mPacked = grown;
+}
+
+void LineRuns::Builder::packSoFar()
+{
+    std::vector<Run> &all = *mRuns;
+    if (all.size() < kPackedAhead)
+        return;
+    // The last run stays (a colouring may take it back), and so do the
+    // one-character runs before it that a count may join it with.
+    size_t n = all.size() - 1;
+    while (n > 0
+           && (all[n - 1].placeholder == kOneCharacterRuns || (all[n - 1].length == 1 && all[n - 1].placeholder < 0)))
+        --n;
+    if (n == 0)
+        return;
+    reserveForPacking(n);
+    uint8_t *const bytes = mPacked + sizeof(BlockHeader);
+    mPackedSize = size_t(pack(all.data(), n, bytes + mPackedSize, mPackState) - bytes);
+    all.erase(all.begin(), all.begin() + ptrdiff_t(n));
+}
+
+void LineRuns::Builder::finishInto(LineRuns &runs)
+{
+    const std::vector<Run> &all = *mRuns;
+    uint8_t *block = nullptr;
+    if (mPacked) {
+        // Packed as the runs came: the rest joins them, and the bytes become
+        // the block as they are, a block of this line's own.
+        reserveForPacking(all.size());
+        uint8_t *const bytes = mPacked + sizeof(BlockHeader);
+        mPackedSize = size_t(pack(all.data(), all.size(), bytes + mPackedSize, mPackState) - bytes);
+        block = std::exchange(mPacked, nullptr);
+        if (auto *fitted = static_cast<uint8_t *>(std::realloc(block, sizeof(BlockHeader) + mPackedSize)))
+            block = fitted;
+        header(block) = {1, uint32_t(mPackedSize), 0, kUnshared};
+        mPackedSize = 0;
+        mPackedCapacity = 0;
+    } else if (!all.empty()) {
+        static std::vector<uint8_t> bytes; // event-loop thread only; reused for its capacity
+        if (bytes.size() < all.size() * kMaxRunBytes)
+            bytes.resize(all.size() * kMaxRunBytes);
+        const auto size = uint32_t(pack(all.data(), all.size(), bytes.data(), mPackState) - bytes.data());
+        block = blocks().acquire(bytes.data(), size);
+    }
+    if (block) {
+        uint32_t &known = header(block).backgrounds;
+        known = (known & kUnshared) | (mPackState.backgrounds ? kSomeBackgrounds : kNoBackgrounds);
+    }
+    mPackState = PackState();
     mRuns->clear();
     runs.setBlock(block);
     if (!mPlaceholders.empty()) {
@@ -455,5 +519,5 @@ bool LineRuns::hasBackgroundColours() const
                 break;
             }
     }
-    return known == kSomeBackgrounds;
+    return (known & ~kUnshared) == kSomeBackgrounds;
 }

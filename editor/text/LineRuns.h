@@ -10,8 +10,9 @@
 class TextPlaceholder;
 
 // A line's coloured runs, packed: one heap block holds them as variable-length
-// integers (about two bytes a run), shared by every line with the same runs,
-// and placeholders sit in a side list that exists only for a line that has any.
+// integers (about two bytes a run), shared by every line with the same runs
+// (a block packed as its runs came, a long line's, is that line's own), and
+// placeholders sit in a side list that exists only for a line that has any.
 //
 // Invariant: reading the runs back (Cursor) yields exactly the sequence that
 // was added, run for run: same offsets, lengths, kinds and styles, in order.
@@ -65,10 +66,30 @@ public:
         // Replaces the runs of `runs` with those added, appends the placeholders
         // added to its list, and starts empty again.
         void finishInto(LineRuns &runs);
+        // Packs what was added so far but the last run, once there is much of
+        // it: a long line's runs, added a stretch at a time, are packed as they
+        // come, and finishing them takes the bytes as they are.
+        void packSoFar();
 
     private:
         // In the list, a run that stands for `length` runs of one character.
         static constexpr int32_t kOneCharacterRuns = -2;
+        // Runs in the list before packSoFar packs them.
+        static constexpr size_t kPackedAhead = 4096;
+        struct PackState {
+            int32_t end = 0; // where the last run packed ends
+            uint32_t lastStyle = ~0u;
+            bool backgrounds = false;
+        };
+        static uint8_t *pack(const Run *all, size_t n, uint8_t *out, PackState &state);
+        // Room in `mPacked` for `runs` more runs.
+        void reserveForPacking(size_t runs);
+
+        // Runs packed ahead: a block's header, then mPackedSize bytes (malloc'd).
+        uint8_t *mPacked = nullptr;
+        size_t mPackedSize = 0;
+        size_t mPackedCapacity = 0;
+        PackState mPackState;
 
         std::vector<Run> *mRuns;
         std::vector<std::shared_ptr<TextPlaceholder>> mPlaceholders;

@@ -125,6 +125,7 @@ bool TextLine::continuePlainCut(const GapBuffer &storage, PlainCut &cut, int32_t
         i += len - 1;
     }
     cut.next = i;
+    cut.runs.packSoFar();
     if (i < n)
         return false;
     if (cut.kept < n)

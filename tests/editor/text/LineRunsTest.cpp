@@ -75,6 +75,44 @@ TEST(LineRuns, ReadBackIsExactlyWhatWasAdded)
     }
 }
 
+// A long line's runs packed as they come, a stretch at a time, read back as
+// the same runs packed at once: stretches of blanks and a background across
+// the points where packing stopped, the last run taken back at the end.
+TEST(LineRuns, RunsPackedAsTheyComeReadBackAsPackedAtOnce)
+{
+    std::vector<Added> added;
+    int32_t at = 0;
+    for (int i = 0; at < 200000; ++i) {
+        const int32_t blanks = i % 97 == 0 ? 5000 : i % 3;
+        for (int32_t k = 0; k < blanks; ++k)
+            added.emplace_back(at++, 1, 1, 0x808080, 0, false, false, false);
+        const int32_t word = 1 + i % 7;
+        added.emplace_back(at, word, 0, 0x0000FF, i == 2000 ? 0x00FF00 : 0, i % 5 == 0, false, false);
+        at += word;
+    }
+    LineRuns runs;
+    LineRuns::Builder b;
+    for (size_t i = 0; i < added.size(); ++i) {
+        const auto &[o, l, t, c, bg, bold, italic, underline] = added[i];
+        b.addRun(o, l, t, c, bg, bold, italic, underline);
+        if (i % 1000 == 999)
+            b.packSoFar();
+    }
+    b.dropLast();
+    b.finishInto(runs);
+    added.pop_back();
+    EXPECT_EQ(readBack(runs), added);
+    EXPECT_EQ(readBack(runs), readBack(pack(added)));
+    EXPECT_TRUE(runs.hasBackgroundColours());
+    EXPECT_LT(runs.packedBytes(), added.size() * 3);
+
+    // Copies share the block; the last one gone frees it (the sanitizers tell).
+    LineRuns copy = runs;
+    EXPECT_TRUE(copy.sharesPackedBlockWith(runs));
+    runs.clear();
+    EXPECT_EQ(readBack(copy), added);
+}
+
 // A stretch of one-character runs added in one step packs to the very bytes
 // the same runs added one at a time do, whatever stands beside it.
 TEST(LineRuns, OneCharacterRunsAddedTogetherPackAsAddedOneByOne)
