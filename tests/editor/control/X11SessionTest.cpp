@@ -88,7 +88,10 @@ bool useLayout(const QString &layout)
 
 // Keys pressed as on a German keyboard, by keycode: the dead acute (the key
 // left of Backspace) and e, the dead circumflex (left of 1) and o, the dead
-// circumflex and the space bar, Shift+2.
+// circumflex and the space bar, Shift+2, the dead acute and the space bar
+// (an apostrophe, as the locale's Compose table has it), the dead acute twice.
+// Each group is typed once the editor shows the one before: keys sent in one
+// go may reach the input method out of order across a Shift.
 TEST_F(X11Session, DeadKeysOfAGermanLayoutComposeInTheEditor)
 {
     for (const char *tool : {"setxkbmap", "xkbcomp", "xmodmap", "xdotool"})
@@ -99,20 +102,33 @@ TEST_F(X11Session, DeadKeysOfAGermanLayoutComposeInTheEditor)
     editor.changeSelection(9, 0, false);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
     ASSERT_EQ(QApplication::focusWidget(), &editor);
-    const QStringList keys = {QStringLiteral("21"), QStringLiteral("26"), QStringLiteral("49"), QStringLiteral("32"),
-        QStringLiteral("49"), QStringLiteral("65"), QStringLiteral("shift+11")};
-    EXPECT_TRUE(run(QStringLiteral("xdotool"),
-        QStringList {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + keys)
-                    .has_value());
     const auto typed = [&](const QString &text) {
         // A wait that runs out shows in the caller's comparison of the text.
         static_cast<void>(QTest::qWaitFor([&] { return editor.Text() == text; }, 10000));
         return editor.Text();
     };
-    EXPECT_EQ(typed(QStringLiteral("Name (A, \u00E9\u00F4^\")")).toStdString(), "Name (A, \u00E9\u00F4^\")");
-    // A key the layout moves: the one right of T types z.
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("29")});
-    EXPECT_EQ(typed(QStringLiteral("Name (A, \u00E9\u00F4^\"z)")).toStdString(), "Name (A, \u00E9\u00F4^\"z)");
+    const struct {
+        QStringList keys;
+        QString shows;
+    } groups[] = {
+        {{QStringLiteral("21"), QStringLiteral("26")}, QStringLiteral("\u00E9")},
+        {{QStringLiteral("49"), QStringLiteral("32")}, QStringLiteral("\u00F4")},
+        {{QStringLiteral("49"), QStringLiteral("65")}, QStringLiteral("^")},
+        {{QStringLiteral("shift+11")}, QStringLiteral("\"")},
+        {{QStringLiteral("21"), QStringLiteral("65")}, QStringLiteral("'")},
+        {{QStringLiteral("21"), QStringLiteral("21")}, QStringLiteral("\u00B4")},
+        // A key the layout moves: the one right of T types z.
+        {{QStringLiteral("29")}, QStringLiteral("z")},
+    };
+    QString expected = editor.Text();
+    for (const auto &group : groups) {
+        expected.insert(expected.size() - 1, group.shows);
+        EXPECT_TRUE(run(QStringLiteral("xdotool"),
+            QStringList {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + group.keys)
+                        .has_value());
+        EXPECT_EQ(typed(expected).toStdString(), expected.toStdString()) << group.keys.join(' ').toStdString();
+    }
+    EXPECT_EQ(editor.Text().toStdString(), "Name (A, \u00E9\u00F4^\"'\u00B4z)");
     useLayout(QStringLiteral("us"));
 }
 
