@@ -178,6 +178,10 @@ BlockTable &blocks()
     return *table;
 }
 
+// Scratch space kept between lines for its capacity, up to what a few
+// thousand typical lines need: a huge line's is given back when it is done.
+constexpr size_t kKeptScratchRuns = size_t(1) << 16;
+
 // The outermost builder's run list, kept between lines for its capacity.
 std::vector<LineRuns::Run> &scratch()
 {
@@ -201,6 +205,8 @@ LineRuns::Builder::~Builder()
     std::free(mPacked);
     if (mOwnsScratch) {
         mRuns->clear();
+        if (mRuns->capacity() > kKeptScratchRuns)
+            std::vector<Run>().swap(*mRuns);
         scratchInUse = false;
     } else {
         delete mRuns;
@@ -341,6 +347,8 @@ void LineRuns::Builder::finishInto(LineRuns &runs)
             bytes.resize(all.size() * kMaxRunBytes);
         const auto size = uint32_t(pack(all.data(), all.size(), bytes.data(), mPackState) - bytes.data());
         block = blocks().acquire(bytes.data(), size);
+        if (bytes.size() > kKeptScratchRuns * kMaxRunBytes)
+            std::vector<uint8_t>().swap(bytes);
     }
     if (block) {
         uint32_t &known = header(block).backgrounds;
