@@ -7,16 +7,35 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 bool DocumentText::isValidUtf8(const QByteArray &bytes)
 {
+    // Checked a stretch at a time into one small buffer rather than decoded
+    // whole. A stretch ends before a byte that starts a character (looking
+    // back at most three bytes, the most a character continues), so no valid
+    // character is cut; a cut invalid one is an error in one of its stretches.
+    constexpr qsizetype kStretch = qsizetype(1) << 16;
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString ignored = decoder.decode(bytes);
-    return !decoder.hasError();
+    std::vector<QChar> out(size_t(decoder.requiredSpace(kStretch)));
+    const char *const p = bytes.constData();
+    const qsizetype n = bytes.size();
+    const auto continues = [p](qsizetype i) { return (uchar(p[i]) & 0xC0) == 0x80; };
+    for (qsizetype at = 0; at < n;) {
+        qsizetype end = std::min(n, at + kStretch);
+        for (int back = 0; back < 3 && end < n && end - 1 > at && continues(end); ++back)
+            --end;
+        decoder.appendToBuffer(out.data(), QByteArrayView(p + at, end - at));
+        if (decoder.hasError())
+            return false;
+        at = end;
+    }
+    return true;
 }
 
 namespace {
@@ -35,6 +54,11 @@ QString decodeIn(const QByteArray &bytes, DocumentText::Encoding encoding)
 QString DocumentText::decode(const QByteArray &bytes)
 {
     return decodeIn(bytes, encodingOf(bytes));
+}
+
+QString DocumentText::decode(const QByteArray &bytes, Encoding encoding)
+{
+    return decodeIn(bytes, encoding);
 }
 
 DocumentText::Encoding DocumentText::encodingOf(const QByteArray &bytes)

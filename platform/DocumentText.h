@@ -14,6 +14,8 @@ public:
     enum class Encoding { Utf8, MacRoman };
 
     static QString decode(const QByteArray &bytes);
+    // The bytes read in an encoding already known for them.
+    static QString decode(const QByteArray &bytes, Encoding encoding);
     // The encoding `decode` reads the bytes in.
     static Encoding encodingOf(const QByteArray &bytes);
     static bool isValidUtf8(const QByteArray &bytes);

@@ -44,6 +44,29 @@ TEST(DocumentText, DecodesUtf8OrElseMacRoman)
         EXPECT_EQ(DocumentText::decode(c.bytes), c.text) << c.bytes.toHex().constData();
 }
 
+// Long texts are checked a stretch at a time: characters of two to four bytes
+// across a stretch's end stay valid, and a bad byte anywhere, a cut character
+// at the very end or a run of continuation bytes makes them Mac Roman.
+TEST(DocumentText, LongTextsAreValidUtf8OnlyWhenEveryCharacterIs)
+{
+    const QByteArray euro = "\xE2\x82\xAC"; // three bytes
+    const QByteArray emoji = "\xF0\x9F\x98\x80"; // four bytes
+    for (const QByteArray &c : {QByteArray("\xC3\xA9"), euro, emoji}) {
+        for (int shift = 0; shift < 4; ++shift) {
+            QByteArray text = QByteArray((1 << 16) - shift, 'a') + c + QByteArray((1 << 16) + 7, 'b') + c;
+            EXPECT_TRUE(DocumentText::isValidUtf8(text)) << c.toHex().constData() << " shift " << shift;
+            EXPECT_EQ(DocumentText::encodingOf(text), DocumentText::Encoding::Utf8);
+            EXPECT_FALSE(DocumentText::isValidUtf8(text.left(text.size() - 1))) << "cut at the end";
+            QByteArray bad = text;
+            bad[(1 << 16) - shift + c.size() - 1] = 'x'; // the character loses its last byte
+            EXPECT_FALSE(DocumentText::isValidUtf8(bad)) << c.toHex().constData() << " shift " << shift;
+        }
+    }
+    EXPECT_FALSE(DocumentText::isValidUtf8(QByteArray((1 << 16) - 2, 'a') + QByteArray(9, '\x80') + "z"));
+    EXPECT_FALSE(DocumentText::isValidUtf8(QByteArray(3 << 16, 'a') + "\xED\xA0\x80")) << "a lone surrogate";
+    EXPECT_TRUE(DocumentText::isValidUtf8(QByteArray(3 << 16, 'a')));
+}
+
 TEST(DocumentText, WritesAndReadsBackInEitherEncoding)
 {
     QTemporaryDir dir;

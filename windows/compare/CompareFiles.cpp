@@ -123,6 +123,6 @@ void Compare::load(Side side)
         return;
     }
     // Source: the text exactly as the file holds it; the byte copy stays as dsdt.aml.
-    editor->setText(DocumentText::decode(*bytes));
     encoding(side) = DocumentText::encodingOf(*bytes);
+    editor->setText(DocumentText::decode(*bytes, encoding(side)));
 }
