@@ -49,7 +49,9 @@ Q_DECLARE_METATYPE(TextLineList)
 // nobody holds its record keeps what colouring left in its cell (end context,
 // block marks, "coloured"), and its runs are dropped; asking for the line
 // later makes its record from that cell and its runs again through the
-// LineRunsMaker (the highlighter).
+// LineRunsMaker (the highlighter), in one call. A line longer than
+// LineRecords::kLongestLineInCell keeps its record instead, so that no line
+// is ever coloured whole at once for being asked for.
 //
 // Owner's calling order: construct, setText for each new text, then replace /
 // remove / insert for each edit, each after the GapBuffer made the same edit.
@@ -104,8 +106,8 @@ public:
     // into and hand to keepColouring.
     void detachedLine(int32_t index, TextLine &line) const;
     // Keeps what colouring `coloured` (a detached line of line `index`, coloured
-    // with `definition`) gave: in the line's cell when that holds all of it,
-    // else as the line's record. A line that has a record is coloured in place
+    // with `definition`) gave: in the line's cell when that holds all of it
+    // and the line is short enough, else as the line's record. A line that has a record is coloured in place
     // instead.
     void keepColouring(int32_t index, TextLine &&coloured, const void *definition);
     // What colouring left open at the line's end, record or not; null outside the table.

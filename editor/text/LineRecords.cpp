@@ -123,8 +123,8 @@ void LineRecords::keepColouring(const LineStarts &layout, size_t at, TextLine &&
         forgetCells(layout, definition);
     uint32_t &cell = cells[at];
     // Symbols are found again from the text when asked for, as the runs are made again.
-    const bool small = !(cell & kRecordBit) && !coloured.icon() && !coloured.HasPlaceholders() && coloured.visible
-                       && !coloured.folded;
+    const bool small = !(cell & kRecordBit) && coloured.length() <= kLongestLineInCell && !coloured.icon()
+                       && !coloured.HasPlaceholders() && coloured.visible && !coloured.folded;
     const int32_t k = small ? contextIndex(coloured.Context) : -1;
     if (k >= 0) {
         const bool symbols = coloured.LineSymbols() && !coloured.LineSymbols()->isEmpty();
@@ -158,6 +158,8 @@ std::string LineRecords::check(const LineStarts &layout) const
             if (!(cell & kRecordBit)) {
                 if ((cell & kContextMask) >= contexts.size())
                     problem = "line " + std::to_string(line) + " names an unknown context";
+                else if ((cell & kColoured) && layout.lengthAt(line) > kLongestLineInCell)
+                    problem = "line " + std::to_string(line) + " is too long to keep its colouring in its cell";
                 continue;
             }
             const uint32_t slot = cell & ~kRecordBit;

@@ -18,7 +18,8 @@ class LineStarts;
 //
 // Invariant (check()): every slot in use is either free, listed once, or
 // named by exactly one line's cell; a cell without a record names a known
-// context, context 0 being none. Records sit in chunks that never move, so a
+// context, context 0 being none, and holds colouring only of a line no
+// longer than kLongestLineInCell (typing on it makes its record first). Records sit in chunks that never move, so a
 // record stays where it is while its line exists; released records are reset.
 class LineRecords
 {
@@ -29,6 +30,11 @@ public:
     static constexpr uint32_t kMarkShift = 17; // bit 17 block start, bit 18 block end
     static constexpr uint32_t kSymbols = 1u << 19;
     static constexpr uint32_t kBlank = 0;
+    // A coloured line longer than this (characters) keeps its record, runs
+    // and all: a line that keeps only its cell has its runs made again when
+    // it is asked for, in one call that colours the whole line (about 1-2 ms
+    // at this length).
+    static constexpr int32_t kLongestLineInCell = 65536;
 
     LineRecords() = default;
     LineRecords(const LineRecords &) = delete;
@@ -67,7 +73,8 @@ public:
     bool hasSymbols(size_t cell) const;
     void setEndContext(size_t cell, HighlightContext *context);
     // Keeps what colouring with `definition` gave the line at `cell`: in the
-    // cell when that holds all of it, else as the line's record.
+    // cell when that holds all of it and the line is no longer than
+    // kLongestLineInCell, else as the line's record.
     void keepColouring(const LineStarts &layout, size_t cell, TextLine &&coloured, const void *definition);
     // Blanks every line's cell that holds colouring, for colouring with `definition` next.
     void forgetCells(const LineStarts &layout, const void *definition);

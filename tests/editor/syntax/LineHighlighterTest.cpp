@@ -479,3 +479,57 @@ TEST(LineHighlighter, ALongLineWithoutDefinitionIsCutOverSlicesAsAtOnce)
     c.drain();
     expectCutAsAtOnce("edited");
 }
+
+namespace {
+
+// Counts the lines whose runs the table has made again.
+struct CountingRunsMaker : LineRunsMaker {
+    explicit CountingRunsMaker(LineRunsMaker *inner) : inner(inner) { }
+    bool remakeRuns(TextLine &line, HighlightContext *start, const void *madeWith) override
+    {
+        ++calls;
+        return inner->remakeRuns(line, start, madeWith);
+    }
+    LineRunsMaker *inner;
+    int calls = 0;
+};
+
+} // namespace
+
+// Making a line's runs again colours it whole in one call: a line longer than
+// a cell is kept for is handed out with the runs its colouring made, whether
+// the highlighter coloured it off screen a stretch at a time or the table was
+// given it coloured at once.
+TEST(LineHighlighter, ALongLineColouredOffScreenIsHandedOutWithoutColouringItAgain)
+{
+    QString longLine;
+    for (int i = 0; longLine.size() <= LineRecords::kLongestLineInCell; ++i)
+        longLine += QString("Device (D%1) { Name (_ADR, 0x%1) /* c%1 */ } ").arg(i);
+    StandInControl c("Name (A, 1)\n" + longLine + "\nName (B, 2)\n");
+    HighlightDefinition *const def = c.highlighter->definition.get();
+    TextLine alone(c.lines->lineOffset(1), c.lines->lineLength(1), 1, 4);
+    alone.Highlight(def, *c.buffer, nullptr, 0);
+    ASSERT_NE(alone.LineSymbols(), nullptr);
+
+    CountingRunsMaker counting(c.highlighter.get());
+    c.lines->setRunsMaker(&counting);
+    EXPECT_EQ(orvane::test::colouringOf(*c.lines->getLine(1)), orvane::test::colouringOf(alone));
+    EXPECT_EQ(counting.calls, 0) << "coloured off screen";
+
+    LineManager table(c.buffer.get(), 4);
+    table.setText(c.buffer->Length());
+    table.setRunsMaker(&counting);
+    for (int i = 0; i < 2; ++i) {
+        TextLine detached;
+        table.detachedLine(i, detached);
+        detached.Highlight(def, *c.buffer, table.endContext(i - 1), 0);
+        table.keepColouring(i, std::move(detached), def);
+    }
+    EXPECT_EQ(table.recordCount(), 1u) << "the short line keeps only its cell";
+    EXPECT_EQ(table.check(), "");
+    EXPECT_EQ(orvane::test::colouringOf(*table.getLine(1)), orvane::test::colouringOf(alone));
+    EXPECT_EQ(counting.calls, 0) << "kept as a record";
+    table.getLine(0);
+    EXPECT_EQ(counting.calls, 1) << "the short line's runs are made again";
+    c.lines->setRunsMaker(c.highlighter.get());
+}
