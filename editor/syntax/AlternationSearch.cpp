@@ -245,7 +245,7 @@ AlternationSearch::Prepared &AlternationSearch::prepared(bool caseSensitive, boo
 }
 
 AlternationSearch::Outcome AlternationSearch::find(
-    const QString &text, qsizetype from, bool caseSensitive, bool dotAll, Match &out)
+    const QString &text, qsizetype from, bool caseSensitive, bool dotAll, Match &out, qsizetype limit)
 {
     if (!g_enabled)
         return Unusable;
@@ -256,7 +256,7 @@ AlternationSearch::Outcome AlternationSearch::find(
     if (!p.filters || from < 0 || from > n
         || (from > 0 && from < n && QChar::isLowSurrogate(d[from]) && QChar::isHighSurrogate(d[from - 1])))
         return Unusable;
-    for (qsizetype at = from; at <= n; ++at) {
+    for (qsizetype at = from, last = std::min(n, limit); at <= last; ++at) {
         quint64 mask;
         if (at == n) {
             mask = p.nullable;

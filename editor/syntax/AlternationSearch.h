@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <limits>
 #include <memory>
 
 // The search for the leftmost match of an alternation "(p1)|(p2)|...", made
@@ -42,8 +43,10 @@ public:
     };
     enum Outcome { NoMatch, Found, Unusable };
 
-    // The leftmost match at or after the UTF-16 offset `from`.
-    Outcome find(const QString &text, qsizetype from, bool caseSensitive, bool dotAll, Match &out);
+    // The leftmost match at or after the UTF-16 offset `from` that starts at
+    // or before `limit`; NoMatch when none starts there.
+    Outcome find(const QString &text, qsizetype from, bool caseSensitive, bool dotAll, Match &out,
+        qsizetype limit = std::numeric_limits<qsizetype>::max());
     // True when no alternative can match anywhere in `text`: it is all ASCII
     // and lacks, for every alternative, a character that alternative's matches
     // consume or that its lookbehind strings hold. One pass over the text, so

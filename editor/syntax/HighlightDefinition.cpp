@@ -157,6 +157,15 @@ bool HighlightDefinition::continuePass(Pass &pass, RegexScanner &scanner, Highli
     QElapsedTimer clock;
     if (budgetNs >= 0)
         clock.start();
+    // With a budget, the text is checked for surrogates a stretch at a time
+    // before the first search, which would check all of it at once.
+    constexpr qsizetype kCheckedPerClockRead = 65536;
+    if (budgetNs >= 0) {
+        while (!scanner.prepareTarget(kCheckedPerClockRead)) {
+            if (clock.nsecsElapsed() >= budgetNs)
+                return false;
+        }
+    }
     // The clock is read every so many turns: a turn is a match or a blank.
     constexpr int kTurnsPerClockRead = 256;
     int turns = 0;
@@ -351,25 +360,46 @@ bool HighlightDefinition::continueSymbolPass(SymbolPass &pass, RegexScanner &sca
     QElapsedTimer clock;
     if (budgetNs >= 0)
         clock.start();
+    const auto overBudget = [&] { return budgetNs >= 0 && clock.nsecsElapsed() >= budgetNs; };
+    // With a budget, the text is checked for surrogates and searched a stretch
+    // at a time: neither the first search nor one over a stretch without a
+    // match reads the whole text at once.
+    if (budgetNs >= 0) {
+        while (!scanner.prepareTarget(pass.stretch)) {
+            if (overBudget())
+                return false;
+        }
+    }
     constexpr int kMatchesPerClockRead = 64;
     int matches = 0;
     try {
-        bool found = pass.searched ? scanner.search() : scanner.search(scanner.target());
-        pass.searched = true;
-        while (found) {
-            const int kind = alternativeForMatch(scanner, m_symbolIndex);
-            if (kind < 0)
+        while (true) {
+            RegexScanner::Reach reach;
+            if (budgetNs >= 0)
+                reach = scanner.searchUpTo(scanner.startPosition() + pass.stretch);
+            else if (pass.searched)
+                reach = scanner.search() ? RegexScanner::Reach::Match : RegexScanner::Reach::End;
+            else
+                reach = scanner.search(scanner.target()) ? RegexScanner::Reach::Match : RegexScanner::Reach::End;
+            pass.searched = true;
+            if (reach == RegexScanner::Reach::End)
                 break;
-            const QString name = scanner.matchText().trimmed();
-            if (!name.isEmpty()) {
-                const int offset = int(scanner.charOffset(scanner.matchStart()));
-                if (!pass.found)
-                    pass.found = std::make_shared<LineSymbolTable>();
-                pass.found->insert(name, std::make_shared<DocumentSymbol>(name, offset, m_symbols[kind]->Type()));
+            if (reach == RegexScanner::Reach::Match) {
+                const int kind = alternativeForMatch(scanner, m_symbolIndex);
+                if (kind < 0)
+                    break;
+                const QString name = scanner.matchText().trimmed();
+                if (!name.isEmpty()) {
+                    const int offset = int(scanner.charOffset(scanner.matchStart()));
+                    if (!pass.found)
+                        pass.found = std::make_shared<LineSymbolTable>();
+                    pass.found->insert(name, std::make_shared<DocumentSymbol>(name, offset, m_symbols[kind]->Type()));
+                }
+                if (++matches % kMatchesPerClockRead != 0)
+                    continue;
             }
-            if (budgetNs >= 0 && ++matches % kMatchesPerClockRead == 0 && clock.nsecsElapsed() >= budgetNs)
+            if (overBudget())
                 return false;
-            found = scanner.search();
         }
     } catch (const RegexError &) {
         // A broken symbol pattern must not stop the colouring of the document.

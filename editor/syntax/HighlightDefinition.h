@@ -100,6 +100,9 @@ public:
         std::shared_ptr<LineSymbolTable> found;
         bool searched = false; // the first search is made
         bool finished = false;
+        // UTF-16 units of the text checked, or searched for the start of a
+        // match, between two looks at the clock.
+        qsizetype stretch = 65536;
     };
     SymbolPass beginSymbolPass(const QString &lineText);
     // Finds on until the line is done (true) or about `budgetNs` is spent.

@@ -3,7 +3,9 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
-PcrePattern::PcrePattern(const QString &pattern, bool caseSensitive, bool dotAll)
+#include <algorithm>
+
+PcrePattern::PcrePattern(const QString &pattern, bool caseSensitive, bool dotAll, bool limited)
 {
     // QRegularExpression's compilation: UTF mode always, the two options as
     // they map, the default compile context; then the JIT, as optimize() does.
@@ -12,6 +14,8 @@ PcrePattern::PcrePattern(const QString &pattern, bool caseSensitive, bool dotAll
         options |= PCRE2_CASELESS;
     if (dotAll)
         options |= PCRE2_DOTALL;
+    if (limited)
+        options |= PCRE2_USE_OFFSET_LIMIT;
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
     m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()), options, &error,
@@ -20,7 +24,9 @@ PcrePattern::PcrePattern(const QString &pattern, bool caseSensitive, bool dotAll
         return;
     m_jit = pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE) == 0;
     m_data = pcre2_match_data_create_from_pattern(m_code, nullptr);
-    if (!m_data) {
+    if (limited)
+        m_context = pcre2_match_context_create(nullptr);
+    if (!m_data || (limited && !m_context)) {
         pcre2_code_free(m_code);
         m_code = nullptr;
     }
@@ -28,11 +34,29 @@ PcrePattern::PcrePattern(const QString &pattern, bool caseSensitive, bool dotAll
 
 PcrePattern::~PcrePattern()
 {
+    pcre2_match_context_free(m_context);
     pcre2_match_data_free(m_data);
     pcre2_code_free(m_code);
 }
 
 PcrePattern::Outcome PcrePattern::match(const QString &text, qsizetype offset, bool checkText, Groups &out) const
+{
+    if (m_context)
+        pcre2_set_offset_limit(m_context, PCRE2_UNSET);
+    return matchWithContext(text, offset, checkText, out);
+}
+
+PcrePattern::Outcome PcrePattern::match(
+    const QString &text, qsizetype offset, bool checkText, Groups &out, qsizetype limit) const
+{
+    if (!m_context)
+        return Unanswered;
+    pcre2_set_offset_limit(m_context, PCRE2_SIZE(std::max<qsizetype>(limit, 0)));
+    return matchWithContext(text, offset, checkText, out);
+}
+
+PcrePattern::Outcome PcrePattern::matchWithContext(
+    const QString &text, qsizetype offset, bool checkText, Groups &out) const
 {
     if (!m_code || offset < 0)
         return Unanswered;
@@ -44,9 +68,9 @@ PcrePattern::Outcome PcrePattern::match(const QString &text, qsizetype offset, b
     // pcre2_match adds before it is that check and checks of its arguments,
     // all known to pass here, at about the cost of a short match.
     const int rc = !checkText && m_jit ? pcre2_jit_match(
-                       m_code, subject, PCRE2_SIZE(text.size()), PCRE2_SIZE(offset), 0, m_data, nullptr)
+                       m_code, subject, PCRE2_SIZE(text.size()), PCRE2_SIZE(offset), 0, m_data, m_context)
                                        : pcre2_match(m_code, subject, PCRE2_SIZE(text.size()), PCRE2_SIZE(offset),
-                                           checkText ? 0 : PCRE2_NO_UTF_CHECK, m_data, nullptr);
+                                           checkText ? 0 : PCRE2_NO_UTF_CHECK, m_data, m_context);
     if (rc == PCRE2_ERROR_NOMATCH)
         return NoMatch;
     if (rc <= 0)

@@ -7,6 +7,7 @@
 
 struct pcre2_real_code_16;
 struct pcre2_real_match_data_16;
+struct pcre2_real_match_context_16;
 
 // A pattern compiled directly by the engine behind QRegularExpression (PCRE2,
 // 16-bit units) with the options QRegularExpression gives it, so that a match
@@ -39,8 +40,9 @@ public:
     enum Outcome { NoMatch, Matched, Unanswered };
 
     // Compiles as QRegularExpression(pattern, options).optimize() does; an
-    // invalid pattern leaves every match unanswered.
-    PcrePattern(const QString &pattern, bool caseSensitive, bool dotAll);
+    // invalid pattern leaves every match unanswered. With `limited`, a match
+    // may be given a limit on where it starts.
+    PcrePattern(const QString &pattern, bool caseSensitive, bool dotAll, bool limited = false);
     ~PcrePattern();
     PcrePattern(const PcrePattern &) = delete;
     PcrePattern &operator=(const PcrePattern &) = delete;
@@ -51,9 +53,14 @@ public:
     // `checkText` the engine first checks that `text` is valid UTF-16, as
     // QRegularExpression::match does unless told not to.
     Outcome match(const QString &text, qsizetype offset, bool checkText, Groups &out) const;
+    // The same for a match that starts at or before `limit` (a pattern compiled `limited`).
+    Outcome match(const QString &text, qsizetype offset, bool checkText, Groups &out, qsizetype limit) const;
 
 private:
+    Outcome matchWithContext(const QString &text, qsizetype offset, bool checkText, Groups &out) const;
+
     pcre2_real_code_16 *m_code = nullptr;
     pcre2_real_match_data_16 *m_data = nullptr;
+    pcre2_real_match_context_16 *m_context = nullptr; // a limited pattern's, for its limit
     bool m_jit = false; // compiled to machine code
 };

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 struct CacheKey {
@@ -31,6 +33,16 @@ QHash<CacheKey, std::shared_ptr<PcrePattern>> &directCache()
 int optionBits(bool caseSensitive, bool dotAll)
 {
     return (caseSensitive ? 0 : 1) | (dotAll ? 2 : 0);
+}
+
+// A match found from a later start is the one a search from an earlier start
+// finds, as long as no match starts in between: the engine tries each start in
+// turn, and only \G and the backtracking verbs ((*SKIP), (*COMMIT), ...) see
+// where the search began. The text is read plainly: a literal backslash before
+// a G counts as \G too, which only costs that pattern its stops.
+bool isResumable(const QString &pattern)
+{
+    return !pattern.contains(QLatin1String("\\G")) && !pattern.contains(QLatin1String("(*"));
 }
 
 } // namespace
@@ -75,11 +87,13 @@ QRegularExpression RegexScanner::compile(const QString &pattern, bool caseSensit
     return re;
 }
 
-std::shared_ptr<PcrePattern> RegexScanner::compileDirect(const QString &pattern, bool caseSensitive, bool dotAll)
+std::shared_ptr<PcrePattern> RegexScanner::compileDirect(
+    const QString &pattern, bool caseSensitive, bool dotAll, bool limited)
 {
-    std::shared_ptr<PcrePattern> &slot = directCache()[CacheKey {pattern, optionBits(caseSensitive, dotAll)}];
+    std::shared_ptr<PcrePattern> &slot
+        = directCache()[CacheKey {pattern, optionBits(caseSensitive, dotAll) | (limited ? 4 : 0)}];
     if (!slot)
-        slot = std::make_shared<PcrePattern>(pattern, caseSensitive, dotAll);
+        slot = std::make_shared<PcrePattern>(pattern, caseSensitive, dotAll, limited);
     return slot;
 }
 
@@ -130,6 +144,8 @@ RegexScanner::Compiled &RegexScanner::regex()
     Compiled &slot = m_recent[m_nextSlot];
     slot.regex = compile(m_pattern, m_caseSensitive, m_dotAll);
     slot.direct.reset();
+    slot.limited.reset();
+    slot.resumable = isResumable(m_pattern);
     slot.pattern = m_pattern;
     slot.options = options;
     m_current = m_nextSlot;
@@ -142,6 +158,9 @@ void RegexScanner::setTarget(const QString &target)
     if (!m_target.isSharedWith(target)) {
         m_target = target;
         m_surrogatesKnown = false;
+        m_checkedUnits = 0;
+        m_targetHasSurrogates = false;
+        m_targetHasUnpaired = false;
         m_countedUnit = 0;
         m_countedChars = 0;
     }
@@ -153,64 +172,107 @@ void RegexScanner::setTarget(const QString &target)
 bool RegexScanner::search(const QString &target, qsizetype startUnit)
 {
     setTarget(target);
-    return run(startUnit);
+    return run(startUnit, m_target.size()) == Reach::Match;
 }
 
-bool RegexScanner::search()
+qsizetype RegexScanner::continueFrom() const
 {
     qsizetype from = m_start;
     if (m_lastWasEmpty && from < m_target.size())
         from += (m_target.at(from).isHighSurrogate() && from + 1 < m_target.size()) ? 2 : 1;
     else if (m_lastWasEmpty)
         from = m_target.size() + 1;
-    return run(from);
+    return from;
 }
 
-bool RegexScanner::run(qsizetype from)
+bool RegexScanner::search()
+{
+    return run(continueFrom(), m_target.size()) == Reach::Match;
+}
+
+RegexScanner::Reach RegexScanner::searchUpTo(qsizetype limit)
+{
+    return run(continueFrom(), std::max<qsizetype>(limit, 0));
+}
+
+bool RegexScanner::prepareTarget(qsizetype units)
+{
+    if (!m_surrogatesKnown)
+        scanTargetUpTo(m_checkedUnits + units);
+    return m_surrogatesKnown;
+}
+
+RegexScanner::Reach RegexScanner::run(qsizetype from, qsizetype limit)
 {
     Compiled &re = regex();
     m_hasMatch = false;
     if (from > m_target.size())
-        return false;
+        return Reach::End;
+    // The check reads the whole target: a search that stops at a limit does without it.
+    if (m_alternation && from == 0 && limit >= m_target.size()
+        && m_alternation->cannotMatch(m_target, m_caseSensitive, m_dotAll))
+        return Reach::End;
+    if (!m_surrogatesKnown)
+        scanTarget();
+    // A target with an unpaired surrogate goes to the engine whole (below),
+    // which answers for all of it at once.
+    const bool limited = limit < m_target.size() && re.resumable && !m_targetHasUnpaired;
+    if (!limited)
+        limit = m_target.size();
+    // Where no match starts up to the limit, the next search goes on after it
+    // (never inside a surrogate pair, where the engine starts no match).
+    const auto stop = [&] {
+        qsizetype next = limit + 1;
+        if (next < m_target.size() && m_target.at(next).isLowSurrogate() && m_target.at(limit).isHighSurrogate())
+            ++next;
+        setStartPosition(next);
+        return Reach::Limit;
+    };
     if (m_alternation) {
-        if (from == 0 && m_alternation->cannotMatch(m_target, m_caseSensitive, m_dotAll))
-            return false;
-        if (!m_surrogatesKnown)
-            scanTarget();
         // The engine rejects a text with an unpaired surrogate whole; only the
         // joined pattern's search answers for it exactly.
         if (!m_targetHasUnpaired) {
-            switch (m_alternation->find(m_target, from, m_caseSensitive, m_dotAll, m_alternative)) {
+            switch (m_alternation->find(m_target, from, m_caseSensitive, m_dotAll, m_alternative, limit)) {
             case AlternationSearch::NoMatch:
-                return false;
+                return limited ? stop() : Reach::End;
             case AlternationSearch::Found:
                 m_hasMatch = true;
                 m_fromAlternation = true;
                 m_start = m_alternative.start + m_alternative.length;
                 m_lastWasEmpty = m_alternative.length == 0;
-                return true;
+                return Reach::Match;
             case AlternationSearch::Unusable:
                 break;
             }
         }
     }
     m_fromAlternation = false;
-    if (!re.direct)
-        re.direct = compileDirect(m_pattern, m_caseSensitive, m_dotAll);
     // The target was checked for unpaired surrogates once; the engine's own
     // check would read the whole target again on every search of a line,
     // which makes colouring a long line quadratic. A text that fails the check
     // goes to the engine with it, and so to QRegularExpression, as before.
-    if (!m_surrogatesKnown)
-        scanTarget();
-    if (re.direct->match(m_target, from, m_targetHasUnpaired, m_match) == PcrePattern::Unanswered)
+    PcrePattern::Outcome outcome;
+    if (limited) {
+        if (!re.limited)
+            re.limited = compileDirect(m_pattern, m_caseSensitive, m_dotAll, true);
+        outcome = re.limited->match(m_target, from, false, m_match, limit);
+        if (outcome == PcrePattern::NoMatch)
+            return stop();
+    } else {
+        if (!re.direct)
+            re.direct = compileDirect(m_pattern, m_caseSensitive, m_dotAll);
+        outcome = re.direct->match(m_target, from, m_targetHasUnpaired, m_match);
+    }
+    // Unanswered: QRegularExpression searches to the end, which finds the
+    // same first match (past the limit, if that is where it starts).
+    if (outcome == PcrePattern::Unanswered)
         m_match.assign(re.regex.match(m_target, from));
     m_hasMatch = m_match.count > 0;
-    if (m_hasMatch) {
-        m_start = m_match.start(0) + m_match.length(0);
-        m_lastWasEmpty = m_match.length(0) == 0;
-    }
-    return m_hasMatch;
+    if (!m_hasMatch)
+        return Reach::End;
+    m_start = m_match.start(0) + m_match.length(0);
+    m_lastWasEmpty = m_match.length(0) == 0;
+    return Reach::Match;
 }
 
 int RegexScanner::localGroup(int group) const
@@ -270,31 +332,38 @@ qsizetype RegexScanner::groupStart(int group) const
 
 void RegexScanner::scanTarget() const
 {
-    m_targetHasSurrogates = false;
-    m_targetHasUnpaired = false;
-    m_surrogatesKnown = true;
+    scanTargetUpTo(m_target.size());
+}
+
+void RegexScanner::scanTargetUpTo(qsizetype end) const
+{
     const qsizetype n = m_target.size();
+    end = std::min(end, n);
+    qsizetype i = m_checkedUnits;
     const char16_t *units = reinterpret_cast<const char16_t *>(m_target.constData());
     char16_t bits = 0;
-    for (qsizetype i = 0; i < n; ++i) // a plain reduction, so the compiler vectorizes it
-        bits |= units[i];
-    if (bits < 0xD800)
-        return; // no unit reaches the surrogates
+    for (qsizetype k = i; k < end; ++k) // a plain reduction, so the compiler vectorizes it
+        bits |= units[k];
     bool any = false;
-    for (qsizetype i = 0; i < n; ++i)
-        any |= (units[i] & 0xF800) == 0xD800;
-    if (!any)
-        return;
-    const QChar *d = m_target.constData();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (!d[i].isSurrogate())
-            continue;
-        m_targetHasSurrogates = true;
-        if (d[i].isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate())
-            ++i;
-        else
-            m_targetHasUnpaired = true;
+    if (bits >= 0xD800) { // else no unit reaches the surrogates
+        for (qsizetype k = i; k < end; ++k)
+            any |= (units[k] & 0xF800) == 0xD800;
     }
+    if (any) {
+        const QChar *d = m_target.constData();
+        for (; i < end; ++i) {
+            if (!d[i].isSurrogate())
+                continue;
+            m_targetHasSurrogates = true;
+            // A pair across `end` is taken whole.
+            if (d[i].isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate())
+                ++i;
+            else
+                m_targetHasUnpaired = true;
+        }
+    }
+    m_checkedUnits = std::max(i, end);
+    m_surrogatesKnown = m_checkedUnits >= n;
 }
 
 qsizetype RegexScanner::charOffsetCounted(qsizetype unit) const

@@ -52,6 +52,20 @@ public:
     bool search();
     // Makes `target` the current target with the start position at 0, without searching.
     void setTarget(const QString &target);
+    // Checks up to `units` more of the target for surrogates, as the first
+    // search would check all of it at once; true once the whole target is
+    // checked. For a long target, a stretch per step.
+    bool prepareTarget(qsizetype units);
+
+    // How far a search that may stop at a limit got.
+    enum class Reach { Match, End, Limit };
+    // Continues as search() does, but only as far as a match that starts at
+    // or before the UTF-16 offset `limit`: Limit when there is none before
+    // the end of the target, with the start position moved past `limit`, so
+    // that searching on finds what search() would have found. Patterns that
+    // cannot be resumed so (\G, backtracking verbs) and targets with an
+    // unpaired surrogate are searched to the end: Match or End.
+    Reach searchUpTo(qsizetype limit);
 
     const QString &target() const { return m_target; }
     qsizetype startPosition() const { return m_start; }
@@ -99,11 +113,17 @@ public:
     static QRegularExpression compile(const QString &pattern, bool caseSensitive, bool dotAll);
     // The same pattern for direct matching, shared; call compile() first, which
     // throws for a pattern the engine rejects.
-    static std::shared_ptr<PcrePattern> compileDirect(const QString &pattern, bool caseSensitive, bool dotAll);
+    // With `limited`, compiled so that a match may be limited in where it starts.
+    static std::shared_ptr<PcrePattern> compileDirect(
+        const QString &pattern, bool caseSensitive, bool dotAll, bool limited = false);
 
 private:
-    bool run(qsizetype from);
+    // Searches from `from` for a match starting at or before `limit`.
+    Reach run(qsizetype from, qsizetype limit);
+    // The start position of a search that continues the last one.
+    qsizetype continueFrom() const;
     void scanTarget() const;
+    void scanTargetUpTo(qsizetype end) const;
     qsizetype charOffsetCounted(qsizetype unit) const;
     // The group of the alternative's match standing for the joined pattern's `group`; -1 for none.
     int localGroup(int group) const;
@@ -123,6 +143,11 @@ private:
         // engine: a joined pattern that the alternation's search always answers
         // for (all keywords of a definition) is never compiled twice.
         std::shared_ptr<PcrePattern> direct;
+        // The same compiled to take a limit, made on the first search with one.
+        std::shared_ptr<PcrePattern> limited;
+        // The pattern holds nothing whose match depends on where a search
+        // starts (\G, backtracking verbs): a search may stop and go on.
+        bool resumable = false;
     };
     Compiled &regex();
     static constexpr int RecentCount = 4;
@@ -134,6 +159,7 @@ private:
     mutable bool m_targetHasSurrogates = false;
     mutable bool m_targetHasUnpaired = false;
     mutable bool m_surrogatesKnown = true; // for the empty target
+    mutable qsizetype m_checkedUnits = 0; // units checked for surrogates, until all are
     // The last charOffset counted: characters before unit m_countedUnit.
     mutable qsizetype m_countedUnit = 0;
     mutable qsizetype m_countedChars = 0;
