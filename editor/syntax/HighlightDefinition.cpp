@@ -44,11 +44,12 @@ QString requiredCharacters(const QString &marker)
     return PatternStart::analyze(marker, true).required;
 }
 
-// A match anywhere in `text`, as QRegularExpression::match(text).hasMatch() answers.
-bool matchesAnywhere(const QRegularExpression &regex, const PcrePattern &direct, const QString &text)
+// A match anywhere in `text`, as QRegularExpression::match(text).hasMatch()
+// answers; a `valid` text (no unpaired surrogate) is not checked first.
+bool matchesAnywhere(const QRegularExpression &regex, const PcrePattern &direct, const QString &text, bool valid)
 {
     static PcrePattern::Groups groups; // event-loop thread only; reused for its capacity
-    switch (direct.match(text, 0, true, groups)) {
+    switch (direct.match(text, 0, !valid, groups)) {
     case PcrePattern::NoMatch:
         return false;
     case PcrePattern::Matched:
@@ -56,7 +57,10 @@ bool matchesAnywhere(const QRegularExpression &regex, const PcrePattern &direct,
     case PcrePattern::Unanswered:
         break;
     }
-    return regex.match(text).hasMatch();
+    return regex
+        .match(text, 0, QRegularExpression::NormalMatch,
+            valid ? QRegularExpression::DontCheckSubjectStringMatchOption : QRegularExpression::NoMatchOption)
+        .hasMatch();
 }
 
 bool holdsAll(const QString &text, const QString &characters)
@@ -259,7 +263,7 @@ HighlightDefinition::ContextPtr HighlightDefinition::ownContext(const HighlightC
     return nullptr;
 }
 
-int HighlightDefinition::isBlockStart(const QString &text)
+int HighlightDefinition::blockStart(const QString &text, bool valid)
 {
     if (m_blockStartDef.isEmpty())
         return 0;
@@ -276,10 +280,11 @@ int HighlightDefinition::isBlockStart(const QString &text)
     }
     if (!m_blockStartDirect || !holdsAll(text, m_blockStartRequired))
         return 0;
-    return matchesAnywhere(m_blockStartRegex, *m_blockStartDirect, text) ? int(m_blockStartDef.first().second) : 0;
+    return matchesAnywhere(m_blockStartRegex, *m_blockStartDirect, text, valid) ? int(m_blockStartDef.first().second)
+                                                                                : 0;
 }
 
-bool HighlightDefinition::isBlockEnd(const QString &text)
+bool HighlightDefinition::blockEnd(const QString &text, bool valid)
 {
     if (m_blockEndDef.isEmpty())
         return false;
@@ -294,7 +299,7 @@ bool HighlightDefinition::isBlockEnd(const QString &text)
         m_blockEndRequired = requiredCharacters(m_blockEndDef.first());
     }
     return m_blockEndDirect && holdsAll(text, m_blockEndRequired)
-           && matchesAnywhere(m_blockEndRegex, *m_blockEndDirect, text);
+           && matchesAnywhere(m_blockEndRegex, *m_blockEndDirect, text, valid);
 }
 
 bool HighlightDefinition::SupportsCodeBlocks() const

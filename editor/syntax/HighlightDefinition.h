@@ -81,8 +81,10 @@ public:
 
     // The indent of the block-start marker when `text` matches it, else 0.
     // Throw RegexError for a marker the engine rejects.
-    int isBlockStart(const QString &text) override;
-    bool isBlockEnd(const QString &text) override;
+    int isBlockStart(const QString &text) override { return blockStart(text, false); }
+    bool isBlockEnd(const QString &text) override { return blockEnd(text, false); }
+    int isBlockStartOfValidText(const QString &text) override { return blockStart(text, true); }
+    bool isBlockEndOfValidText(const QString &text) override { return blockEnd(text, true); }
     bool SupportsCodeBlocks() const;
 
     // Top-level contexts without the whitespace ones; the placeholder context included.
@@ -142,6 +144,10 @@ public:
 
 private:
     void readRoot(const XmlNode &root);
+    // The block markers; a `valid` text has no unpaired surrogate, and the
+    // engine is spared its check of the whole text (tens of ms at 50 MB).
+    int blockStart(const QString &text, bool valid);
+    bool blockEnd(const QString &text, bool valid);
     // A negative budget colours to the end.
     bool continuePass(Pass &pass, RegexScanner &scanner, HighlightSink &sink, qint64 budgetNs);
     // A negative budget finds to the end.

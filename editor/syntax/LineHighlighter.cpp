@@ -28,6 +28,7 @@ struct LineHighlighter::LongLine {
     int read = 0; // characters of the line read into `text`
     bool colouring = false;
     HighlightDefinition::Pass pass;
+    bool validText = false; // the pass found no unpaired surrogate in the text
     LineRuns::Builder runs;
     // Once coloured, the line's symbols are found in its text (without the line end added).
     bool findingSymbols = false;
@@ -302,6 +303,7 @@ void LineHighlighter::continueLongLine()
         l.done = true;
         return;
     }
+    l.validText = l.pass.scanner->targetIsValid();
     l.pass.scanner.reset(); // lets go of the text, so that the line end comes off without a copy
     l.text = std::move(l.pass.text);
     l.text.chop(1);
@@ -329,8 +331,8 @@ HighlightContext *LineHighlighter::colourAt(int index, HighlightContext *start)
             return nullptr;
         }
         try {
-            return line.takeColouring(
-                definition.get(), made->text, made->runs, made->pass.result.get(), &made->symbols.found);
+            return line.takeColouring(definition.get(), made->text, made->runs, made->pass.result.get(),
+                &made->symbols.found, made->validText);
         } catch (const RegexError &) {
             line.Highlight(nullptr, *buffer, nullptr, 0);
             return nullptr;

@@ -68,6 +68,8 @@ public:
     Reach searchUpTo(qsizetype limit);
 
     const QString &target() const { return m_target; }
+    // The whole target is checked and has no unpaired surrogate.
+    bool targetIsValid() const { return m_surrogatesKnown && !m_targetHasUnpaired; }
     qsizetype startPosition() const { return m_start; }
     void setStartPosition(qsizetype unit)
     {

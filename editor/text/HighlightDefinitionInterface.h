@@ -29,6 +29,11 @@ public:
     // The block-start marker's indent value when its pattern matches the text, else 0.
     virtual int isBlockStart(const QString &text) = 0;
     virtual bool isBlockEnd(const QString &text) = 0;
+    // The same for a text known to hold no unpaired surrogate (a long line's,
+    // checked a stretch at a time while it was coloured), which a definition
+    // need not check again before matching.
+    virtual int isBlockStartOfValidText(const QString &text) { return isBlockStart(text); }
+    virtual bool isBlockEndOfValidText(const QString &text) { return isBlockEnd(text); }
     // The symbols found in the text, or null when there is no symbol pattern or no match.
     virtual std::shared_ptr<LineSymbolTable> ScanSymbols(const QString &text) = 0;
 };

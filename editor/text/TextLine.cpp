@@ -188,7 +188,7 @@ HighlightContext *TextLine::Highlight(HighlightDefinitionInterface *definition, 
 }
 
 HighlightContext *TextLine::takeColouring(HighlightDefinitionInterface *definition, const QString &text,
-    LineRuns::Builder &runs, HighlightContext *end, const std::shared_ptr<LineSymbolTable> *symbols)
+    LineRuns::Builder &runs, HighlightContext *end, const std::shared_ptr<LineSymbolTable> *symbols, bool validText)
 {
     setLineSymbols(nullptr);
     runsDropped = false;
@@ -198,8 +198,8 @@ HighlightContext *TextLine::takeColouring(HighlightDefinitionInterface *definiti
     runs.dropLast();
     runs.finishInto(mRuns);
     dropStaleStretch();
-    isBlockStart = definition->isBlockStart(text) != 0;
-    isBlockEnd = definition->isBlockEnd(text);
+    isBlockStart = (validText ? definition->isBlockStartOfValidText(text) : definition->isBlockStart(text)) != 0;
+    isBlockEnd = validText ? definition->isBlockEndOfValidText(text) : definition->isBlockEnd(text);
     setLineSymbols(symbols ? *symbols : definition->ScanSymbols(text));
     highlighted = true;
     return Context;

@@ -137,9 +137,11 @@ public:
     // Takes what colouring `text` (the line's, without the line end the
     // colouring adds) emitted into `runs` and left open at its end, and
     // finds the line's marks and symbols, as Highlight does after colouring.
-    // With `symbols`, those found in the text already are taken instead.
+    // With `symbols`, those found in the text already are taken instead. A
+    // `validText` is known to hold no unpaired surrogate.
     HighlightContext *takeColouring(HighlightDefinitionInterface *definition, const QString &text,
-        LineRuns::Builder &runs, HighlightContext *end, const std::shared_ptr<LineSymbolTable> *symbols = nullptr);
+        LineRuns::Builder &runs, HighlightContext *end, const std::shared_ptr<LineSymbolTable> *symbols = nullptr,
+        bool validText = false);
     // Makes the runs let go of again, as Highlight from `context` makes them,
     // and the symbols too when they were let go of; the line's context and
     // marks stay as they are.

@@ -269,6 +269,9 @@ TEST(Bracketdef, BlocksFoldOnlyWhereBracesStand)
     for (const auto &c : cases) {
         EXPECT_EQ(def->isBlockStart(c.line) >= 1, c.start) << c.line;
         EXPECT_EQ(def->isBlockEnd(c.line), c.end) << c.line;
+        // A long line's text, checked while it was coloured, is matched unchecked.
+        EXPECT_EQ(def->isBlockStartOfValidText(c.line) >= 1, c.start) << c.line;
+        EXPECT_EQ(def->isBlockEndOfValidText(c.line), c.end) << c.line;
     }
 }
 

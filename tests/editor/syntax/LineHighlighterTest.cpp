@@ -499,21 +499,25 @@ struct CountingRunsMaker : LineRunsMaker {
 // Making a line's runs again colours it whole in one call: a line longer than
 // a cell is kept for is handed out with the runs its colouring made, whether
 // the highlighter coloured it off screen a stretch at a time or the table was
-// given it coloured at once.
+// given it coloured at once. Its marks are those of the line coloured at once.
 TEST(LineHighlighter, ALongLineColouredOffScreenIsHandedOutWithoutColouringItAgain)
 {
     QString longLine;
     for (int i = 0; longLine.size() <= LineRecords::kLongestLineInCell; ++i)
         longLine += QString("Device (D%1) { Name (_ADR, 0x%1) /* c%1 */ } ").arg(i);
-    StandInControl c("Name (A, 1)\n" + longLine + "\nName (B, 2)\n");
+    StandInControl c("Name (A, 1)\n" + longLine + "\nDevice (OPEN) { // " + longLine + "\n}\n");
     HighlightDefinition *const def = c.highlighter->definition.get();
     TextLine alone(c.lines->lineOffset(1), c.lines->lineLength(1), 1, 4);
     alone.Highlight(def, *c.buffer, nullptr, 0);
     ASSERT_NE(alone.LineSymbols(), nullptr);
+    TextLine open(c.lines->lineOffset(2), c.lines->lineLength(2), 1, 4);
+    open.Highlight(def, *c.buffer, nullptr, 0);
+    ASSERT_TRUE(open.isBlockStart);
 
     CountingRunsMaker counting(c.highlighter.get());
     c.lines->setRunsMaker(&counting);
     EXPECT_EQ(orvane::test::colouringOf(*c.lines->getLine(1)), orvane::test::colouringOf(alone));
+    EXPECT_EQ(orvane::test::colouringOf(*c.lines->getLine(2)), orvane::test::colouringOf(open));
     EXPECT_EQ(counting.calls, 0) << "coloured off screen";
 
     LineManager table(c.buffer.get(), 4);
