@@ -97,6 +97,7 @@ void LineHighlighter::kill()
 {
     m_running = false;
     m_long.reset();
+    m_releasing.clear();
     m_range.reset();
     m_done.clear();
     m_screenBatch = false;
@@ -119,7 +120,7 @@ void LineHighlighter::linesMoved(int after, int delta, size_t olderCarries)
     if (m_long && m_long->line > after) {
         // A line the edit removed has no colouring to finish.
         if (delta < 0 && m_long->line <= after - delta)
-            m_long.reset();
+            dropLongLine(std::move(m_long));
         else
             m_long->line += delta;
     }
@@ -143,7 +144,9 @@ bool LineHighlighter::runSlice()
     clock.start();
     bool more;
     do {
-        more = step();
+        // Dropped long lines' texts go first, a stretch per step; never while
+        // the screen is coloured at once.
+        more = releaseSomeText() || step();
     } while (more && clock.nsecsElapsed() < m_budgetNs);
     m_longestSliceNs = qMax(m_longestSliceNs, clock.nsecsElapsed());
     return more;
@@ -250,6 +253,7 @@ bool LineHighlighter::readyToColour(int index, HighlightContext *start)
         return true;
     if (m_long && m_long->line == index && m_long->start == start && m_long->madeWith == definition)
         return m_long->done;
+    dropLongLine(std::move(m_long));
     m_long = std::make_unique<LongLine>();
     m_long->line = index;
     m_long->start = start;
@@ -266,7 +270,7 @@ void LineHighlighter::continueLongLine()
 {
     LongLine &l = *m_long;
     if (l.madeWith != definition) {
-        m_long.reset();
+        dropLongLine(std::move(m_long));
         return;
     }
     if (l.plain) {
@@ -314,29 +318,66 @@ void LineHighlighter::continueLongLine()
 void LineHighlighter::linesChanged(int first, int count)
 {
     if (m_long && m_long->line >= first && m_long->line < first + count)
-        m_long.reset();
+        dropLongLine(std::move(m_long));
+}
+
+void LineHighlighter::dropLongLine(std::unique_ptr<LongLine> line)
+{
+    if (!line)
+        return;
+    // The scanners share the text: without them it has no other reference,
+    // and shrinks in place.
+    line->pass.scanner.reset();
+    line->symbols.scanner.reset();
+    for (QString *text : {&line->text, &line->pass.text}) {
+        if (text->capacity() > m_releasedChars && text->isDetached()) {
+            m_releasing.push_back(std::move(*text));
+            armTimer();
+        }
+    }
+}
+
+bool LineHighlighter::releaseSomeText()
+{
+    if (m_releasing.empty())
+        return false;
+    QString &text = m_releasing.back();
+    if (text.size() > m_releasedChars) {
+        text.truncate(text.size() - m_releasedChars);
+        text.squeeze();
+    } else {
+        m_releasing.pop_back();
+    }
+    return true;
+}
+
+HighlightContext *LineHighlighter::takeLongLine(int index, LongLine &made)
+{
+    TextLine &line = *lines->getLine(index);
+    if (made.plain) {
+        line.takePlainCut(*made.plain);
+        return nullptr;
+    }
+    if (made.failed) {
+        line.Highlight(nullptr, *buffer, nullptr, 0);
+        return nullptr;
+    }
+    try {
+        return line.takeColouring(
+            definition.get(), made.text, made.runs, made.pass.result.get(), &made.symbols.found, made.validText);
+    } catch (const RegexError &) {
+        line.Highlight(nullptr, *buffer, nullptr, 0);
+        return nullptr;
+    }
 }
 
 HighlightContext *LineHighlighter::colourAt(int index, HighlightContext *start)
 {
     if (m_long && m_long->done && m_long->line == index && m_long->start == start) {
-        const std::unique_ptr<LongLine> made = std::move(m_long);
-        TextLine &line = *lines->getLine(index);
-        if (made->plain) {
-            line.takePlainCut(*made->plain);
-            return nullptr;
-        }
-        if (made->failed) {
-            line.Highlight(nullptr, *buffer, nullptr, 0);
-            return nullptr;
-        }
-        try {
-            return line.takeColouring(definition.get(), made->text, made->runs, made->pass.result.get(),
-                &made->symbols.found, made->validText);
-        } catch (const RegexError &) {
-            line.Highlight(nullptr, *buffer, nullptr, 0);
-            return nullptr;
-        }
+        std::unique_ptr<LongLine> made = std::move(m_long);
+        HighlightContext *const open = takeLongLine(index, *made);
+        dropLongLine(std::move(made));
+        return open;
     }
     if (TextLine *line = lines->existingLine(index))
         return colourLine(*line, start);

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 
 #include "editor/text/LineColourCache.h"
@@ -136,6 +137,8 @@ public:
     size_t carryCount() const { return m_carries.size(); }
     // The longest a slice may run before it ends at its next yield point.
     void setSliceBudget(qint64 nanoseconds) { m_budgetNs = nanoseconds; }
+    // Characters of a dropped long line's text given back a step (for tests).
+    void setReleasedStretch(qsizetype characters) { m_releasedChars = characters; }
     qint64 longestSliceNanoseconds() const { return m_longestSliceNs; }
 
     bool remakeRuns(TextLine &line, HighlightContext *start, const void *madeWith) override;
@@ -159,6 +162,14 @@ private:
     // A long line's colouring, made over several steps.
     struct LongLine;
     std::unique_ptr<LongLine> m_long;
+    // Lets go of a long line's colouring. Its copy of the text (two bytes a
+    // character) is given back a stretch per step of the slices: unmapping
+    // 100 MB at once takes 10-20 ms.
+    void dropLongLine(std::unique_ptr<LongLine> line);
+    // Gives back a stretch of a dropped long line's text; false when none is left.
+    bool releaseSomeText();
+    // Takes a finished long line's colouring into its record; returns what it leaves open.
+    HighlightContext *takeLongLine(int index, LongLine &made);
     // Line `index` can be coloured from `start` in this step: a short line, or
     // a long one whose colouring from `start` is made. Else that colouring is
     // started (or goes on), a stretch per step.
@@ -199,5 +210,9 @@ private:
     qint64 m_budgetNs = 2'000'000;
     // Kept colourings given back in one step once a run has coloured everything.
     static constexpr size_t kReleasedPerStep = 2048;
+    // Dropped long lines' texts, the last given back first, and the characters
+    // given back a step (4 MB, about a millisecond).
+    std::vector<QString> m_releasing;
+    qsizetype m_releasedChars = qsizetype(2) << 20;
     qint64 m_longestSliceNs = 0;
 };

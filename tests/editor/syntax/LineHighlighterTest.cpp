@@ -433,6 +433,8 @@ TEST(LineHighlighter, ALongLineColouredOverManySlicesEndsAsColouredAtOnce)
         longLine += QString("Name (N%1, \"s %1\") /* c%1 */ Store (0x%1, Local0) ").arg(i);
     longLine += "/* open";
     StandInControl c("Device (A)\n{\n" + longLine + "\nName (B, 1)\n}\n");
+    // The copies of the line's text made for colouring are given back a stretch per step.
+    c.highlighter->setReleasedStretch(4096);
     EXPECT_GE(c.slices, 10) << "coloured a stretch per slice";
     expectColouredAsAtOnce(c, "loaded");
     EXPECT_EQ(c.colourAt(3), kComment) << "the comment open at its end carries on";
