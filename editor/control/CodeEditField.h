@@ -53,6 +53,7 @@
 //   CodeEditFieldFocus.cpp           open, close and focus
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QHash>
 #include <QImage>
@@ -452,17 +453,35 @@ protected:
     QPainter &tmpPicture();
     float XposForOffset(TextLine *line, int offset);
     int offsetForXPos(TextLine *line, int x);
+    int longLineOffsetForXPos(TextLine *line, int x, LineWidthIndex *index);
     // The caller passes the line that holds the offset.
     void XYAtCharPos(int line, int offset, int &x, int &y);
     void getFieldXY(int &x, int &y);
     int FoldingOffset();
     void LineCountChanged(int count);
     void MaxLineLengthChanged(int line);
-    // A long longest line is measured a stretch per turn of the event loop:
-    // until the whole of it is, the scroll range is reckoned from its length.
-    QTimer *longestLineTimer = nullptr;
-    void measureLongestLineSoon();
-    void measureLongestLineSlice();
+    // Long lines are measured a stretch per turn of the event loop: first
+    // those whose caret or shown text lies beyond what their width index
+    // reaches (until then estimated, or left out of the row), then the
+    // longest line, whose length reckons the scroll range until the whole
+    // of it is measured.
+    struct LongLineTarget {
+        int line = 0;
+        int count = 0; // characters from the line start to measure
+    };
+    std::vector<LongLineTarget> longLineTargets;
+    bool longestLineUnmeasured = false;
+    // The line whose estimated caret the view last scrolled to, or -1.
+    int scrolledToEstimate = -1;
+    QTimer *longLineTimer = nullptr;
+    void measureLongLinesSoon();
+    void measureLongLinesSlice();
+    // Measures `line` a stretch at a time up to `count` characters, or up to
+    // about `x` pixels from its left edge.
+    void measureLongLineTo(int line, int count);
+    void measureLongLineToX(int line, double x);
+    // Measures the targets in turn until the slice's budget is spent; true once none is left.
+    bool measureTargets(const QElapsedTimer &clock);
     void setLongestLinePixels(float width);
     void changeScrollValues(int x, int topRow);
     void CalculateMaxVerticalSB();
@@ -572,7 +591,7 @@ private:
     std::shared_ptr<QPainter> sharedTmpPainter;
     // Run boundaries of the long lines measured last (the caret's, a
     // selection's ends), so that measuring on them does not start at the line start.
-    std::array<LineWidthIndex, 2> widthIndexes;
+    std::array<LineWidthIndex, 4> widthIndexes;
     uint64_t widthIndexUses = 0;
     // The index kept for `line` when it is long, else null; with `claim`, the
     // least recently used one is given to it when none is.

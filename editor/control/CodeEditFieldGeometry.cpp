@@ -9,6 +9,7 @@
 #include "editor/text/GapBuffer.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/TextLine.h"
+#include "editor/text/TextLineGraphics.h"
 #include "editor/text/TextPlaceholder.h"
 
 #include <QFontMetricsF>
@@ -37,6 +38,8 @@ int CodeEditField::CharPosAtXY(int x, int y)
 
 int CodeEditField::offsetForXPos(TextLine *L, int x)
 {
+    if (LineWidthIndex *index = widthIndexFor(L, true); index && !L->HasPlaceholders())
+        return longLineOffsetForXPos(L, x, index);
     const int t = std::max(0, x);
     int m = L->length();
     QPainter &G = tmpPicture();
@@ -81,10 +84,60 @@ int CodeEditField::offsetForXPos(TextLine *L, int x)
     return L->offset() + std::min(m, L->length() - L->delimiterLength);
 }
 
+// A long line is searched from the last boundary its index holds left of
+// the point, by halving: each width measured starts at a boundary at most a
+// stride of runs before it. Far beyond the boundaries the offset is estimated.
+int CodeEditField::longLineOffsetForXPos(TextLine *L, int x, LineWidthIndex *index)
+{
+    const int t = std::max(0, x);
+    const GapBuffer &storage = *TextStorage();
+    QPainter &G = tmpPicture();
+    const bool invisible = DisplayInvisibleCharacters();
+    const int last = L->length() - L->delimiterLength;
+    const auto widthTo = [&](int count) { return int(L->TextWidth(storage, G, invisible, count, index)); };
+    L->measuredReach(G, invisible, index);
+    const LineWidthIndex::Checkpoint *p = index->leftOfEdge(-double(t), last);
+    int lo = p ? p->end : 0;
+    const double from = p ? p->paintWidth : 0;
+    const double advance = std::max(TextLineGraphics::plainAdvance(G.font()), 1.0);
+    if (double(t) - from > double(LineWidthIndex::kMeasuredAhead) * advance) {
+        const int m = std::min(last, lo + int((double(t) - from) / advance + 0.5));
+        measureLongLineTo(lines()->getLineNumberForOffset(L->offset(), 0), m);
+        return L->offset() + m;
+    }
+    // The first offset whose width reaches the point.
+    int hi = std::min(last, lo + LineWidthIndex::kMeasuredAhead);
+    if (widthTo(hi) < t)
+        return L->offset() + hi;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (widthTo(mid) < t)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    // Nearer the character's right edge than its left: after it.
+    if (lo > 0) {
+        const QString ch = L->CharToDisplayAt(storage, lo - 1, invisible);
+        const double k = TextLineGraphics::advance(tmpPicture().font(), ch);
+        if (double(t) < double(widthTo(lo)) - k / 2)
+            --lo;
+    }
+    return L->offset() + std::min(lo, last);
+}
+
 float CodeEditField::XposForOffset(TextLine *L, int offset)
 {
-    return L->TextWidth(
-        *TextStorage(), tmpPicture(), DisplayInvisibleCharacters(), offset - L->offset(), widthIndexFor(L, true));
+    LineWidthIndex *index = widthIndexFor(L, true);
+    QPainter &g = tmpPicture();
+    const bool invisibles = DisplayInvisibleCharacters();
+    const int count = offset - L->offset();
+    // Far beyond what a long line's index reaches the width is estimated
+    // (see LineWidthIndex): slices measure up to it, then show it again.
+    if (index && count > LineWidthIndex::kMeasuredAhead
+        && count - L->measuredReach(g, invisibles, index) > LineWidthIndex::kMeasuredAhead)
+        measureLongLineTo(lines()->getLineNumberForOffset(L->offset(), 0), count);
+    return L->TextWidth(*TextStorage(), g, invisibles, count, index);
 }
 
 LineWidthIndex *CodeEditField::widthIndexFor(const TextLine *line, bool claim)

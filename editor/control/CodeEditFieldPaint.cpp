@@ -414,5 +414,6 @@ TextRowRenderer::View CodeEditField::textRowView(const std::shared_ptr<CharSelec
     view.aboveLine = &onPaintAboveLine;
     view.xOfOffset = [this](TextLine *line, int offset) { return XposForOffset(line, offset); };
     view.widthIndex = [this](const TextLine *line) { return widthIndexFor(line, false); };
+    view.measureLater = [this](int line, double x) { measureLongLineToX(line, x); };
     return view;
 }

@@ -4,8 +4,10 @@
 #include "CodeEditField.h"
 
 #include "editor/control/CaretBlinker.h"
+#include "editor/text/GapBuffer.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/TextLine.h"
+#include "editor/text/TextLineGraphics.h"
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>
@@ -126,13 +128,12 @@ void CodeEditField::MaxLineLengthChanged(int line)
     if (L->length() > LineWidthIndex::kLongLine) {
         // Until its slices are done the line is taken as wide as its
         // characters are in the text font.
-        const QPainter &g = tmpPicture();
-        setLongestLinePixels(float(double(L->length()) * QFontMetricsF(g.font()).horizontalAdvance(QLatin1Char('x'))));
-        measureLongestLineSoon();
+        setLongestLinePixels(float(double(L->length()) * TextLineGraphics::plainAdvance(tmpPicture().font())));
+        longestLineUnmeasured = true;
+        measureLongLinesSoon();
         return;
     }
-    if (longestLineTimer)
-        longestLineTimer->stop();
+    longestLineUnmeasured = false;
     setLongestLinePixels(L->TextWidth(
         *TextStorage(), tmpPicture(), DisplayInvisibleCharacters(), -1, widthIndexFor(std::to_address(L), true)));
 }
@@ -146,28 +147,108 @@ void CodeEditField::setLongestLinePixels(float width)
     CalculateMaxHorizontalSB();
 }
 
-void CodeEditField::measureLongestLineSoon()
+void CodeEditField::measureLongLinesSoon()
 {
-    if (!longestLineTimer) {
-        longestLineTimer = new QTimer(this);
-        longestLineTimer->setInterval(0);
-        connect(longestLineTimer, &QTimer::timeout, this, [this] { measureLongestLineSlice(); });
+    if (!longLineTimer) {
+        longLineTimer = new QTimer(this);
+        longLineTimer->setInterval(0);
+        connect(longLineTimer, &QTimer::timeout, this, [this] { measureLongLinesSlice(); });
     }
-    longestLineTimer->start();
+    if (!longLineTimer->isActive())
+        longLineTimer->start();
 }
 
-// Measuring up to a character leaves the line's width index a boundary every
-// so many runs: each stretch starts at the last of them, where the slice
-// before stopped or an edit since left the index.
-void CodeEditField::measureLongestLineSlice()
+namespace {
+constexpr qint64 kMeasureBudgetNs = 2'000'000;
+constexpr int kMeasureStretch = 4096;
+
+// Measures `L` on from the last boundary its index holds, a stretch at a
+// time (each leaves boundaries behind), until `count` characters are or the
+// slice's budget is spent; returns whether they are.
+bool measureOn(TextLine *L, const GapBuffer &storage, QPainter &g, bool invisibles, LineWidthIndex *index, int count,
+    const QElapsedTimer &clock)
 {
-    constexpr qint64 kBudgetNs = 2'000'000;
-    constexpr int kStretch = 4096;
+    for (int reach = L->measuredReach(g, invisibles, index); reach + kMeasureStretch < count;) {
+        if (clock.nsecsElapsed() >= kMeasureBudgetNs)
+            return false;
+        L->TextWidth(storage, g, invisibles, reach + kMeasureStretch, index);
+        const int before = reach;
+        reach = L->measuredReach(g, invisibles, index);
+        // No boundary further on (one run longer than a stretch): the rest in one go.
+        if (reach <= before)
+            break;
+    }
+    return true;
+}
+} // namespace
+
+void CodeEditField::measureLongLineTo(int line, int count)
+{
+    for (LongLineTarget &t : longLineTargets) {
+        if (t.line == line) {
+            t.count = std::max(t.count, count);
+            return;
+        }
+    }
+    longLineTargets.push_back({line, count});
+    measureLongLinesSoon();
+}
+
+void CodeEditField::measureLongLineToX(int line, double x)
+{
+    TextLine *L = lines()->getLine(line);
+    if (!L || L->length() <= LineWidthIndex::kLongLine)
+        return;
+    // From the last boundary measured, as many characters as an 'x' each
+    // takes to reach x, and some more; a paint that still falls short asks again.
+    const LineWidthIndex *index = widthIndexFor(L, false);
+    const LineWidthIndex::Checkpoint *last = index ? index->last() : nullptr;
+    const double from = last ? last->paintWidth : 0;
+    const double advance = std::max(TextLineGraphics::plainAdvance(tmpPicture().font()), 1.0);
+    const double count = double(last ? last->end : 0) + std::max(0.0, x - from) / advance + kMeasureStretch;
+    measureLongLineTo(line, int(std::min(count, double(L->length()))));
+}
+
+bool CodeEditField::measureTargets(const QElapsedTimer &clock)
+{
+    QPainter &g = tmpPicture();
+    const bool invisibles = DisplayInvisibleCharacters();
+    while (!longLineTargets.empty()) {
+        const LongLineTarget target = longLineTargets.front();
+        TextLine *L = lines()->getLine(target.line);
+        if (L && L->length() > LineWidthIndex::kLongLine && L->runs().empty()) {
+            // Cut or coloured by the highlighter a stretch per slice: measured once it has its runs.
+            if (highlighterRunning())
+                return false;
+            L = nullptr;
+        }
+        if (L && L->length() > LineWidthIndex::kLongLine) {
+            const int count = std::min(target.count, L->length());
+            if (!measureOn(L, *TextStorage(), g, invisibles, widthIndexFor(L, true), count, clock))
+                return false;
+            // Measured: the row and the caret show where the text really lies.
+            InvalidateLine(target.line);
+            if (scrolledToEstimate == target.line && CaretLine() == target.line)
+                ViewToCharPos(CaretLine(), CaretPos());
+            Redraw(false);
+        }
+        if (scrolledToEstimate == target.line)
+            scrolledToEstimate = -1;
+        longLineTargets.erase(longLineTargets.begin());
+    }
+    return true;
+}
+
+void CodeEditField::measureLongLinesSlice()
+{
     QElapsedTimer clock;
     clock.start();
+    if (!measureTargets(clock))
+        return;
     TextLine *L = lines()->getLine(lines()->LongestLineIdx());
-    if (!L || L->length() <= LineWidthIndex::kLongLine) {
-        longestLineTimer->stop();
+    if (!longestLineUnmeasured || !L || L->length() <= LineWidthIndex::kLongLine) {
+        longestLineUnmeasured = false;
+        longLineTimer->stop();
         return;
     }
     // A long line is cut or coloured by the highlighter a stretch per slice:
@@ -177,17 +258,10 @@ void CodeEditField::measureLongestLineSlice()
     LineWidthIndex *index = widthIndexFor(L, true);
     QPainter &g = tmpPicture();
     const bool invisibles = DisplayInvisibleCharacters();
-    for (int reach = L->measuredReach(g, invisibles, index); reach + kStretch < L->length();) {
-        L->TextWidth(*TextStorage(), g, invisibles, reach + kStretch, index);
-        const int before = reach;
-        reach = L->measuredReach(g, invisibles, index);
-        // No boundary further on (one run longer than a stretch): the rest in one go.
-        if (reach <= before)
-            break;
-        if (clock.nsecsElapsed() >= kBudgetNs)
-            return;
-    }
-    longestLineTimer->stop();
+    if (!measureOn(L, *TextStorage(), g, invisibles, index, L->length(), clock))
+        return;
+    longestLineUnmeasured = false;
+    longLineTimer->stop();
     setLongestLinePixels(L->TextWidth(*TextStorage(), g, invisibles, -1, index));
 }
 
@@ -217,9 +291,16 @@ void CodeEditField::ViewToCharPos(int line, int offset)
 
     int px = 0;
     int py = 0;
+    const size_t targets = longLineTargets.size();
     XYAtCharPos(line, offset, px, py);
-    if (px < LineNumOffset() || px >= width())
+    if (px < LineNumOffset() || px >= width()) {
         newX = ScrollPositionX() + px - (width() - RightScrollMargin);
+        // Scrolled to an estimate: once measured, the caret is brought into view again.
+        if (longLineTargets.size() > targets
+            || std::any_of(longLineTargets.begin(), longLineTargets.end(),
+                [line](const LongLineTarget &t) { return t.line == line; }))
+            scrolledToEstimate = line;
+    }
     changeScrollValues(newX, newTop);
 }
 

@@ -42,8 +42,10 @@ void TextRowRenderer::paint(QPainter &g, const Target &target, int e, TextLine *
         (*view.belowLine)(e, g, gutter, row.rowTop, hookWidth, row.rowHeight);
 
     const double baseline = row.y - (row.fontHeight - row.ascent);
-    line->Paint(*view.storage, g, row.x0, baseline, view.textColour, view.invisibles, view.selStart, view.selLength,
-        true, view.widthIndex ? view.widthIndex(line) : nullptr);
+    const bool laidOut = line->Paint(*view.storage, g, row.x0, baseline, view.textColour, view.invisibles,
+        view.selStart, view.selLength, true, view.widthIndex ? view.widthIndex(line) : nullptr);
+    if (!laidOut && view.measureLater)
+        view.measureLater(e, double(bufferWidth) - row.x0);
     if (aboveLine)
         (*view.aboveLine)(e, g, gutter, row.rowTop, hookWidth, row.rowHeight);
 

@@ -22,6 +22,11 @@ class LineWidthIndex
 public:
     // Characters: a line longer than this is worth an index.
     static constexpr int32_t kLongLine = 2000;
+    // Characters measured past the last boundary in one call: a width
+    // further on is estimated from the text font's 'x' until slices of
+    // measuring have reached it, and a paint that would lay out more than
+    // this to reach the device leaves the line's text out.
+    static constexpr int32_t kMeasuredAhead = 65536;
     // Run boundaries between checkpoints.
     static constexpr int32_t kStride = 64;
 
@@ -41,6 +46,8 @@ public:
     void use(int32_t lineOffset, const LineRuns &runs, const StaleStretch &stale, uint64_t key);
     bool describes(int32_t lineOffset, const LineRuns &runs, const StaleStretch &stale, uint64_t key) const;
 
+    // The last checkpoint, or null.
+    const Checkpoint *last() const { return mPoints.empty() ? nullptr : &mPoints.back(); }
     // The last checkpoint whose end lies before `count`, or null.
     const Checkpoint *before(int32_t count) const;
     // The last checkpoint whose end is at most `endLimit` and that a paint

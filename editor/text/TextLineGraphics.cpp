@@ -97,6 +97,15 @@ double TextLineGraphics::advance(const QFont &font, const QString &text)
     return entry.advance;
 }
 
+double TextLineGraphics::plainAdvance(const QFont &font)
+{
+    QFont plain = font;
+    plain.setBold(false);
+    plain.setItalic(false);
+    plain.setUnderline(false);
+    return advance(plain, QStringLiteral("x"));
+}
+
 double TextLineGraphics::height(const QFont &font)
 {
     return measuresFor(font).height;

@@ -19,6 +19,9 @@ public:
     // line, and shaping a run costs far more than a lookup.
     static double advance(const QFont &font, const QString &text);
     static double height(const QFont &font);
+    // The advance of an 'x' in the font without bold, italic or underline:
+    // what a character is taken as where a long line is not measured yet.
+    static double plainAdvance(const QFont &font);
     // g.drawText(baseline, text) with the painter's font. On a raster device the
     // glyphs come from a layout remembered per font and text, so a word shapes
     // once rather than on every paint.

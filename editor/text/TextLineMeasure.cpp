@@ -8,7 +8,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <limits>
 
 QString TextLine::measuringText(const GapBuffer &storage, int32_t type, int32_t runOffset, int32_t runLength,
     const TextPlaceholder *placeholder, bool displayInvisible, bool forPaint) const
@@ -65,6 +64,9 @@ float TextLine::TextWidth(
         return 0;
     const int32_t fontId = TextSegment::fontId(g.font().family());
     const int32_t fontSize = TextLineGraphics::fontSize(g);
+    // A long line is measured from the index's last boundary, and no further
+    // than kMeasuredAhead past it in one call: beyond, the width is estimated.
+    const bool bounded = index && count > 0 && length() > LineWidthIndex::kLongLine;
     if (count < 0) {
         count = length();
         if (!measuredWith(fontId, fontSize))
@@ -76,21 +78,41 @@ float TextLine::TextWidth(
         setMeasuredWith(fontId, fontSize);
     }
 
-    if (mRuns.empty())
+    // A long line not cut yet (the highlighter cuts it a stretch per slice)
+    // is measured from a cut of its start made for this call.
+    LineRuns prefix;
+    const bool cutForMeasure = bounded && mRuns.empty();
+    if (cutForMeasure) {
+        if (count > LineWidthIndex::kMeasuredAhead)
+            return float(double(count) * TextLineGraphics::plainAdvance(g.font()));
+        PlainCut cut;
+        continuePlainCut(storage, cut, std::min(length(), count + 4096), 0);
+        cut.runs.finishInto(prefix);
+    } else if (mRuns.empty()) {
         ParseLine(storage, 0);
-    if (mRuns.empty())
-        return float(QFontMetricsF(g.font()).horizontalAdvance(storage.getText(offset(), length())));
+    }
+    const LineRuns &runs = cutForMeasure ? prefix : mRuns;
+    if (runs.empty())
+        return float(
+            QFontMetricsF(g.font()).horizontalAdvance(storage.getText(offset(), cutForMeasure ? count : length())));
 
     // Summed as the paint lays the runs out: in single precision a line
     // millions of pixels wide drifts off what is painted.
     double paintSum = 0;
     int32_t runsRead = 0;
+    LineRuns::Cursor prefixCursor(prefix);
     RunReader c(*this);
+    const auto next
+        = [&](LineRuns::Run &run) { return cutForMeasure ? prefixCursor.next(run) : c.next(*this, storage, run); };
     // A placeholder's width depends on more than its run: no index then.
-    if (index && !mRuns.hasPlaceholders()) {
+    if (index && !cutForMeasure && !mRuns.hasPlaceholders()) {
         index->use(
             offset(), mRuns, staleStretch(), LineWidthIndex::keyOf(fontId, fontSize, displayInvisible, tabWidth()));
-        if (const LineWidthIndex::Checkpoint *p = index->before(count)) {
+        const LineWidthIndex::Checkpoint *p = index->before(count);
+        const int32_t from = p ? p->end : 0;
+        if (bounded && count - from > LineWidthIndex::kMeasuredAhead)
+            return float((p ? p->paintWidth : 0) + double(count - from) * TextLineGraphics::plainAdvance(g.font()));
+        if (p) {
             c = p->reader;
             paintSum = p->paintWidth;
             runsRead = p->runsRead;
@@ -100,7 +122,8 @@ float TextLine::TextWidth(
     }
     LineRuns::Run r;
     LastBlank blank;
-    while (c.next(*this, storage, r)) {
+    int32_t reached = 0;
+    while (next(r)) {
         const bool partial = r.type == Word && r.end() > count;
         const QString text = partial ? runText(storage, r.offset, count - r.offset)
                                      : measuringText(storage, r, displayInvisible, false);
@@ -108,6 +131,7 @@ float TextLine::TextWidth(
         TextLineGraphics::setStyle(g, s.bold, s.italic, s.underline);
         const double advance = runAdvance(g, r, text, blank);
         paintSum += advance;
+        reached = r.end();
         // A boundary after a run measured whole; the line end is laid out
         // differently when painted, so none after it.
         if (index && ++runsRead % LineWidthIndex::kStride == 0 && !partial && r.type != EndOfLine)
@@ -115,6 +139,9 @@ float TextLine::TextWidth(
         if (r.end() >= count)
             break;
     }
+    // A cut of the start ends before a word longer than its slack does.
+    if (cutForMeasure && reached < count)
+        paintSum += double(count - reached) * TextLineGraphics::plainAdvance(g.font());
     return float(paintSum);
 }
 
@@ -125,7 +152,7 @@ int32_t TextLine::measuredReach(QPainter &g, bool displayInvisible, LineWidthInd
     index->use(offset(), mRuns, staleStretch(),
         LineWidthIndex::keyOf(
             TextSegment::fontId(g.font().family()), TextLineGraphics::fontSize(g), displayInvisible, tabWidth()));
-    const LineWidthIndex::Checkpoint *last = index->before(std::numeric_limits<int32_t>::max());
+    const LineWidthIndex::Checkpoint *last = index->last();
     return last ? last->end : 0;
 }
 

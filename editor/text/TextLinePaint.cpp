@@ -46,17 +46,29 @@ void drawPlaceholderBox(QPainter &g, double x, double y, double boxWidth, QRgb f
 
 } // namespace
 
-void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, QRgb defaultColor,
+bool TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, QRgb defaultColor,
     bool displayInvisible, int32_t selStart, int32_t selLength, bool withLeadingWhitespace, LineWidthIndex *index)
 {
-    // A long line not cut yet, drawn from its start, is laid out from a cut
-    // of no more than can reach the device, made for this paint only: the
-    // whole of it is cut by the highlighter, a stretch per slice.
+    const bool longLine = length() > LineWidthIndex::kLongLine && g.device();
+    // How far a long line may be laid out to reach the device's left edge.
+    const double layoutLimit
+        = longLine ? double(LineWidthIndex::kMeasuredAhead) * TextLineGraphics::plainAdvance(g.font()) : 0;
+    // A long line not cut yet is laid out from a cut of no more than can
+    // reach the device, made for this paint only: the whole of it is cut by
+    // the highlighter, a stretch per slice. Scrolled further right than a
+    // cut of kMeasuredAhead characters reaches, its text waits for that.
     LineRuns prefix;
-    const bool cutForPaint = mRuns.empty() && length() > LineWidthIndex::kLongLine && x >= 0 && g.device();
+    const bool cutForPaint = mRuns.empty() && longLine;
     if (cutForPaint) {
+        if (-x > layoutLimit) {
+            width = 0;
+            setMeasuredWith(-1, -1);
+            return false;
+        }
         PlainCut cut;
-        const int32_t reach = std::max(4096, 2 * g.device()->width());
+        const double advance = TextLineGraphics::plainAdvance(g.font());
+        const double reachX = std::max(0.0, -x) + double(g.device()->width());
+        const int32_t reach = std::max(4096, int32_t(2 * reachX / std::max(advance, 1.0)));
         continuePlainCut(storage, cut, std::min(length(), reach), defaultColor);
         cut.runs.finishInto(prefix);
     } else if (mRuns.empty() && length() > 0) {
@@ -90,6 +102,13 @@ void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
             seenWord = true;
             partial = true;
         }
+    }
+    // Laying out further than kMeasuredAhead characters' worth before the
+    // device's left edge is left to slices of measuring; until they reach
+    // it the line's text is not drawn.
+    if (clipped && longLine && !cutForPaint && -x > layoutLimit) {
+        setMeasuredWith(-1, -1);
+        return false;
     }
     const LinePaintServices &services = LinePaintServices::instance();
     const QRgb glyphColor = services.DarkerColor(LinePaintServices::SystemHighlightColor(), 50);
@@ -163,6 +182,7 @@ void TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
         }
     }
     showInvisible = displayInvisible;
+    return true;
 }
 
 int32_t TextLine::PrinterPaint(const GapBuffer &storage, QPainter &g, double x, double y, int32_t availableWidth,

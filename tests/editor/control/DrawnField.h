@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
+#include <QTimer>
 
 #include <vector>
 
@@ -81,6 +82,16 @@ public:
         for (int i = 1; i <= n; ++i)
             list << QStringLiteral("line %1").arg(i);
         return list.join(QLatin1Char('\n'));
+    }
+
+    // Runs the slices that measure long lines until none is left to do
+    // (at most `slices`); returns how many ran.
+    int measureLongLines(int slices = 100000)
+    {
+        int ran = 0;
+        for (; ran < slices && longLineTimer && longLineTimer->isActive(); ++ran)
+            measureLongLinesSlice();
+        return ran;
     }
 
     QImage pass()

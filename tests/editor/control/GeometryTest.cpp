@@ -3,9 +3,11 @@
 #include "editor/syntax/HighlightDefinition.h"
 
 #include "editor/syntax/LineHighlighter.h"
+#include "editor/text/LineWidthIndex.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -177,4 +179,83 @@ TEST(HitTesting, CaretOnALongLineStandsWhereAFullMeasurementPutsIt)
     idle();
     EXPECT_FALSE(field.lines()->getLine(2)->runs().sharesPackedBlockWith(before));
     expectCaretsExact("coloured again");
+}
+
+// Far along a line longer than one call measures, the caret is placed at
+// once from an estimate and the row leaves its text out; slices of the event
+// loop then measure up to the caret, after which the caret, the clicks and
+// the row's glyphs stand where measuring the line from its start puts them,
+// the caret in view, in a fixed-pitch and a proportional font.
+TEST(HitTesting, FarAlongAnUnmeasuredLongLineSlicesMeasureUpToTheCaret)
+{
+    QString longLine;
+    for (int i = 0; longLine.size() < 3 * LineWidthIndex::kMeasuredAhead; ++i)
+        longLine += QStringLiteral("Store (Local0, 0x%1) ").arg(i);
+    const int end = int(longLine.size());
+    for (const char *font : {"DejaVu Sans Mono", "DejaVu Sans"}) {
+        SCOPED_TRACE(font);
+        DrawnField field(600, 100);
+        field.setTextFont(QString::fromLatin1(font));
+        field.setText(longLine + QStringLiteral("\nEnd"));
+        while (field.highlighter()->runSlice()) { }
+        QTest::keyClick(&field, Qt::Key_End);
+        ASSERT_EQ(field.SelStart(), end);
+        const int textLeft = field.LeftMarginOffset() + field.LineNumOffset();
+        const QRect row(textLeft, field.rowTop(0), field.width() - textLeft, field.TextHeight());
+        EXPECT_FALSE(hasInk(field.pass(), row, DrawnField::kBack)) << "the key laid the line out up to its end";
+
+        field.measureLongLines();
+        const QImage image = field.pass();
+        TextLine *line = field.lines()->getLine(0);
+        const auto measuredX = [&](int i) {
+            return textLeft - field.ScrollPositionX()
+                   + int(line->TextWidth(*field.TextStorage(), field.tmpPicture(), false, i));
+        };
+        const int caretX = field.xAt(end);
+        EXPECT_EQ(caretX, measuredX(end));
+        EXPECT_TRUE(caretX > textLeft && caretX < field.width()) << "caret out of view at " << caretX;
+        int checked = 0;
+        for (int i = end - 1; i >= end - 80; --i) {
+            const int left = field.xAt(i);
+            const int right = field.xAt(i + 1);
+            if (left < textLeft)
+                break;
+            if (i % 9 == 0) {
+                EXPECT_EQ(left, measuredX(i)) << "character " << i - end << " from the end";
+            }
+            const QRect cell(left + 1, field.rowTop(0), right - left - 2, field.TextHeight());
+            EXPECT_EQ(hasInk(image, cell, DrawnField::kBack), longLine.at(i) != QLatin1Char(' '))
+                << "character " << i - end << " from the end";
+            const int quarter = (right - left) / 4;
+            EXPECT_EQ(field.CharPosAtXY(left + quarter, field.rowMiddle(0)), i);
+            EXPECT_EQ(field.CharPosAtXY(right - quarter, field.rowMiddle(0)), i + 1);
+            ++checked;
+        }
+        EXPECT_GE(checked, 30);
+    }
+}
+
+// A click far along a long line before its slices reach there lands on the
+// character an estimate puts there and measures up to it; in a fixed-pitch
+// font the estimate is the measured place.
+TEST(HitTesting, AClickFarAlongAnUnmeasuredLongLine)
+{
+    QString longLine;
+    for (int i = 0; longLine.size() < 3 * LineWidthIndex::kMeasuredAhead; ++i)
+        longLine += QStringLiteral("Name (N%1, 0x%1) ").arg(i % 1000, 3, 10, QLatin1Char('0'));
+    DrawnField field(600, 100);
+    field.setTextFont(QStringLiteral("DejaVu Sans Mono"));
+    field.setText(longLine);
+    while (field.highlighter()->runSlice()) { }
+    const int target = int(longLine.size()) - 1000;
+    TextLine *line = field.lines()->getLine(0);
+    const int x = int(line->TextWidth(*field.TextStorage(), field.tmpPicture(), false, target));
+    const double cell = field.xAt(1) - field.xAt(0);
+    field.changeScrollValues(x - 200, 0);
+    const int textLeft = field.LeftMarginOffset() + field.LineNumOffset();
+    const int at = field.CharPosAtXY(textLeft + 200 + int(cell / 4), field.rowMiddle(0));
+    EXPECT_EQ(at, target);
+    field.measureLongLines();
+    EXPECT_EQ(field.CharPosAtXY(textLeft + 200 + int(cell / 4), field.rowMiddle(0)), target);
+    EXPECT_EQ(field.CharPosAtXY(textLeft + 200 + int(3 * cell / 4), field.rowMiddle(0)), target + 1);
 }

@@ -386,6 +386,7 @@ TEST(PaintPass, EditsOnALongLineShowBeforeItsColoursArrive)
             field.highlighter()->runSlice();
         ASSERT_TRUE(field.line(0)->runs().sharesPackedBlockWith(coloured)) << "coloured again already";
 
+        field.measureLongLines();
         const QImage image = field.pass();
         const QString text = field.Text();
         const int caret = field.SelStart();
