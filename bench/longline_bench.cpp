@@ -4,6 +4,10 @@
 //   qscintilla    QsciScintilla with QsciLexerCPP
 // Steps, per document and editor:
 //   load       setting the text until the first screen is painted (ours: with its colours)
+//   jump       Ctrl+End right after the first screen, the line not coloured
+//              or measured yet, until the screen is painted (ours leaves the
+//              row's text to the measuring slices that follow: it shows once
+//              they reach the end; QScintilla lays the line out in the key)
 //   end        100 characters typed at the line's end (Ctrl+End first): p99 and
 //              worst of key to painted, the event loop turned between keys;
 //              an editor that has spent ORVANE_BENCH_LONGLINE_PHASE_S seconds
@@ -17,7 +21,7 @@
 // Every figure is the median of ORVANE_BENCH_ROUNDS rounds (3 unless set),
 // the editors' order rotating from round to round, each run in a fresh child
 // process. ORVANE_BENCH_LONGLINE_MB picks the lengths ("1,10,50" unless set).
-// Prints, last, "ratio longline-<step>-<MB>mb <ours / qscintilla>" for load
+// Prints, last, "ratio longline-<step>-<MB>mb <ours / qscintilla>" for load, the jump
 // and the keystroke p99 and worst at the end and middle (ours with Bracketdef,
 // and ours-plain where it is slower), and "p99 longline-<MB>mb <worst p99 of
 // ours in ms>".
@@ -52,14 +56,14 @@ const char *const kFont = "DejaVu Sans Mono";
 constexpr int kFontSize = 11;
 
 struct Result {
-    double loadMs = -1, endP99 = -1, endMax = -1, middleP99 = -1, middleMax = -1, turnMs = -1;
+    double loadMs = -1, jumpMs = -1, endP99 = -1, endMax = -1, middleP99 = -1, middleMax = -1, turnMs = -1;
     QStringList notes;
 };
 
 const std::vector<double Result::*> &fields()
 {
-    static const std::vector<double Result::*> f
-        = {&Result::loadMs, &Result::endP99, &Result::endMax, &Result::middleP99, &Result::middleMax, &Result::turnMs};
+    static const std::vector<double Result::*> f = {&Result::loadMs, &Result::jumpMs, &Result::endP99, &Result::endMax,
+        &Result::middleP99, &Result::middleMax, &Result::turnMs};
     return f;
 }
 
@@ -197,6 +201,13 @@ Result runOurs(const QString &text, bool coloured)
     else
         field.repaint();
     r.loadMs = msSince(t);
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    t.restart();
+    QCoreApplication::sendEvent(&field, &end);
+    field.repaint();
+    r.jumpMs = msSince(t);
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&field, &home);
     // Not timed: what the highlighter has left of the line after the first screen.
     QElapsedTimer idle;
     idle.start();
@@ -209,7 +220,6 @@ Result runOurs(const QString &text, bool coloured)
     const auto press = [&](QKeyEvent &key) { QCoreApplication::sendEvent(&field, &key); };
     const auto between = [&] { field.turn(); };
     field.longestTurnMs = 0;
-    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
     QCoreApplication::sendEvent(&field, &end);
     int typed = typeKeys(press, between, r.endP99, r.endMax);
     field.setCaretPos(int(field.TextLength() / 2));
@@ -235,6 +245,11 @@ Result runScintilla(const QString &text)
     editor.setText(text);
     editor.viewport()->repaint();
     r.loadMs = msSince(t);
+    t.restart();
+    editor.SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    editor.viewport()->repaint();
+    r.jumpMs = msSince(t);
+    editor.SendScintilla(QsciScintilla::SCI_DOCUMENTSTART);
     const long before = editor.SendScintilla(QsciScintilla::SCI_GETTEXTLENGTH);
     const auto press = [&](QKeyEvent &key) {
         QCoreApplication::sendEvent(&editor, &key);
@@ -316,15 +331,16 @@ int main(int argc, char **argv)
                 for (const QString &n : r.notes)
                     notes << QStringLiteral("%1mb: %2").arg(mb).arg(n);
                 std::fprintf(stderr,
-                    "round %d %d MB %s: load %.1f end p99 %.2f max %.2f middle p99 %.2f max %.2f "
+                    "round %d %d MB %s: load %.1f jump %.1f end p99 %.2f max %.2f middle p99 %.2f max %.2f "
                     "turn %.2f\n",
-                    round + 1, mb, qPrintable(editor), r.loadMs, r.endP99, r.endMax, r.middleP99, r.middleMax,
+                    round + 1, mb, qPrintable(editor), r.loadMs, r.jumpMs, r.endP99, r.endMax, r.middleP99, r.middleMax,
                     r.turnMs);
                 runs[mb][editor].push_back(r);
             }
 
-    std::printf("\n%d rounds, median of each\n\n| line | editor | load ms | end p99 ms | end max ms | middle p99 ms "
-                "| middle max ms | longest turn ms |\n|---|---|---|---|---|---|---|---|\n",
+    std::printf(
+        "\n%d rounds, median of each\n\n| line | editor | load ms | jump ms | end p99 ms | end max ms | middle p99 ms "
+        "| middle max ms | longest turn ms |\n|---|---|---|---|---|---|---|---|---|\n",
         rounds);
     std::map<int, std::map<QString, Result>> medians;
     for (int mb : sizes)
@@ -337,17 +353,18 @@ int main(int argc, char **argv)
                 m.*f = median(v);
             }
             const auto fmt = [](double v) { return v < 0 ? QStringLiteral("-") : QString::number(v, 'f', 2); };
-            std::printf("| %d MB | %s | %s | %s | %s | %s | %s | %s |\n", mb, qPrintable(editor),
-                qPrintable(fmt(m.loadMs)), qPrintable(fmt(m.endP99)), qPrintable(fmt(m.endMax)),
-                qPrintable(fmt(m.middleP99)), qPrintable(fmt(m.middleMax)), qPrintable(fmt(m.turnMs)));
+            std::printf("| %d MB | %s | %s | %s | %s | %s | %s | %s | %s |\n", mb, qPrintable(editor),
+                qPrintable(fmt(m.loadMs)), qPrintable(fmt(m.jumpMs)), qPrintable(fmt(m.endP99)),
+                qPrintable(fmt(m.endMax)), qPrintable(fmt(m.middleP99)), qPrintable(fmt(m.middleMax)),
+                qPrintable(fmt(m.turnMs)));
         }
     notes.removeDuplicates();
     for (const QString &n : notes)
         std::printf("note %s\n", qPrintable(n));
 
     const std::vector<std::pair<const char *, double Result::*>> steps
-        = {{"load", &Result::loadMs}, {"end-p99", &Result::endP99}, {"end-max", &Result::endMax},
-            {"middle-p99", &Result::middleP99}, {"middle-max", &Result::middleMax}};
+        = {{"load", &Result::loadMs}, {"jump", &Result::jumpMs}, {"end-p99", &Result::endP99},
+            {"end-max", &Result::endMax}, {"middle-p99", &Result::middleP99}, {"middle-max", &Result::middleMax}};
     const QString peer = QStringLiteral("qscintilla");
     for (int mb : sizes) {
         auto &row = medians[mb];

@@ -39,7 +39,9 @@ void LineWidthIndex::use(int32_t lineOffset, const LineRuns &runs, const StaleSt
             for (Checkpoint &p : mPoints)
                 p.reader.moveTo(mRuns, runs);
         }
-        mPoints.erase(std::find_if(mPoints.begin(), mPoints.end(), [&](const Checkpoint &p) { return p.end >= alike; }),
+        // Typing changes the stretch on every key: a search, not a walk over the boundaries.
+        mPoints.erase(
+            std::partition_point(mPoints.begin(), mPoints.end(), [&](const Checkpoint &p) { return p.end < alike; }),
             mPoints.end());
     } else {
         mPoints.clear();

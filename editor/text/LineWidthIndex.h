@@ -4,7 +4,7 @@
 #include "editor/text/TextLine.h"
 
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 // How far the runs of one long line reach, remembered at every kStride-th run
 // boundary: the reading position in the packed runs, the width of the runs
@@ -70,5 +70,7 @@ private:
     StaleStretch mStale;
     int32_t mLineOffset = -1;
     uint64_t mKey = 0;
-    std::vector<Checkpoint> mPoints;
+    // A long line's boundaries take megabytes: kept in blocks, so that
+    // adding one never copies the others.
+    std::deque<Checkpoint> mPoints;
 };
