@@ -100,13 +100,14 @@ int CodeEditField::longLineOffsetForXPos(TextLine *L, int x, LineWidthIndex *ind
     int lo = p ? p->end : 0;
     const double from = p ? p->paintWidth : 0;
     const double advance = std::max(TextLineGraphics::plainAdvance(G.font()), 1.0);
-    if (double(t) - from > double(LineWidthIndex::kMeasuredAhead) * advance) {
-        const int m = std::min(last, lo + int((double(t) - from) / advance + 0.5));
+    const bool measured = double(t) <= index->measuredWidth();
+    if (!measured && double(t) - from > double(LineWidthIndex::kMeasuredAhead) * advance) {
+        const int m = std::min(last, index->measuredTo() + int((double(t) - index->measuredWidth()) / advance + 0.5));
         measureLongLineTo(lines()->getLineNumberForOffset(L->offset(), 0), m);
         return L->offset() + m;
     }
     // The first offset whose width reaches the point.
-    int hi = std::min(last, lo + LineWidthIndex::kMeasuredAhead);
+    int hi = std::min(last, measured ? index->measuredTo() : lo + LineWidthIndex::kMeasuredAhead);
     if (widthTo(hi) < t)
         return L->offset() + hi;
     while (lo < hi) {

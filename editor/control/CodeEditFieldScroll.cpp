@@ -162,23 +162,32 @@ namespace {
 constexpr qint64 kMeasureBudgetNs = 2'000'000;
 constexpr int kMeasureStretch = 4096;
 
-// Measures `L` on from the last boundary its index holds, a stretch at a
-// time (each leaves boundaries behind), until `count` characters are or the
+// Measures `L` on from where its index has measured to, a stretch at a time
+// (each leaves boundaries behind), until `count` characters are or the
 // slice's budget is spent; returns whether they are.
 bool measureOn(TextLine *L, const GapBuffer &storage, QPainter &g, bool invisibles, LineWidthIndex *index, int count,
     const QElapsedTimer &clock)
 {
-    for (int reach = L->measuredReach(g, invisibles, index); reach + kMeasureStretch < count;) {
+    for (;;) {
+        const int reach = L->measuredReach(g, invisibles, index);
+        if (reach + kMeasureStretch >= count) {
+            if (reach < count)
+                L->TextWidth(storage, g, invisibles, count, index);
+            return true;
+        }
         if (clock.nsecsElapsed() >= kMeasureBudgetNs)
             return false;
+        const LineWidthIndex::Checkpoint *last = index->last();
+        const int boundary = last ? last->end : 0;
         L->TextWidth(storage, g, invisibles, reach + kMeasureStretch, index);
-        const int before = reach;
-        reach = L->measuredReach(g, invisibles, index);
-        // No boundary further on (one run longer than a stretch): the rest in one go.
-        if (reach <= before)
-            break;
+        // No boundary in a whole stretch (runs longer than a stride's worth):
+        // every stretch would start at the same boundary again, so the rest in one go.
+        last = index->last();
+        if ((last ? last->end : 0) <= boundary) {
+            L->TextWidth(storage, g, invisibles, count, index);
+            return true;
+        }
     }
-    return true;
 }
 } // namespace
 
@@ -199,13 +208,14 @@ void CodeEditField::measureLongLineToX(int line, double x)
     TextLine *L = lines()->getLine(line);
     if (!L || L->length() <= LineWidthIndex::kLongLine)
         return;
-    // From the last boundary measured, as many characters as an 'x' each
+    // From where the line is measured to, as many characters as an 'x' each
     // takes to reach x, and some more; a paint that still falls short asks again.
     const LineWidthIndex *index = widthIndexFor(L, false);
-    const LineWidthIndex::Checkpoint *last = index ? index->last() : nullptr;
-    const double from = last ? last->paintWidth : 0;
+    if (!index)
+        return;
     const double advance = std::max(TextLineGraphics::plainAdvance(tmpPicture().font()), 1.0);
-    const double count = double(last ? last->end : 0) + std::max(0.0, x - from) / advance + kMeasureStretch;
+    const double count
+        = double(index->measuredTo()) + std::max(0.0, x - index->measuredWidth()) / advance + kMeasureStretch;
     measureLongLineTo(line, int(std::min(count, double(L->length()))));
 }
 

@@ -46,6 +46,7 @@ void LineWidthIndex::use(int32_t lineOffset, const LineRuns &runs, const StaleSt
     } else {
         mPoints.clear();
     }
+    measuredBackToLastBoundary();
     mRuns = runs;
     mRuns.clearPlaceholders();
     mStale = stale;
@@ -74,8 +75,24 @@ const LineWidthIndex::Checkpoint *LineWidthIndex::leftOfEdge(double x0, int32_t 
 
 void LineWidthIndex::add(const Checkpoint &checkpoint)
 {
-    if (mPoints.empty() || checkpoint.end > mPoints.back().end)
+    if (mPoints.empty() || checkpoint.end > mPoints.back().end) {
         mPoints.push_back(checkpoint);
+        noteMeasured(checkpoint.end, checkpoint.paintWidth);
+    }
+}
+
+void LineWidthIndex::noteMeasured(int32_t end, double paintWidth)
+{
+    if (end > mMeasuredTo) {
+        mMeasuredTo = end;
+        mMeasuredWidth = paintWidth;
+    }
+}
+
+void LineWidthIndex::measuredBackToLastBoundary()
+{
+    mMeasuredTo = mPoints.empty() ? 0 : mPoints.back().end;
+    mMeasuredWidth = mPoints.empty() ? 0 : mPoints.back().paintWidth;
 }
 
 void LineWidthIndex::textChangedAt(int32_t documentOffset)
@@ -90,11 +107,14 @@ void LineWidthIndex::textChangedAt(int32_t documentOffset)
     auto it = std::upper_bound(
         mPoints.begin(), mPoints.end(), local, [](int32_t c, const Checkpoint &p) { return c < p.end; });
     mPoints.erase(it, mPoints.end());
+    if (local < mMeasuredTo)
+        measuredBackToLastBoundary();
 }
 
 void LineWidthIndex::reset()
 {
     mPoints.clear();
+    measuredBackToLastBoundary();
     mRuns.clear();
     mStale = StaleStretch();
     mLineOffset = -1;

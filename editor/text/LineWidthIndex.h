@@ -56,6 +56,13 @@ public:
     // Keeps a boundary read past the last one kept.
     void add(const Checkpoint &checkpoint);
 
+    // How far measuring has read the line (at least to the last boundary):
+    // between boundaries, runs longer than a stretch are measured past them.
+    int32_t measuredTo() const { return mMeasuredTo; }
+    double measuredWidth() const { return mMeasuredWidth; }
+    // Measuring read the line up to `end`, laying it out `paintWidth` wide.
+    void noteMeasured(int32_t end, double paintWidth);
+
     // The text changed at document offset `documentOffset`: boundaries after
     // it measured text that is gone. An edit before the line drops them all.
     void textChangedAt(int32_t documentOffset);
@@ -73,4 +80,8 @@ private:
     // A long line's boundaries take megabytes: kept in blocks, so that
     // adding one never copies the others.
     std::deque<Checkpoint> mPoints;
+    int32_t mMeasuredTo = 0;
+    double mMeasuredWidth = 0;
+    // Back to the last boundary kept, once boundaries were dropped.
+    void measuredBackToLastBoundary();
 };

@@ -157,8 +157,8 @@ public:
     // before `count` and leaves boundaries behind for the next call.
     float TextWidth(
         const GapBuffer &storage, QPainter &g, bool displayInvisible, int32_t count, LineWidthIndex *index = nullptr);
-    // How far from the line start `index` holds boundaries measured over the
-    // line's current runs (0 without any), after dropping those it no longer can.
+    // How far from the line start `index` has measured the line's current
+    // runs (0 without any), after dropping what it no longer can.
     int32_t measuredReach(QPainter &g, bool displayInvisible, LineWidthIndex *index) const;
     int32_t TotalWidth() const { return int32_t(width); }
     int32_t ScreenWidth() const { return int32_t(width); }

@@ -110,8 +110,10 @@ float TextLine::TextWidth(
             offset(), mRuns, staleStretch(), LineWidthIndex::keyOf(fontId, fontSize, displayInvisible, tabWidth()));
         const LineWidthIndex::Checkpoint *p = index->before(count);
         const int32_t from = p ? p->end : 0;
-        if (bounded && count - from > LineWidthIndex::kMeasuredAhead)
-            return float((p ? p->paintWidth : 0) + double(count - from) * TextLineGraphics::plainAdvance(g.font()));
+        // Past what was measured, from the furthest place measured.
+        if (bounded && count - from > LineWidthIndex::kMeasuredAhead && count > index->measuredTo())
+            return float(index->measuredWidth()
+                         + double(count - index->measuredTo()) * TextLineGraphics::plainAdvance(g.font()));
         if (p) {
             c = p->reader;
             paintSum = p->paintWidth;
@@ -139,6 +141,8 @@ float TextLine::TextWidth(
         if (r.end() >= count)
             break;
     }
+    if (index)
+        index->noteMeasured(std::min(count, reached), paintSum);
     // A cut of the start ends before a word longer than its slack does.
     if (cutForMeasure && reached < count)
         paintSum += double(count - reached) * TextLineGraphics::plainAdvance(g.font());
@@ -152,8 +156,7 @@ int32_t TextLine::measuredReach(QPainter &g, bool displayInvisible, LineWidthInd
     index->use(offset(), mRuns, staleStretch(),
         LineWidthIndex::keyOf(
             TextSegment::fontId(g.font().family()), TextLineGraphics::fontSize(g), displayInvisible, tabWidth()));
-    const LineWidthIndex::Checkpoint *last = index->last();
-    return last ? last->end : 0;
+    return index->measuredTo();
 }
 
 std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(

@@ -89,6 +89,7 @@ bool TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
     // widths to be the ones laid out here.
     const bool clipped = (index || length() > LineWidthIndex::kLongLine) && withLeadingWhitespace && !bold && !italic
                          && !underline && !folded && !runs.hasPlaceholders();
+    const double edge = -x; // the device's left edge, from the line's start
     if (clipped && index && !cutForPaint) {
         // Runs made again since (an edit, the highlighter) keep the
         // boundaries of what they begin with alike.
@@ -104,9 +105,10 @@ bool TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
         }
     }
     // Laying out further than kMeasuredAhead characters' worth before the
-    // device's left edge is left to slices of measuring; until they reach
-    // it the line's text is not drawn.
-    if (clipped && longLine && !cutForPaint && -x > layoutLimit) {
+    // device's left edge, where measuring has not been, is left to slices of
+    // measuring; until they reach it the line's text is not drawn.
+    if (clipped && longLine && index && !cutForPaint && -x > layoutLimit && edge > index->measuredWidth()
+        && index->measuredTo() < length() - delimiterLength) {
         setMeasuredWith(-1, -1);
         return false;
     }

@@ -185,15 +185,21 @@ TEST(HitTesting, CaretOnALongLineStandsWhereAFullMeasurementPutsIt)
 // once from an estimate and the row leaves its text out; slices of the event
 // loop then measure up to the caret, after which the caret, the clicks and
 // the row's glyphs stand where measuring the line from its start puts them,
-// the caret in view, in a fixed-pitch and a proportional font.
+// the caret in view, in a fixed-pitch and a proportional font; also with a
+// word longer than one call measures, where no boundary can be kept.
 TEST(HitTesting, FarAlongAnUnmeasuredLongLineSlicesMeasureUpToTheCaret)
 {
-    QString longLine;
-    for (int i = 0; longLine.size() < 3 * LineWidthIndex::kMeasuredAhead; ++i)
-        longLine += QStringLiteral("Store (Local0, 0x%1) ").arg(i);
-    const int end = int(longLine.size());
-    for (const char *font : {"DejaVu Sans Mono", "DejaVu Sans"}) {
+    QString words;
+    for (int i = 0; words.size() < 3 * LineWidthIndex::kMeasuredAhead; ++i)
+        words += QStringLiteral("Store (Local0, 0x%1) ").arg(i);
+    const QString longWord = words.left(LineWidthIndex::kMeasuredAhead)
+                             + QString(LineWidthIndex::kMeasuredAhead * 9 / 8, QLatin1Char('x'))
+                             + QStringLiteral(" Return (One)");
+    for (const auto &[font, longLine] : {std::pair {"DejaVu Sans Mono", words}, std::pair {"DejaVu Sans", words},
+             std::pair {"DejaVu Sans", longWord}}) {
         SCOPED_TRACE(font);
+        SCOPED_TRACE(longLine.right(12).toStdString());
+        const int end = int(longLine.size());
         DrawnField field(600, 100);
         field.setTextFont(QString::fromLatin1(font));
         field.setText(longLine + QStringLiteral("\nEnd"));
@@ -204,7 +210,7 @@ TEST(HitTesting, FarAlongAnUnmeasuredLongLineSlicesMeasureUpToTheCaret)
         const QRect row(textLeft, field.rowTop(0), field.width() - textLeft, field.TextHeight());
         EXPECT_FALSE(hasInk(field.pass(), row, DrawnField::kBack)) << "the key laid the line out up to its end";
 
-        field.measureLongLines();
+        EXPECT_LT(field.measureLongLines(5000), 5000) << "measuring never ends";
         const QImage image = field.pass();
         TextLine *line = field.lines()->getLine(0);
         const auto measuredX = [&](int i) {
