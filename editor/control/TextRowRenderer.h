@@ -71,8 +71,8 @@ public:
         // index kept for a line (null for none).
         std::function<float(TextLine *line, int offset)> xOfOffset;
         std::function<LineWidthIndex *(const TextLine *line)> widthIndex;
-        // A long line's text was left out, not measured as far as the row
-        // shows it: to be measured up to x pixels from its left edge.
+        // A long line was laid out from an estimate, not measured as far as
+        // the row shows it: to be measured up to x pixels from its left edge.
         std::function<void(int line, double x)> measureLater;
     };
 

@@ -50,33 +50,52 @@ bool TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
     bool displayInvisible, int32_t selStart, int32_t selLength, bool withLeadingWhitespace, LineWidthIndex *index)
 {
     const bool longLine = length() > LineWidthIndex::kLongLine && g.device();
+    const double advance = longLine ? std::max(TextLineGraphics::plainAdvance(g.font()), 1.0) : 1.0;
     // How far a long line may be laid out to reach the device's left edge.
-    const double layoutLimit
-        = longLine ? double(LineWidthIndex::kMeasuredAhead) * TextLineGraphics::plainAdvance(g.font()) : 0;
-    // A long line not cut yet is laid out from a cut of no more than can
-    // reach the device, made for this paint only: the whole of it is cut by
-    // the highlighter, a stretch per slice. Scrolled further right than a
-    // cut of kMeasuredAhead characters reaches, its text waits for that.
+    const double layoutLimit = double(LineWidthIndex::kMeasuredAhead) * advance;
+    const double x0 = x;
+    // A long line not cut yet, or not measured as far as the device, is laid
+    // out from a plain cut of no more than can reach the device, made for this
+    // paint only: the whole of it is cut by the highlighter, a stretch per
+    // slice, and measured by slices of the control.
     LineRuns prefix;
-    const bool cutForPaint = mRuns.empty() && longLine;
-    if (cutForPaint) {
-        if (-x > layoutLimit) {
-            width = 0;
-            setMeasuredWith(-1, -1);
-            return false;
-        }
+    bool cutForPaint = false;
+    bool estimated = false;
+    const auto cutForThisPaint = [&](int32_t start, int32_t reach) {
         PlainCut cut;
-        const double advance = TextLineGraphics::plainAdvance(g.font());
-        const double reachX = std::max(0.0, -x) + double(g.device()->width());
-        const int32_t reach = std::max(4096, int32_t(2 * reachX / std::max(advance, 1.0)));
+        cut.next = cut.kept = start;
         continuePlainCut(storage, cut, std::min(length(), reach), defaultColor);
         cut.runs.finishInto(prefix);
+        cutForPaint = true;
+    };
+    // Scrolled further right than kMeasuredAhead characters' worth past what
+    // was measured (`measured` characters, `measuredWidth` wide), the line
+    // is laid out from where the estimate of TextWidth puts the device's left
+    // edge, from the start of the word there, in the text colour.
+    const auto cutFromEstimate = [&](int32_t measured, double measuredWidth) {
+        const int32_t atEdge = std::clamp(
+            measured + int32_t(std::min((-x0 - measuredWidth) / advance, double(length()))), measured, length());
+        int32_t start = atEdge;
+        for (const int32_t stop = std::max(measured, atEdge - 256); start > stop; --start) {
+            const char32_t ch = storage.codeAt(offset() + start - 1);
+            if (ch == U' ' || ch == U'\t' || ch == U'\n' || ch == U'\r')
+                break;
+        }
+        x = x0 + measuredWidth + double(start - measured) * advance;
+        cutForThisPaint(start, start + int32_t(2 * double(g.device()->width()) / advance) + 4096);
+        estimated = true;
+    };
+    if (mRuns.empty() && longLine) {
+        if (-x > layoutLimit)
+            cutFromEstimate(0, 0);
+        else
+            cutForThisPaint(
+                0, std::max(4096, int32_t(2 * (std::max(0.0, -x) + double(g.device()->width())) / advance)));
     } else if (mRuns.empty() && length() > 0) {
         ParseLine(storage, defaultColor);
     }
-    const LineRuns &runs = cutForPaint ? prefix : mRuns;
     width = 0;
-    bool seenWord = false;
+    bool seenWord = estimated;
     bool partial = cutForPaint;
     // The paint's own cut is read as it is; the line's runs through its stale stretch.
     LineRuns::Cursor prefixCursor(prefix);
@@ -88,8 +107,7 @@ bool TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
     // Its styles and placeholders must be the runs' own for the index's
     // widths to be the ones laid out here.
     const bool clipped = (index || length() > LineWidthIndex::kLongLine) && withLeadingWhitespace && !bold && !italic
-                         && !underline && !folded && !runs.hasPlaceholders();
-    const double edge = -x; // the device's left edge, from the line's start
+                         && !underline && !folded && !(cutForPaint ? prefix : mRuns).hasPlaceholders();
     if (clipped && index && !cutForPaint) {
         // Runs made again since (an edit, the highlighter) keep the
         // boundaries of what they begin with alike.
@@ -103,14 +121,14 @@ bool TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
             seenWord = true;
             partial = true;
         }
-    }
-    // Laying out further than kMeasuredAhead characters' worth before the
-    // device's left edge, where measuring has not been, is left to slices of
-    // measuring; until they reach it the line's text is not drawn.
-    if (clipped && longLine && index && !cutForPaint && -x > layoutLimit && edge > index->measuredWidth()
-        && index->measuredTo() < length() - delimiterLength) {
-        setMeasuredWith(-1, -1);
-        return false;
+        if (longLine && -x > layoutLimit && -x0 > index->measuredWidth()
+            && index->measuredTo() < length() - delimiterLength) {
+            width = 0;
+            seenWord = true;
+            cutFromEstimate(index->measuredTo(), index->measuredWidth());
+            prefixCursor = LineRuns::Cursor(prefix);
+            partial = true;
+        }
     }
     const LinePaintServices &services = LinePaintServices::instance();
     const QRgb glyphColor = services.DarkerColor(LinePaintServices::SystemHighlightColor(), 50);
@@ -156,7 +174,7 @@ bool TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
             else if (r.type == Space)
                 text = QStringLiteral("\u00B7");
             else if (r.placeholder >= 0) {
-                const TextPlaceholder &p = *runs.placeholder(r.placeholder);
+                const TextPlaceholder &p = *(cutForPaint ? prefix : mRuns).placeholder(r.placeholder);
                 const int32_t start = offset() + p.offset();
                 const bool selected = selStart <= start && start + p.length() <= selStart + selLength;
                 const int k = selected ? 50 : 0;
@@ -184,7 +202,7 @@ bool TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
         }
     }
     showInvisible = displayInvisible;
-    return true;
+    return !estimated;
 }
 
 int32_t TextLine::PrinterPaint(const GapBuffer &storage, QPainter &g, double x, double y, int32_t availableWidth,

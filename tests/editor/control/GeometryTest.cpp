@@ -182,13 +182,18 @@ TEST(HitTesting, CaretOnALongLineStandsWhereAFullMeasurementPutsIt)
 }
 
 // Far along a line longer than one call measures, the caret is placed at
-// once from an estimate and the row leaves its text out; slices of the event
-// loop then measure up to the caret, after which the caret, the clicks and
+// once from an estimate and the row is laid out from the same estimate, in
+// the text colour; slices of the event loop then measure up to the caret, after which the caret, the clicks and
 // the row's glyphs stand where measuring the line from its start puts them,
 // the caret in view, in a fixed-pitch and a proportional font; also with a
 // word longer than one call measures, where no boundary can be kept.
 TEST(HitTesting, FarAlongAnUnmeasuredLongLineSlicesMeasureUpToTheCaret)
 {
+    auto keywords = std::make_shared<HighlightDefinition>();
+    ASSERT_TRUE(keywords->loadFromXml(
+        QStringLiteral("<highlightDefinition><name>k</name><contexts defaultColor=\"000000\">"
+                       "<highlightContext name=\"Keyword\" highlightColor=\"0000FF\"><keywords><string>Store</string>"
+                       "<string>Return</string></keywords></highlightContext></contexts></highlightDefinition>")));
     QString words;
     for (int i = 0; words.size() < 3 * LineWidthIndex::kMeasuredAhead; ++i)
         words += QStringLiteral("Store (Local0, 0x%1) ").arg(i);
@@ -202,16 +207,28 @@ TEST(HitTesting, FarAlongAnUnmeasuredLongLineSlicesMeasureUpToTheCaret)
         const int end = int(longLine.size());
         DrawnField field(600, 100);
         field.setTextFont(QString::fromLatin1(font));
+        field.setSyntaxDefinition(keywords);
         field.setText(longLine + QStringLiteral("\nEnd"));
         while (field.highlighter()->runSlice()) { }
         QTest::keyClick(&field, Qt::Key_End);
         ASSERT_EQ(field.SelStart(), end);
         const int textLeft = field.LeftMarginOffset() + field.LineNumOffset();
         const QRect row(textLeft, field.rowTop(0), field.width() - textLeft, field.TextHeight());
-        EXPECT_FALSE(hasInk(field.pass(), row, DrawnField::kBack)) << "the key laid the line out up to its end";
+        // Blue ink: a keyword in its colour, which only the line's own runs give.
+        const auto blueInk = [&](const QImage &image) {
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                for (int x = row.left(); x <= row.right(); ++x)
+                    if (qBlue(rgbAt(image, x, y)) > qRed(rgbAt(image, x, y)) + 40)
+                        return true;
+            return false;
+        };
+        const QImage estimated = field.pass();
+        EXPECT_TRUE(hasInk(estimated, row, DrawnField::kBack)) << "no text shown before measuring";
+        EXPECT_FALSE(blueInk(estimated)) << "the key measured the line up to its end";
 
         EXPECT_LT(field.measureLongLines(5000), 5000) << "measuring never ends";
         const QImage image = field.pass();
+        EXPECT_TRUE(blueInk(image));
         TextLine *line = field.lines()->getLine(0);
         const auto measuredX = [&](int i) {
             return textLeft - field.ScrollPositionX()
