@@ -71,7 +71,8 @@ bool TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
     // Scrolled further right than kMeasuredAhead characters' worth past what
     // was measured (`measured` characters, `measuredWidth` wide), the line
     // is laid out from where the estimate of TextWidth puts the device's left
-    // edge, from the start of the word there, in the text colour.
+    // edge, from the start of the word there, in the text colour, each
+    // character as wide as the estimate takes it.
     const auto cutFromEstimate = [&](int32_t measured, double measuredWidth) {
         const int32_t atEdge = std::clamp(
             measured + int32_t(std::min((-x0 - measuredWidth) / advance, double(length()))), measured, length());
@@ -165,7 +166,9 @@ bool TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
         QString text = measuringText(storage, r, displayInvisible, true);
 
         TextLineGraphics::setStyle(g, style.bold || bold, style.italic || italic, style.underline || underline);
-        const double runWidth = runAdvance(g, r, text, blank);
+        // Laid out from an estimate, a run takes what the estimate gives its
+        // characters, so that the caret and clicks meet them where they stand.
+        const double runWidth = estimated ? double(r.length) * advance : runAdvance(g, r, text, blank);
 
         const double textHeight = TextLineGraphics::height(g.font());
         if (showsOnDevice(g, r.type, runWidth, displayInvisible, x, y, textHeight)) {

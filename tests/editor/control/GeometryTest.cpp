@@ -225,6 +225,13 @@ TEST(HitTesting, FarAlongAnUnmeasuredLongLineSlicesMeasureUpToTheCaret)
         const QImage estimated = field.pass();
         EXPECT_TRUE(hasInk(estimated, row, DrawnField::kBack)) << "no text shown before measuring";
         EXPECT_FALSE(blueInk(estimated)) << "the key measured the line up to its end";
+        int lastInk = end - 1;
+        while (longLine.at(lastInk) == QLatin1Char(' '))
+            --lastInk;
+        EXPECT_TRUE(hasInk(estimated,
+            QRect(field.xAt(lastInk), field.rowTop(0), field.xAt(lastInk + 1) - field.xAt(lastInk), field.TextHeight()),
+            DrawnField::kBack))
+            << "the text before the caret does not end where the caret stands";
 
         EXPECT_LT(field.measureLongLines(5000), 5000) << "measuring never ends";
         const QImage image = field.pass();
