@@ -232,19 +232,23 @@ bool CodeEditField::measureTargets(const QElapsedTimer &clock)
                 return false;
             L = nullptr;
         }
-        if (L && L->length() > LineWidthIndex::kLongLine) {
-            const int count = std::min(target.count, L->length());
-            if (!measureOn(L, *TextStorage(), g, invisibles, widthIndexFor(L, true), count, clock))
-                return false;
+        const bool measure = L && L->length() > LineWidthIndex::kLongLine;
+        if (measure
+            && !measureOn(
+                L, *TextStorage(), g, invisibles, widthIndexFor(L, true), std::min(target.count, L->length()), clock))
+            return false;
+        const bool bringCaret = scrolledToEstimate == target.line && CaretLine() == target.line;
+        if (scrolledToEstimate == target.line)
+            scrolledToEstimate = -1;
+        // Done before the repaint, which may ask to measure the line further.
+        longLineTargets.erase(longLineTargets.begin());
+        if (measure) {
             // Measured: the row and the caret show where the text really lies.
             InvalidateLine(target.line);
-            if (scrolledToEstimate == target.line && CaretLine() == target.line)
+            if (bringCaret)
                 ViewToCharPos(CaretLine(), CaretPos());
             Redraw(false);
         }
-        if (scrolledToEstimate == target.line)
-            scrolledToEstimate = -1;
-        longLineTargets.erase(longLineTargets.begin());
     }
     return true;
 }

@@ -289,3 +289,44 @@ TEST(HitTesting, AClickFarAlongAnUnmeasuredLongLine)
     EXPECT_EQ(field.CharPosAtXY(textLeft + 200 + int(cell / 4), field.rowMiddle(0)), target);
     EXPECT_EQ(field.CharPosAtXY(textLeft + 200 + int(3 * cell / 4), field.rowMiddle(0)), target + 1);
 }
+
+// Scrolled far right over a long line of narrow characters in a proportional
+// font, the characters an estimate asks to measure cover less than the
+// screen: the repaint after those slices asks for more, and the slices go on
+// until the row shows its own colours. (Another, longer line is the longest,
+// so its measuring does not measure this one whole meanwhile.)
+TEST(HitTesting, AFarRowOfNarrowCharactersIsMeasuredUntilItShowsItsColours)
+{
+    auto keywords = std::make_shared<HighlightDefinition>();
+    ASSERT_TRUE(keywords->loadFromXml(
+        QStringLiteral("<highlightDefinition><name>k</name><contexts defaultColor=\"000000\">"
+                       "<highlightContext name=\"Keyword\" highlightColor=\"0000FF\"><keywords><string>Store</string>"
+                       "</keywords></highlightContext></contexts></highlightDefinition>")));
+    QString narrow;
+    while (narrow.size() < 5 * LineWidthIndex::kMeasuredAhead)
+        narrow += QStringLiteral("Store ili1 il ");
+    const QString longest(8 * LineWidthIndex::kMeasuredAhead, QLatin1Char('w'));
+    DrawnField field(600, 100);
+    field.show(); // a measured line is repainted at once only in a window shown
+    field.setTextFont(QStringLiteral("DejaVu Sans"));
+    field.setSyntaxDefinition(keywords);
+    field.setText(narrow + QStringLiteral("\n") + longest);
+    while (field.highlighter()->runSlice()) { }
+    TextLine *line = field.lines()->getLine(0);
+    const int x = int(line->TextWidth(*field.TextStorage(), field.tmpPicture(), false, int(narrow.size()) - 400));
+    int cx = 0, cy = 0;
+    field.XYAtCharPos(0, 1, cx, cy); // the line gets its width index, as the caret's does
+    field.changeScrollValues(x, 0);
+    const int textLeft = field.LeftMarginOffset() + field.LineNumOffset();
+    const QRect row(textLeft, field.rowTop(0), field.width() - textLeft, field.TextHeight());
+    const auto blueInk = [&](const QImage &image) {
+        for (int py = row.top(); py <= row.bottom(); ++py)
+            for (int px = row.left(); px <= row.right(); ++px)
+                if (qBlue(rgbAt(image, px, py)) > qRed(rgbAt(image, px, py)) + 40)
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(blueInk(field.pass())) << "measured before any slice";
+    EXPECT_LT(field.measureLongLines(20000), 20000);
+    EXPECT_TRUE(blueInk(field.pass())) << "the row was left laid out from its estimate";
+}
