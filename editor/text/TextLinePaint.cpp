@@ -98,11 +98,7 @@ bool TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
     width = 0;
     bool seenWord = estimated;
     bool partial = cutForPaint;
-    // The paint's own cut is read as it is; the line's runs through its stale stretch.
-    LineRuns::Cursor prefixCursor(prefix);
     RunReader c(*this);
-    const auto next
-        = [&](LineRuns::Run &run) { return cutForPaint ? prefixCursor.next(run) : c.next(*this, storage, run); };
     // A long line is laid out only as far as the device reaches, from the
     // last boundary its index (when it has one) knows left of the device.
     // Its styles and placeholders must be the runs' own for the index's
@@ -127,10 +123,13 @@ bool TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
             width = 0;
             seenWord = true;
             cutFromEstimate(index->measuredTo(), index->measuredWidth());
-            prefixCursor = LineRuns::Cursor(prefix);
             partial = true;
         }
     }
+    // The paint's own cut is read as it is; the line's runs through its stale stretch.
+    LineRuns::Cursor prefixCursor(prefix);
+    const auto next
+        = [&](LineRuns::Run &run) { return cutForPaint ? prefixCursor.next(run) : c.next(*this, storage, run); };
     const LinePaintServices &services = LinePaintServices::instance();
     const QRgb glyphColor = services.DarkerColor(LinePaintServices::SystemHighlightColor(), 50);
 
