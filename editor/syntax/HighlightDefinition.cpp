@@ -63,6 +63,20 @@ bool matchesAnywhere(const QRegularExpression &regex, const PcrePattern &direct,
         .hasMatch();
 }
 
+// With a budget (`budgetNs` >= 0), checks the scanner's text for surrogates
+// `units` at a time before the first search, which would check all of it at
+// once; false when the budget ran out before the whole text was checked.
+bool checkTargetWithin(RegexScanner &scanner, qsizetype units, const QElapsedTimer &clock, qint64 budgetNs)
+{
+    if (budgetNs < 0)
+        return true;
+    while (!scanner.prepareTarget(units)) {
+        if (clock.nsecsElapsed() >= budgetNs)
+            return false;
+    }
+    return true;
+}
+
 bool holdsAll(const QString &text, const QString &characters)
 {
     if (!AlternationSearch::enabled())
@@ -161,15 +175,9 @@ bool HighlightDefinition::continuePass(Pass &pass, RegexScanner &scanner, Highli
     QElapsedTimer clock;
     if (budgetNs >= 0)
         clock.start();
-    // With a budget, the text is checked for surrogates a stretch at a time
-    // before the first search, which would check all of it at once.
     constexpr qsizetype kCheckedPerClockRead = 65536;
-    if (budgetNs >= 0) {
-        while (!scanner.prepareTarget(kCheckedPerClockRead)) {
-            if (clock.nsecsElapsed() >= budgetNs)
-                return false;
-        }
-    }
+    if (!checkTargetWithin(scanner, kCheckedPerClockRead, clock, budgetNs))
+        return false;
     // The clock is read every so many turns: a turn is a match or a blank.
     constexpr int kTurnsPerClockRead = 256;
     int turns = 0;
@@ -365,16 +373,10 @@ bool HighlightDefinition::continueSymbolPass(SymbolPass &pass, RegexScanner &sca
     QElapsedTimer clock;
     if (budgetNs >= 0)
         clock.start();
-    const auto overBudget = [&] { return budgetNs >= 0 && clock.nsecsElapsed() >= budgetNs; };
-    // With a budget, the text is checked for surrogates and searched a stretch
-    // at a time: neither the first search nor one over a stretch without a
-    // match reads the whole text at once.
-    if (budgetNs >= 0) {
-        while (!scanner.prepareTarget(pass.stretch)) {
-            if (overBudget())
-                return false;
-        }
-    }
+    // With a budget, the text is also searched a stretch at a time: a search
+    // over a stretch without a match does not read the whole text at once.
+    if (!checkTargetWithin(scanner, pass.stretch, clock, budgetNs))
+        return false;
     constexpr int kMatchesPerClockRead = 64;
     int matches = 0;
     try {
@@ -403,7 +405,7 @@ bool HighlightDefinition::continueSymbolPass(SymbolPass &pass, RegexScanner &sca
                 if (++matches % kMatchesPerClockRead != 0)
                     continue;
             }
-            if (overBudget())
+            if (budgetNs >= 0 && clock.nsecsElapsed() >= budgetNs)
                 return false;
         }
     } catch (const RegexError &) {
