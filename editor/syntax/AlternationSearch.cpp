@@ -309,25 +309,36 @@ AlternationSearch::Outcome AlternationSearch::find(
 
 bool AlternationSearch::cannotMatch(const QString &text, bool caseSensitive, bool dotAll)
 {
+    if (!g_enabled || !prepared(caseSensitive, dotAll).screens)
+        return false;
+    Presence presence;
+    presence.add(text);
+    return cannotMatch(presence, caseSensitive, dotAll);
+}
+
+void AlternationSearch::Presence::add(QStringView text)
+{
+    const qsizetype n = text.size();
+    const char16_t *d = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) { // a non-ASCII unit only shows in `bits`
+        bits |= d[i];
+        present[d[i] & 127] = 1;
+    }
+}
+
+bool AlternationSearch::cannotMatch(const Presence &presence, bool caseSensitive, bool dotAll)
+{
     if (!g_enabled)
         return false;
     const Prepared &p = prepared(caseSensitive, dotAll);
     if (!p.screens)
         return false;
-    const qsizetype n = text.size();
-    const char16_t *d = reinterpret_cast<const char16_t *>(text.constData());
-    uchar present[128] = {};
-    char16_t bits = 0;
-    for (qsizetype i = 0; i < n; ++i) { // a non-ASCII unit only shows in `bits`
-        bits |= d[i];
-        present[d[i] & 127] = 1;
-    }
-    if (bits >= 128)
+    if (presence.bits >= 128)
         return false; // caseless folding and surrogates: leave it to the search
     for (const std::vector<char> &needed : p.needs) {
         bool all = true;
         for (char c : needed)
-            if (!present[size_t(c)]) {
+            if (!presence.present[size_t(c)]) {
                 all = false;
                 break;
             }

@@ -53,6 +53,16 @@ public:
     // that most lines skip the search (symbol kinds) outright. False when unsure.
     bool cannotMatch(const QString &text, bool caseSensitive, bool dotAll);
 
+    // The characters a text holds, as cannotMatch reads them; taken a stretch
+    // at a time, for a text too long to read at once.
+    struct Presence {
+        std::array<uchar, 128> present {}; // of ASCII units
+        char16_t bits = 0; // of all units: 128 or more once one is not ASCII
+        void add(QStringView text);
+    };
+    // cannotMatch for the text whose every stretch `presence` has taken.
+    bool cannotMatch(const Presence &presence, bool caseSensitive, bool dotAll);
+
     // Off: every search uses the joined pattern (and block markers skip no
     // line). For tests comparing the two.
     static void setEnabled(bool on);

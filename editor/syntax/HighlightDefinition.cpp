@@ -377,6 +377,21 @@ bool HighlightDefinition::continueSymbolPass(SymbolPass &pass, RegexScanner &sca
     // over a stretch without a match does not read the whole text at once.
     if (!checkTargetWithin(scanner, pass.stretch, clock, budgetNs))
         return false;
+    // The search over the whole text makes the same check in one go.
+    if (budgetNs >= 0 && !pass.searched) {
+        const QString &text = scanner.target();
+        while (pass.screened < text.size()) {
+            const qsizetype count = std::min(pass.stretch, text.size() - pass.screened);
+            pass.presence.add(QStringView(text).mid(pass.screened, count));
+            pass.screened += count;
+            if (pass.screened < text.size() && clock.nsecsElapsed() >= budgetNs)
+                return false;
+        }
+        if (m_symbolAlternation.cannotMatch(pass.presence, scanner.caseSensitive(), scanner.dotMatchesLineEnds())) {
+            pass.finished = true;
+            return true;
+        }
+    }
     constexpr int kMatchesPerClockRead = 64;
     int matches = 0;
     try {

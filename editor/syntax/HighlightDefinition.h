@@ -101,6 +101,10 @@ public:
         std::unique_ptr<RegexScanner> scanner; // its own: other lines are scanned meanwhile
         std::shared_ptr<LineSymbolTable> found;
         bool searched = false; // the first search is made
+        // With a budget, the text is first read a stretch at a time for the
+        // characters the symbol kinds need: a line without them is done unsearched.
+        AlternationSearch::Presence presence;
+        qsizetype screened = 0; // units read into `presence`
         bool finished = false;
         // UTF-16 units of the text checked, or searched for the start of a
         // match, between two looks at the clock.
