@@ -18,9 +18,15 @@
 //   turn       ours only: the longest turn of the event loop between the keys
 //              (a slice of the highlighter, a caret blink), which a key typed
 //              meanwhile waits for
+//   colouring  ours only: the longest turn of the event loop while the
+//              highlighter finishes the line after the first screen
 // Every figure is the median of ORVANE_BENCH_ROUNDS rounds (3 unless set),
 // the editors' order rotating from round to round, each run in a fresh child
-// process. ORVANE_BENCH_LONGLINE_MB picks the lengths ("1,10,50" unless set).
+// process. ORVANE_BENCH_LONGLINE_MB picks the lengths ("1,10,50" unless set),
+// ORVANE_BENCH_LONGLINE_TEXT the line:
+//   mixed         (unless set) statements, blocks, strings and comments
+//   open-comment  the same without comment ends, after a "/*" that opens the line
+//   one-block     one statement over and over and a "{" at the very end
 // Prints, last, "ratio longline-<step>-<MB>mb <ours / qscintilla>" for load, the jump
 // and the keystroke p99 and worst at the end and middle (ours with Bracketdef,
 // and ours-plain where it is slower), and "p99 longline-<MB>mb <worst p99 of
@@ -56,14 +62,15 @@ const char *const kFont = "DejaVu Sans Mono";
 constexpr int kFontSize = 11;
 
 struct Result {
-    double loadMs = -1, jumpMs = -1, endP99 = -1, endMax = -1, middleP99 = -1, middleMax = -1, turnMs = -1;
+    double loadMs = -1, jumpMs = -1, endP99 = -1, endMax = -1, middleP99 = -1, middleMax = -1, turnMs = -1,
+           colouringTurnMs = -1;
     QStringList notes;
 };
 
 const std::vector<double Result::*> &fields()
 {
     static const std::vector<double Result::*> f = {&Result::loadMs, &Result::jumpMs, &Result::endP99, &Result::endMax,
-        &Result::middleP99, &Result::middleMax, &Result::turnMs};
+        &Result::middleP99, &Result::middleMax, &Result::turnMs, &Result::colouringTurnMs};
     return f;
 }
 
@@ -79,20 +86,32 @@ std::shared_ptr<HighlightDefinition> bracketdef()
     return definition;
 }
 
-// `megabytes` of ASL on one line: statements, blocks, strings, comments and
-// numbers over and over, joined by blanks.
+// `megabytes` of ASL on one line, made of one piece over and over, of the kind
+// ORVANE_BENCH_LONGLINE_TEXT names.
 QString longLine(int megabytes)
 {
-    const QString piece = QStringLiteral(
+    const QString kind = qEnvironmentVariable("ORVANE_BENCH_LONGLINE_TEXT", QStringLiteral("mixed"));
+    QString head;
+    QString piece = QStringLiteral(
         "Device (PCI0) { Name (_HID, EisaId (\"PNP0A08\")) /* host bridge */ Method (_STA, 0, NotSerialized) "
         "{ If (LEqual (OSYS, 0x07D1)) { Store (Local0, Zero) } Return (0x0F) } } ");
+    QString tail;
+    if (kind == QLatin1String("open-comment")) {
+        head = QStringLiteral("/* ");
+        piece.remove(QStringLiteral(" */"));
+    } else if (kind == QLatin1String("one-block")) {
+        piece = QStringLiteral("Store (Local0, Zero) ");
+        tail = QStringLiteral("{");
+    } else if (kind != QLatin1String("mixed")) {
+        qFatal("unknown ORVANE_BENCH_LONGLINE_TEXT %s", qPrintable(kind));
+    }
     const qsizetype size = qsizetype(megabytes) * 1024 * 1024;
-    QString text;
+    QString text = head;
     text.reserve(size + piece.size());
-    while (text.size() < size)
+    while (text.size() < size - tail.size())
         text += piece;
-    text.truncate(size);
-    return text;
+    text.truncate(size - tail.size());
+    return text + tail;
 }
 
 double msSince(const QElapsedTimer &t)
@@ -211,10 +230,13 @@ Result runOurs(const QString &text, bool coloured)
     // Not timed: what the highlighter has left of the line after the first screen.
     QElapsedTimer idle;
     idle.start();
+    field.longestTurnMs = 0;
     while (field.busy() && idle.elapsed() < 600000)
         field.turn();
     if (field.busy())
         r.notes << QStringLiteral("ours: still colouring after 10 minutes");
+    if (coloured)
+        r.colouringTurnMs = field.longestTurnMs;
 
     const qsizetype before = field.TextLength();
     const auto press = [&](QKeyEvent &key) { QCoreApplication::sendEvent(&field, &key); };
@@ -332,15 +354,15 @@ int main(int argc, char **argv)
                     notes << QStringLiteral("%1mb: %2").arg(mb).arg(n);
                 std::fprintf(stderr,
                     "round %d %d MB %s: load %.1f jump %.1f end p99 %.2f max %.2f middle p99 %.2f max %.2f "
-                    "turn %.2f\n",
+                    "turn %.2f colouring %.2f\n",
                     round + 1, mb, qPrintable(editor), r.loadMs, r.jumpMs, r.endP99, r.endMax, r.middleP99, r.middleMax,
-                    r.turnMs);
+                    r.turnMs, r.colouringTurnMs);
                 runs[mb][editor].push_back(r);
             }
 
     std::printf(
         "\n%d rounds, median of each\n\n| line | editor | load ms | jump ms | end p99 ms | end max ms | middle p99 ms "
-        "| middle max ms | longest turn ms |\n|---|---|---|---|---|---|---|---|---|\n",
+        "| middle max ms | longest turn ms | longest colouring turn ms |\n|---|---|---|---|---|---|---|---|---|---|\n",
         rounds);
     std::map<int, std::map<QString, Result>> medians;
     for (int mb : sizes)
@@ -353,10 +375,10 @@ int main(int argc, char **argv)
                 m.*f = median(v);
             }
             const auto fmt = [](double v) { return v < 0 ? QStringLiteral("-") : QString::number(v, 'f', 2); };
-            std::printf("| %d MB | %s | %s | %s | %s | %s | %s | %s | %s |\n", mb, qPrintable(editor),
+            std::printf("| %d MB | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", mb, qPrintable(editor),
                 qPrintable(fmt(m.loadMs)), qPrintable(fmt(m.jumpMs)), qPrintable(fmt(m.endP99)),
                 qPrintable(fmt(m.endMax)), qPrintable(fmt(m.middleP99)), qPrintable(fmt(m.middleMax)),
-                qPrintable(fmt(m.turnMs)));
+                qPrintable(fmt(m.turnMs)), qPrintable(fmt(m.colouringTurnMs)));
         }
     notes.removeDuplicates();
     for (const QString &n : notes)
