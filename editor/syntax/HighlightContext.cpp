@@ -1,7 +1,9 @@
 #include "HighlightContext.h"
 
+#include "ContextStack.h"
 #include "GroupCounting.h"
 #include "HighlightSink.h"
+#include "StepBudget.h"
 #include "XmlNode.h"
 
 #include <algorithm>
@@ -142,117 +144,23 @@ QString HighlightContext::subContextRegEx()
 bool HighlightContext::highlight(const QString &sourceText, QStringView matchText, int charStart, qsizetype unitStart,
     RegexScanner &searcher, HighlightSink &sink)
 {
+    PatternRestore restore {searcher, searcher.pattern(), searcher.alternation()};
+    if (!searcher.target().isSharedWith(sourceText)) {
+        searcher.setTarget(sourceText);
+        searcher.setStartPosition(unitStart + matchText.size());
+    }
+    ContextStack stack(false);
+    stack.push(*this, searcher, unitStart, matchText.size(), charStart);
+    StepBudget noLimit(-1, 1, 2);
     bool open = false;
-    QString spanText;
-    QStringView span;
-    if (!m_endRegex.isEmpty() && !m_startRegex.trimmed().isEmpty()) {
-        qsizetype end;
-        {
-            PatternRestore restore {searcher, searcher.pattern(), searcher.alternation()};
-            searcher.setPattern(m_endRegex);
-            if (searcher.search(sourceText, unitStart + matchText.size())) {
-                end = searcher.matchStart() + searcher.matchLength();
-            } else {
-                end = sourceText.size();
-                searcher.setStartPosition(end);
-                open = true;
-            }
-        }
-        spanText = sourceText.mid(unitStart, end - unitStart);
-        span = spanText;
-    } else {
-        span = matchText;
-    }
-
-    if (m_searchPattern.isEmpty()) {
-        if (span.isEmpty())
-            return open;
-        int length = 0;
-        const int type = whitespaceRunAt(span, 0, length);
-        if (type >= 0 && length == span.size())
-            sink.addRun(charStart, length, type, m_color, m_backgroundColor, false, false, false);
-        else
-            sink.addRun(charStart, int(charCount(span, span.size())), HighlightSink::Word, m_color, m_backgroundColor,
-                m_bold, m_italic, m_underline);
-        return open;
-    }
-
-    if (m_onlyBuiltinWhitespace && m_subContexts.size() == 1 && m_subContexts.first()->m_subContexts.isEmpty()) {
-        splitAtWhitespace(span, charStart, sink);
-        return open;
-    }
-
-    if (spanText.isNull())
-        spanText = span.toString();
-    m_scanner.setPattern(m_searchPattern, &m_alternation);
-    int p = 0;
-    bool found = m_scanner.search(spanText);
-    while (found) {
-        const int k = alternativeForMatch(m_scanner, m_subExpressionIndex);
-        if (k < 0)
-            break;
-        const qsizetype msUnit = m_scanner.matchStart();
-        const int ms = int(m_scanner.charOffset(msUnit));
-        if (ms > p)
-            sink.addRun(
-                charStart + p, ms - p, HighlightSink::Word, m_color, m_backgroundColor, m_bold, m_italic, m_underline);
-        p = ms;
-        const Ptr &sub = m_subContexts[k];
-        const bool emptyMatch = m_scanner.matchLength() == 0;
-        if (!sub->isPlaceholder)
-            sub->highlight(spanText, QStringView(spanText).mid(msUnit, m_scanner.matchLength()), charStart + ms, msUnit,
-                m_scanner, sink);
-        else
-            sub->emitPlaceholder(m_scanner, charStart + ms, charStart, sink);
-        p = int(m_scanner.charOffset(m_scanner.startPosition()));
-        if (emptyMatch && m_scanner.startPosition() <= msUnit)
-            m_scanner.resumeAfterEmptyMatch(msUnit);
-        m_scanner.setPattern(m_searchPattern, &m_alternation);
-        found = m_scanner.search();
-    }
-    const int spanChars = int(m_scanner.charOffset(span.size()));
-    if (spanChars > p)
-        sink.addRun(charStart + p, spanChars - p, HighlightSink::Word, m_color, m_backgroundColor, m_bold, m_italic,
-            m_underline);
+    stack.run(sink, noLimit, open);
     return open;
 }
 
-// What the regular-expression split gives when the built-in whitespace context
-// is the only subcontext: blanks, tabs and line ends through it, the rest as
-// gaps in this context's style. It saves one search per word of the line.
-void HighlightContext::splitAtWhitespace(QStringView span, int charStart, HighlightSink &sink) const
+bool HighlightContext::closesAtEndMatch() const
 {
-    const HighlightContext &ws = *m_subContexts.first();
-    const qsizetype n = span.size();
-    const QChar *d = span.constData();
-    int p = 0; // characters emitted so far
-    int chars = 0; // characters before unit i
-    for (qsizetype i = 0; i < n;) {
-        int len = 0;
-        const int type = whitespaceRunAt(span, i, len);
-        if (type >= 0) {
-            if (chars > p)
-                sink.addRun(charStart + p, chars - p, HighlightSink::Word, m_color, m_backgroundColor, m_bold, m_italic,
-                    m_underline);
-            const int count = len == 1 && AlternationSearch::enabled() ? equalBlanksAt(span, i) : 1;
-            if (count > 1) {
-                sink.addOneCharacterRuns(
-                    charStart + chars, count, type, ws.m_color, ws.m_backgroundColor, false, false, false);
-                len = count;
-            } else {
-                sink.addRun(charStart + chars, len, type, ws.m_color, ws.m_backgroundColor, false, false, false);
-            }
-            i += len;
-            chars += len;
-            p = chars;
-            continue;
-        }
-        i += (d[i].isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate()) ? 2 : 1;
-        ++chars;
-    }
-    if (chars > p)
-        sink.addRun(
-            charStart + p, chars - p, HighlightSink::Word, m_color, m_backgroundColor, m_bold, m_italic, m_underline);
+    return !m_endRegex.isEmpty()
+           && std::any_of(m_startRegex.cbegin(), m_startRegex.cend(), [](QChar c) { return !c.isSpace(); });
 }
 
 void HighlightContext::emitPlaceholder(const RegexScanner &scanner, int position, int base, HighlightSink &sink) const

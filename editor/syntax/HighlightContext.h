@@ -66,13 +66,16 @@ public:
     QString contextRegEx();
 
     // Colours one match of this context (or, with an empty matchText, the
-    // continuation of this context from the previous line). `unitStart` is the
-    // UTF-16 offset of the match in sourceText, `charStart` its character
-    // position in the line. On return the searcher's start position is where
-    // the colouring ended. True when the context is still open at the end of
-    // sourceText.
+    // continuation of this context from the previous line), at one go.
+    // `unitStart` is the UTF-16 offset of the match in sourceText, `charStart`
+    // its character position in the line. On return the searcher's target is
+    // sourceText, its start position where the colouring ended, its pattern
+    // as before. True when the context is still open at the end of sourceText.
     bool highlight(const QString &sourceText, QStringView matchText, int charStart, qsizetype unitStart,
         RegexScanner &searcher, HighlightSink &sink);
+    // A match of this context runs on to its end pattern's next match (or to
+    // the end of the text), rather than being just what its pattern matched.
+    bool closesAtEndMatch() const;
 
     // Subcontexts in order, without the whitespace ones.
     QList<Ptr> Contexts() const;
@@ -130,8 +133,9 @@ public:
     void emitPlaceholder(const RegexScanner &scanner, int position, int base, HighlightSink &sink) const;
 
 private:
+    friend class ContextStack; // colours the contexts' matches
+
     QString subContextRegEx();
-    void splitAtWhitespace(QStringView span, int charStart, HighlightSink &sink) const;
 
     QString m_name;
     QRgb m_color = 0;
@@ -141,7 +145,7 @@ private:
     QStringList m_keywords;
     QStringList m_regexes;
     QString m_entryRegex;
-    RegexScanner m_scanner;
+    RegexScanner m_scanner; // searches this context's spans when a line is coloured at one go
     QString m_subContextRegExCache;
     QString m_contextRegExCache;
     int m_subExpressionCount = 0;

@@ -3,6 +3,7 @@
 #include "GroupCounting.h"
 #include "HighlightSink.h"
 #include "PatternStart.h"
+#include "StepBudget.h"
 
 #include "editor/text/TextPlaceholder.h"
 
@@ -94,6 +95,7 @@ HighlightDefinition::HighlightDefinition()
     // Until CaseSensitive is assigned the search keeps the engine's default.
     m_scanner.setCaseSensitive(true);
     m_scanner.setDotMatchesLineEnds(true);
+    m_line.stack = ContextStack(false);
     auto ws = std::make_shared<HighlightContext>(false, false);
     ws->setEntryRegEx(HighlightContext::WhitespacePattern);
     ws->setName(HighlightContext::WhitespaceName);
@@ -130,10 +132,22 @@ void HighlightDefinition::addSymbol(const SymbolKind &kind)
 HighlightDefinition::ContextPtr HighlightDefinition::highlight(
     const QString &text, HighlightSink &sink, const ContextPtr &open)
 {
-    Pass pass;
+    Pass &pass = m_line;
+    // Whatever way it ends, the pass lets go of the line.
+    struct Release {
+        Pass &pass;
+        ~Release()
+        {
+            pass.stack.clear();
+            pass.text = QString();
+            pass.open = pass.result = pass.inside = nullptr;
+        }
+    } release {pass};
     pass.text = text;
     pass.open = open;
     pass.pending = open != nullptr;
+    pass.pos = 0;
+    pass.finished = false;
     continuePass(pass, m_scanner, sink, -1);
     return pass.result;
 }
@@ -155,12 +169,18 @@ HighlightDefinition::Pass HighlightDefinition::beginPass(const QString &text, Hi
 bool HighlightDefinition::continuePass(Pass &pass, LineRuns::Builder &runs, qint64 budgetNs)
 {
     SegmentSink sink(runs);
+    return continuePass(pass, sink, budgetNs);
+}
+
+bool HighlightDefinition::continuePass(Pass &pass, HighlightSink &sink, qint64 budgetNs)
+{
     return continuePass(pass, *pass.scanner, sink, budgetNs);
 }
 
-// The top-level loop of a line's colouring. Between two turns of it nothing
-// is pending but what `pass` and the scanner hold, so a pass with a budget
-// stops there and goes on from there.
+// The top-level loop of a line's colouring; the stack colours what a match
+// of a top-level context spans. Between two turns nothing is pending but what
+// `pass` and the scanners hold, so a pass with a budget stops there and goes
+// on from there.
 bool HighlightDefinition::continuePass(Pass &pass, RegexScanner &scanner, HighlightSink &sink, qint64 budgetNs)
 {
     if (pass.finished)
@@ -172,24 +192,35 @@ bool HighlightDefinition::continuePass(Pass &pass, RegexScanner &scanner, Highli
     }
     const HighlightContext &whitespace = *m_subContexts.first();
     const qsizetype size = text.size();
-    QElapsedTimer clock;
-    if (budgetNs >= 0)
-        clock.start();
-    constexpr qsizetype kCheckedPerClockRead = 65536;
-    if (!checkTargetWithin(scanner, kCheckedPerClockRead, clock, budgetNs))
+    StepBudget budget(budgetNs, pass.turnsPerClockRead, pass.stretch);
+    if (!budget.checkTarget(scanner))
         return false;
-    // The clock is read every so many turns: a turn is a match or a blank.
-    constexpr int kTurnsPerClockRead = 256;
-    int turns = 0;
     int &pos = pass.pos;
+    // After a top-level match is coloured the search goes on where its colouring ended.
+    const auto goOnAfter = [&](qsizetype matchStart, bool emptyMatch) {
+        pos = int(scanner.charOffset(scanner.startPosition()));
+        // A context that took nothing after an empty match (a start pattern
+        // matching empty text, say) must not be found there again: the line's
+        // colouring always ends.
+        if (emptyMatch && scanner.startPosition() <= matchStart)
+            scanner.resumeAfterEmptyMatch(matchStart);
+        scanner.setPattern(m_searchPattern, &m_alternation);
+    };
 
     while (true) {
-        if (budgetNs >= 0 && ++turns % kTurnsPerClockRead == 0 && clock.nsecsElapsed() >= budgetNs)
-            return false;
-        QStringView matchText;
+        if (!pass.stack.empty()) {
+            bool open = false;
+            if (!pass.stack.run(sink, budget, open))
+                return false;
+            if (open)
+                pass.result = pass.inside;
+            goOnAfter(pass.insideStart, pass.insideEmpty);
+            continue;
+        }
         const ContextPtr *context;
         int start = 0;
         qsizetype startUnit = 0;
+        qsizetype matchLength = 0;
         if (pass.pending) {
             context = &pass.open;
             pass.pending = false;
@@ -217,16 +248,24 @@ bool HighlightDefinition::continuePass(Pass &pass, RegexScanner &scanner, Highli
                 len = count > 1 ? count : len;
                 pos = startChar + len;
                 scanner.setStartPosition(at + len);
+                if (budget.spentAfterTurn())
+                    return false;
                 continue;
             }
-            if (!scanner.search())
+            const RegexScanner::Reach reach = budget.search(scanner);
+            if (reach == RegexScanner::Reach::Limit) {
+                if (budget.spentAfterStretch())
+                    return false;
+                continue;
+            }
+            if (reach == RegexScanner::Reach::End)
                 break;
             const int k = alternativeForMatch(scanner, m_subExpressionIndex);
             if (k < 0)
                 break;
             context = &m_subContexts[k];
             startUnit = scanner.matchStart();
-            matchText = QStringView(text).mid(startUnit, scanner.matchLength());
+            matchLength = scanner.matchLength();
             start = int(scanner.charOffset(startUnit));
         }
         if (start > pos)
@@ -234,18 +273,16 @@ bool HighlightDefinition::continuePass(Pass &pass, RegexScanner &scanner, Highli
         pos = start;
         HighlightContext &c = **context;
         if (!c.isPlaceholder) {
-            if (c.highlight(text, matchText, pos, startUnit, scanner, sink))
-                pass.result = *context;
+            pass.inside = *context;
+            pass.insideStart = startUnit;
+            pass.insideEmpty = matchLength == 0;
+            pass.stack.push(c, scanner, startUnit, matchLength, pos);
         } else {
             c.emitPlaceholder(scanner, pos, 0, sink);
+            goOnAfter(startUnit, matchLength == 0);
         }
-        pos = int(scanner.charOffset(scanner.startPosition()));
-        // A context that took nothing after an empty match (a start pattern
-        // matching empty text, say) must not be found there again: the line's
-        // colouring always ends.
-        if (matchText.isEmpty() && scanner.startPosition() <= startUnit)
-            scanner.resumeAfterEmptyMatch(startUnit);
-        scanner.setPattern(m_searchPattern, &m_alternation);
+        if (budget.spentAfterTurn())
+            return false;
     }
     const int total = int(scanner.charOffset(size));
     if (total > pos)

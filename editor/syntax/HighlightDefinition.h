@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ContextStack.h"
 #include "DocumentSymbol.h"
 #include "HighlightContext.h"
 #include "RegexScanner.h"
@@ -62,9 +63,8 @@ public:
     HighlightContext *highlight(const QString &text, LineRuns::Builder &runs, HighlightContext *context) override;
 
     // One line's colouring made a stretch at a time (a long line's, over the
-    // highlighter's slices). It stops only between two top-level matches,
-    // where nothing is pending but what it holds, so the runs it emits are
-    // highlight()'s, run for run.
+    // highlighter's slices). It stops between any two turns, at any depth of
+    // nested contexts, and the runs it emits are highlight()'s, run for run.
     struct Pass {
         QString text; // the line with its line end
         ContextPtr open; // the context the line starts in
@@ -73,11 +73,21 @@ public:
         int pos = 0; // characters emitted
         bool finished = false;
         std::unique_ptr<RegexScanner> scanner; // its own: other lines are coloured meanwhile
+        // The top-level context being coloured, and its match (units into the text).
+        ContextStack stack;
+        ContextPtr inside;
+        qsizetype insideStart = 0;
+        bool insideEmpty = false;
+        // UTF-16 units checked or searched between two looks at the clock,
+        qsizetype stretch = 65536;
+        // and matches or blanks coloured.
+        int turnsPerClockRead = 256;
     };
     Pass beginPass(const QString &text, HighlightContext *context);
-    // Colours on until the line is done (true) or about `budgetNs` is spent.
-    // Throws RegexError as highlight() does.
+    // Colours on until the line is done (true) or about `budgetNs` is spent;
+    // a step makes at least one turn. Throws RegexError as highlight() does.
     bool continuePass(Pass &pass, LineRuns::Builder &runs, qint64 budgetNs);
+    bool continuePass(Pass &pass, HighlightSink &sink, qint64 budgetNs);
 
     // The indent of the block-start marker when `text` matches it, else 0.
     // Throw RegexError for a marker the engine rejects.
@@ -160,6 +170,9 @@ private:
     QString m_name;
     QList<ContextPtr> m_subContexts;
     RegexScanner m_scanner;
+    // The pass of a line coloured at one go, kept for the capacity of its
+    // stack; it searches with the contexts' own scanners.
+    Pass m_line;
     QRgb m_defaultColor = 0;
     bool m_caseSensitive = false;
     int m_subExpressionCount = 0;

@@ -1,3 +1,4 @@
+#include "ContextByName.h"
 #include "RecordingSink.h"
 
 #include "editor/syntax/HighlightContext.h"
@@ -43,14 +44,6 @@ std::shared_ptr<HighlightDefinition> example()
     auto def = std::make_shared<HighlightDefinition>();
     EXPECT_TRUE(def->loadFromXml(QString::fromUtf8(kExample)));
     return def;
-}
-
-HighlightContext::Ptr named(const HighlightDefinition &def, const QString &name)
-{
-    for (const auto &c : def.subContextList())
-        if (c->Name() == name)
-            return c;
-    return nullptr;
 }
 
 } // namespace
