@@ -1,7 +1,5 @@
 #include "ContextStack.h"
 
-#include "HighlightContext.h"
-#include "HighlightSink.h"
 #include "RegexScanner.h"
 #include "StepBudget.h"
 
@@ -9,11 +7,6 @@ ContextStack::ContextStack(bool ownScanners) : m_ownScanners(ownScanners) { }
 ContextStack::~ContextStack() = default;
 ContextStack::ContextStack(ContextStack &&) noexcept = default;
 ContextStack &ContextStack::operator=(ContextStack &&) noexcept = default;
-
-void ContextStack::clear()
-{
-    m_frames.clear();
-}
 
 RegexScanner &ContextStack::scannerFor(HighlightContext &context)
 {
@@ -49,14 +42,61 @@ void ContextStack::beginSpan(Frame &f, qsizetype end)
     const HighlightContext &c = *f.context;
     if (c.m_searchPattern.isEmpty()) {
         f.step = Step::Whole;
-    } else if (c.m_onlyBuiltinWhitespace && c.m_subContexts.size() == 1
-               && c.m_subContexts.first()->m_subContexts.isEmpty()) {
+    } else if (c.splitsAtBlanksOnly()) {
         f.step = Step::Split;
     } else {
         f.scanner = &scannerFor(*f.context);
         f.scanner->setTarget(f.span);
         f.step = Step::CheckSpan;
     }
+}
+
+// What splitting the span at its matches of the built-in whitespace context
+// gives, without a search per word: blanks, tabs and line ends through that
+// context, the rest as gaps in this context's style.
+// Inlined in both callers: most matches of a line are split at once, and a
+// call that passes its state by reference costs a share of a short match.
+Q_ALWAYS_INLINE bool ContextStack::split(const HighlightContext &c, QStringView span, int charStart, qsizetype &unit,
+    int &chars, int &coloured, qsizetype stop, HighlightSink &sink)
+{
+    const HighlightContext &ws = *c.m_subContexts.first();
+    const qsizetype n = span.size();
+    const QChar *d = span.constData();
+    qsizetype i = unit;
+    int at = chars; // characters before unit i
+    int p = coloured;
+    while (i < stop) {
+        int len = 0;
+        const int type = HighlightContext::whitespaceRunAt(span, i, len);
+        if (type >= 0) {
+            if (at > p)
+                sink.addRun(charStart + p, at - p, HighlightSink::Word, c.m_color, c.m_backgroundColor, c.m_bold,
+                    c.m_italic, c.m_underline);
+            const int count = len == 1 && AlternationSearch::enabled() ? HighlightContext::equalBlanksAt(span, i) : 1;
+            if (count > 1) {
+                sink.addOneCharacterRuns(
+                    charStart + at, count, type, ws.m_color, ws.m_backgroundColor, false, false, false);
+                len = count;
+            } else {
+                sink.addRun(charStart + at, len, type, ws.m_color, ws.m_backgroundColor, false, false, false);
+            }
+            i += len;
+            at += len;
+            p = at;
+            continue;
+        }
+        i += (d[i].isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate()) ? 2 : 1;
+        ++at;
+    }
+    unit = i;
+    chars = at;
+    coloured = p;
+    if (i < n)
+        return false;
+    if (at > p)
+        sink.addRun(charStart + p, at - p, HighlightSink::Word, c.m_color, c.m_backgroundColor, c.m_bold, c.m_italic,
+            c.m_underline);
+    return true;
 }
 
 bool ContextStack::run(HighlightSink &sink, StepBudget &budget, bool &open)
@@ -90,18 +130,11 @@ bool ContextStack::run(HighlightSink &sink, StepBudget &budget, bool &open)
             continue;
         }
         case Step::Whole:
-            if (!f.span.isEmpty()) {
-                int length = 0;
-                const int type = HighlightContext::whitespaceRunAt(f.span, 0, length);
-                if (type >= 0 && length == f.span.size())
-                    sink.addRun(f.charStart, length, type, c.m_color, c.m_backgroundColor, false, false, false);
-                else
-                    sink.addRun(f.charStart, int(charCount(f.span, f.span.size())), HighlightSink::Word, c.m_color,
-                        c.m_backgroundColor, c.m_bold, c.m_italic, c.m_underline);
-            }
+            colourWhole(c, f.span, f.charStart, sink);
             break;
         case Step::Split:
-            if (splitOn(f, sink, budget))
+            if (split(c, f.span, f.charStart, f.splitUnit, f.splitChars, f.coloured,
+                    budget.limited() ? std::min(f.span.size(), f.splitUnit + budget.stretch()) : f.span.size(), sink))
                 break;
             if (budget.spentAfterStretch())
                 return false;
@@ -144,10 +177,12 @@ bool ContextStack::run(HighlightSink &sink, StepBudget &budget, bool &open)
             f.subEmpty = s.matchLength() == 0;
             f.step = Step::AfterSubcontext;
             HighlightContext &sub = *c.m_subContexts[k];
+            const QStringView match = QStringView(f.span).mid(matchStart, s.matchLength());
+            const qsizetype most = budget.limited() ? budget.stretch() : match.size();
             if (sub.isPlaceholder)
                 sub.emitPlaceholder(s, f.charStart + at, f.charStart, sink);
-            else
-                push(sub, s, matchStart, s.matchLength(), f.charStart + at); // `f` is gone from here on
+            else if (!colourMatchAtOnce(sub, match, f.charStart + at, most, sink))
+                push(sub, s, matchStart, match.size(), f.charStart + at); // `f` is gone from here on
             if (budget.spentAfterTurn())
                 return false;
             continue;
@@ -171,49 +206,10 @@ bool ContextStack::run(HighlightSink &sink, StepBudget &budget, bool &open)
     }
 }
 
-// What splitting the span at its matches of the built-in whitespace context
-// gives, without a search per word: blanks, tabs and line ends through that
-// context, the rest as gaps in this context's style.
-bool ContextStack::splitOn(Frame &f, HighlightSink &sink, StepBudget &budget)
+bool ContextStack::splitWhole(const HighlightContext &c, QStringView span, int charStart, HighlightSink &sink)
 {
-    const HighlightContext &c = *f.context;
-    const HighlightContext &ws = *c.m_subContexts.first();
-    const QStringView span = f.span;
-    const qsizetype n = span.size();
-    const qsizetype stop = budget.limited() ? std::min(n, f.splitUnit + budget.stretch()) : n;
-    const QChar *d = span.constData();
-    qsizetype i = f.splitUnit;
-    int chars = f.splitChars;
-    int &p = f.coloured;
-    while (i < stop) {
-        int len = 0;
-        const int type = HighlightContext::whitespaceRunAt(span, i, len);
-        if (type >= 0) {
-            if (chars > p)
-                sink.addRun(f.charStart + p, chars - p, HighlightSink::Word, c.m_color, c.m_backgroundColor, c.m_bold,
-                    c.m_italic, c.m_underline);
-            const int count = len == 1 && AlternationSearch::enabled() ? HighlightContext::equalBlanksAt(span, i) : 1;
-            if (count > 1) {
-                sink.addOneCharacterRuns(
-                    f.charStart + chars, count, type, ws.m_color, ws.m_backgroundColor, false, false, false);
-                len = count;
-            } else {
-                sink.addRun(f.charStart + chars, len, type, ws.m_color, ws.m_backgroundColor, false, false, false);
-            }
-            i += len;
-            chars += len;
-            p = chars;
-            continue;
-        }
-        i += (d[i].isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate()) ? 2 : 1;
-        ++chars;
-    }
-    f.splitUnit = i;
-    f.splitChars = chars;
-    if (i < n)
-        return false;
-    if (chars > p)
-        sink.addRun(f.charStart + p, chars - p, HighlightSink::Word, c.m_color, c.m_backgroundColor, c.m_bold,
-            c.m_italic, c.m_underline);
-    return true;
+    qsizetype unit = 0;
+    int chars = 0;
+    int coloured = 0;
+    return split(c, span, charStart, unit, chars, coloured, span.size(), sink);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "HighlightContext.h"
+#include "HighlightSink.h"
+
 #include <QString>
 #include <memory>
 #include <utility>
 #include <vector>
 
-class HighlightContext;
-class HighlightSink;
 class RegexScanner;
 class StepBudget;
 
@@ -46,7 +47,24 @@ public:
     // stands where its colouring ended. Throws RegexError for a pattern the
     // engine rejects.
     bool run(HighlightSink &sink, StepBudget &budget, bool &open);
-    void clear();
+    void clear() { m_frames.clear(); }
+
+    // Colours at once a match of `context` that needs no frame: one that does
+    // not run on to an end match, of a context with no subcontext but the
+    // built-in whitespace one, at most `most` units long (most matches of a
+    // line: keywords, blanks, short strings). False, emitting nothing, for
+    // one that needs a frame.
+    static bool colourMatchAtOnce(
+        const HighlightContext &context, QStringView match, int charStart, qsizetype most, HighlightSink &sink)
+    {
+        if (match.size() > most || context.closesAtEndMatch())
+            return false;
+        if (context.m_searchPattern.isEmpty()) {
+            colourWhole(context, match, charStart, sink);
+            return true;
+        }
+        return context.splitsAtBlanksOnly() && splitWhole(context, match, charStart, sink);
+    }
 
 private:
     enum class Step {
@@ -79,8 +97,27 @@ private:
     // Sets the frame's span, from its match to the unit `end` of its
     // searcher's target, and how the span is coloured.
     void beginSpan(Frame &frame, qsizetype end);
-    // One stretch of a span coloured by splitting it at blanks; true once it is all split.
-    static bool splitOn(Frame &frame, HighlightSink &sink, StepBudget &budget);
+    // A context without subcontexts colours its span as one run.
+    static void colourWhole(const HighlightContext &c, QStringView span, int charStart, HighlightSink &sink)
+    {
+        if (span.isEmpty())
+            return;
+        int length = 0;
+        const int type = HighlightContext::whitespaceRunAt(span, 0, length);
+        if (type >= 0 && length == span.size())
+            sink.addRun(charStart, length, type, c.m_color, c.m_backgroundColor, false, false, false);
+        else
+            sink.addRun(charStart, int(charCount(span, span.size())), HighlightSink::Word, c.m_color,
+                c.m_backgroundColor, c.m_bold, c.m_italic, c.m_underline);
+    }
+    // A context whose only subcontext is the built-in whitespace one colours
+    // its span split at blanks: from the unit `unit` (before which stand
+    // `chars` characters, `coloured` of them coloured) up to the unit `stop`
+    // and any blanks that go on past it; true once it is all split.
+    static bool split(const HighlightContext &context, QStringView span, int charStart, qsizetype &unit, int &chars,
+        int &coloured, qsizetype stop, HighlightSink &sink);
+    // The same for all of a span at once; true.
+    static bool splitWhole(const HighlightContext &context, QStringView span, int charStart, HighlightSink &sink);
     RegexScanner &scannerFor(HighlightContext &context);
 
     std::vector<Frame> m_frames;

@@ -157,10 +157,9 @@ bool HighlightContext::highlight(const QString &sourceText, QStringView matchTex
     return open;
 }
 
-bool HighlightContext::closesAtEndMatch() const
+bool HighlightContext::startPatternHasText() const
 {
-    return !m_endRegex.isEmpty()
-           && std::any_of(m_startRegex.cbegin(), m_startRegex.cend(), [](QChar c) { return !c.isSpace(); });
+    return std::any_of(m_startRegex.cbegin(), m_startRegex.cend(), [](QChar c) { return !c.isSpace(); });
 }
 
 void HighlightContext::emitPlaceholder(const RegexScanner &scanner, int position, int base, HighlightSink &sink) const

@@ -75,7 +75,13 @@ public:
         RegexScanner &searcher, HighlightSink &sink);
     // A match of this context runs on to its end pattern's next match (or to
     // the end of the text), rather than being just what its pattern matched.
-    bool closesAtEndMatch() const;
+    bool closesAtEndMatch() const { return !m_endRegex.isEmpty() && startPatternHasText(); }
+    // The only subcontext is the built-in whitespace one, with none of its
+    // own: a span is coloured by splitting it at blanks, without searching it.
+    bool splitsAtBlanksOnly() const
+    {
+        return m_onlyBuiltinWhitespace && m_subContexts.size() == 1 && m_subContexts.first()->m_subContexts.isEmpty();
+    }
 
     // Subcontexts in order, without the whitespace ones.
     QList<Ptr> Contexts() const;
@@ -136,6 +142,7 @@ private:
     friend class ContextStack; // colours the contexts' matches
 
     QString subContextRegEx();
+    bool startPatternHasText() const;
 
     QString m_name;
     QRgb m_color = 0;

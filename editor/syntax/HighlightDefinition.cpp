@@ -272,14 +272,17 @@ bool HighlightDefinition::continuePass(Pass &pass, RegexScanner &scanner, Highli
             sink.addRun(pos, start - pos, HighlightSink::Word, m_defaultColor, 0, false, false, false);
         pos = start;
         HighlightContext &c = **context;
-        if (!c.isPlaceholder) {
+        const QStringView match = QStringView(text).mid(startUnit, matchLength);
+        if (c.isPlaceholder) {
+            c.emitPlaceholder(scanner, pos, 0, sink);
+            goOnAfter(startUnit, matchLength == 0);
+        } else if (ContextStack::colourMatchAtOnce(c, match, pos, budget.limited() ? budget.stretch() : matchLength, sink)) {
+            goOnAfter(startUnit, matchLength == 0);
+        } else {
             pass.inside = *context;
             pass.insideStart = startUnit;
             pass.insideEmpty = matchLength == 0;
             pass.stack.push(c, scanner, startUnit, matchLength, pos);
-        } else {
-            c.emitPlaceholder(scanner, pos, 0, sink);
-            goOnAfter(startUnit, matchLength == 0);
         }
         if (budget.spentAfterTurn())
             return false;

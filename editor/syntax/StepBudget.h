@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QtGlobal>
+#include <algorithm>
 
 // How much of one step of a long line's colouring or symbol scan is left.
 // A step is made of turns: a match, a blank, or a stretch of text checked,
@@ -17,7 +18,13 @@ class StepBudget
 {
 public:
     // `stretch`: UTF-16 units read between two looks at the clock (at least 1).
-    StepBudget(qint64 budgetNs, int turnsPerClockRead, qsizetype stretch);
+    StepBudget(qint64 budgetNs, int turnsPerClockRead, qsizetype stretch)
+        : m_budgetNs(budgetNs), m_turnsPerClockRead(std::max(turnsPerClockRead, 1)),
+          m_stretch(std::max<qsizetype>(stretch, 1))
+    {
+        if (m_budgetNs >= 0)
+            m_clock.start();
+    }
 
     bool limited() const { return m_budgetNs >= 0; }
     qsizetype stretch() const { return m_stretch; }
@@ -35,13 +42,21 @@ public:
     // With a budget, checks the scanner's target for surrogates a stretch at a
     // time, as its first search would check all of it at once; false when the
     // budget ran out first. True at once without a budget.
-    bool checkTarget(RegexScanner &scanner);
+    bool checkTarget(RegexScanner &scanner) { return !limited() || checkTargetInSteps(scanner); }
     // The scanner's next search (as RegexScanner::search()): with a budget
     // only as far as a match that starts within a stretch (Limit when there
     // is none), without one to the end of the target.
-    RegexScanner::Reach search(RegexScanner &scanner) const;
+    RegexScanner::Reach search(RegexScanner &scanner) const
+    {
+        if (!limited())
+            return scanner.search() ? RegexScanner::Reach::Match : RegexScanner::Reach::End;
+        return searchStretch(scanner);
+    }
 
 private:
+    bool checkTargetInSteps(RegexScanner &scanner);
+    RegexScanner::Reach searchStretch(RegexScanner &scanner) const;
+
     QElapsedTimer m_clock;
     qint64 m_budgetNs;
     int m_turnsPerClockRead;
