@@ -196,6 +196,9 @@ TEST(SteppedColouring, StopsInsideNestedContextsAndEndsAsAtOnce)
         {"a quote three deep", "/* @tag{ '" + repeated("a b\t  c ", kLong) + "' } */ Scope\r", nullptr, true},
         {"three deep, unterminated", "/* @tag{ `" + repeated("Device\t", kLong) + "\r", nullptr, true},
         {"many short nested contexts", repeated(code, kLong) + "\r", nullptr, false},
+        // The engine takes a text with an unpaired surrogate only whole.
+        {"a lone surrogate in a comment", "/* " + repeated(inComment, kLong) + QChar(0xD800) + " */ Scope\r", nullptr,
+            true},
         {"pragmas with empty matches", repeated("#qqxq; #q", 20'000) + "\r", nullptr, false},
         {"short lines", "/* a NOTE b */ x\r", nullptr, false},
         {"", "", nullptr, false},
