@@ -199,7 +199,7 @@ TEST(SteppedColouring, StopsInsideNestedContextsAndEndsAsAtOnce)
         // The engine takes a text with an unpaired surrogate only whole.
         {"a lone surrogate in a comment", "/* " + repeated(inComment, kLong) + QChar(0xD800) + " */ Scope\r", nullptr,
             true},
-        {"pragmas with empty matches", repeated("#qqxq; #q", 20'000) + "\r", nullptr, false},
+        {"pragmas with empty matches", repeated("#qqxq; #q#;;#", 20'000) + "\r", nullptr, false},
         {"short lines", "/* a NOTE b */ x\r", nullptr, false},
         {"", "", nullptr, false},
         {"only a carried comment", "", "Comment", false},
