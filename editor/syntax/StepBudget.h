@@ -6,7 +6,7 @@
 #include <QtGlobal>
 #include <algorithm>
 
-// How much of one step of a long line's colouring or symbol scan is left.
+// How much of one step of a long line's colouring is left.
 // A step is made of turns: a match, a blank, or a stretch of text checked,
 // searched or split. The clock is read every so many ordinary turns, and
 // after every stretch, which costs about as much as many matches.
