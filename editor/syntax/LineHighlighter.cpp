@@ -35,6 +35,9 @@ struct LineHighlighter::LongLine {
     HighlightDefinition::SymbolPass symbols;
     bool done = false;
     bool failed = false; // a pattern the engine rejects: the line shows plain
+    // The run asked for the line: it is coloured as soon as this is done,
+    // before another long line can take its place.
+    bool waiting = false;
 };
 
 LineHighlighter::LineHighlighter(HighlightHost *owner, std::shared_ptr<HighlightDefinition> def,
@@ -180,6 +183,11 @@ bool LineHighlighter::step()
         continueLongLine();
         return true;
     }
+    if (m_long && m_long->done && m_long->waiting) {
+        m_long->waiting = false;
+        HighlightLine(m_long->line, &m_done);
+        return true;
+    }
     if (!m_carries.empty()) {
         stepCarry();
         return true;
@@ -253,6 +261,9 @@ bool LineHighlighter::readyToColour(int index, HighlightContext *start)
         return true;
     if (m_long && m_long->line == index && m_long->start == start && m_long->madeWith == definition)
         return m_long->done;
+    // Another long line goes first (one on screen): the run asks for this one again.
+    if (m_long && m_long->waiting && m_long->line != index)
+        changedLines->AddRange(std::make_shared<ModifiedLineRange>(m_long->line, 1));
     dropLongLine(std::move(m_long));
     m_long = std::make_unique<LongLine>();
     m_long->line = index;
@@ -422,8 +433,14 @@ void LineHighlighter::HighlightLine(int lineIndex, LineSet *doneLines)
         return;
     HighlightContext *start = lines->endContext(lineIndex - 1);
     if (!readyToColour(lineIndex, start)) {
-        // Coloured over the next steps, then as a range of its own.
-        changedLines->AddRange(std::make_shared<ModifiedLineRange>(lineIndex, 1));
+        // Coloured over the next steps. For the run, as soon as it is made: a
+        // range of its own would start it again whenever another long line
+        // took its place meanwhile, and with three or more no line would
+        // ever be done.
+        if (doneLines == &m_done)
+            m_long->waiting = true;
+        else
+            changedLines->AddRange(std::make_shared<ModifiedLineRange>(lineIndex, 1));
         return;
     }
     HighlightContext *oldEnd = lines->endContext(lineIndex);

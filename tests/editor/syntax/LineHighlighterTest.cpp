@@ -457,6 +457,55 @@ TEST(LineHighlighter, ALongLineColouredOverManySlicesEndsAsColouredAtOnce)
     EXPECT_FALSE(c.highlighter->isRunning());
 }
 
+// Several long lines, some next to each other, with a definition and without
+// one, and an edit on one of them: the run ends, every line coloured as at
+// once. (A long line's colouring is not started again whenever another long
+// line took its place before it was taken.)
+TEST(LineHighlighter, SeveralLongLinesAreEachColouredAndTheRunEnds)
+{
+    const auto longLine = [](int n) {
+        QString line;
+        for (int i = 0; line.size() < 5 * LineHighlighter::kLongLineLength / 2; ++i)
+            line += QString("Store (0x%1, Local%2) /* c */ ").arg(i).arg(n);
+        return line;
+    };
+    const QString text = "Device (A)\n{\n" + longLine(0) + "\n" + longLine(1) + "\n" + longLine(2)
+                         + "\nName (B, 1)\n" + longLine(3) + "\n}\n";
+    for (const bool withDefinition : {true, false}) {
+        SCOPED_TRACE(withDefinition ? "with a definition" : "without one");
+        StandInControl c("Device (A)", withDefinition ? bracketdef() : nullptr);
+        const auto drainAtMost = [&](int slices) {
+            int n = 0;
+            while (n < slices && c.highlighter->runSlice())
+                ++n;
+            return n;
+        };
+        // Without a definition only long lines wait for the highlighter.
+        const auto expectDone = [&](const char *when) {
+            if (withDefinition) {
+                expectColouredAsAtOnce(c, when);
+                return;
+            }
+            for (const int i : {2, 3, 4, 6}) {
+                TextLine alone(c.lines->lineOffset(i), c.lines->lineLength(i), 1, 4);
+                alone.ParseLine(*c.buffer, 0);
+                EXPECT_EQ(orvane::test::colouringOf(*c.lines->getLine(i)), orvane::test::colouringOf(alone))
+                    << when << ", line " << i;
+            }
+        };
+        c.edit(0, c.buffer->Length(), text);
+        EXPECT_LT(drainAtMost(20000), 20000) << "the run never ends";
+        expectDone("loaded");
+
+        c.edit(c.lineStart(3) + 100, 0, "Store ");
+        c.highlighter->runSlice();
+        c.edit(c.lineStart(6) + 7, 0, "(");
+        EXPECT_LT(drainAtMost(20000), 20000) << "the run never ends";
+        expectDone("edited");
+        EXPECT_FALSE(c.highlighter->isRunning());
+    }
+}
+
 // Without a definition a long line is cut into words, blanks and tabs a
 // stretch per slice, and ends cut as at once, an edit made meanwhile included.
 TEST(LineHighlighter, ALongLineWithoutDefinitionIsCutOverSlicesAsAtOnce)
