@@ -57,7 +57,7 @@ GapBuffer *CodeEditField::TextStorage()
 void CodeEditField::setTextStorage(std::shared_ptr<GapBuffer> value)
 {
     mTextstorage = std::move(value);
-    widthsChangedAt(0);
+    dropWidthIndexes();
 }
 
 LineManager *CodeEditField::lines()

@@ -589,15 +589,26 @@ private:
     // destructor needs no QPainter definition.
     std::shared_ptr<QImage> sharedTmpPicture;
     std::shared_ptr<QPainter> sharedTmpPainter;
-    // Run boundaries of the long lines measured last (the caret's, a
-    // selection's ends), so that measuring on them does not start at the line start.
-    std::array<LineWidthIndex, 4> widthIndexes;
+    // Run boundaries of the long lines measured last (the rows on screen, the
+    // caret's, a selection's ends, the longest line), so that measuring and
+    // painting them does not start at the line start. One for each row a pass
+    // can draw and a few more; beyond, the least recently used is reused.
+    // An index holds about a byte per character it measured: the pool is
+    // bounded by the text the rows on screen show.
+    std::vector<std::unique_ptr<LineWidthIndex>> widthIndexes;
     uint64_t widthIndexUses = 0;
-    // The index kept for `line` when it is long, else null; with `claim`, the
-    // least recently used one is given to it when none is.
+    // The index kept for `line` when it is long, else null; with `claim`, a
+    // new one or the least recently used one is given to it when none is.
     LineWidthIndex *widthIndexFor(const TextLine *line, bool claim);
-    // Every edit of the text tells the indexes where it starts.
-    void widthsChangedAt(int offset);
+    // How many indexes are kept: the rows a pass can draw, and some more.
+    size_t widthIndexLimit();
+    // Lets go of the least recently used indexes beyond the limit (after a
+    // pass, when no index is in use).
+    void trimWidthIndexes();
+    // Every edit of the text tells the indexes where it starts, what it
+    // removed and what it inserted; a new text or storage drops them.
+    void widthsChangedAt(int offset, int removed, int inserted);
+    void dropWidthIndexes();
 
     // =====================================================================
     // Editing, input, undo

@@ -47,7 +47,7 @@ void CodeEditField::Replace(int offset, int length, const QString &text, int eve
 
     const QString replaced = length > 0 ? TextStorage()->getText(offset, length) : QString();
     UndoMgr()->Push(std::make_unique<UndoableReplace>(this, offset, replaced, newText, CaretPos(), eventID));
-    widthsChangedAt(offset);
+    widthsChangedAt(offset, length, CharClasses::charCount(newText));
     freezePrimarySelection();
     TextStorage()->replace(offset, length, newText);
     editLineTable([&] { lines()->replace(offset, length, newText); });
@@ -81,8 +81,8 @@ void CodeEditField::Remove(int offset, int length, bool moveCaret)
     freezePrimarySelection();
     if (!TextStorage()->remove(offset, length))
         return;
-    widthsChangedAt(offset);
     const int removedLength = CharClasses::charCount(removed);
+    widthsChangedAt(offset, removedLength, 0);
     raise(onTextRemoved, offset, removed);
     UndoMgr()->Push(std::make_unique<UndoableDelete>(this, offset, removed, CaretPos(), CurrentEventID));
     editLineTable([&] { lines()->remove(offset, removedLength); });

@@ -141,30 +141,59 @@ float CodeEditField::XposForOffset(TextLine *L, int offset)
     return L->TextWidth(*TextStorage(), g, invisibles, count, index);
 }
 
+namespace {
+// Indexes kept besides one for each row a pass can draw: the caret's, a
+// selection's two ends, the longest line's, and slack.
+constexpr size_t kSpareWidthIndexes = 6;
+} // namespace
+
+size_t CodeEditField::widthIndexLimit()
+{
+    return size_t(std::max(height(), 1) / std::max(TextHeight(), 1) + 2) + kSpareWidthIndexes;
+}
+
 LineWidthIndex *CodeEditField::widthIndexFor(const TextLine *line, bool claim)
 {
     if (!line || line->length() <= LineWidthIndex::kLongLine)
         return nullptr;
-    LineWidthIndex *oldest = &widthIndexes[0];
-    for (LineWidthIndex &index : widthIndexes) {
-        if (index.lineOffset() == line->offset()) {
-            index.lastUse = ++widthIndexUses;
-            return &index;
+    LineWidthIndex *oldest = nullptr;
+    for (const auto &index : widthIndexes) {
+        if (index->lineOffset() == line->offset()) {
+            index->lastUse = ++widthIndexUses;
+            return index.get();
         }
-        if (index.lastUse < oldest->lastUse)
-            oldest = &index;
+        if (!oldest || index->lastUse < oldest->lastUse)
+            oldest = index.get();
     }
     if (!claim)
         return nullptr;
-    oldest->reset();
+    if (widthIndexes.size() < widthIndexLimit() || !oldest)
+        oldest = widthIndexes.emplace_back(std::make_unique<LineWidthIndex>()).get();
+    else
+        oldest->reset();
     oldest->lastUse = ++widthIndexUses;
     return oldest;
 }
 
-void CodeEditField::widthsChangedAt(int offset)
+void CodeEditField::trimWidthIndexes()
 {
-    for (LineWidthIndex &index : widthIndexes)
-        index.textChangedAt(offset);
+    const size_t limit = widthIndexLimit();
+    if (widthIndexes.size() <= limit)
+        return;
+    std::sort(widthIndexes.begin(), widthIndexes.end(),
+        [](const auto &a, const auto &b) { return a->lastUse > b->lastUse; });
+    widthIndexes.resize(limit);
+}
+
+void CodeEditField::widthsChangedAt(int offset, int removed, int inserted)
+{
+    for (const auto &index : widthIndexes)
+        index->textChangedAt(offset, removed, inserted);
+}
+
+void CodeEditField::dropWidthIndexes()
+{
+    widthIndexes.clear();
 }
 
 void CodeEditField::XYAtCharPos(int offset, int &x, int &y)

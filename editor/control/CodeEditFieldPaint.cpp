@@ -336,6 +336,8 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
         }
     }
     double y = row.fontHeight + double(shownRows.size()) * row.rowHeight;
+    // A smaller control or a larger font lets go of the rows' indexes it no longer needs.
+    trimWidthIndexes();
 
     // The highlighter takes the visible lines first from this range.
     ModifiedLineRange *visible = VisibleLineRange();
@@ -413,7 +415,9 @@ TextRowRenderer::View CodeEditField::textRowView(const std::shared_ptr<CharSelec
     view.belowLine = &onPaintBelowLine;
     view.aboveLine = &onPaintAboveLine;
     view.xOfOffset = [this](TextLine *line, int offset) { return XposForOffset(line, offset); };
-    view.widthIndex = [this](const TextLine *line) { return widthIndexFor(line, false); };
+    // Every long row drawn keeps an index: one without would be laid out
+    // from its start up to the scroll position at every pass.
+    view.widthIndex = [this](const TextLine *line) { return widthIndexFor(line, true); };
     view.measureLater = [this](int line, double x) { measureLongLineToX(line, x); };
     return view;
 }

@@ -223,20 +223,33 @@ bool CodeEditField::measureTargets(const QElapsedTimer &clock)
 {
     QPainter &g = tmpPicture();
     const bool invisibles = DisplayInvisibleCharacters();
-    while (!longLineTargets.empty()) {
+    // The rows measured in one slice are repainted together, once the slice
+    // ends or runs out of targets; the repaint may ask for more.
+    bool repaint = false;
+    for (;;) {
+        if (longLineTargets.empty()) {
+            if (!repaint)
+                return true;
+            repaint = false;
+            Redraw(false);
+            continue;
+        }
         const LongLineTarget target = longLineTargets.front();
         TextLine *L = lines()->getLine(target.line);
         if (L && L->length() > LineWidthIndex::kLongLine && L->runs().empty()) {
             // Cut or coloured by the highlighter a stretch per slice: measured once it has its runs.
             if (highlighterRunning())
-                return false;
+                break;
             L = nullptr;
         }
-        const bool measure = L && L->length() > LineWidthIndex::kLongLine;
-        if (measure
-            && !measureOn(
-                L, *TextStorage(), g, invisibles, widthIndexFor(L, true), std::min(target.count, L->length()), clock))
-            return false;
+        bool measure = L && L->length() > LineWidthIndex::kLongLine;
+        LineWidthIndex *index = measure ? widthIndexFor(L, true) : nullptr;
+        const int reach = measure ? L->measuredReach(g, invisibles, index) : 0;
+        if (measure && !measureOn(L, *TextStorage(), g, invisibles, index, std::min(target.count, L->length()), clock))
+            break;
+        // A run longer than an index spans (a word of more than
+        // kMeasuredAhead characters) stays estimated: a repaint would only ask again.
+        measure = measure && L->measuredReach(g, invisibles, index) > reach;
         const bool bringCaret = scrolledToEstimate == target.line && CaretLine() == target.line;
         if (scrolledToEstimate == target.line)
             scrolledToEstimate = -1;
@@ -247,10 +260,12 @@ bool CodeEditField::measureTargets(const QElapsedTimer &clock)
             InvalidateLine(target.line);
             if (bringCaret)
                 ViewToCharPos(CaretLine(), CaretPos());
-            Redraw(false);
+            repaint = true;
         }
     }
-    return true;
+    if (repaint)
+        Redraw(false);
+    return false;
 }
 
 void CodeEditField::measureLongLinesSlice()

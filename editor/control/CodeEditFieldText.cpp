@@ -37,7 +37,7 @@ void CodeEditField::setText(const QString &value)
     UndoMgr()->Reset();
     modifiedLines()->Clear();
     GapBuffer *buffer = TextStorage();
-    widthsChangedAt(0);
+    dropWidthIndexes();
     freezePrimarySelection();
     buffer->setText(value);
     lines()->setText(buffer->Length());

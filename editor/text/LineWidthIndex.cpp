@@ -95,10 +95,16 @@ void LineWidthIndex::measuredBackToLastBoundary()
     mMeasuredWidth = mPoints.empty() ? 0 : mPoints.back().paintWidth;
 }
 
-void LineWidthIndex::textChangedAt(int32_t documentOffset)
+void LineWidthIndex::textChangedAt(int32_t documentOffset, int32_t removed, int32_t inserted)
 {
     if (mLineOffset < 0)
         return;
+    // The line's own text and the line end before it stay: the boundaries
+    // are line-relative, and the runs the line keeps are checked in use().
+    if (int64_t(documentOffset) + removed < mLineOffset) {
+        mLineOffset += inserted - removed;
+        return;
+    }
     if (documentOffset < mLineOffset) {
         reset();
         return;

@@ -63,9 +63,11 @@ public:
     // Measuring read the line up to `end`, laying it out `paintWidth` wide.
     void noteMeasured(int32_t end, double paintWidth);
 
-    // The text changed at document offset `documentOffset`: boundaries after
-    // it measured text that is gone. An edit before the line drops them all.
-    void textChangedAt(int32_t documentOffset);
+    // The text changed at document offset `documentOffset`, `removed`
+    // characters replaced by `inserted`: boundaries after it measured text
+    // that is gone. An edit that ends before the line end ahead of the line
+    // moves the line and keeps them; one reaching the line end ahead drops them all.
+    void textChangedAt(int32_t documentOffset, int32_t removed, int32_t inserted);
     void reset();
 
     int32_t lineOffset() const { return mLineOffset; }

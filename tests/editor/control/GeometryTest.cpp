@@ -12,6 +12,20 @@
 
 #include <random>
 
+namespace {
+
+// Blue ink in the area: a keyword in its colour, which only a line's own runs give.
+bool blueInk(const QImage &image, const QRect &area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qBlue(rgbAt(image, x, y)) > qRed(rgbAt(image, x, y)) + 40)
+                return true;
+    return false;
+}
+
+} // namespace
+
 // Every character of a line mixing tabs, wide characters and characters
 // outside the Basic Multilingual Plane: a point in the left part of its cell
 // gives the offset before it, a point in the right part the offset after it.
@@ -214,17 +228,9 @@ TEST(HitTesting, FarAlongAnUnmeasuredLongLineSlicesMeasureUpToTheCaret)
         ASSERT_EQ(field.SelStart(), end);
         const int textLeft = field.LeftMarginOffset() + field.LineNumOffset();
         const QRect row(textLeft, field.rowTop(0), field.width() - textLeft, field.TextHeight());
-        // Blue ink: a keyword in its colour, which only the line's own runs give.
-        const auto blueInk = [&](const QImage &image) {
-            for (int y = row.top(); y <= row.bottom(); ++y)
-                for (int x = row.left(); x <= row.right(); ++x)
-                    if (qBlue(rgbAt(image, x, y)) > qRed(rgbAt(image, x, y)) + 40)
-                        return true;
-            return false;
-        };
         const QImage estimated = field.pass();
         EXPECT_TRUE(hasInk(estimated, row, DrawnField::kBack)) << "no text shown before measuring";
-        EXPECT_FALSE(blueInk(estimated)) << "the key measured the line up to its end";
+        EXPECT_FALSE(blueInk(estimated, row)) << "the key measured the line up to its end";
         int lastInk = end - 1;
         while (longLine.at(lastInk) == QLatin1Char(' '))
             --lastInk;
@@ -235,7 +241,7 @@ TEST(HitTesting, FarAlongAnUnmeasuredLongLineSlicesMeasureUpToTheCaret)
 
         EXPECT_LT(field.measureLongLines(5000), 5000) << "measuring never ends";
         const QImage image = field.pass();
-        EXPECT_TRUE(blueInk(image));
+        EXPECT_TRUE(blueInk(image, row));
         TextLine *line = field.lines()->getLine(0);
         const auto measuredX = [&](int i) {
             return textLeft - field.ScrollPositionX()
@@ -319,14 +325,94 @@ TEST(HitTesting, AFarRowOfNarrowCharactersIsMeasuredUntilItShowsItsColours)
     field.changeScrollValues(x, 0);
     const int textLeft = field.LeftMarginOffset() + field.LineNumOffset();
     const QRect row(textLeft, field.rowTop(0), field.width() - textLeft, field.TextHeight());
-    const auto blueInk = [&](const QImage &image) {
-        for (int py = row.top(); py <= row.bottom(); ++py)
-            for (int px = row.left(); px <= row.right(); ++px)
-                if (qBlue(rgbAt(image, px, py)) > qRed(rgbAt(image, px, py)) + 40)
-                    return true;
-        return false;
-    };
-    EXPECT_FALSE(blueInk(field.pass())) << "measured before any slice";
+    EXPECT_FALSE(blueInk(field.pass(), row)) << "measured before any slice";
     EXPECT_LT(field.measureLongLines(20000), 20000);
-    EXPECT_TRUE(blueInk(field.pass())) << "the row was left laid out from its estimate";
+    EXPECT_TRUE(blueInk(field.pass(), row)) << "the row was left laid out from its estimate";
+}
+
+// Scrolled far right over more long lines than a few, the caret on a short
+// one: every long row keeps a width index, so a pass lays none of them out
+// from its start. Each shows at once from an estimate, plainly in the text
+// colour, and slices measure each up to what it shows; then every row shows
+// its colours and its glyphs where a full measurement puts them, and a later
+// pass has nothing left to measure (no row lost its index to another). An
+// edit while measuring is pending, near a row's start (the rows below move)
+// or where a row is shown, keeps them so.
+TEST(HitTesting, FarRightRowsOfManyLongLinesAreEstimatedThenMeasuredInSlices)
+{
+    auto keywords = std::make_shared<HighlightDefinition>();
+    ASSERT_TRUE(keywords->loadFromXml(
+        QStringLiteral("<highlightDefinition><name>k</name><contexts defaultColor=\"000000\">"
+                       "<highlightContext name=\"Keyword\" highlightColor=\"0000FF\"><keywords><string>Store</string>"
+                       "</keywords></highlightContext></contexts></highlightDefinition>")));
+    constexpr int kLongRows = 6;
+    QStringList text {QStringLiteral("Short")};
+    for (int r = 0; r < kLongRows; ++r) {
+        QString line;
+        for (int i = 0; line.size() < 3 * LineWidthIndex::kMeasuredAhead + r * 1000; ++i)
+            line += QStringLiteral("Store (Local%1, 0x%2) ").arg(r).arg(i);
+        text << line;
+    }
+    text << QStringLiteral("End");
+    struct Case {
+        const char *name;
+        int row; // the row edited, or -1
+        bool whereShown; // else near the line start
+    };
+    for (const Case &c : {Case {"no edit", -1, false}, Case {"typed near the start of a row", 2, false},
+             Case {"typed where a row is shown", 3, true}}) {
+        SCOPED_TRACE(c.name);
+        DrawnField field(600, 100);
+        field.setTextFont(QStringLiteral("DejaVu Sans"));
+        field.resize(600, (kLongRows + 2) * field.TextHeight());
+        field.setSyntaxDefinition(keywords);
+        field.setText(text.join(QLatin1Char('\n')));
+        while (field.highlighter()->runSlice()) { }
+        ASSERT_EQ(field.CaretLine(), 0);
+        const int x = int(field.line(1)->TextWidth(
+            *field.TextStorage(), field.tmpPicture(), false, 5 * LineWidthIndex::kMeasuredAhead / 2));
+        field.changeScrollValues(x, 0);
+        ASSERT_EQ(field.ScrollPositionX(), x);
+        const int textLeft = field.LeftMarginOffset() + field.LineNumOffset();
+        const auto rowArea
+            = [&](int row) { return QRect(textLeft, field.rowTop(row), field.width() - textLeft, field.TextHeight()); };
+
+        const QImage estimated = field.pass();
+        for (int row = 1; row <= kLongRows; ++row) {
+            EXPECT_TRUE(hasInk(estimated, rowArea(row), DrawnField::kBack)) << "row " << row << " shows no text";
+            EXPECT_FALSE(blueInk(estimated, rowArea(row))) << "row " << row << " was laid out from its start";
+        }
+        if (c.row >= 0) {
+            const int at = c.whereShown ? field.CharPosAtXY(textLeft + 200, field.rowMiddle(c.row))
+                                        : field.lines()->lineOffset(c.row) + 10;
+            field.Insert(at, QStringLiteral("Store "));
+            field.changeScrollValues(x, 0);
+            while (field.highlighter()->runSlice()) { }
+        }
+
+        EXPECT_LT(field.measureLongLines(20000), 20000) << "measuring never ends";
+        const QImage image = field.pass();
+        for (int row = 1; row <= kLongRows; ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_TRUE(blueInk(image, rowArea(row))) << "left laid out from its estimate";
+            TextLine *line = field.line(row);
+            const QString lineText = field.Text().mid(line->offset(), line->length());
+            const int first = field.CharPosAtXY(textLeft + 100, field.rowMiddle(row)) - line->offset();
+            for (int i = first; i < first + 60; ++i) {
+                const int left = field.xAt(line->offset() + i);
+                const int right = field.xAt(line->offset() + i + 1);
+                if (i % 20 == 0) {
+                    EXPECT_EQ(left,
+                        textLeft - field.ScrollPositionX()
+                            + int(line->TextWidth(*field.TextStorage(), field.tmpPicture(), false, i)))
+                        << "character " << i;
+                }
+                const QRect cell(left + 1, field.rowTop(row), right - left - 2, field.TextHeight());
+                EXPECT_EQ(hasInk(image, cell, DrawnField::kBack), lineText.at(i) != QLatin1Char(' '))
+                    << "character " << i;
+            }
+        }
+        field.pass();
+        EXPECT_EQ(field.measureLongLines(), 0) << "a row was laid out from its estimate again";
+    }
 }

@@ -71,7 +71,7 @@ TEST_F(LongLine, IndexedWidthsEqualFullMeasurementsThroughEditsAndNewRuns)
 
     // Text typed in the middle while the line keeps its old runs.
     const int32_t middle = line.length() / 2;
-    index.textChangedAt(kStart + middle);
+    index.textChangedAt(kStart + middle, 0, 5);
     buffer.insert(kStart + middle, QStringLiteral("xyzzy"));
     line.setLength(line.length() + 5);
     expectIndexedWidthsExact(index, "typed in the middle, old runs");
@@ -80,12 +80,22 @@ TEST_F(LongLine, IndexedWidthsEqualFullMeasurementsThroughEditsAndNewRuns)
     line.ParseLine(buffer, 0);
     expectIndexedWidthsExact(index, "new runs");
 
-    // An edit before the line moves it: nothing carries over.
+    // An edit before the line moves it, boundaries and all.
+    ASSERT_NE(index.last(), nullptr);
+    const int32_t boundary = index.last()->end;
     buffer.insert(0, QStringLiteral("0"));
-    index.textChangedAt(0);
+    index.textChangedAt(0, 0, 1);
     line = TextLine(kStart + 1, line.length(), 0, 4);
     line.ParseLine(buffer, 0);
+    EXPECT_GE(line.measuredReach(g, false, &index), boundary);
     expectIndexedWidthsExact(index, "moved");
+
+    // The line end before it replaced (the line may have joined the one
+    // before): nothing carries over.
+    buffer.replace(kStart, 1, QStringLiteral("\n"));
+    index.textChangedAt(kStart, 1, 1);
+    EXPECT_EQ(line.measuredReach(g, false, &index), 0);
+    expectIndexedWidthsExact(index, "line end before it replaced");
 
     // A larger font measures anew.
     QFont bigger = g.font();
@@ -123,7 +133,7 @@ TEST_F(LongLine, IndexedWidthsAndPaintsFollowTheStaleStretch)
     const std::vector<Edit> edits = {{n / 2, 1}, {n / 2 + 1, 1}, {n / 2 + 2, -1}, {n / 2 + 700, 1}, {n / 2 - 900, -1},
         {n / 2 - 900, 1}, {n, 1}, {n / 2 + 300, -1}, {n / 2 + 300, -1}};
     for (const Edit &e : edits) {
-        index.textChangedAt(kStart + e.at);
+        index.textChangedAt(kStart + e.at, e.delta < 0 ? 1 : 0, e.delta > 0 ? 1 : 0);
         if (e.delta > 0)
             buffer.insert(kStart + e.at, QStringLiteral("Q"));
         else
