@@ -13,31 +13,46 @@
 
 namespace {
 
-// Puts a line's runs into the text model's packed run list.
+// Puts a line's runs into the text model's packed run list. A sink `packing`
+// packs them as they come, a few thousand at a time: the runs a long line's
+// step adds are then packed within the step's own budget, not all after it.
 class SegmentSink : public HighlightSink
 {
 public:
-    explicit SegmentSink(LineRuns::Builder &runs) : m_runs(runs) { }
+    explicit SegmentSink(LineRuns::Builder &runs, bool packing = false) : m_runs(runs), m_packing(packing) { }
 
     void addRun(
         int offset, int length, int type, QRgb color, QRgb background, bool bold, bool italic, bool underline) override
     {
         m_runs.addRun(offset, length, type, color, background, bold, italic, underline);
+        added();
     }
     void addOneCharacterRuns(
         int offset, int count, int type, QRgb color, QRgb background, bool bold, bool italic, bool underline) override
     {
         m_runs.addOneCharacterRuns(offset, count, type, color, background, bold, italic, underline);
+        added();
     }
     void addPlaceholder(int offset, int length, int labelOffset, int labelLength, QRgb color, QRgb background,
         bool bold, bool italic, bool underline) override
     {
         m_runs.addPlaceholder(std::make_shared<TextPlaceholder>(
             offset, length, labelOffset, labelLength, color, background, bold, italic, underline));
+        added();
     }
 
 private:
+    static constexpr unsigned kPackedEvery = 4096;
+
+    void added()
+    {
+        if (m_packing && ++m_added % kPackedEvery == 0)
+            m_runs.packSoFar();
+    }
+
     LineRuns::Builder &m_runs;
+    const bool m_packing;
+    unsigned m_added = 0;
 };
 
 QString requiredCharacters(const QString &marker)
@@ -168,7 +183,7 @@ HighlightDefinition::Pass HighlightDefinition::beginPass(const QString &text, Hi
 
 bool HighlightDefinition::continuePass(Pass &pass, LineRuns::Builder &runs, qint64 budgetNs)
 {
-    SegmentSink sink(runs);
+    SegmentSink sink(runs, true);
     return continuePass(pass, sink, budgetNs);
 }
 
@@ -276,7 +291,8 @@ bool HighlightDefinition::continuePass(Pass &pass, RegexScanner &scanner, Highli
         if (c.isPlaceholder) {
             c.emitPlaceholder(scanner, pos, 0, sink);
             goOnAfter(startUnit, matchLength == 0);
-        } else if (ContextStack::colourMatchAtOnce(c, match, pos, budget.limited() ? budget.stretch() : matchLength, sink)) {
+        } else if (ContextStack::colourMatchAtOnce(
+                       c, match, pos, budget.limited() ? budget.stretch() : matchLength, sink)) {
             goOnAfter(startUnit, matchLength == 0);
         } else {
             pass.inside = *context;
