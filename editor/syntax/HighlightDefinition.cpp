@@ -2,7 +2,6 @@
 
 #include "GroupCounting.h"
 #include "HighlightSink.h"
-#include "PatternStart.h"
 #include "StepBudget.h"
 
 #include "editor/text/TextPlaceholder.h"
@@ -55,30 +54,6 @@ private:
     unsigned m_added = 0;
 };
 
-QString requiredCharacters(const QString &marker)
-{
-    return PatternStart::analyze(marker, true).required;
-}
-
-// A match anywhere in `text`, as QRegularExpression::match(text).hasMatch()
-// answers; a `valid` text (no unpaired surrogate) is not checked first.
-bool matchesAnywhere(const QRegularExpression &regex, const PcrePattern &direct, const QString &text, bool valid)
-{
-    static PcrePattern::Groups groups; // event-loop thread only; reused for its capacity
-    switch (direct.match(text, 0, !valid, groups)) {
-    case PcrePattern::NoMatch:
-        return false;
-    case PcrePattern::Matched:
-        return true;
-    case PcrePattern::Unanswered:
-        break;
-    }
-    return regex
-        .match(text, 0, QRegularExpression::NormalMatch,
-            valid ? QRegularExpression::DontCheckSubjectStringMatchOption : QRegularExpression::NoMatchOption)
-        .hasMatch();
-}
-
 // With a budget (`budgetNs` >= 0), checks the scanner's text for surrogates
 // `units` at a time before the first search, which would check all of it at
 // once; false when the budget ran out before the whole text was checked.
@@ -90,16 +65,6 @@ bool checkTargetWithin(RegexScanner &scanner, qsizetype units, const QElapsedTim
         if (clock.nsecsElapsed() >= budgetNs)
             return false;
     }
-    return true;
-}
-
-bool holdsAll(const QString &text, const QString &characters)
-{
-    if (!AlternationSearch::enabled())
-        return true;
-    for (QChar c : characters)
-        if (!text.contains(c))
-            return false;
     return true;
 }
 
@@ -331,39 +296,52 @@ int HighlightDefinition::blockStart(const QString &text, bool valid)
 {
     if (m_blockStartDef.isEmpty())
         return 0;
-    if (!m_blockStartCompiled) {
-        m_blockStartCompiled = true;
-        // A marker the engine rejects marks no line: Return and folding go on without blocks.
-        try {
-            m_blockStartRegex = RegexScanner::compile(m_blockStartDef.first().first, true, false);
-            m_blockStartDirect = RegexScanner::compileDirect(m_blockStartDef.first().first, true, false);
-        } catch (const RegexError &) {
-            m_blockStartDirect.reset();
-        }
-        m_blockStartRequired = requiredCharacters(m_blockStartDef.first().first);
-    }
-    if (!m_blockStartDirect || !holdsAll(text, m_blockStartRequired))
-        return 0;
-    return matchesAnywhere(m_blockStartRegex, *m_blockStartDirect, text, valid) ? int(m_blockStartDef.first().second)
-                                                                                : 0;
+    m_blockStart.use(m_blockStartDef.first().first);
+    return m_blockStart.matches(text, valid) ? int(m_blockStartDef.first().second) : 0;
 }
 
 bool HighlightDefinition::blockEnd(const QString &text, bool valid)
 {
     if (m_blockEndDef.isEmpty())
         return false;
-    if (!m_blockEndCompiled) {
-        m_blockEndCompiled = true;
-        try {
-            m_blockEndRegex = RegexScanner::compile(m_blockEndDef.first(), true, false);
-            m_blockEndDirect = RegexScanner::compileDirect(m_blockEndDef.first(), true, false);
-        } catch (const RegexError &) {
-            m_blockEndDirect.reset();
-        }
-        m_blockEndRequired = requiredCharacters(m_blockEndDef.first());
+    m_blockEnd.use(m_blockEndDef.first());
+    return m_blockEnd.matches(text, valid);
+}
+
+HighlightDefinition::MarkPass HighlightDefinition::beginMarkPass(const QString &lineText, bool validText)
+{
+    MarkPass pass;
+    if (!m_blockStartDef.isEmpty()) {
+        m_blockStart.use(m_blockStartDef.first().first);
+        pass.start = m_blockStart.begin(lineText, validText);
+    } else {
+        pass.start.finished = true;
     }
-    return m_blockEndDirect && holdsAll(text, m_blockEndRequired)
-           && matchesAnywhere(m_blockEndRegex, *m_blockEndDirect, text, valid);
+    if (!m_blockEndDef.isEmpty()) {
+        m_blockEnd.use(m_blockEndDef.first());
+        pass.end = m_blockEnd.begin(lineText, validText);
+    } else {
+        pass.end.finished = true;
+    }
+    return pass;
+}
+
+bool HighlightDefinition::continueMarkPass(MarkPass &pass, qint64 budgetNs)
+{
+    StepBudget budget(budgetNs, 1, pass.stretch);
+    while (!pass.finished) {
+        if (!pass.start.finished)
+            m_blockStart.advance(pass.start, budget.stretch());
+        else if (!pass.end.finished)
+            m_blockEnd.advance(pass.end, budget.stretch());
+        pass.finished = pass.start.finished && pass.end.finished;
+        if (!pass.finished && budget.spentAfterStretch())
+            return false;
+    }
+    // As a line takes isBlockStart's answer: the marker's indent, 0 for no mark.
+    pass.found.blockStart = pass.start.found && int(m_blockStartDef.first().second) != 0;
+    pass.found.blockEnd = pass.end.found;
+    return true;
 }
 
 bool HighlightDefinition::SupportsCodeBlocks() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlockMarker.h"
 #include "ContextStack.h"
 #include "DocumentSymbol.h"
 #include "HighlightContext.h"
@@ -93,9 +94,22 @@ public:
     // Throw RegexError for a marker the engine rejects.
     int isBlockStart(const QString &text) override { return blockStart(text, false); }
     bool isBlockEnd(const QString &text) override { return blockEnd(text, false); }
-    int isBlockStartOfValidText(const QString &text) override { return blockStart(text, true); }
-    bool isBlockEndOfValidText(const QString &text) override { return blockEnd(text, true); }
     bool SupportsCodeBlocks() const;
+
+    // One line's marks found a stretch at a time (a long line's, over the
+    // highlighter's slices): what isBlockStart and isBlockEnd answer, as a
+    // line takes them. A `validText` holds no unpaired surrogate.
+    struct MarkPass {
+        BlockMarker::Search start;
+        BlockMarker::Search end;
+        LineMarks found;
+        bool finished = false;
+        // UTF-16 units searched between two looks at the clock.
+        qsizetype stretch = 8192;
+    };
+    MarkPass beginMarkPass(const QString &lineText, bool validText);
+    // Searches on until the line is done (true) or about `budgetNs` is spent.
+    bool continueMarkPass(MarkPass &pass, qint64 budgetNs);
 
     // Top-level contexts without the whitespace ones; the placeholder context included.
     QList<ContextPtr> Contexts() const;
@@ -188,15 +202,8 @@ private:
     AlternationSearch m_symbolAlternation; // the patterns m_symbolPattern joins
     ContextPtr m_placeholderContextDef;
 
-    // Compiled on first use; a marker text that changes is compiled again.
-    QRegularExpression m_blockStartRegex;
-    QRegularExpression m_blockEndRegex;
-    std::shared_ptr<PcrePattern> m_blockStartDirect; // the same, matched without QRegularExpression's set-up
-    std::shared_ptr<PcrePattern> m_blockEndDirect;
-    // Characters a line must hold for the marker to match: most lines lack one.
-    QString m_blockStartRequired;
-    QString m_blockEndRequired;
-    bool m_blockStartCompiled = false;
-    bool m_blockEndCompiled = false;
+    // The markers in use (the first of each table), compiled on first use.
+    BlockMarker m_blockStart;
+    BlockMarker m_blockEnd;
     RegexScanner m_symbolScanner;
 };

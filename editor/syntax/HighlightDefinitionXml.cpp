@@ -44,12 +44,10 @@ void HighlightDefinition::readRoot(const XmlNode &root)
                 it->second = indent;
             else
                 m_blockStartDef.append({key, indent});
-            m_blockStartCompiled = false;
         } else if (c.nameIs(QStringLiteral("blockEndMarker"))) {
             const QString key = c.text();
             if (!m_blockEndDef.contains(key))
                 m_blockEndDef.append(key);
-            m_blockEndCompiled = false;
         } else if (c.nameIs(QStringLiteral("symbols"))) {
             for (int j = 0; j < c.childCount(); ++j) {
                 if (c.child(j).kind() != XmlNode::Element)

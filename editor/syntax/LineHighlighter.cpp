@@ -30,9 +30,12 @@ struct LineHighlighter::LongLine {
     HighlightDefinition::Pass pass;
     bool validText = false; // the pass found no unpaired surrogate in the text
     LineRuns::Builder runs;
-    // Once coloured, the line's symbols are found in its text (without the line end added).
+    // Once coloured, the line's symbols are found in its text (without the line end added),
     bool findingSymbols = false;
     HighlightDefinition::SymbolPass symbols;
+    // then its marks.
+    bool findingMarks = false;
+    HighlightDefinition::MarkPass marks;
     bool done = false;
     bool failed = false; // a pattern the engine rejects: the line shows plain
     // The run asked for the line: it is coloured as soon as this is done,
@@ -304,8 +307,16 @@ void LineHighlighter::continueLongLine()
         l.colouring = true;
         return;
     }
+    if (l.findingMarks) {
+        l.done = definition->continueMarkPass(l.marks, m_budgetNs);
+        return;
+    }
     if (l.findingSymbols) {
-        l.done = definition->continueSymbolPass(l.symbols, m_budgetNs);
+        if (!definition->continueSymbolPass(l.symbols, m_budgetNs))
+            return;
+        l.symbols.scanner.reset();
+        l.marks = definition->beginMarkPass(l.text, l.validText);
+        l.findingMarks = true;
         return;
     }
     try {
@@ -336,10 +347,11 @@ void LineHighlighter::dropLongLine(std::unique_ptr<LongLine> line)
 {
     if (!line)
         return;
-    // The scanners share the text: without them it has no other reference,
-    // and shrinks in place.
+    // The scanners and the mark pass share the text: without them it has no
+    // other reference, and shrinks in place.
     line->pass.scanner.reset();
     line->symbols.scanner.reset();
+    line->marks = HighlightDefinition::MarkPass();
     for (QString *text : {&line->text, &line->pass.text}) {
         if (text->capacity() > m_releasedChars && text->isDetached()) {
             m_releasing.push_back(std::move(*text));
@@ -375,7 +387,7 @@ HighlightContext *LineHighlighter::takeLongLine(int index, LongLine &made)
     }
     try {
         return line.takeColouring(
-            definition.get(), made.text, made.runs, made.pass.result.get(), &made.symbols.found, made.validText);
+            definition.get(), made.text, made.runs, made.pass.result.get(), &made.symbols.found, &made.marks.found);
     } catch (const RegexError &) {
         line.Highlight(nullptr, *buffer, nullptr, 0);
         return nullptr;

@@ -77,6 +77,7 @@ struct Piece {
     bool single = false; // exactly one character, drawn from `first`
     bool zeroWidth = false; // an assertion
     bool wordBoundary = false; // the assertion \b
+    bool assertions = false; // holds an assertion somewhere
     // The piece consumes exactly one of these strings (assertions aside).
     bool isFixed = false;
     Alternatives fixed;
@@ -107,6 +108,8 @@ public:
             return result;
         }
         result.separable = !m_assertionInLookbehind;
+        result.cuts = m_cuts;
+        result.readsAhead = m_readsAhead;
         if (m_unknown) {
             result.first = everyCharacter();
             result.nullable = true;
@@ -144,6 +147,7 @@ private:
             result.nullable = result.nullable || b.nullable;
             result.previous = either(result.previous, b.previous);
             result.single = result.single && b.single;
+            result.assertions = result.assertions || b.assertions;
             result.isFixed = result.isFixed && b.isFixed && result.fixed.size() + b.fixed.size() <= MaxStrings;
             if (result.isFixed)
                 result.fixed.insert(result.fixed.end(), b.fixed.begin(), b.fixed.end());
@@ -166,6 +170,7 @@ private:
         while (!atEnd() && peek() != u'|' && peek() != u')') {
             const Piece it = item();
             result.isFixed = result.isFixed && it.isFixed && concatenate(result.fixed, it.fixed);
+            result.assertions = result.assertions || it.assertions;
             if (it.zeroWidth) {
                 if (beforeConsuming) {
                     leading = both(leading, it.previous);
@@ -213,6 +218,8 @@ private:
             quantified = braceQuantifier(min);
         }
         if (quantified) {
+            if (peek() == u'+')
+                m_cuts = true;
             if (peek() == u'?' || peek() == u'+')
                 ++m_i;
             it.single = false;
@@ -300,6 +307,7 @@ private:
             m_assertionInLookbehind = true;
         Piece p;
         p.zeroWidth = true;
+        p.assertions = true;
         p.isFixed = true;
         p.fixed = {Sequence()};
         return p;
@@ -427,6 +435,9 @@ private:
             if (inClass)
                 return EscapeAny;
             return EscapeAssertion;
+        case u'X':
+            m_readsAhead = true;
+            return EscapeAny;
         case u'G':
         case u'K':
         case u'Q':
@@ -605,15 +616,19 @@ private:
         ++m_i;
         const char16_t k = peek();
         switch (k) {
-        case u':':
         case u'>':
+            m_cuts = true;
+            [[fallthrough]];
+        case u':':
         case u'|':
             ++m_i;
             return closeGroup(alternation(nullptr));
         case u'=':
         case u'!': {
             ++m_i;
-            closeGroup(alternation(nullptr));
+            const Piece inner = closeGroup(alternation(nullptr));
+            if (!inner.single || inner.assertions)
+                m_readsAhead = true;
             return assertion();
         }
         case u'<':
@@ -703,6 +718,8 @@ private:
     bool m_caseless;
     bool m_unknown = false; // an option group: the answer is "any"
     int m_lookbehindDepth = 0;
+    bool m_cuts = false;
+    bool m_readsAhead = false;
     // The engine (PCRE2 10.42, with and without JIT) answers an assertion inside
     // a lookbehind differently when the match attempt begins at the start
     // offset: such a pattern matches by where the search started.

@@ -30,6 +30,14 @@ public:
     // and no option group whose syntax the reader does not follow.
     bool separable = true;
 
+    // An atomic group or a possessive quantifier: the engine gives up ways of
+    // matching that a search of every way at once would still find.
+    bool cuts = false;
+    // What matches at a place may rest on more than the one character after
+    // it that the match does not consume: a lookahead of more than one
+    // character (or one holding an assertion), or \X.
+    bool readsAhead = false;
+
     CharSet first;
     bool nullable = false;
 

@@ -2,6 +2,7 @@
 
 #include <QRegularExpressionMatch>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,28 @@ public:
 
     bool isValid() const { return m_code != nullptr; }
 
+    // The search of every way at once (the engine's DFA matcher), for a
+    // pattern anchored at the text start: it keeps no stack that grows with
+    // the text, and is given the text a stretch at a time. The pattern is
+    // compiled for it on first use.
+    //
+    // The pattern is anchored at the text start and compiles for this search.
+    bool searchesInStretches() const;
+    enum StretchOutcome {
+        StretchMissed, // no match, whatever follows
+        StretchMatched,
+        StretchNeedsMore, // undecided: give the next stretch
+        StretchUnanswered, // an error: a text that is not valid UTF-16, a limit, an item this search lacks
+        StretchWorkspaceFull, // start again from the text start with a larger workspace
+    };
+    // Searches units [from, to) of `text`, `from` 0 for the first stretch
+    // and the previous `to` after that; `to` at the text's end gives the last
+    // one. `workspace` carries what is pending from one stretch to the next.
+    // A stretch must not end inside a surrogate pair nor right after a line
+    // end character (see StretchMatch).
+    StretchOutcome searchStretch(
+        const QString &text, qsizetype from, qsizetype to, bool checkText, std::vector<int> &workspace) const;
+
     // The leftmost match at or after the UTF-16 offset `offset`. With
     // `checkText` the engine first checks that `text` is valid UTF-16, as
     // QRegularExpression::match does unless told not to.
@@ -58,9 +81,19 @@ public:
 
 private:
     Outcome matchWithContext(const QString &text, qsizetype offset, bool checkText, Groups &out) const;
+    bool compileForStretches() const;
 
     pcre2_real_code_16 *m_code = nullptr;
     pcre2_real_match_data_16 *m_data = nullptr;
     pcre2_real_match_context_16 *m_context = nullptr; // a limited pattern's, for its limit
     bool m_jit = false; // compiled to machine code
+
+    // The search in stretches: the pattern inside a group with a callout
+    // after it, which tells each place a whole match ends.
+    QString m_pattern;
+    uint32_t m_options = 0;
+    mutable pcre2_real_code_16 *m_stretchCode = nullptr;
+    mutable pcre2_real_match_context_16 *m_stretchContext = nullptr;
+    mutable bool m_stretchTried = false;
+    mutable bool m_stretchAnchored = false;
 };

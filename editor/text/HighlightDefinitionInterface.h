@@ -13,6 +13,12 @@ class HighlightContext;
 // A line's document symbols, by name.
 using LineSymbolTable = QMap<QString, std::shared_ptr<DocumentSymbol>>;
 
+// A line's block marks, as the definition's isBlockStart and isBlockEnd answer for its text.
+struct LineMarks {
+    bool blockStart = false;
+    bool blockEnd = false;
+};
+
 // What the text model needs of a syntax definition. Implemented by the syntax
 // subsystem's HighlightDefinition; the text model only calls it and keeps the
 // HighlightContext pointers it returns, never looking inside them.
@@ -29,11 +35,6 @@ public:
     // The block-start marker's indent value when its pattern matches the text, else 0.
     virtual int isBlockStart(const QString &text) = 0;
     virtual bool isBlockEnd(const QString &text) = 0;
-    // The same for a text known to hold no unpaired surrogate (a long line's,
-    // checked a stretch at a time while it was coloured), which a definition
-    // need not check again before matching.
-    virtual int isBlockStartOfValidText(const QString &text) { return isBlockStart(text); }
-    virtual bool isBlockEndOfValidText(const QString &text) { return isBlockEnd(text); }
     // The symbols found in the text, or null when there is no symbol pattern or no match.
     virtual std::shared_ptr<LineSymbolTable> ScanSymbols(const QString &text) = 0;
 };

@@ -188,7 +188,8 @@ HighlightContext *TextLine::Highlight(HighlightDefinitionInterface *definition, 
 }
 
 HighlightContext *TextLine::takeColouring(HighlightDefinitionInterface *definition, const QString &text,
-    LineRuns::Builder &runs, HighlightContext *end, const std::shared_ptr<LineSymbolTable> *symbols, bool validText)
+    LineRuns::Builder &runs, HighlightContext *end, const std::shared_ptr<LineSymbolTable> *symbols,
+    const LineMarks *marks)
 {
     setLineSymbols(nullptr);
     runsDropped = false;
@@ -198,8 +199,8 @@ HighlightContext *TextLine::takeColouring(HighlightDefinitionInterface *definiti
     runs.dropLast();
     runs.finishInto(mRuns);
     dropStaleStretch();
-    isBlockStart = (validText ? definition->isBlockStartOfValidText(text) : definition->isBlockStart(text)) != 0;
-    isBlockEnd = validText ? definition->isBlockEndOfValidText(text) : definition->isBlockEnd(text);
+    isBlockStart = marks ? marks->blockStart : definition->isBlockStart(text) != 0;
+    isBlockEnd = marks ? marks->blockEnd : definition->isBlockEnd(text);
     setLineSymbols(symbols ? *symbols : definition->ScanSymbols(text));
     highlighted = true;
     return Context;

@@ -137,11 +137,10 @@ public:
     // Takes what colouring `text` (the line's, without the line end the
     // colouring adds) emitted into `runs` and left open at its end, and
     // finds the line's marks and symbols, as Highlight does after colouring.
-    // With `symbols`, those found in the text already are taken instead. A
-    // `validText` is known to hold no unpaired surrogate.
+    // With `symbols` and `marks`, those found in the text already are taken instead.
     HighlightContext *takeColouring(HighlightDefinitionInterface *definition, const QString &text,
         LineRuns::Builder &runs, HighlightContext *end, const std::shared_ptr<LineSymbolTable> *symbols = nullptr,
-        bool validText = false);
+        const LineMarks *marks = nullptr);
     // Makes the runs let go of again, as Highlight from `context` makes them,
     // and the symbols too when they were let go of; the line's context and
     // marks stay as they are.

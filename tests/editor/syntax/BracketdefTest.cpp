@@ -269,9 +269,13 @@ TEST(Bracketdef, BlocksFoldOnlyWhereBracesStand)
     for (const auto &c : cases) {
         EXPECT_EQ(def->isBlockStart(c.line) >= 1, c.start) << c.line;
         EXPECT_EQ(def->isBlockEnd(c.line), c.end) << c.line;
-        // A long line's text, checked while it was coloured, is matched unchecked.
-        EXPECT_EQ(def->isBlockStartOfValidText(c.line) >= 1, c.start) << c.line;
-        EXPECT_EQ(def->isBlockEndOfValidText(c.line), c.end) << c.line;
+        // A long line's marks, found a few units at a time in its text,
+        // checked while it was coloured.
+        HighlightDefinition::MarkPass pass = def->beginMarkPass(c.line, true);
+        pass.stretch = 3;
+        while (!def->continueMarkPass(pass, 0)) { }
+        EXPECT_EQ(pass.found.blockStart, c.start) << c.line;
+        EXPECT_EQ(pass.found.blockEnd, c.end) << c.line;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "editor/text/TextLine.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -587,4 +588,35 @@ TEST(LineHighlighter, ALongLineColouredOffScreenIsHandedOutWithoutColouringItAga
     table.getLine(0);
     EXPECT_EQ(counting.calls, 1) << "the short line's runs are made again";
     c.lines->setRunsMaker(c.highlighter.get());
+}
+
+// A long line's marks are found a stretch per step once it is coloured, and
+// are those of the line coloured at once, on lines too long for the
+// backtracking search to follow (40,000 characters before the brace).
+TEST(LineHighlighter, ALongLineIsMarkedOverSlicesAsAtOnce)
+{
+    QString words;
+    for (int i = 0; words.size() < 40000; ++i)
+        words += QString("Name (N%1, \"s %1\") Store (0x%1, Local0) ").arg(i);
+    const QString start = "Device (A) " + words + "{";
+    ASSERT_FALSE(QRegularExpression(bracketdef()->blockStartMarkers().first().first).match(start).hasMatch())
+        << "the backtracking search gives up on the line";
+    // One long line a document: the highlighter colours one long line at a time.
+    const struct {
+        QString line;
+        bool start, end;
+    } cases[] = {
+        {start, true, false},
+        {"} " + words + "Else { // x", true, true},
+        {"} " + words + ")", false, true},
+    };
+    for (const auto &m : cases) {
+        StandInControl c("Name (A, 1)\n" + m.line + "\n}\n");
+        TextLine alone(c.lines->lineOffset(1), c.lines->lineLength(1), 1, 4);
+        alone.Highlight(c.highlighter->definition.get(), *c.buffer, nullptr, 0);
+        EXPECT_EQ(alone.isBlockStart, m.start) << "coloured at once: " << m.line.left(20).toStdString();
+        EXPECT_EQ(alone.isBlockEnd, m.end) << "coloured at once: " << m.line.left(20).toStdString();
+        EXPECT_EQ(c.lines->lineIsBlockStart(1), m.start) << m.line.left(20).toStdString();
+        EXPECT_EQ(c.lines->getLine(1)->isBlockEnd, m.end) << m.line.left(20).toStdString();
+    }
 }
