@@ -104,8 +104,10 @@ public:
         BlockMarker::Search end;
         LineMarks found;
         bool finished = false;
-        // UTF-16 units searched between two looks at the clock.
-        qsizetype stretch = 8192;
+        // UTF-16 units searched between two looks at the clock: the search of
+        // every way at once takes some 40 ns a unit on the shipped markers,
+        // a few times that at worst.
+        qsizetype stretch = 4096;
     };
     MarkPass beginMarkPass(const QString &lineText, bool validText);
     // Searches on until the line is done (true) or about `budgetNs` is spent.
