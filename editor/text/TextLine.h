@@ -178,10 +178,12 @@ public:
     // With an index (a long line), only what reaches onto the device is laid
     // out, starting at the index's last boundary left of it; `width` then
     // covers what was laid out and is not taken for the line's whole width.
-    // Returns false when the long line was laid out from an estimate, cut
-    // plainly and in the text colour: more than LineWidthIndex::kMeasuredAhead
-    // characters' worth lie between what was measured and the device's left
-    // edge (see LineWidthIndex); the line wants measuring that far.
+    // Returns false when the line wants measuring as far as the device: it
+    // was laid out from an estimate, cut plainly and in the text colour (more
+    // than LineWidthIndex::kMeasuredAhead characters' worth lie between what
+    // was measured and the device's left edge, see LineWidthIndex), or more
+    // than LineWidthIndex::kLongLine characters were laid out left of the
+    // device from a boundary of the index that measuring has not passed.
     bool Paint(const GapBuffer &storage, QPainter &g, double x, double y, QRgb defaultColor, bool displayInvisible,
         int32_t selStart, int32_t selLength, bool withLeadingWhitespace, LineWidthIndex *index = nullptr);
     // Draws the line onto paper rows of availableWidth pixels; returns the rows used (>= 1).

@@ -146,6 +146,9 @@ bool TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
 
     LineRuns::Run r;
     LastBlank blank;
+    // Characters laid out left of the device, and where the device's left edge lies.
+    int32_t offDevice = 0;
+    int32_t atDevice = 0;
     while (next(r)) {
         if (clipped && x >= g.device()->width()) {
             partial = true;
@@ -187,6 +190,10 @@ bool TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
             }
             TextLineGraphics::drawText(g, QPointF(std::trunc(x), std::trunc(y)), text);
         }
+        if (x + runWidth < 0) {
+            offDevice += r.length;
+            atDevice = r.end();
+        }
         x += runWidth;
         width += runWidth;
     }
@@ -204,7 +211,11 @@ bool TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
         }
     }
     showInvisible = displayInvisible;
-    return !estimated;
+    // Laid out far from a boundary: measuring up to the device leaves one
+    // near it for the next paint.
+    const bool farFromBoundary = clipped && index && !estimated && !cutForPaint
+                                 && offDevice > LineWidthIndex::kLongLine && index->measuredTo() < atDevice;
+    return !estimated && !farFromBoundary;
 }
 
 int32_t TextLine::PrinterPaint(const GapBuffer &storage, QPainter &g, double x, double y, int32_t availableWidth,

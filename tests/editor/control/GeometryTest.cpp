@@ -24,6 +24,18 @@ bool blueInk(const QImage &image, const QRect &area)
     return false;
 }
 
+// A definition colouring the keyword Store blue; null if it fails to load.
+std::shared_ptr<HighlightDefinition> storeInBlue()
+{
+    auto keywords = std::make_shared<HighlightDefinition>();
+    if (!keywords->loadFromXml(
+            QStringLiteral("<highlightDefinition><name>k</name><contexts defaultColor=\"000000\">"
+                           "<highlightContext name=\"Keyword\" highlightColor=\"0000FF\"><keywords>"
+                           "<string>Store</string></keywords></highlightContext></contexts></highlightDefinition>")))
+        return nullptr;
+    return keywords;
+}
+
 } // namespace
 
 // Every character of a line mixing tabs, wide characters and characters
@@ -303,11 +315,8 @@ TEST(HitTesting, AClickFarAlongAnUnmeasuredLongLine)
 // so its measuring does not measure this one whole meanwhile.)
 TEST(HitTesting, AFarRowOfNarrowCharactersIsMeasuredUntilItShowsItsColours)
 {
-    auto keywords = std::make_shared<HighlightDefinition>();
-    ASSERT_TRUE(keywords->loadFromXml(
-        QStringLiteral("<highlightDefinition><name>k</name><contexts defaultColor=\"000000\">"
-                       "<highlightContext name=\"Keyword\" highlightColor=\"0000FF\"><keywords><string>Store</string>"
-                       "</keywords></highlightContext></contexts></highlightDefinition>")));
+    const auto keywords = storeInBlue();
+    ASSERT_TRUE(keywords);
     QString narrow;
     while (narrow.size() < 5 * LineWidthIndex::kMeasuredAhead)
         narrow += QStringLiteral("Store ili1 il ");
@@ -330,6 +339,40 @@ TEST(HitTesting, AFarRowOfNarrowCharactersIsMeasuredUntilItShowsItsColours)
     EXPECT_TRUE(blueInk(field.pass(), row)) << "the row was left laid out from its estimate";
 }
 
+// A long row scrolled right less far than an estimate takes over, from where
+// its index has no boundary yet: it is laid out at once as measured, in its
+// colours, and asks to be measured up to the screen, so that the passes
+// after it start at a boundary near the screen and ask for nothing more.
+// (Another, longer line is the longest, measured whole before.)
+TEST(HitTesting, ARowLaidOutFarFromItsLastBoundaryIsMeasuredUpToTheScreen)
+{
+    const auto keywords = storeInBlue();
+    ASSERT_TRUE(keywords);
+    QString longLine;
+    for (int i = 0; longLine.size() < 2 * LineWidthIndex::kMeasuredAhead; ++i)
+        longLine += QStringLiteral("Store (Local0, 0x%1) ").arg(i);
+    QString longest;
+    while (longest.size() < 3 * LineWidthIndex::kMeasuredAhead)
+        longest += QStringLiteral("wv ");
+    DrawnField field(600, 100);
+    field.setTextFont(QStringLiteral("DejaVu Sans"));
+    field.setSyntaxDefinition(keywords);
+    field.setText(QStringLiteral("Short\n") + longLine + QStringLiteral("\n") + longest);
+    while (field.highlighter()->runSlice()) { }
+    EXPECT_LT(field.measureLongLines(20000), 20000);
+    const int x = int(field.line(1)->TextWidth(
+        *field.TextStorage(), field.tmpPicture(), false, LineWidthIndex::kMeasuredAhead / 2));
+    field.changeScrollValues(x, 0);
+    const int textLeft = field.LeftMarginOffset() + field.LineNumOffset();
+    const QRect row(textLeft, field.rowTop(1), field.width() - textLeft, field.TextHeight());
+    const QImage first = field.pass();
+    EXPECT_TRUE(blueInk(first, row));
+    EXPECT_GT(field.measureLongLines(20000), 0) << "not asked to be measured";
+    field.InvalidateAllLines();
+    EXPECT_EQ(field.pass().copy(row), first.copy(row));
+    EXPECT_EQ(field.measureLongLines(), 0);
+}
+
 // Scrolled far right over more long lines than a few, the caret on a short
 // one: every long row keeps a width index, so a pass lays none of them out
 // from its start. Each shows at once from an estimate, plainly in the text
@@ -340,11 +383,8 @@ TEST(HitTesting, AFarRowOfNarrowCharactersIsMeasuredUntilItShowsItsColours)
 // or where a row is shown, keeps them so.
 TEST(HitTesting, FarRightRowsOfManyLongLinesAreEstimatedThenMeasuredInSlices)
 {
-    auto keywords = std::make_shared<HighlightDefinition>();
-    ASSERT_TRUE(keywords->loadFromXml(
-        QStringLiteral("<highlightDefinition><name>k</name><contexts defaultColor=\"000000\">"
-                       "<highlightContext name=\"Keyword\" highlightColor=\"0000FF\"><keywords><string>Store</string>"
-                       "</keywords></highlightContext></contexts></highlightDefinition>")));
+    const auto keywords = storeInBlue();
+    ASSERT_TRUE(keywords);
     constexpr int kLongRows = 6;
     QStringList text {QStringLiteral("Short")};
     for (int r = 0; r < kLongRows; ++r) {
@@ -363,6 +403,7 @@ TEST(HitTesting, FarRightRowsOfManyLongLinesAreEstimatedThenMeasuredInSlices)
              Case {"typed where a row is shown", 3, true}}) {
         SCOPED_TRACE(c.name);
         DrawnField field(600, 100);
+        field.show(); // a measured row is repainted at once only in a window shown
         field.setTextFont(QStringLiteral("DejaVu Sans"));
         field.resize(600, (kLongRows + 2) * field.TextHeight());
         field.setSyntaxDefinition(keywords);
