@@ -236,12 +236,7 @@ void LineRuns::Builder::dropLast()
 // last of them is not one of a stretch that goes on after it.
 uint8_t *LineRuns::Builder::pack(const Run *all, size_t n, uint8_t *out, PackState &state)
 {
-    // The one-character runs an entry of the list stands for; 0 for any other run.
-    const auto ones = [](const Run &r) -> uint32_t {
-        if (r.placeholder == kOneCharacterRuns)
-            return uint32_t(r.length);
-        return r.length == 1 && r.placeholder < 0 ? 1 : 0;
-    };
+    const auto ones = &Builder::onesOf;
     for (size_t i = 0; i < n; ++i) {
         const Run &r = all[i];
         // Whether a run has a background colour is known here for nothing (the
@@ -306,22 +301,46 @@ void LineRuns::Builder::reserveForPacking(size_t runs)
     mPacked = grown;
 }
 
+uint32_t LineRuns::Builder::onesOf(const Run &r)
+{
+    if (r.placeholder == kOneCharacterRuns)
+        return uint32_t(r.length);
+    return r.length == 1 && r.placeholder < 0 ? 1 : 0;
+}
+
+bool LineRuns::Builder::joinable(const Run &a, const Run &b)
+{
+    const uint32_t ones = onesOf(a);
+    return ones > 0 && onesOf(b) > 0 && b.offset == int32_t(uint32_t(a.offset) + ones) && a.type == b.type
+           && a.style == b.style;
+}
+
 void LineRuns::Builder::packSoFar()
 {
     std::vector<Run> &all = *mRuns;
     if (all.size() < kPackedAhead)
         return;
     // The last run stays (a colouring may take it back), and so do the
-    // one-character runs before it that a count may join it with.
-    size_t n = all.size() - 1;
-    while (n > 0
-           && (all[n - 1].placeholder == kOneCharacterRuns || (all[n - 1].length == 1 && all[n - 1].placeholder < 0)))
+    // one-character runs before it that a count joins it with.
+    const size_t last = all.size() - 1;
+    size_t n = last;
+    while (n > 0 && joinable(all[n - 1], all[n]))
         --n;
-    if (n == 0)
-        return;
-    reserveForPacking(n);
-    uint8_t *const bytes = mPacked + sizeof(BlockHeader);
-    mPackedSize = size_t(pack(all.data(), n, bytes + mPackedSize, mPackState) - bytes);
+    if (n > 0) {
+        reserveForPacking(n);
+        uint8_t *const bytes = mPacked + sizeof(BlockHeader);
+        mPackedSize = size_t(pack(all.data(), n, bytes + mPackedSize, mPackState) - bytes);
+    }
+    // Those held back before the last become the one entry of their count
+    // that packing them makes, so that the list never keeps growing and is
+    // not read back through again at every call.
+    if (last - n >= 2) {
+        uint32_t count = 0;
+        for (size_t i = n; i < last; ++i)
+            count += onesOf(all[i]);
+        all[n] = {all[n].offset, int32_t(count), all[n].type, all[n].style, kOneCharacterRuns};
+        all.erase(all.begin() + ptrdiff_t(n) + 1, all.begin() + ptrdiff_t(last));
+    }
     all.erase(all.begin(), all.begin() + ptrdiff_t(n));
 }
 

@@ -82,6 +82,10 @@ public:
             bool backgrounds = false;
         };
         static uint8_t *pack(const Run *all, size_t n, uint8_t *out, PackState &state);
+        // The one-character runs an entry of the list stands for; 0 for any other run.
+        static uint32_t onesOf(const Run &r);
+        // Packing joins `b` into the count of `a`, the entry before it.
+        static bool joinable(const Run &a, const Run &b);
         // Room in `mPacked` for `runs` more runs.
         void reserveForPacking(size_t runs);
 

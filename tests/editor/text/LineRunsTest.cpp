@@ -76,8 +76,10 @@ TEST(LineRuns, ReadBackIsExactlyWhatWasAdded)
 }
 
 // A long line's runs packed as they come, a stretch at a time, read back as
-// the same runs packed at once: stretches of blanks and a background across
-// the points where packing stopped, the last run taken back at the end.
+// the same runs packed at once, to the byte: stretches of blanks longer than
+// a packing step, one-character words and blanks that alternate, and a
+// background across the points where packing stopped, the last run taken back
+// at the end.
 TEST(LineRuns, RunsPackedAsTheyComeReadBackAsPackedAtOnce)
 {
     std::vector<Added> added;
@@ -86,6 +88,10 @@ TEST(LineRuns, RunsPackedAsTheyComeReadBackAsPackedAtOnce)
         const int32_t blanks = i % 97 == 0 ? 5000 : i % 3;
         for (int32_t k = 0; k < blanks; ++k)
             added.emplace_back(at++, 1, 1, 0x808080, 0, false, false, false);
+        if (i % 89 == 0) {
+            for (int32_t k = 0; k < 3000; ++k)
+                added.emplace_back(at++, 1, k % 2, k % 2 ? 0x808080 : 0x0000FF, 0, false, false, false);
+        }
         const int32_t word = 1 + i % 7;
         added.emplace_back(at, word, 0, 0x0000FF, i == 2000 ? 0x00FF00 : 0, i % 5 == 0, false, false);
         at += word;
@@ -103,6 +109,7 @@ TEST(LineRuns, RunsPackedAsTheyComeReadBackAsPackedAtOnce)
     added.pop_back();
     EXPECT_EQ(readBack(runs), added);
     EXPECT_EQ(readBack(runs), readBack(pack(added)));
+    EXPECT_EQ(runs.packedBytes(), pack(added).packedBytes());
     EXPECT_TRUE(runs.hasBackgroundColours());
     EXPECT_LT(runs.packedBytes(), added.size() * 3);
 
