@@ -6,8 +6,6 @@
 
 #include "editor/text/TextPlaceholder.h"
 
-#include <QElapsedTimer>
-
 #include <algorithm>
 
 namespace {
@@ -53,20 +51,6 @@ private:
     const bool m_packing;
     unsigned m_added = 0;
 };
-
-// With a budget (`budgetNs` >= 0), checks the scanner's text for surrogates
-// `units` at a time before the first search, which would check all of it at
-// once; false when the budget ran out before the whole text was checked.
-bool checkTargetWithin(RegexScanner &scanner, qsizetype units, const QElapsedTimer &clock, qint64 budgetNs)
-{
-    if (budgetNs < 0)
-        return true;
-    while (!scanner.prepareTarget(units)) {
-        if (clock.nsecsElapsed() >= budgetNs)
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -404,21 +388,20 @@ bool HighlightDefinition::continueSymbolPass(SymbolPass &pass, RegexScanner &sca
 {
     scanner.setCaseSensitive(true);
     scanner.setPattern(m_symbolPattern, &m_symbolAlternation);
-    QElapsedTimer clock;
-    if (budgetNs >= 0)
-        clock.start();
     // With a budget, the text is also searched a stretch at a time: a search
     // over a stretch without a match does not read the whole text at once.
-    if (!checkTargetWithin(scanner, pass.stretch, clock, budgetNs))
+    constexpr int kMatchesPerClockRead = 64;
+    StepBudget budget(budgetNs, kMatchesPerClockRead, pass.stretch);
+    if (!budget.checkTarget(scanner))
         return false;
     // The search over the whole text makes the same check in one go.
-    if (budgetNs >= 0 && !pass.searched) {
+    if (budget.limited() && !pass.searched) {
         const QString &text = scanner.target();
         while (pass.screened < text.size()) {
             const qsizetype count = std::min(pass.stretch, text.size() - pass.screened);
             pass.presence.add(QStringView(text).mid(pass.screened, count));
             pass.screened += count;
-            if (pass.screened < text.size() && clock.nsecsElapsed() >= budgetNs)
+            if (pass.screened < text.size() && budget.spentAfterStretch())
                 return false;
         }
         if (m_symbolAlternation.cannotMatch(pass.presence, scanner.caseSensitive(), scanner.dotMatchesLineEnds())) {
@@ -426,15 +409,11 @@ bool HighlightDefinition::continueSymbolPass(SymbolPass &pass, RegexScanner &sca
             return true;
         }
     }
-    constexpr int kMatchesPerClockRead = 64;
-    int matches = 0;
     try {
         while (true) {
             RegexScanner::Reach reach;
-            if (budgetNs >= 0)
-                reach = scanner.searchUpTo(scanner.startPosition() + pass.stretch);
-            else if (pass.searched)
-                reach = scanner.search() ? RegexScanner::Reach::Match : RegexScanner::Reach::End;
+            if (budget.limited() || pass.searched)
+                reach = budget.search(scanner);
             else
                 reach = scanner.search(scanner.target()) ? RegexScanner::Reach::Match : RegexScanner::Reach::End;
             pass.searched = true;
@@ -451,10 +430,11 @@ bool HighlightDefinition::continueSymbolPass(SymbolPass &pass, RegexScanner &sca
                         pass.found = std::make_shared<LineSymbolTable>();
                     pass.found->insert(name, std::make_shared<DocumentSymbol>(name, offset, m_symbols[kind]->Type()));
                 }
-                if (++matches % kMatchesPerClockRead != 0)
+                if (!budget.spentAfterTurn())
                     continue;
+                return false;
             }
-            if (budgetNs >= 0 && clock.nsecsElapsed() >= budgetNs)
+            if (budget.spentAfterStretch())
                 return false;
         }
     } catch (const RegexError &) {
