@@ -57,6 +57,7 @@ GapBuffer *CodeEditField::TextStorage()
 void CodeEditField::setTextStorage(std::shared_ptr<GapBuffer> value)
 {
     mTextstorage = std::move(value);
+    cancelPartnerSearch();
     dropWidthIndexes();
 }
 

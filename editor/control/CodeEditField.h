@@ -64,6 +64,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include "editor/control/BracketMatcher.h"
 #include "editor/control/GutterRenderer.h"
 #include "editor/control/KeyTable.h"
 #include "editor/control/RowPainter.h"
@@ -498,6 +499,24 @@ protected:
     int NextBlockChar(const QString &opening, int offset, QString &closing);
     void HighlightOpeningBlock(const QString &closing, int offset);
     void HighlightClosingBlock(const QString &opening, int offset);
+    // The partner search of a typed or stepped-over bracket scans a stretch of
+    // at most this many characters inside the key handler (about a quarter of
+    // a millisecond), and the rest a stretch per turn of the event loop; an
+    // edit, a new search or a new text drops what is left.
+    static constexpr int kPartnerSearchStretch = 1 << 19;
+    int partnerSearchStretch = kPartnerSearchStretch;
+    struct PartnerSearch {
+        BracketMatcher::Search scan;
+        QString opening;
+        QString closing;
+        int offset = 0; // the bracket's own offset
+    };
+    std::optional<PartnerSearch> partnerSearch;
+    QTimer *partnerSearchTimer = nullptr;
+    void startPartnerSearch(
+        const BracketMatcher::Search &scan, const QString &opening, const QString &closing, int offset);
+    void partnerSearchSlice();
+    void cancelPartnerSearch();
     QImage SelectedTextDragImage();
     static const QImage &BlockStartImage();
     static const QImage &BlockEndImage();

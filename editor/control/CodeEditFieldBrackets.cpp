@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -30,13 +31,8 @@ int CodeEditField::NextBlockChar(const QString &opening, int offset, QString &cl
 void CodeEditField::HighlightOpeningBlock(const QString &closing, int offset)
 {
     QString opening;
-    const int partner = PreviousBlockChar(closing, offset, opening);
-    if (partner < 0) {
-        QApplication::beep();
-        return;
-    }
-    markMatchingBracket(partner);
-    raise(onBlockCharsMatched, opening, partner, closing, offset);
+    const auto scan = BracketMatcher::searchBefore(*TextStorage(), closing, offset, opening);
+    startPartnerSearch(scan, opening, closing, offset);
 }
 
 void CodeEditField::HighlightClosingBlock(const QString &opening, int offset)
@@ -52,11 +48,64 @@ void CodeEditField::HighlightClosingBlock(const QString &opening, int offset)
             end = CharPosAtLineNum(last + 1);
     }
     QString closing;
-    const int partner = BracketMatcher::NextBlockChar(*TextStorage(), opening, offset, closing, end);
-    if (partner < 0)
+    const auto scan = BracketMatcher::searchAfter(*TextStorage(), opening, offset, closing, end);
+    startPartnerSearch(scan, opening, closing, offset);
+}
+
+// A bracket on a long line may have its partner millions of characters away,
+// or none: the key handler scans the first stretch, and the event loop the
+// rest, so that a keystroke costs the same on any line.
+void CodeEditField::startPartnerSearch(
+    const BracketMatcher::Search &scan, const QString &opening, const QString &closing, int offset)
+{
+    cancelPartnerSearch();
+    partnerSearch = PartnerSearch {scan, opening, closing, offset};
+    partnerSearchSlice();
+}
+
+void CodeEditField::partnerSearchSlice()
+{
+    if (!partnerSearch) {
+        cancelPartnerSearch();
         return;
+    }
+    const bool deferred = partnerSearchTimer && partnerSearchTimer->isActive();
+    if (!partnerSearch->scan.step(*TextStorage(), partnerSearchStretch)) {
+        if (!partnerSearchTimer) {
+            partnerSearchTimer = new QTimer(this);
+            partnerSearchTimer->setInterval(0);
+            connect(partnerSearchTimer, &QTimer::timeout, this, [this] { partnerSearchSlice(); });
+        }
+        if (!deferred)
+            partnerSearchTimer->start();
+        return;
+    }
+    // Ended before the mark and the listener run, which may edit or search again.
+    const PartnerSearch done = std::move(*partnerSearch);
+    cancelPartnerSearch();
+    const int partner = done.scan.found;
+    if (partner < 0) {
+        // A closing bracket without partner is a mistake worth a sound; an
+        // opening one is usually typed before its partner.
+        if (!done.scan.forward)
+            QApplication::beep();
+        return;
+    }
     markMatchingBracket(partner);
-    raise(onBlockCharsMatched, opening, offset, closing, partner);
+    if (done.scan.forward)
+        raise(onBlockCharsMatched, done.opening, done.offset, done.closing, partner);
+    else
+        raise(onBlockCharsMatched, done.opening, partner, done.closing, done.offset);
+    // Found after the key handler's paint: shown by a pass of its own.
+    if (deferred)
+        Redraw(false);
+}
+
+void CodeEditField::cancelPartnerSearch()
+{
+    partnerSearch.reset();
+    if (partnerSearchTimer)
+        partnerSearchTimer->stop();
 }
 
 void CodeEditField::markMatchingBracket(int partner)

@@ -47,6 +47,7 @@ void CodeEditField::Replace(int offset, int length, const QString &text, int eve
 
     const QString replaced = length > 0 ? TextStorage()->getText(offset, length) : QString();
     UndoMgr()->Push(std::make_unique<UndoableReplace>(this, offset, replaced, newText, CaretPos(), eventID));
+    cancelPartnerSearch();
     widthsChangedAt(offset, length, CharClasses::charCount(newText));
     freezePrimarySelection();
     TextStorage()->replace(offset, length, newText);
@@ -81,6 +82,7 @@ void CodeEditField::Remove(int offset, int length, bool moveCaret)
     freezePrimarySelection();
     if (!TextStorage()->remove(offset, length))
         return;
+    cancelPartnerSearch();
     const int removedLength = CharClasses::charCount(removed);
     widthsChangedAt(offset, removedLength, 0);
     raise(onTextRemoved, offset, removed);

@@ -37,6 +37,7 @@ void CodeEditField::setText(const QString &value)
     UndoMgr()->Reset();
     modifiedLines()->Clear();
     GapBuffer *buffer = TextStorage();
+    cancelPartnerSearch();
     dropWidthIndexes();
     freezePrimarySelection();
     buffer->setText(value);

@@ -6,6 +6,7 @@
 #include "editor/text/ModifiedLineRange.h"
 #include "editor/text/TextLine.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
@@ -45,6 +46,7 @@ public:
     using CodeEditField::OpeningBlockLineForLine;
     using CodeEditField::PageDown;
     using CodeEditField::PageUp;
+    using CodeEditField::partnerSearchStretch;
     using CodeEditField::ScrollEnd;
     using CodeEditField::ScrollHome;
     using CodeEditField::SelectedTextDragImage;
@@ -91,6 +93,16 @@ public:
         int ran = 0;
         for (; ran < slices && longLineTimer && longLineTimer->isActive(); ++ran)
             measureLongLinesSlice();
+        return ran;
+    }
+
+    // Turns the event loop until the bracket partner search left for it has
+    // ended (at most `turns` turns); returns how many turns it took.
+    int finishPartnerSearch(int turns = 100000)
+    {
+        int ran = 0;
+        for (; ran < turns && partnerSearchTimer && partnerSearchTimer->isActive(); ++ran)
+            QCoreApplication::processEvents();
         return ran;
     }
 

@@ -1,6 +1,12 @@
 #include "DrawnField.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <tuple>
 
 // A selection from line 2 column 5 to line 4 column 3: its first row from the
 // start to the right edge, middle rows whole, the last row up to its end.
@@ -172,5 +178,155 @@ TEST(BracketMarks, TypedOpeningBracketMarksOnlyAPartnerThatCanBeSeen)
         if (c.listening) {
             EXPECT_EQ(reported, partner);
         }
+    }
+}
+
+namespace {
+using Match = std::tuple<QString, int, QString, int>;
+
+// A balanced text of about 10,000 characters with a pair that spans several
+// stretches of a search cut into 1,000-character stretches: a search that did
+// not carry its depth from one stretch to the next would take the inner ")"
+// for the partner.
+QString balancedBody()
+{
+    return QLatin1Char('(') + QString(3000, QLatin1Char('x')) + QLatin1Char(')')
+           + QStringLiteral("[a(b)c]").repeated(1000);
+}
+
+// What a bracket search left behind: the colour mark's offset (painted, or still
+// waiting for a pass), or -1, and the matches a listener heard.
+struct Outcome {
+    int mark = -1;
+    std::vector<Match> matches;
+};
+
+void watch(DrawnField &field, Outcome &out, bool listening)
+{
+    field.HighlightMatchingBracketsMode = 1;
+    field.onPaintBelowLine = [&field, &out](int, QPainter &, int, int, int, int) {
+        if (field.MatchingBlockHighlight)
+            out.mark = field.MatchingBlockHighlight->offset();
+    };
+    if (listening)
+        field.onBlockCharsMatched
+            = [&out](const QString &o, int oo, const QString &c, int co) { out.matches.emplace_back(o, oo, c, co); };
+}
+
+Outcome outcomeOf(DrawnField &field, Outcome out)
+{
+    if (field.MatchingBlockHighlight)
+        out.mark = field.MatchingBlockHighlight->offset();
+    return out;
+}
+} // namespace
+
+// A typed or stepped-over bracket whose partner lies beyond the stretch the
+// key handler scans: the search goes on in the event loop and ends exactly as
+// a search in one go does, with the same mark and the same listener call.
+TEST(BracketMarks, PartnerBeyondTheHandlersStretchIsFoundOnTheEventLoop)
+{
+    const QString body = balancedBody();
+    const int n = int(body.size());
+    const QString manyLines = QString(QLatin1Char('\n')).repeated(3000);
+    struct Case {
+        const char *name;
+        QString text;
+        int at; // where the bracket is typed, or the caret's offset before Left steps over it
+        QString bracket; // typed; empty: stepped over
+        bool listening;
+        bool shown;
+        int partner;
+    };
+    const Case cases[] = {
+        {"same line", body + QLatin1Char(')') + body, 0, QStringLiteral("("), true, false, n + 1},
+        {"row below", body + body + QStringLiteral("\n)") + manyLines, 0, QStringLiteral("("), false, true, 2 * n + 2},
+        {"beyond the rows a mark can show", body + body + manyLines + QLatin1Char(')'), 0, QStringLiteral("("), false,
+            true, -1},
+        {"absent", body + body, 0, QStringLiteral("("), true, false, -1},
+        {"closing bracket", QLatin1Char('(') + body + body, 2 * n + 1, QStringLiteral(")"), true, false, 0},
+        {"closing bracket, absent", body + body, 2 * n, QStringLiteral(")"), true, false, -1},
+        {"stepped over", QLatin1Char('(') + body + QLatin1Char(')'), 1, QString(), true, false, n + 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome results[2];
+        for (const bool stretched : {false, true}) {
+            DrawnField field(400, 100);
+            Outcome out;
+            watch(field, out, c.listening);
+            if (c.shown)
+                field.show();
+            field.setText(c.text);
+            if (stretched)
+                field.partnerSearchStretch = 1000;
+            if (c.bracket.isEmpty()) {
+                field.setSelStart(c.at);
+                QTest::keyClick(&field, Qt::Key_Left);
+            } else {
+                field.Insert(c.at, c.bracket);
+            }
+            if (stretched) {
+                EXPECT_EQ(outcomeOf(field, out).mark, -1) << "marked inside the key handler";
+                EXPECT_TRUE(out.matches.empty());
+                EXPECT_GT(field.finishPartnerSearch(), 1);
+            }
+            results[stretched] = outcomeOf(field, out);
+        }
+        const Outcome &oneGo = results[0];
+        const Outcome &stretched = results[1];
+        EXPECT_EQ(oneGo.mark, c.partner);
+        std::vector<Match> heard;
+        if (c.listening && c.partner >= 0) {
+            const int bracket = c.bracket.isEmpty() ? c.at - 1 : c.at;
+            heard.push_back(c.bracket == QStringLiteral(")")
+                                ? Match(QStringLiteral("("), c.partner, QStringLiteral(")"), bracket)
+                                : Match(QStringLiteral("("), bracket, QStringLiteral(")"), c.partner));
+        }
+        EXPECT_EQ(oneGo.matches, heard);
+        EXPECT_EQ(stretched.mark, oneGo.mark);
+        EXPECT_EQ(stretched.matches, oneGo.matches);
+    }
+}
+
+// Whatever changes the text, or starts another search, before a search left
+// for the event loop ends drops it: nothing is ever marked at an offset it
+// found in a text that has changed since.
+TEST(BracketMarks, AnEditOrANewSearchDropsAPartnerSearchLeftForTheEventLoop)
+{
+    const QString body = balancedBody();
+    const int n = int(body.size());
+    struct Case {
+        const char *name;
+        std::function<void(std::unique_ptr<DrawnField> &)> interrupt;
+        int mark;
+        std::vector<Match> matches;
+    };
+    const Case cases[] = {
+        {"typed text", [](auto &f) { f->Insert(5, QStringLiteral("y")); }, -1, {}},
+        {"removed text", [](auto &f) { f->Remove(5, 1, false); }, -1, {}},
+        {"new text", [&](auto &f) { f->setText(body + QLatin1Char(')')); }, -1, {}},
+        {"another search", [&](auto &f) { f->Insert(n + 1, QStringLiteral("(")); }, n + 2,
+            {Match(QStringLiteral("("), n + 1, QStringLiteral(")"), n + 2)}},
+        {"destroyed control", [](auto &f) { f.reset(); }, -1, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto field = std::make_unique<DrawnField>(400, 100);
+        Outcome out;
+        watch(*field, out, true);
+        field->setText(body + QLatin1Char(')') + body);
+        field->partnerSearchStretch = 1000;
+        field->Insert(0, QStringLiteral("("));
+        ASSERT_TRUE(out.matches.empty());
+        c.interrupt(field);
+        if (field) {
+            field->finishPartnerSearch();
+            out = outcomeOf(*field, out);
+        } else {
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(out.mark, c.mark);
+        EXPECT_EQ(out.matches, c.matches);
     }
 }
