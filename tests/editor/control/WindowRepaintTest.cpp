@@ -7,6 +7,7 @@
 #include "editor/syntax/HighlightDefinition.h"
 #include "editor/syntax/LineHighlighter.h"
 #include "editor/text/GapBuffer.h"
+#include "support/SoakSettings.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <numeric>
+#include <random>
 
 namespace {
 
@@ -252,4 +255,116 @@ TEST(WindowRepaint, AnIdleTurnMovesTheGapToTheCaret)
     EXPECT_TRUE(QTest::qWaitFor([&] { return field.TextStorage()->GapStart() == caret; }));
     field.key(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     EXPECT_EQ(field.GetLine(12003), QStringLiteral("lixne 12004\n"));
+}
+
+// The window's picture once everything is idle equals a fresh paint of the
+// colours the lines have, whatever came in between: a new text loaded before
+// or after the window shows, the definition set before or after it, the
+// highlighter's slices at their smallest or not, and window passes, resizes,
+// partial repaints, scrolls, hiding and keys in any order while it colours.
+// A comment left open above a closing brace makes a row that is coloured
+// twice on load (first as code, then as comment). ORVANE_SOAK_SEED runs it
+// long; it runs on a real window system as well.
+TEST(WindowRepaint, TheWindowEndsShowingTheLinesColoursWhateverThePassesOrder)
+{
+    auto def = std::make_shared<HighlightDefinition>();
+    ASSERT_TRUE(def->loadFromXml(QFileInfo(QStringLiteral(ORVANE_RESOURCES_DIR "/Definitions/Bracketdef.xml"))));
+    std::vector<uint32_t> defaults(40);
+    std::iota(defaults.begin(), defaults.end(), 1u);
+    for (const uint32_t seed : orvane::test::soakSeeds(defaults)) {
+        std::mt19937 rng(seed);
+        const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+        ShownField field(200 + pick(400), 40 + pick(300));
+        field.onPaintBelowLine = nullptr;
+        field.highlighter()->setSliceBudget(pick(2) ? 1 : 2'000'000);
+        const auto setDefinition = [&] {
+            field.setSyntaxDefinition(def);
+            field.setEnableLineFoldings(true);
+        };
+        enum { DefinitionFirst, DefinitionAfterText, DefinitionMidway };
+        const int definitionWhen = pick(3);
+        if (definitionWhen == DefinitionFirst)
+            setDefinition();
+        QString text = QStringLiteral(
+            "DefinitionBlock (\"\", \"DSDT\", 2, \"X\", \"Y\", 1)\n{\n/* Device (PCI0) { Name (A, 1)\n}\n");
+        for (int i = pick(30); i > 0; --i)
+            text += QStringLiteral("Name (B%1, 1) // %2\n").arg(i).arg(i % 3 ? QString() : QStringLiteral("*/"));
+        const bool textFirst = pick(2);
+        if (textFirst)
+            field.setText(text);
+        field.show();
+        if (!textFirst) {
+            for (int i = pick(3); i > 0; --i)
+                QApplication::processEvents();
+            field.setText(text);
+        }
+        if (definitionWhen == DefinitionAfterText)
+            setDefinition();
+        std::string steps;
+        for (int step = 0; step < 14; ++step) {
+            if (definitionWhen == DefinitionMidway && step == 4)
+                setDefinition();
+            switch (pick(9)) {
+            case 0:
+                steps += 'p';
+                QApplication::processEvents();
+                break;
+            case 1:
+                steps += 'z';
+                field.resize(200 + pick(400), 40 + pick(300));
+                break;
+            case 2:
+                steps += 'u';
+                field.update(QRect(pick(300), pick(200), 1 + pick(200), 1 + pick(100)));
+                break;
+            case 3:
+                steps += 'r';
+                field.repaint(QRect(pick(300), pick(200), 1 + pick(200), 1 + pick(100)));
+                break;
+            case 4:
+                steps += 'D';
+                field.Redraw(false);
+                break;
+            case 5:
+                steps += 'h';
+                field.hide();
+                field.show();
+                break;
+            case 6:
+                steps += 's';
+                field.setScrollPosition(pick(3));
+                break;
+            case 7:
+                steps += 'k';
+                field.setSelStart(field.CharPosAtLineNum(pick(field.LineCount())));
+                field.key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                break;
+            case 8:
+                steps += 'b';
+                field.setSelStart(field.CharPosAtLineNum(pick(field.LineCount())));
+                field.key(Qt::Key_Backspace);
+                break;
+            }
+        }
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", steps " << steps);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !field.colouring(); }));
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            // A window manager answers resizes in its own time, and may leave
+            // a window hidden and shown at once unmapped: nothing to compare.
+            for (QSize size; size != field.size();) {
+                size = field.size();
+                QTest::qWait(100);
+            }
+            if (!QTest::qWaitForWindowExposed(&field, 1000)) {
+                qWarning("seed %u: the window was not mapped again", seed);
+                continue;
+            }
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field.unshown.isEmpty(); }));
+        QApplication::processEvents();
+        const QImage shown = field.onScreen();
+        field.InvalidateAllLines();
+        field.Redraw(false);
+        EXPECT_EQ(field.differences(field.onScreen(), shown), 0);
+    }
 }
