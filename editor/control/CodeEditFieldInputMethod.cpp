@@ -2,9 +2,14 @@
 // the editor composed text. A committed string is typed as one undo step of its
 // own; the string still being composed (the preedit) is only shown at the caret,
 // never put into the document, until it is committed.
+//
+// An input method counts positions in UTF-16 units of the text the editor hands
+// it, where the document counts characters: a character above U+FFFF is two
+// units and one character. Every position is converted where it crosses.
 #include "editor/control/CodeEditField.h"
 
-#include "editor/control/Ticks.h"
+#include "editor/control/UndoManager.h"
+#include "editor/text/GapBuffer.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/TextLine.h"
 
@@ -20,6 +25,47 @@ namespace {
 // The most characters on either side of the caret an input method is shown of
 // its line: enough for any context it reads, bounded however long the line.
 constexpr int kSurroundingReach = 512;
+
+// Whether a cell takes two UTF-16 units, as TextCodec writes it.
+bool isPaired(char32_t c)
+{
+    return c - 0x10000u <= 0xFFFFFu;
+}
+
+// UTF-16 units of the characters in [from, to).
+int unitsIn(const GapBuffer &text, int from, int to)
+{
+    if (to <= from)
+        return 0;
+    const auto paired = [](auto cells) {
+        int n = 0;
+        if constexpr (sizeof(cells[0]) > 1) {
+            for (const char32_t c : cells)
+                n += int(isPaired(c));
+        }
+        return n;
+    };
+    return (to - from)
+           + text.visitChunks(from, to - from, [&](auto first, auto second) { return paired(first) + paired(second); });
+}
+
+// The character offset `units` UTF-16 units away from `from` (either way),
+// within [low, high]. A count that ends inside a character's two units gives its
+// start with `roundUp` false and its end with `roundUp` true, so a range made of
+// two such offsets never holds half a character.
+int offsetAtUnits(const GapBuffer &text, int from, qint64 units, int low, int high, bool roundUp)
+{
+    int at = std::clamp(from, low, std::max(low, high));
+    qint64 walked = 0;
+    if (units < 0) {
+        while (walked < -units && at > low)
+            walked += isPaired(text.codeAt(--at)) ? 2 : 1;
+        return walked > -units && roundUp ? at + 1 : at;
+    }
+    while (walked < units && at < high)
+        walked += isPaired(text.codeAt(at++)) ? 2 : 1;
+    return walked > units && !roundUp ? at - 1 : at;
+}
 } // namespace
 
 void CodeEditField::inputMethodEvent(QInputMethodEvent *event)
@@ -28,15 +74,21 @@ void CodeEditField::inputMethodEvent(QInputMethodEvent *event)
     const QString commit = pairSurrogates(event->commitString());
     if (!commit.isEmpty() || event->replacementLength() > 0) {
         if (event->replacementLength() > 0 && SelLength() == 0) {
-            // The input method takes back characters beside the caret, within its line.
+            // The input method takes back characters beside the caret, within its
+            // line; a range that cuts a character takes all of it.
             const TextLine *line = lines()->getLine(CaretLine());
             const int lineStart = line ? line->offset() : 0;
             const int lineEnd = line ? line->offset() + line->length() - line->delimiterLength : 0;
-            const int from = std::clamp(CaretPos() + event->replacementStart(), lineStart, lineEnd);
-            const int to = std::clamp(from + event->replacementLength(), from, lineEnd);
-            changeSelection(from, to - from, false);
+            const qint64 start = event->replacementStart();
+            const GapBuffer &text = *TextStorage();
+            const int from = offsetAtUnits(text, CaretPos(), start, lineStart, lineEnd, false);
+            const int to
+                = offsetAtUnits(text, CaretPos(), start + event->replacementLength(), lineStart, lineEnd, true);
+            changeSelection(from, std::max(to, from) - from, false);
         }
-        CurrentEventID = Ticks::now();
+        // A group of its own whatever the time, so that two commits within one
+        // tick, or a commit and a key, undo apart.
+        CurrentEventID = UndoMgr()->newStandaloneGroup();
         typing = true;
         if (commit.isEmpty())
             Replace(SelStart(), SelLength(), QString(), -1);
@@ -51,6 +103,10 @@ void CodeEditField::inputMethodEvent(QInputMethodEvent *event)
         if (a.type == QInputMethodEvent::Cursor)
             preeditCursor = std::clamp(a.start, 0, int(preeditString.size()));
     }
+    // Never between the two halves of a character.
+    if (preeditCursor > 0 && preeditCursor < preeditString.size() && preeditString.at(preeditCursor).isLowSurrogate()
+        && preeditString.at(preeditCursor - 1).isHighSurrogate())
+        --preeditCursor;
     setIgnoreRepaint(false);
     Redraw(false);
     event->accept();
@@ -59,6 +115,7 @@ void CodeEditField::inputMethodEvent(QInputMethodEvent *event)
 QVariant CodeEditField::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     auto *self = const_cast<CodeEditField *>(this);
+    const GapBuffer &text = *self->TextStorage();
     // The caret's line around the caret, at most kSurroundingReach characters
     // each way: an input method never gets the whole document.
     const auto piece = [self] {
@@ -80,17 +137,19 @@ QVariant CodeEditField::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImAnchorRectangle:
         return self->imCursorRect();
     case Qt::ImAbsolutePosition:
-        return CaretPos();
+        // A document in one-byte cells holds no character above U+FFFF, so only
+        // a wide one is counted up to the caret.
+        return text.CellBytes() == 1 ? CaretPos() : unitsIn(text, 0, CaretPos());
     case Qt::ImSurroundingText: {
         const auto [from, to] = piece();
         return self->TextRange(from, to - from);
     }
     case Qt::ImCursorPosition:
-        return CaretPos() - piece().first;
+        return unitsIn(text, piece().first, CaretPos());
     case Qt::ImAnchorPosition: {
         const auto [from, to] = piece();
         const int anchor = CaretPos() == SelStart() ? SelStart() + SelLength() : SelStart();
-        return std::clamp(anchor, from, to) - from;
+        return unitsIn(text, from, std::clamp(anchor, from, to));
     }
     case Qt::ImCurrentSelection:
         return SelLength() <= kSurroundingReach ? self->TextRange(SelStart(), SelLength()) : QString();

@@ -2,6 +2,8 @@
 
 #include "editor/control/UndoableAction.h"
 
+#include <limits>
+
 UndoManager::UndoManager() = default;
 UndoManager::~UndoManager() = default;
 
@@ -93,6 +95,14 @@ void UndoManager::Redo()
 {
     if (!RedoStack.empty())
         Redo(RedoStack.back()->EventID());
+}
+
+int UndoManager::newStandaloneGroup()
+{
+    // After two billion groups the ids start again at -1: the step that had it
+    // then lies under all the others.
+    lastStandaloneGroup = lastStandaloneGroup > std::numeric_limits<int>::min() ? lastStandaloneGroup - 1 : -1;
+    return lastStandaloneGroup;
 }
 
 void UndoManager::Reset()

@@ -34,6 +34,10 @@ public:
     // The present state becomes the saved point.
     void ResetDirtyFlag() { savedState = topState(); }
     bool isUndoing() const { return undoing; }
+    // A group id that no other group has: below zero, where no tick count lies,
+    // and new at every call. Steps stamped with it undo together and with no
+    // step before or after them, whatever the time.
+    int newStandaloneGroup();
 
     bool CanUndo() const { return !UndoStack.empty(); }
     bool CanRedo() const { return !RedoStack.empty(); }
@@ -56,4 +60,5 @@ private:
     bool undoing = false;
     unsigned long long nextSerial = 1;
     unsigned long long savedState = 0;
+    int lastStandaloneGroup = 0;
 };

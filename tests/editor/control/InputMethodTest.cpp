@@ -43,13 +43,10 @@ TEST_F(InputMethod, EachCommittedStringIsTypedAsOneUndoStep)
     EXPECT_TRUE(editor.testAttribute(Qt::WA_InputMethodEnabled));
     load("ab");
     editor.setSelStart(1);
-    // All within a group's time: only the commits split the typing.
+    // All within one tick: only the commits split the typing.
     QTest::keyClick(&editor, 'x');
-    clock.now += 1;
     commit(QStringLiteral("é")); // a dead key and e, through Compose
-    clock.now += 1;
     commit(QStringLiteral("日本語"));
-    clock.now += 1;
     QTest::keyClick(&editor, 'y');
     EXPECT_EQ(editor.Text(), "axé日本語yb");
     EXPECT_EQ(editor.CaretPos(), 7);
@@ -140,4 +137,58 @@ TEST_F(InputMethod, QueriesAnswerFromTheCaretLineAlone)
 
     editor.setReadOnly(true);
     EXPECT_FALSE(query(Qt::ImEnabled).toBool());
+}
+
+// An input method counts in UTF-16 units of the text it is handed, where a
+// character above U+FFFF is two; the document counts it as one. A range that
+// cuts such a character replaces all of it, and never reaches past the line.
+TEST_F(InputMethod, PositionsAreCountedInUtf16Units)
+{
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    const struct {
+        QString text;
+        int caret; // characters
+        QString commit;
+        int start, length; // units, from the caret
+        QString after;
+        int caretAfter;
+    } cases[] = {
+        {"a" + smile, 2, "x", -2, 2, "ax", 2},
+        {"a" + smile + "b", 3, "x", -1, 1, "a" + smile + "x", 3},
+        {"a" + smile + "b", 3, "x", -2, 1, "axb", 2}, // the low half
+        {"a" + smile + "b", 3, "x", -3, 1, "axb", 2}, // the high half
+        {smile + "ab", 0, "x", 2, 1, smile + "xb", 2},
+        {smile + "ab", 0, "x", 1, 1, "xab", 1},
+        {"a" + smile, 2, "", -2, 2, "a", 1},
+        {"x\n" + smile, 3, "y", -5, 5, "x\ny", 3},
+    };
+    for (const auto &c : cases) {
+        load(c.text);
+        editor.setSelStart(c.caret);
+        commit(c.commit, c.start, c.length);
+        EXPECT_EQ(editor.Text(), c.after) << c.text.toStdString() << " " << c.start << "," << c.length;
+        EXPECT_EQ(editor.CaretPos(), c.caretAfter) << c.text.toStdString() << " " << c.start << "," << c.length;
+    }
+
+    load("first " + smile + "\n" + smile + smile + "ab");
+    const int lineStart = editor.CharPosAtLineNum(1);
+    editor.setSelStart(lineStart + 4);
+    EXPECT_EQ(query(Qt::ImSurroundingText).toString(), smile + smile + "ab");
+    EXPECT_EQ(query(Qt::ImCursorPosition).toInt(), 6);
+    EXPECT_EQ(query(Qt::ImAnchorPosition).toInt(), 6);
+    EXPECT_EQ(query(Qt::ImAbsolutePosition).toInt(), 15);
+    editor.changeSelection(lineStart + 1, 2, false);
+    const int ends[] = {query(Qt::ImCursorPosition).toInt(), query(Qt::ImAnchorPosition).toInt()};
+    EXPECT_EQ(std::min(ends[0], ends[1]), 2);
+    EXPECT_EQ(std::max(ends[0], ends[1]), 5);
+    EXPECT_EQ(query(Qt::ImSurroundingText).toString().left(query(Qt::ImCursorPosition).toInt()),
+        query(Qt::ImTextBeforeCursor).toString());
+    EXPECT_EQ(query(Qt::ImCurrentSelection).toString(), smile + "a");
+
+    // The composing caret stays off the middle of a composed character.
+    editor.setSelStart(lineStart);
+    compose(smile + "a", 0);
+    const int before = query(Qt::ImCursorRectangle).toRect().x();
+    compose(smile + "a", 1);
+    EXPECT_EQ(query(Qt::ImCursorRectangle).toRect().x(), before);
 }
