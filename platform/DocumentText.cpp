@@ -1,11 +1,13 @@
 #include "platform/DocumentText.h"
 
+#include "platform/DialogService.h"
 #include "platform/FileFailure.h"
 #include "platform/MacRoman.h"
 #include "platform/RealFolder.h"
 
 #include <QFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -114,12 +116,86 @@ std::optional<DocumentText::Contents> DocumentText::readWithEncoding(const QStri
     return Contents {decodeIn(*bytes, encoding), encoding};
 }
 
+namespace {
+
+// The text with each unpaired surrogate replaced; `count` gets how many. A text
+// without surrogates (a disassembly has none) is handed back as it is.
+QString withoutHalves(const QString &text, QChar replacement, qsizetype &count)
+{
+    count = 0;
+    const char16_t *u = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    bool any = false;
+    // Branch-free, so the compiler vectorizes it.
+    for (qsizetype i = 0; i < n; ++i)
+        any |= (u[i] & 0xF800) == 0xD800;
+    if (!any)
+        return text;
+    QString out = text;
+    char16_t *w = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (QChar::isHighSurrogate(w[i]) && i + 1 < n && QChar::isLowSurrogate(w[i + 1])) {
+            ++i;
+        } else if (QChar::isSurrogate(w[i])) {
+            w[i] = replacement.unicode();
+            ++count;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+DocumentText::Encoded DocumentText::encode(const QString &text, Encoding encoding)
+{
+    qsizetype halves = 0;
+    if (encoding == Encoding::MacRoman) {
+        const QChar question(u'?');
+        const QString carried = withoutHalves(text, question, halves);
+        QByteArray bytes = MacRoman::encode(carried);
+        // Mac Roman lacks most characters, and its bytes can read back as UTF-8:
+        // a text it cannot carry unchanged goes out as UTF-8, which reads back whole.
+        if (decode(bytes) == carried)
+            return {std::move(bytes), halves, question};
+    }
+    const QChar replacement(QChar::ReplacementCharacter);
+    QByteArray bytes = withoutHalves(text, replacement, halves).toUtf8();
+    return {std::move(bytes), halves, replacement};
+}
+
+std::optional<DocumentText::Encoded> DocumentText::encode(const QString &text, QStringConverter::Encoding encoding)
+{
+    // The encoder encodes only once its result is taken.
+    QStringEncoder probe(encoding);
+    const QByteArray probed = probe.encode(QStringView(u"\uFFFD"));
+    const QChar replacement = probe.hasError() ? QChar(u'?') : QChar(QChar::ReplacementCharacter);
+    qsizetype halves = 0;
+    QStringEncoder encoder(encoding);
+    QByteArray bytes = encoder.encode(withoutHalves(text, replacement, halves));
+    if (encoder.hasError())
+        return std::nullopt;
+    return Encoded {std::move(bytes), halves, replacement};
+}
+
+void DocumentText::reportHalves(const QString &path, const Encoded &encoded)
+{
+    if (encoded.halves == 0)
+        return;
+    const bool one = encoded.halves == 1;
+    const QString held
+        = one ? QStringLiteral("half of a character (an unpaired UTF-16 surrogate)")
+              : QString::number(encoded.halves) + QStringLiteral(" halves of characters (unpaired UTF-16 surrogates)");
+    DialogService::instance().messageBox(
+        QStringLiteral("Saved ") + path + QStringLiteral(", but the text held ") + held
+        + QStringLiteral(", which no file can hold: ") + (one ? QStringLiteral("it was") : QStringLiteral("they were"))
+        + QStringLiteral(" written as \"") + encoded.replacement + QStringLiteral("\"."));
+}
+
 bool DocumentText::write(const QString &path, const QString &text, Encoding encoding, QString *why)
 {
-    QByteArray bytes = encoding == Encoding::Utf8 ? text.toUtf8() : MacRoman::encode(text);
-    // Mac Roman lacks most characters, and its bytes can read back as UTF-8:
-    // a text it cannot carry unchanged goes out as UTF-8, which reads back whole.
-    if (encoding == Encoding::MacRoman && decode(bytes) != text)
-        bytes = text.toUtf8();
-    return RealFolder::writeFile(path, bytes, false, why);
+    const Encoded encoded = encode(text, encoding);
+    if (!RealFolder::writeFile(path, encoded.bytes, false, why))
+        return false;
+    reportHalves(path, encoded);
+    return true;
 }

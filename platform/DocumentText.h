@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringConverter>
 
 #include <optional>
 
@@ -32,11 +33,29 @@ public:
     // The same with the encoding it was read in, to save it back in.
     static std::optional<Contents> readWithEncoding(const QString &path);
 
-    // Replaces the file with the text; the old content survives a failed write,
-    // and `why` (when given) gets the system's reason.
-    // A text that Mac Roman cannot carry so that it reads back unchanged is
-    // written as UTF-8 instead. In the program's own folders no link is followed
-    // (see RealFolder).
+    // What a text is written as. Half a character (an unpaired UTF-16
+    // surrogate, which a paste or a text set by a program may hold) exists in
+    // no encoding: it is written as the encoding's own replacement character,
+    // U+FFFD in UTF-8 and "?" in Mac Roman. A text that Mac Roman cannot carry
+    // otherwise, so that it reads back as written, goes out as UTF-8.
+    struct Encoded {
+        QByteArray bytes;
+        qsizetype halves = 0; // unpaired surrogates written as `replacement`
+        QChar replacement;
+    };
+    static Encoded encode(const QString &text, Encoding encoding);
+    // The same in one of Qt's encodings, whose replacement character is U+FFFD
+    // where it has one and "?" elsewhere; nothing when a whole character has no
+    // bytes there.
+    static std::optional<Encoded> encode(const QString &text, QStringConverter::Encoding encoding);
+    // Tells the user, once for the file, that its halves of characters were
+    // written as the replacement character; nothing when there were none.
+    static void reportHalves(const QString &path, const Encoded &encoded);
+
+    // Replaces the file with the encoded text, and reports its halves of
+    // characters after writing it; the old content survives a failed write,
+    // and `why` (when given) gets the system's reason. In the program's own
+    // folders no link is followed (see RealFolder).
     static bool write(
         const QString &path, const QString &text, Encoding encoding = Encoding::Utf8, QString *why = nullptr);
 };

@@ -1,9 +1,9 @@
 #include "editor/control/CodeEditField.h"
 
 #include "editor/control/UndoManager.h"
+#include "platform/DocumentText.h"
 
 #include <QSaveFile>
-#include <QStringEncoder>
 
 // Bookmarks are line numbers, not text positions: an edit above a bookmark
 // leaves the number, and so marks whatever line now has it.
@@ -45,7 +45,10 @@ bool CodeEditField::LineHasBookmark(int line)
 // target only once it is complete: a failed write keeps the old file and the
 // control stays dirty. In a folder the user cannot write, a writable file is
 // written in place instead. The file type names a document type only on systems
-// with per-file type codes; here it has no effect.
+// with per-file type codes; here it has no effect. Half a character, which a
+// paste may have brought, is written as the encoding's replacement character
+// and reported once the file is written; a character the encoding lacks keeps
+// the save from happening.
 bool CodeEditField::Save(
     const QString &path, const QString &fileType, std::optional<QStringConverter::Encoding> encoding)
 {
@@ -56,12 +59,13 @@ bool CodeEditField::Save(
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    QStringEncoder encoder(encoding.value_or(QStringConverter::Utf8));
-    const QByteArray bytes = encoder.encode(Text());
-    if (encoder.hasError() || file.write(bytes) != bytes.size() || !file.commit())
+    const std::optional<DocumentText::Encoded> encoded
+        = DocumentText::encode(Text(), encoding.value_or(QStringConverter::Utf8));
+    if (!encoded || file.write(encoded->bytes) != encoded->bytes.size() || !file.commit())
         return false;
     ResetUndoDirtyFlag();
     ClearDirtyLines();
+    DocumentText::reportHalves(path, *encoded);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/DocumentText.h"
 #include "platform/MacRoman.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,4 +143,57 @@ TEST(DocumentText, MacRomanWriteFallsBackToUtf8RatherThanLose)
         EXPECT_EQ(file.readAll(), c.bytes);
         EXPECT_EQ(DocumentText::read(path), c.text);
     }
+}
+
+// Half a character (an unpaired surrogate, which a paste can bring) has no
+// bytes in any encoding: it is written as the encoding's replacement character,
+// U+FFFD in UTF-8 and "?" in Mac Roman, which stays Mac Roman; the user is told
+// once for the file.
+TEST(DocumentText, HalvesOfCharactersAreWrittenAsTheReplacementCharacter)
+{
+    orvane::test::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dsdt.dsl"));
+    const QChar high(0xD83D), low(0xDE00);
+    const QString smile = QString(high) + low;
+    using Encoding = DocumentText::Encoding;
+    const struct {
+        QString text;
+        Encoding encoding;
+        QByteArray bytes;
+        QString told; // the end of the notice, none when empty
+    } cases[] = {
+        {"a" + QString(high) + "b" + low, Encoding::Utf8,
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD",
+            "2 halves of characters (unpaired UTF-16 surrogates), which no file can hold: they were written as "
+            "\"\uFFFD\"."},
+        {"x" + QString(high), Encoding::Utf8, "x\xEF\xBF\xBD", "it was written as \"\uFFFD\"."},
+        {QString::fromUtf8("caf\xC3\xA9 ") + low, Encoding::MacRoman, "caf\x8E ?",
+            "half of a character (an unpaired UTF-16 surrogate), which no file can hold: it was written as \"?\"."},
+        {QString::fromUtf8("\xD0\xB6") + low, Encoding::MacRoman, "\xD0\xB6\xEF\xBF\xBD",
+            "it was written as \"\uFFFD\"."},
+        {smile, Encoding::MacRoman, "\xF0\x9F\x98\x80", {}},
+    };
+    for (const auto &c : cases) {
+        dialogs.shown.clear();
+        ASSERT_TRUE(DocumentText::write(path, c.text, c.encoding));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.bytes) << c.bytes.toHex().constData();
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(dialogs.texts().isEmpty());
+        } else {
+            ASSERT_EQ(dialogs.texts().size(), 1) << c.bytes.toHex().constData();
+            EXPECT_TRUE(dialogs.texts()[0].startsWith("Saved " + path + ", but the text held "));
+            EXPECT_TRUE(dialogs.texts()[0].endsWith(c.told)) << dialogs.texts()[0].toStdString();
+        }
+    }
+
+    // A write that fails tells only that it failed.
+    dialogs.shown.clear();
+    QString why;
+    EXPECT_FALSE(
+        DocumentText::write(dir.filePath(QStringLiteral("no/such/folder/x.dsl")), QString(high), Encoding::Utf8, &why));
+    EXPECT_TRUE(dialogs.texts().isEmpty());
 }

@@ -2,6 +2,7 @@
 
 #include "editor/text/LineManager.h"
 #include "editor/text/TextLine.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,6 +108,37 @@ TEST(CodeEditFieldSave, FailedSaveKeepsTheOldFileAndTheDirtyState)
     EXPECT_FALSE(f.Save(dir.path(), std::nullopt)); // a folder, not a file
     EXPECT_TRUE(f.IsDirty());
     EXPECT_TRUE(f.lines()->getLine(0)->isDirty);
+}
+
+// A text set or pasted with half a character in it is saved all the same: the
+// half as the encoding's replacement character, the user told once, the
+// document clean. A character the encoding lacks still keeps the save from
+// happening.
+TEST(CodeEditFieldSave, HalfACharacterIsWrittenAsTheReplacementCharacter)
+{
+    orvane::test::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dsdt.dsl");
+    ServicesProbe f;
+    f.setText(QString("Name (A") + QChar(0xDC00) + "B, One)");
+    f.Insert(0, "x");
+
+    ASSERT_TRUE(f.Save(path, std::nullopt));
+    EXPECT_EQ(readAll(path), QByteArray("xName (A\xEF\xBF\xBD"
+                                        "B, One)"));
+    EXPECT_FALSE(f.IsDirty());
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith("Saved " + path + ", but the text held half of a character"));
+
+    ASSERT_TRUE(f.Save(path, "TEXT", QStringConverter::Latin1));
+    EXPECT_EQ(readAll(path), QByteArray("xName (A?B, One)"));
+    EXPECT_EQ(dialogs.texts().size(), 2);
+
+    f.Insert(0, QString::fromUtf8("\xE2\x82\xAC")); // the euro sign: no Latin-1 byte
+    EXPECT_FALSE(f.Save(path, "TEXT", QStringConverter::Latin1));
+    EXPECT_EQ(readAll(path), QByteArray("xName (A?B, One)"));
+    EXPECT_TRUE(f.IsDirty());
+    EXPECT_EQ(dialogs.texts().size(), 2);
 }
 
 namespace {

@@ -2,12 +2,14 @@
 #include "app/Menubar1.h"
 #include "app/Orvane.h"
 #include "editor/control/CodeEditField.h"
+#include "platform/DocumentText.h"
 #include "platform/WorkingFolder.h"
 #include "support/FeedServer.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedDialogs.h"
 #include "windows/editor/Window1.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -67,6 +69,31 @@ TEST_F(Window1Menus, SaveDslAsksWhereAndClearsTheMark)
     QFile saved(target);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("x\xc3\xa9")); // new text goes out as UTF-8
+    EXPECT_FALSE(front.isWindowModified());
+}
+
+// A pasted half of a character does not stop Save .dsl: a Mac Roman document
+// stays Mac Roman with "?" in its place, the user is told once, and the
+// modified mark goes.
+TEST_F(Window1Menus, SaveDslWritesAPastedHalfCharacterAsTheReplacement)
+{
+    front.code->setText(QString::fromUtf8("caf\xC3\xA9\r"));
+    front.setDocumentEncoding(DocumentText::Encoding::MacRoman);
+    front.code->setFocus();
+    front.code->setSelStart(4);
+    QApplication::clipboard()->setText(QString("(") + QChar(0xD83D) + ")");
+    dispatch("EditPaste");
+    ASSERT_EQ(front.code->TextLength(), 8);
+    ASSERT_TRUE(front.isWindowModified());
+
+    const QString target = QDir(home.path()).filePath(QStringLiteral("dsdt.dsl"));
+    dialogs.files = {target};
+    dispatch("FileSavedsl");
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("caf\x8E(?)\r"));
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith("Saved " + target + ", but the text held half of a character"));
     EXPECT_FALSE(front.isWindowModified());
 }
 
