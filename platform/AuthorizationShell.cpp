@@ -122,7 +122,7 @@ Block readBlock(int file, char *block)
 
 void AuthorizationShell::Poll()
 {
-    if (live) {
+    if (live && file >= 0) {
         char block[kBlock];
         Block got;
         do {
@@ -132,9 +132,13 @@ void AuthorizationShell::Poll()
         // A failed read is reported and the next Poll reads again.
         if (got.error != 0)
             errNum = got.error;
-        if (got.ended)
-            finishProgram();
+        if (got.ended) {
+            close(file);
+            file = -1;
+        }
     }
+    if (live && file < 0)
+        finishIfEnded();
     if (!buffer.isEmpty())
         emit DataAvailable();
 }
@@ -148,7 +152,7 @@ QByteArray AuthorizationShell::ReadAll()
 
 void AuthorizationShell::Write(const QByteArray &text)
 {
-    if (!live || text.isEmpty())
+    if (!live || file < 0 || text.isEmpty())
         return;
     // MSG_NOSIGNAL: a program that has closed its input must not end ours with SIGPIPE.
     const ssize_t ignored = send(file, text.constData(), static_cast<size_t>(text.size()), MSG_NOSIGNAL);
@@ -160,15 +164,17 @@ void AuthorizationShell::WriteLine(const QByteArray &text)
     Write(text + '\n');
 }
 
-void AuthorizationShell::finishProgram()
+void AuthorizationShell::finishIfEnded()
 {
-    close(file);
-    file = -1;
+    // A program may close its output long before it ends: Poll looks again
+    // every time rather than waiting for it here.
     int status = 0;
     pid_t reaped;
     do {
-        reaped = waitpid(pid, &status, 0);
+        reaped = waitpid(pid, &status, WNOHANG);
     } while (reaped < 0 && errno == EINTR);
+    if (reaped == 0)
+        return;
     pid = 0;
     if (reaped > 0)
         exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -10,9 +10,10 @@
 // Runs one program with administrator rights and hands its output back by polling.
 //
 // States: idle (IsLive false) and live. A successful AuthorizeAndExecute makes the
-// object live; the Poll that finds the end of the program's stream raises Completed
-// (IsLive still true inside the handler) and makes it idle again. One program at a
-// time: the owner starts the next one only after Completed.
+// object live; the first Poll that finds both the end of the program's stream and
+// the end of the program raises Completed (IsLive still true inside the handler)
+// and makes it idle again. Poll never waits for either. One program at a time:
+// the owner starts the next one only after Completed.
 //
 // The program's standard input, output and error are one socket, so output arrives
 // in the order it was written and Write reaches the program's standard input. When
@@ -56,11 +57,12 @@ signals:
     void Completed();
 
 private:
-    void finishProgram();
+    // Raises Completed once the program whose stream has ended has ended too.
+    void finishIfEnded();
     void abandonProgram();
 
     QByteArray buffer;
-    int file = -1; // our end of the program's socket while live
+    int file = -1; // our end of the program's socket, until its end was read
     pid_t pid = 0;
     int errNum = 0;
     int exitStatus = -1;

@@ -1,5 +1,6 @@
 #include "platform/AuthorizationShell.h"
 #include "platform/PrivilegedCommandLine.h"
+#include "support/ProcessState.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDir>
@@ -91,20 +92,40 @@ TEST_F(AuthorizationShellTest, AProgramWithoutOutputOnlyCompletes)
     EXPECT_EQ(events.completed, 1);
 }
 
-// The Poll that takes the last short block also finds the end behind it.
-TEST_F(AuthorizationShellTest, APollThatReadsTheLastShortBlockCompletes)
+// A program that closes its output and runs on: the Poll that takes the last
+// short block finds the end of the output but does not wait for the program;
+// the first Poll after the program has ended raises Completed, with its status.
+TEST_F(AuthorizationShellTest, APollNeverWaitsForTheProgramToEnd)
 {
     QTemporaryDir dir;
+    const QString pid = dir.filePath(QStringLiteral("pid"));
     const QString closed = dir.filePath(QStringLiteral("closed"));
-    // Writes, closes its end of the stream, and only then says so.
+    const QString release = dir.filePath(QStringLiteral("release"));
+    // Runs on for up to 8 s after closing its output, unless released sooner.
     ASSERT_TRUE(shell.AuthorizeAndExecute(QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), QStringLiteral("printf short; exec >&- 2>&- <&-; : > '%1'").arg(closed)}));
+        {QStringLiteral("-c"), QStringLiteral("echo $$ > '%1'; printf short; exec >&- 2>&- <&-; : > '%2'; i=0; "
+                                              "while [ ! -e '%3' ] && [ $i -lt 160 ]; do sleep 0.05; i=$((i+1)); "
+                                              "done; exit 3")
+                                   .arg(pid, closed, release)}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(closed); }, 10000));
     shell.Poll();
     EXPECT_EQ(events.dataAvailable, 1);
-    EXPECT_EQ(events.completed, 1);
-    EXPECT_FALSE(shell.IsLive());
+    EXPECT_EQ(events.completed, 0);
+    EXPECT_TRUE(shell.IsLive());
     EXPECT_EQ(shell.ReadAll(), QByteArray("short"));
+    shell.WriteLine("to a closed stream: dropped");
+
+    QFile(release).open(QIODevice::WriteOnly);
+    QFile pidFile(pid);
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const QString child = QString::fromLatin1(pidFile.readAll().trimmed());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orvane::test::processEnded(child); }, 10000));
+    shell.Poll();
+    EXPECT_EQ(events.completed, 1);
+    EXPECT_TRUE(events.liveInCompleted);
+    EXPECT_FALSE(shell.IsLive());
+    EXPECT_EQ(shell.ExitStatus(), 3);
+    EXPECT_EQ(events.dataAvailable, 1);
 }
 
 TEST_F(AuthorizationShellTest, TakesOutputInWholeBlocksWithoutLosingBytes)
