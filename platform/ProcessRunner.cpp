@@ -17,9 +17,25 @@
 #include <csignal>
 #include <cstring>
 
+#include <signal.h>
+#include <unistd.h>
+
 namespace {
 
 bool waiting = false; // a run is waiting in its own event loop
+
+// The program runs as the leader of a process group of its own, so a stop
+// reaches what it started too (a wrapper script's compiler, say).
+void signalGroup(pid_t group, int signal)
+{
+    if (group > 0)
+        ::kill(-group, signal);
+}
+
+bool groupRuns(pid_t group)
+{
+    return group > 0 && ::kill(-group, 0) == 0;
+}
 
 // Waits for the program while the windows keep painting: the event loop runs,
 // but user input (keys, clicks, window closes) waits in its queue, and the busy
@@ -27,7 +43,7 @@ bool waiting = false; // a run is waiting in its own event loop
 // Past the progress delay a modal progress window takes over: input reaches it
 // alone. A run started meanwhile (by a timer) waits plainly, so waits never nest.
 // True when the user stopped the program.
-bool waitForEnd(QProcess &process, const QString &what)
+bool waitForEnd(QProcess &process, pid_t group, const QString &what)
 {
     const bool gui = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr
                      && QThread::currentThread() == QCoreApplication::instance()->thread();
@@ -56,15 +72,32 @@ bool waitForEnd(QProcess &process, const QString &what)
         RunProgressWindow window(what, clock);
         QTimer grace;
         grace.setSingleShot(true);
-        QObject::connect(&grace, &QTimer::timeout, &process, &QProcess::kill);
+        QObject::connect(&grace, &QTimer::timeout, &loop, [&] {
+            signalGroup(group, SIGKILL);
+            loop.quit();
+        });
         QObject::connect(&window, &RunProgressWindow::stopRequested, &process, [&] {
             stopped = true;
-            process.terminate();
+            signalGroup(group, SIGTERM);
             grace.start(ProcessRunner::kStopGraceMs);
         });
         window.show();
-        if (process.state() != QProcess::NotRunning)
+        while (process.state() != QProcess::NotRunning)
             loop.exec();
+        // The leader may end on the request before the programs it started:
+        // they get the same grace, then are killed with it.
+        if (stopped && groupRuns(group)) {
+            QTimer look;
+            QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+                if (!groupRuns(group))
+                    loop.quit();
+            });
+            look.start(20);
+            if (grace.isActive())
+                loop.exec();
+            if (groupRuns(group))
+                signalGroup(group, SIGKILL);
+        }
     }
     waiting = false;
     return stopped;
@@ -117,6 +150,7 @@ ProcessResult ProcessRunner::run(const QString &program, const QStringList &argu
     QProcess process;
     process.setProcessChannelMode(channels == Channels::Merged ? QProcess::MergedChannels : QProcess::SeparateChannels);
     process.setWorkingDirectory(workingDirectory);
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start(program, arguments, QIODevice::ReadOnly);
 
     ProcessResult result;
@@ -125,7 +159,8 @@ ProcessResult ProcessRunner::run(const QString &program, const QStringList &argu
         report = notStartedReport(program, workingDirectory, process.errorString());
         return result;
     }
-    result.stopped = waitForEnd(process, shownAs.isEmpty() ? defaultName(program, arguments) : shownAs);
+    const pid_t group = static_cast<pid_t>(process.processId());
+    result.stopped = waitForEnd(process, group, shownAs.isEmpty() ? defaultName(program, arguments) : shownAs);
     result.output = process.readAllStandardOutput();
     if (channels == Channels::Separate)
         result.errorOutput = process.readAllStandardError();

@@ -30,7 +30,8 @@ struct ProcessResult {
 // under the busy cursor, but take no user input: what the user types or clicks
 // is handled after the program has ended. A run that lasts longer than about a
 // second brings up a modal progress window naming what runs, whose Stop (or
-// Escape) ends the program: terminated first, killed after a short grace.
+// Escape) ends the program and every program it started (its process group):
+// terminated first, killed after a short grace.
 class ProcessRunner
 {
 public:

@@ -1,5 +1,6 @@
 #include "platform/ProcessRunner.h"
 #include "platform/RunProgressWindow.h"
+#include "support/ProcessState.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -169,7 +170,8 @@ RunProgressWindow *progressWindow()
 // A stand-in for iasl that runs until it is ended: the progress window shows
 // what runs and counts, is the only window that takes input, and its Stop or
 // Escape ends the program: at once when it heeds the terminate request, after
-// the grace when only a kill ends it.
+// the grace when only a kill ends it. A wrapper's own program (its pid in
+// `child`) ends with it, even one that ignores the terminate request.
 TEST(ProcessRunner, ALongRunCanBeStoppedFromItsProgressWindow)
 {
     QTemporaryDir dir;
@@ -182,6 +184,9 @@ TEST(ProcessRunner, ALongRunCanBeStoppedFromItsProgressWindow)
         {"Stop", "#!/bin/sh\necho disassembling\nexec sleep 60\n", 128 + SIGTERM},
         {"Escape", "#!/bin/sh\necho disassembling\nexec sleep 60\n", 128 + SIGTERM},
         {"Stop", "#!/bin/sh\ntrap '' TERM\necho disassembling\nexec sleep 60\n", 128 + SIGKILL},
+        {"Stop", "#!/bin/sh\necho disassembling\nsleep 60 &\necho $! > child\nwait\n", 128 + SIGTERM},
+        {"Stop", "#!/bin/sh\necho disassembling\n(trap '' TERM; exec sleep 60) &\necho $! > child\nwait\n",
+            128 + SIGTERM},
     };
     for (const auto &c : cases) {
         QFile::remove(iasl);
@@ -224,5 +229,12 @@ TEST(ProcessRunner, ALongRunCanBeStoppedFromItsProgressWindow)
         EXPECT_EQ(result.output, QByteArray("disassembling\niasl was stopped.\n"));
         EXPECT_EQ(progressWindow(), nullptr);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        QFile child(dir.filePath(QStringLiteral("child")));
+        if (child.open(QIODevice::ReadOnly)) {
+            // Signalled by now; a killed process takes a moment to be gone.
+            const QString pid = QString::fromLatin1(child.readAll().trimmed());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return orvane::test::processEnded(pid); }, 5000)) << c.script.constData();
+            child.remove();
+        }
     }
 }
