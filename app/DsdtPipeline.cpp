@@ -1,5 +1,6 @@
 #include "app/DsdtPipeline.h"
 
+#include "platform/AcpiTableFile.h"
 #include "platform/DocumentText.h"
 #include "platform/FileFailure.h"
 #include "platform/RealFolder.h"
@@ -290,6 +291,11 @@ ProcessResult DsdtPipeline::compile(const QString &dslPath)
     const QFileInfo made(prefix + QStringLiteral(".aml"));
     if (!made.isFile() || made.size() == 0)
         return fail(QStringLiteral("iasl produced no ") + amlName + QStringLiteral(": nothing was compiled."));
+    // A write that failed on the way (a full disk) can leave a table shorter than its header says.
+    const std::optional<QByteArray> table = DocumentText::readBytes(made.filePath());
+    if (!table || !AcpiTableFile::holdsWholeTables(*table))
+        return fail(
+            QStringLiteral("iasl wrote only part of ") + amlName + QStringLiteral(": the table was cut short."));
     if (std::rename(QFile::encodeName(made.filePath()).constData(), QFile::encodeName(aml).constData()) != 0)
         return fail(QStringLiteral("Can't move the compiled table to ") + aml + QStringLiteral(": ")
                     + QString::fromLocal8Bit(std::strerror(errno)));

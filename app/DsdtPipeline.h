@@ -43,10 +43,11 @@ public:
     // DefinitionBlock. A failed run leaves no file behind that it made.
     static ProcessResult disassemble(const QString &folder, const QString &fileName);
     // Compiles <dslPath> with iasl into <name>.aml beside it. Succeeds only when iasl
-    // ended with 0 and produced the table; the table then replaces an earlier one
-    // whole, and the report names it there. Any failure (errors, a killed or
-    // stopped run, no table) removes an earlier <name>.aml, which no longer
-    // matches the source, and gives a non-zero status with iasl's report.
+    // ended with 0 and produced whole tables; the table then replaces an earlier
+    // one, and the report names it there. Any failure (errors, a killed or
+    // stopped run, no table, a table cut short) removes an earlier <name>.aml,
+    // which no longer matches the source, and gives a non-zero status with
+    // iasl's report.
     static ProcessResult compile(const QString &dslPath);
 
     // Copies `source` onto `target`, replacing a file that is there. False when

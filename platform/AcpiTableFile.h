@@ -13,4 +13,8 @@ public:
     // Signature and length both fit: `head` holds at least the first 8 bytes of
     // something `size` bytes long.
     static bool isTable(const QByteArray &head, qint64 size);
+    // Whole tables back to back and nothing else: one table, or the several a
+    // source of several definition blocks compiles to, each as long as its
+    // header says. A table cut short fails.
+    static bool holdsWholeTables(const QByteArray &bytes);
 };

@@ -142,15 +142,20 @@ TEST(DsdtPipeline, TellsWhetherAPathLiesInsideAFolder)
 
 namespace {
 
-// Stands in for the working folder's iasl: writes the start of a table where iasl
-// would, then dies as a killed or crashing compiler does.
-const QByteArray kDyingIasl
+// Stands in for the working folder's iasl: finds where iasl writes its table.
+const QByteArray kIaslTable
     = "#!/bin/sh\n"
       "out=\n"
       "while [ $# -gt 1 ]; do case \"$1\" in -p) out=\"$2.aml\"; shift 2;; *) shift;; esac; done\n"
-      "[ -n \"$out\" ] || out=\"${1%.*}.aml\"\n"
-      "printf 'DSDT half' > \"$out\"\n"
-      "kill -KILL $$\n";
+      "[ -n \"$out\" ] || out=\"${1%.*}.aml\"\n";
+// Writes the start of a table, then dies as a killed or crashing compiler does.
+const QByteArray kDyingIasl = kIaslTable
+                              + "printf 'DSDT half' > \"$out\"\n"
+                                "kill -KILL $$\n";
+// Writes 15 bytes of a table whose header states 4096, and says it succeeded.
+const QByteArray kCutShortIasl = kIaslTable
+                                 + "printf 'DSDT\\000\\020\\000\\000AAAAAAA' > \"$out\"\n"
+                                   "echo 'Compilation successful. 0 Errors'\n";
 
 void replaceWorkingIasl(const QByteArray &script)
 {
@@ -193,6 +198,8 @@ TEST(DsdtPipeline, ACompileLeavesATableOnlyWhenItsRunProducedOne)
             "No AML files were generated"},
         {"binary junk", junk, {}, "iasl produced no dsdt.aml"},
         {"a killed compiler", AcpiFixture::kAsl, kDyingIasl, "iasl ended on signal 9 (SIGKILL)."},
+        {"a table cut short", AcpiFixture::kAsl, kCutShortIasl,
+            "Compilation successful. 0 Errors\niasl wrote only part of dsdt.aml: the table was cut short.\n"},
     };
     const QString realIasl = WorkingFolder::file(QStringLiteral("iasl"));
     const QByteArray realIaslBytes = contents(realIasl);
@@ -213,6 +220,23 @@ TEST(DsdtPipeline, ACompileLeavesATableOnlyWhenItsRunProducedOne)
         EXPECT_TRUE(failed.output.contains(failure.said)) << failure.what << ": " << failed.output.constData();
         EXPECT_EQ(entries(dsdtFiles), QStringList {QStringLiteral("dsdt.dsl")}) << failure.what;
     }
+}
+
+// A source of several definition blocks compiles to their tables back to back
+// in one file: whole, though the first header states its own length only.
+TEST(DsdtPipeline, ASourceOfSeveralDefinitionBlocksCompilesToAllTheirTables)
+{
+    IsolatedHome home;
+    AcpiFixture fixture;
+    ASSERT_TRUE(DsdtPipeline::prepareWorkingFolder());
+    const QString dsl = WorkingFolder::file(QStringLiteral("DSDTFiles/dsdt.dsl"));
+    writeFile(dsl, "DefinitionBlock (\"\", \"DSDT\", 2, \"A\", \"B\", 1) { Name (AAAA, One) }\n"
+                   "DefinitionBlock (\"\", \"SSDT\", 2, \"A\", \"C\", 1) { Name (BBBB, One) }\n");
+    const ProcessResult result = DsdtPipeline::compile(dsl);
+    EXPECT_EQ(result.exitStatus, 0) << result.output.constData();
+    const QByteArray aml = contents(WorkingFolder::file(QStringLiteral("DSDTFiles/dsdt.aml")));
+    EXPECT_TRUE(aml.startsWith("DSDT"));
+    EXPECT_TRUE(aml.contains("SSDT"));
 }
 
 namespace {
