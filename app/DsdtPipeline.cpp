@@ -258,12 +258,12 @@ ProcessResult DsdtPipeline::compile(const QString &dslPath)
     // The source on disk is the new text from now on: a table of an earlier
     // text must not stay beside it to be installed, as iasl itself removes its
     // output when a run fails.
-    auto fail = [&result, &aml](const QString &why) {
+    auto fail = [&result, &dslPath](const QString &why) {
         if (result.succeeded())
             result.exitStatus = 1;
         if (!why.isEmpty())
             result.output += why.toUtf8() + '\n';
-        RealFolder::removeFile(aml);
+        removeTable(dslPath);
         return result;
     };
     if (RealFolder::isKept(dsl.absolutePath())) {
@@ -300,6 +300,21 @@ ProcessResult DsdtPipeline::compile(const QString &dslPath)
         return fail(QStringLiteral("Can't move the compiled table to ") + aml + QStringLiteral(": ")
                     + QString::fromLocal8Bit(std::strerror(errno)));
     return result;
+}
+
+bool DsdtPipeline::writeSource(
+    const QString &dslPath, const QString &text, DocumentText::Encoding encoding, QString *why)
+{
+    if (DocumentText::write(dslPath, text, encoding, why))
+        return true;
+    removeTable(dslPath);
+    return false;
+}
+
+void DsdtPipeline::removeTable(const QString &dslPath)
+{
+    const QFileInfo dsl(dslPath);
+    RealFolder::removeFile(dsl.dir().filePath(dsl.completeBaseName() + QStringLiteral(".aml")));
 }
 
 bool DsdtPipeline::replaceFile(const QString &source, const QString &target, QString *why)

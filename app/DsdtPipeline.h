@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DocumentText.h"
 #include "platform/ProcessRunner.h"
 
 #include <QString>
@@ -42,6 +43,11 @@ public:
     // and, for a table of AML code, the text ends with the closing of its
     // DefinitionBlock. A failed run leaves no file behind that it made.
     static ProcessResult disassemble(const QString &folder, const QString &fileName);
+    // The first step of a compile: writes `text` as the source <dslPath>. A source
+    // that cannot be written fails the compile as a failed run does: an earlier
+    // <name>.aml beside it, of a text that is no longer the user's, goes.
+    static bool writeSource(
+        const QString &dslPath, const QString &text, DocumentText::Encoding encoding, QString *why = nullptr);
     // Compiles <dslPath> with iasl into <name>.aml beside it. Succeeds only when iasl
     // ended with 0 and produced whole tables; the table then replaces an earlier
     // one, and the report names it there. Any failure (errors, a killed or
@@ -49,6 +55,8 @@ public:
     // which no longer matches the source, and gives a non-zero status with
     // iasl's report.
     static ProcessResult compile(const QString &dslPath);
+    // Removes the table <name>.aml that compiling <dslPath> makes, never through a link.
+    static void removeTable(const QString &dslPath);
 
     // Copies `source` onto `target`, replacing a file that is there. False when
     // the source cannot be read or the copy cannot be written, with the system's

@@ -124,6 +124,12 @@ public:
     static QString compileErrorMessage(int status);
     // The message for a failed tool, then its output in the output window titled "Error".
     static void reportToolFailure(int status, const QByteArray &output);
+    // Every window's compile: writes `text` as the source `dslPath` and compiles
+    // it, showing iasl's report in the output window titled "Success!", or after
+    // the failure's message titled "Error". A source that cannot be written is
+    // said ("Can´t write " + path + ": " + reason) and nothing runs. No failure
+    // leaves an earlier table beside the source. True on success.
+    static bool compileSource(const QString &dslPath, const QString &text, DocumentText::Encoding encoding);
     // The program's own folder at `path`, made when missing; a link in its place
     // (or on its way) is refused in a message naming it, and nothing is open.
     static RealFolder openWorkFolder(const QString &path);

@@ -32,16 +32,7 @@ void compileFrontEditor(Orvane &app)
 
     const QString dsl = WorkingFolder::file(QStringLiteral("DSDTFiles/dsdt.dsl"));
     if (QFileInfo::exists(dsl)) {
-        QString why;
-        if (!DocumentText::write(dsl, source, DocumentText::Encoding::Utf8, &why)) {
-            dialogs.messageBox(QStringLiteral("Can´t write ") + dsl + QStringLiteral(": ") + why);
-            return;
-        }
-        const ProcessResult result = DsdtPipeline::compile(dsl);
-        if (result.exitStatus != 0)
-            Orvane::reportToolFailure(result.exitStatus, result.output);
-        else
-            Orvane::showOutputWindow(QStringLiteral("Success!"), DocumentText::decode(result.output));
+        Orvane::compileSource(dsl, source, DocumentText::Encoding::Utf8);
         return;
     }
 
@@ -71,6 +62,22 @@ void compileFrontEditor(Orvane &app)
 }
 
 } // namespace
+
+bool Orvane::compileSource(const QString &dslPath, const QString &text, DocumentText::Encoding encoding)
+{
+    QString why;
+    if (!DsdtPipeline::writeSource(dslPath, text, encoding, &why)) {
+        DialogService::instance().messageBox(QStringLiteral("Can´t write ") + dslPath + QStringLiteral(": ") + why);
+        return false;
+    }
+    const ProcessResult result = DsdtPipeline::compile(dslPath);
+    if (!result.succeeded()) {
+        reportToolFailure(result.exitStatus, result.output);
+        return false;
+    }
+    showOutputWindow(QStringLiteral("Success!"), DocumentText::decode(result.output));
+    return true;
+}
 
 bool Orvane::_ToolsDSDTCompile_Action()
 {

@@ -2,6 +2,7 @@
 
 #include "support/Iasl.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using Kind = orvane::test::ShownDialog::Kind;
@@ -104,5 +105,21 @@ TEST_F(PipelineTest, ACompileThatProducesNoTableIsAnError)
     ASSERT_NE(outputWindow(), nullptr);
     EXPECT_EQ(outputWindow()->windowTitle(), QStringLiteral("Error"));
     EXPECT_TRUE(outputText().contains(QStringLiteral("iasl produced no dsdt.aml"))) << outputText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(w(QStringLiteral("DSDTFiles/dsdt.aml"))));
+}
+
+// dsdt.dsl that cannot be written (a folder stands in its place): said, nothing
+// compiled, and the table of an earlier text goes as after a failed compile.
+TEST_F(PipelineTest, ASourceThatCannotBeWrittenLeavesNoTable)
+{
+    QDir().mkpath(w(QStringLiteral("DSDTFiles/dsdt.dsl")));
+    writeFile(w(QStringLiteral("DSDTFiles/dsdt.aml")), "earlier");
+    app.openEditorWindow(QStringLiteral("Editor "), QString::fromLatin1(orvane::test::AcpiFixture::kAsl));
+    app._ToolsDSDTCompile_Action();
+
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Can´t write ") + w(QStringLiteral("DSDTFiles/dsdt.dsl"))))
+        << dialogs.texts()[0].toStdString();
+    EXPECT_EQ(outputWindow(), nullptr);
     EXPECT_FALSE(QFileInfo::exists(w(QStringLiteral("DSDTFiles/dsdt.aml"))));
 }

@@ -1,23 +1,15 @@
 #include "windows/editor/DslCompiler.h"
 
-#include "app/DsdtPipeline.h"
 #include "app/Orvane.h"
 #include "platform/DesktopServices.h"
 #include "platform/DocumentText.h"
-#include "windows/editor/DslFile.h"
 
 #include <QTimer>
 
 bool DslCompiler::compileText(const QString &text, const QString &dslPath, QTimer *revealTimer)
 {
-    if (!DslFile::write(dslPath, text))
+    if (!Orvane::compileSource(dslPath, text, DocumentText::Encoding::MacRoman))
         return false;
-    const ProcessResult result = DsdtPipeline::compile(dslPath);
-    if (result.exitStatus != 0) {
-        Orvane::reportToolFailure(result.exitStatus, result.output);
-        return false;
-    }
-    Orvane::showOutputWindow(QStringLiteral("Success!"), DocumentText::decode(result.output));
     if (revealTimer)
         revealTimer->start();
     return true;

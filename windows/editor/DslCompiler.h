@@ -12,7 +12,7 @@ class DslCompiler
 {
 public:
     // False when the file could not be written (reported; nothing compiled) or
-    // the compile failed.
+    // the compile failed; either way no earlier table stays beside the file.
     static bool compileText(const QString &text, const QString &dslPath, QTimer *revealTimer);
 
     // What a reveal timer does when it fires: it stops, and the file manager

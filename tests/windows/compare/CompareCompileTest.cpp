@@ -62,6 +62,26 @@ TEST_F(CompareTest, FailedAndEmptyCompilesAndSaves)
     EXPECT_EQ(entries(scratch(2)), QStringList());
 }
 
+// An editor's scratch dsdt.dsl that cannot be written (a folder in its place)
+// after a good compile: "Can´t write …", and no earlier table stays beside it.
+TEST_F(CompareTest, AnUnwritableSourceLeavesNoTable)
+{
+    window->code1->setText(source());
+    window->BevelButton17->click();
+    const QString dsl = scratch(2) + QStringLiteral("/dsdt.dsl");
+    ASSERT_TRUE(QFile::exists(scratch(2) + QStringLiteral("/dsdt.aml")));
+    QFile::remove(dsl);
+    QDir().mkpath(dsl);
+    window->timerwindow1->stop();
+
+    window->BevelButton17->click();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Can´t write ") + dsl))
+        << dialogs.texts()[0].toStdString();
+    EXPECT_EQ(entries(scratch(2)), QStringList {QStringLiteral("dsdt.dsl")});
+    EXPECT_FALSE(window->timerwindow1->isActive());
+}
+
 // Save .dsl writes the editor's text where the user chooses, a new text as
 // UTF-8; cancelling writes nothing.
 TEST_F(CompareTest, SaveWritesTheEditorsText)

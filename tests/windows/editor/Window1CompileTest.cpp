@@ -211,6 +211,30 @@ TEST_F(Window1Compile, AFailedCompileAfterAGoodOneLeavesNoTableToInstall)
     EXPECT_FALSE(window.BevelButton7->isEnabled());
 }
 
+// A dsdt.dsl that cannot be written (a folder in its place) after a good
+// compile: "Can´t write …", nothing compiled, and the earlier table is gone,
+// so Install is disabled.
+TEST_F(Window1Compile, AnUnwritableSourceLeavesNoTableToInstall)
+{
+    placeDsl();
+    window.compile();
+    ASSERT_TRUE(QFile::exists(aml()));
+    ASSERT_TRUE(window.BevelButton7->isEnabled());
+    QFile::remove(dsl());
+    QDir().mkpath(dsl());
+    window.timerwindow->stop();
+
+    dialogs.shown.clear();
+    window.code->setText(kSource + QStringLiteral("// edited\n"));
+    window.compile();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Can´t write ") + dsl() + QStringLiteral(": ")))
+        << dialogs.texts()[0].toStdString();
+    EXPECT_FALSE(QFile::exists(aml()));
+    EXPECT_FALSE(window.BevelButton7->isEnabled());
+    EXPECT_FALSE(window.timerwindow->isActive());
+}
+
 // Stopped from the progress window, a compile ends as a failed one: the
 // message with the status, "iasl was stopped." in the output, no table.
 TEST_F(Window1Compile, AStoppedCompileIsReportedAsStopped)
