@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -93,17 +94,13 @@ void WorkingFilesEraser::Eraseall()
         QStringLiteral("All the files that you are currently working on will be erased,previously backed up files "
                        "won't be erased. "),
         Translations::kOk(), QStringLiteral("Cancel"));
-    if (confirmed == DialogService::Button::Action && !m_steps->isRunning()) {
-        const QString files = WorkingFolder::file(QStringLiteral("DSDTFiles"));
-        bool nothingThere = false;
-        const QStringList left = eraseOwnEntries(files, nothingThere);
-        if (nothingThere) {
-            CautionDialog::show(QStringLiteral("There are no files to erase.."),
-                QStringLiteral("Use the program first to have something to delete.. "), Translations::kOk());
-        } else if (!left.isEmpty()) {
-            // The helper opens the folders again itself and trusts none of these names.
-            m_steps->run({PrivilegedSteps::helperStep(QStringList {QStringLiteral("erase"), files} + left)});
-        }
+    if (confirmed == DialogService::Button::Action) {
+        // The runner serves one program at a time: an erase confirmed while
+        // the last one's privileged step runs takes its turn when that ends.
+        if (m_steps->isRunning())
+            m_erasePending = true;
+        else
+            erase(WhenEmpty::Say);
     }
     const QString working = WorkingFolder::path();
     if (!working.isEmpty() && QDir().mkpath(working)) {
@@ -114,6 +111,33 @@ void WorkingFilesEraser::Eraseall()
         folder.makeFolder(
             QFile::encodeName(QFileInfo(WorkingFolder::file(QStringLiteral("DraggedTEMP"))).fileName()).toStdString());
     }
+}
+
+void WorkingFilesEraser::erase(WhenEmpty whenEmpty)
+{
+    const QString files = WorkingFolder::file(QStringLiteral("DSDTFiles"));
+    bool nothingThere = false;
+    const QStringList left = eraseOwnEntries(files, nothingThere);
+    if (nothingThere && whenEmpty == WhenEmpty::Say) {
+        CautionDialog::show(QStringLiteral("There are no files to erase.."),
+            QStringLiteral("Use the program first to have something to delete.. "), Translations::kOk());
+    } else if (!left.isEmpty()) {
+        // The helper opens the folders again itself and trusts none of these names.
+        m_steps->run({PrivilegedSteps::helperStep(QStringList {QStringLiteral("erase"), files} + left)},
+            [this](bool) { takePendingTurn(); });
+    }
+}
+
+void WorkingFilesEraser::takePendingTurn()
+{
+    if (!std::exchange(m_erasePending, false))
+        return;
+    // Out of the runner's Completed first: a new program may start from here.
+    QTimer::singleShot(0, this, [this] {
+        // Whatever the step before left is erased now; that it left nothing is no news.
+        erase(WhenEmpty::SayNothing);
+        emit erasedLater();
+    });
 }
 
 void WorkingFilesEraser::authSh_Completed()

@@ -31,9 +31,18 @@ public:
     static WorkingFilesEraser *createFor(QObject *window, QTimer *&tmPoller, AuthorizationShell *&authSh);
 
     // Asks, then erases; a privileged step for what is left runs on after it returns.
+    // Confirmed while such a step still runs, the erase runs once the step has ended.
     void Eraseall();
 
+signals:
+    // An erase confirmed while a step ran has run, after Eraseall returned.
+    void erasedLater();
+
 private:
+    // Whether finding nothing to erase is said.
+    enum class WhenEmpty { Say, SayNothing };
+    void erase(WhenEmpty whenEmpty);
+    void takePendingTurn();
     // Removes what it can; the names it could not remove for want of rights.
     QStringList eraseOwnEntries(const QString &files, bool &nothingThere);
     void authSh_Completed();
@@ -41,4 +50,5 @@ private:
     AuthorizationShell *m_authSh;
     QTimer *m_tmPoller;
     PrivilegedSteps *m_steps;
+    bool m_erasePending = false;
 };

@@ -77,6 +77,7 @@ void Window1::connectOwnEvents()
     m_eraser = new WorkingFilesEraser(authSh, tmPoller, this);
     // An erase ends some time after Eraseall returned.
     connect(authSh, &AuthorizationShell::Completed, this, &Window1::refreshAfterWorkingFiles);
+    connect(m_eraser, &WorkingFilesEraser::erasedLater, this, &Window1::refreshAfterWorkingFiles);
     connect(timerwindow, &QTimer::timeout, this, &Window1::timerwindow_Action);
     connect(BevelButton7, &QPushButton::clicked, this, &Window1::BevelButton7_Action);
     connect(BevelButton8, &QPushButton::clicked, this, &Window1::BevelButton8_Action);

@@ -3,6 +3,7 @@
 #include "platform/WorkingFolder.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestFiles.h"
 #include "windows/editor/Window1.h"
 
 #include <QDir>
@@ -237,4 +238,45 @@ TEST_F(Window1Erase, OnlyWhatNeedsRightsGoesToTheHelper)
         EXPECT_EQ(dialogs.texts().mid(1), c.said);
         touch(files + QStringLiteral("/dsdt.dsl"));
     }
+}
+
+// An erase confirmed while the last one's privileged step still runs is not
+// dropped: once the step has ended it erases what is there by then, the
+// user's own new table included, and the window's Install follows.
+TEST_F(Window1Erase, AnEraseConfirmedWhileAStepRunsRunsOnceItEnds)
+{
+    const Unremovable locked(files + QStringLiteral("/locked"));
+    if (!locked.made())
+        GTEST_SKIP() << "no entry can be made unremovable here";
+    const QString hold = scripts.filePath(QStringLiteral("hold"));
+    touch(hold);
+    // Stands in for the password helper: held until the test lets it go, then
+    // counts its run and removes the entry as the privileged helper would.
+    const QString path = scripts.filePath(QStringLiteral("helper"));
+    QFile script(path);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    // Its arguments: the helper program, "erase", DSDTFiles, then the entries.
+    script.write("#!/bin/sh\nwhile [ -e '" + hold.toLocal8Bit() + "' ]; do sleep 0.02; done\necho run >> '"
+                 + scripts.filePath(QStringLiteral("runs")).toLocal8Bit()
+                 + "'\nchattr -i \"$3/$4/kept\" 2>/dev/null\nchmod u+w \"$3/$4\"\nrm -rf \"$3/$4\"\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+
+    Window1 window;
+    window.authSh->SetElevationHelper(path);
+    window._EditEraseFiles_Action();
+    ASSERT_TRUE(window.authSh->IsLive());
+    touch(files + QStringLiteral("/dsdt.aml"));
+    window.Event_EnableMenuItems();
+    ASSERT_TRUE(window.BevelButton7->isEnabled());
+
+    window._EditEraseFiles_Action();
+    EXPECT_TRUE(QFile::exists(files + QStringLiteral("/dsdt.aml")));
+    QFile::remove(hold);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.BevelButton7->isEnabled(); }, 10000));
+    EXPECT_FALSE(window.tmPoller->isActive());
+    EXPECT_EQ(left(), (QStringList {"DSLBackup", "amlbackup"}));
+    EXPECT_EQ(orvane::test::readFile(scripts.filePath(QStringLiteral("runs"))), QByteArray("run\n"));
+    EXPECT_EQ(dialogs.texts(), (QStringList {QStringLiteral("Confirm current DSDT files erase."),
+                                   QStringLiteral("Confirm current DSDT files erase.")}));
 }
