@@ -427,10 +427,11 @@ public:
     void ClearLineIcons();
     void UnfoldAllLines();
     void ToggleLineFold(int line);
-    // Scrolls so that the 0-based document line is the top row, counting only
-    // the rows folds leave; a line hidden in a fold is shown first. A line
-    // outside the text is taken as a row and clamped as ScrollPosition is.
-    void ScrollLineToTop(int line);
+    // Scrolls so that the 0-based document line shows `rowsAbove` rows below
+    // the top row, counting only the rows folds leave; a line hidden in a fold
+    // is shown first. A line outside the text is taken as a row and clamped as
+    // ScrollPosition is.
+    void ScrollLineToTop(int line, int rowsAbove = 0);
     void ReHighlight();
     void FoldAllLines();
     void FoldBlockAtCaretPos();

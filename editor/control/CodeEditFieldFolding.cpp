@@ -6,7 +6,7 @@
 #include "editor/text/LineManager.h"
 #include "editor/text/TextLine.h"
 
-void CodeEditField::ScrollLineToTop(int line)
+void CodeEditField::ScrollLineToTop(int line, int rowsAbove)
 {
     LineManager *table = lines();
     if (EnableLineFoldings() && line >= 0 && line < table->Count()) {
@@ -16,7 +16,7 @@ void CodeEditField::ScrollLineToTop(int line)
         }
         line = table->getNumberOfVisibleLinesUpToLine(line);
     }
-    setScrollPosition(line);
+    setScrollPosition(line - rowsAbove);
 }
 
 void CodeEditField::ToggleLineFold(int line)

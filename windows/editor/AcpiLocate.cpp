@@ -59,8 +59,8 @@ AcpiLocate::Result AcpiLocate::locate(CodeEditField &code, const QString &label)
     const std::optional<QString> term = AcpiSearchTable::termFor(label);
     if (!term)
         return Result::NoRow;
-    code.setSelStart(findWholeWord(code, *term));
     // Three lines above the hit stay in view; the editor clamps the top row.
-    code.setScrollPosition(code.LineNumAtCharPos(code.SelStart()) - 3);
+    const int hit = findWholeWord(code, *term);
+    TextSearch::showSelection(code, hit, 0, code.LineNumAtCharPos(hit), 3);
     return Result::Located;
 }

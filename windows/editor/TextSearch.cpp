@@ -48,11 +48,17 @@ int TextSearch::scan(CodeEditField &code, int offset, int before, int after, con
     return -1;
 }
 
+void TextSearch::showSelection(CodeEditField &code, int offset, int length, int line, int rowsAbove)
+{
+    // Scrolled first: a caret placed inside a folded block would be moved out of it.
+    code.ScrollLineToTop(line, rowsAbove);
+    code.setSelStart(offset);
+    code.setSelLength(length);
+}
+
 void TextSearch::showMatch(CodeEditField &code, int position, const QString &word)
 {
-    code.setSelStart(position - 1);
-    code.setSelLength(CharClasses::charCount(word));
-    code.setScrollPosition(code.LineNumAtCharPos(position) - 4);
+    showSelection(code, position - 1, CharClasses::charCount(word), code.LineNumAtCharPos(position), 4);
 }
 
 void TextSearch::resetToTop(CodeEditField &code)

@@ -27,6 +27,11 @@ public:
     // from there, or -1. Returns the offset of the first hit, or -1.
     using PieceFind = std::function<qsizetype(const QString &piece, qsizetype from)>;
     static int scan(CodeEditField &code, int offset, int before, int after, const PieceFind &find);
+    // Selects `length` characters from `offset` and scrolls so that the
+    // document line `line` shows `rowsAbove` rows below the top row, counting
+    // the rows folds leave, as Go to line does. A fold that hides the line is
+    // opened first, so the selection lands where it is asked to.
+    static void showSelection(CodeEditField &code, int offset, int length, int line, int rowsAbove);
     // Selects `word`'s length of characters at position p and scrolls so that
     // the line of the character after the first matched one is the fifth row.
     static void showMatch(CodeEditField &code, int position, const QString &word);

@@ -1,6 +1,7 @@
 #include "CompareFixture.h"
 
 #include "editor/control/CodeEditField.h"
+#include "support/FoldableDevices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -139,4 +140,28 @@ TEST_F(CompareTest, LocateMovesBothCaretsToTheirOwnDevice)
     EXPECT_EQ(dialogs.texts(), (QStringList {QStringLiteral("You can´t search cause the editor window is empty."),
                                    QStringLiteral("You can´t search cause the editor window is empty.")}));
     EXPECT_EQ(window->code1->LineNumAtCharPos(window->code1->SelStart()), 2);
+}
+
+// Search, Next and Locate count rows in each editor as Go to line does: with
+// 60 lines folded above it, a hit's line is the fifth row (Locate: the fourth).
+TEST_F(CompareTest, SearchNextAndLocateShowTheHitThroughFolds)
+{
+    using namespace orvane::test;
+    for (CodeEditField *e : {window->code, window->code1}) {
+        ASSERT_TRUE(setColouredText(*e, foldableDevices(60, {{50, "PNP0C0A"}})));
+        ASSERT_TRUE(e->EnableLineFoldings());
+        for (int k = 0; k < 20; ++k)
+            e->ToggleLineFold(blockOfDevice(k));
+    }
+    window->search1->setChecked(true);
+    window->search2->setChecked(true);
+    window->Search->setText(QStringLiteral("D04"));
+    const auto tops = [&] { return std::pair {topLine(*window->code), topLine(*window->code1)}; };
+    window->BevelButton6->click();
+    EXPECT_EQ(tops(), std::pair(198, 198));
+    window->BevelButton5->click(); // "ID040", two lines down
+    EXPECT_EQ(tops(), std::pair(200, 200));
+    window->PopupMenu1->setCurrentText(QStringLiteral("Battery"));
+    EXPECT_EQ(tops(), std::pair(251, 251));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }

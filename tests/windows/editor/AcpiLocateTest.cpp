@@ -2,6 +2,7 @@
 #include "TempBundle.h"
 
 #include "editor/control/CodeEditField.h"
+#include "support/FoldableDevices.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedDialogs.h"
 #include "windows/editor/AcpiLocate.h"
@@ -101,6 +102,30 @@ TEST_F(Locate, PutsTheCaretBeforeTheHitWithItsLineFourthFromTheTop)
         EXPECT_EQ(window.PopupMenu1->currentIndex(), 0);
     }
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+// Folds count as the rows they leave: with 60 lines folded above it, the hit's
+// line is still the fourth row, and a hit inside a folded block is unfolded to
+// be shown there.
+TEST_F(Locate, ShowsTheHitFourthFromTheTopThroughFolds)
+{
+    using namespace orvane::test;
+    ASSERT_TRUE(setColouredText(code, foldableDevices(60, {{50, "PNP0C0A"}, {30, "ACPI0003"}})));
+    for (int k = 0; k < 20; ++k)
+        code.ToggleLineFold(blockOfDevice(k));
+    code.ToggleLineFold(blockOfDevice(30));
+    struct Case {
+        QString label;
+        QString term;
+        int line;
+    };
+    const Case cases[] = {{"Battery", "PNP0C0A", 254}, {"AC adapter B model", "ACPI0003", 154}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label.toStdString());
+        choose(c.label);
+        EXPECT_EQ(code.SelStart(), code.CharPosAtLineNum(c.line) + code.GetLine(c.line).indexOf(c.term));
+        EXPECT_EQ(topLine(code), c.line - 3);
+    }
 }
 
 TEST_F(Locate, AnAbsentTermGoesToTheTopWithoutAMessage)

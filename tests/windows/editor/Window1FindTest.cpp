@@ -2,6 +2,7 @@
 #include "TempBundle.h"
 
 #include "editor/control/CodeEditField.h"
+#include "support/FoldableDevices.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedDialogs.h"
 #include "windows/editor/NumericField.h"
@@ -283,30 +284,14 @@ TEST_F(Window1Find, GoToLineShowsTheLineAtTheTopClampedToTheEditor)
 // asked for is the top row; one inside a folded block is unfolded to be shown.
 TEST_F(Window1Find, GoToLineCountsDocumentLinesThroughFolds)
 {
-    // Device k (0-based) stands on 0-based line 2 + 5k, its block from the line after.
-    QString text = QStringLiteral("DefinitionBlock (\"\", \"DSDT\", 2, \"ORVANE\", \"TEST\", 1)\n{\n");
-    for (int k = 0; k < 60; ++k)
-        text += QStringLiteral("    Device (D%1)\n    {\n        Name (_ADR, Zero)\n        Name (_STA, 0x0F)\n    }\n")
-                    .arg(k, 3, 10, QLatin1Char('0'));
-    text += QStringLiteral("}\n");
-    // The blocks are known once the whole text is coloured.
-    bool coloured = false;
-    const auto complete = code->onHighlightingComplete;
-    code->onHighlightingComplete = [&coloured, complete] {
-        coloured = true;
-        if (complete)
-            complete();
-    };
-    code->setText(text);
+    using namespace orvane::test;
+    ASSERT_TRUE(setColouredText(*code, foldableDevices(60)));
     ASSERT_TRUE(code->EnableLineFoldings());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return coloured; }, 10000));
-    code->onHighlightingComplete = complete;
-    const auto topLine = [&] { return code->LineNumAtCharPos(code->CharPosAtXY(code->width() / 2, 2)); };
     const int before = code->TextLength();
     for (int k = 0; k < 20; ++k)
-        code->ToggleLineFold(3 + 5 * k);
+        code->ToggleLineFold(blockOfDevice(k));
     code->setScrollPosition(0);
-    ASSERT_EQ(topLine(), 0);
+    ASSERT_EQ(topLine(*code), 0);
     code->setSelStart(7);
 
     struct Case {
@@ -317,12 +302,47 @@ TEST_F(Window1Find, GoToLineCountsDocumentLinesThroughFolds)
     for (const Case &c : cases) {
         code->setScrollPosition(0);
         goToLine(c.field);
-        EXPECT_EQ(topLine(), c.line) << c.field.toStdString();
+        EXPECT_EQ(topLine(*code), c.line) << c.field.toStdString();
     }
     goToLine(QStringLiteral("150"));
     EXPECT_LT(code->ScrollPosition(), 149) << "rows, fewer than lines while blocks are folded";
     EXPECT_EQ(selection(), (Selection {7, 0}));
     EXPECT_EQ(code->TextLength(), before);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+// Search and Next count rows as Go to line does: with 60 lines folded above
+// it, a hit's line is still the fifth row, and a hit inside a folded block is
+// unfolded to be shown there.
+TEST_F(Window1Find, SearchAndNextShowTheHitOnTheFifthRowThroughFolds)
+{
+    using namespace orvane::test;
+    ASSERT_TRUE(setColouredText(*code, foldableDevices(60)));
+    for (int k = 0; k < 20; ++k)
+        code->ToggleLineFold(blockOfDevice(k));
+    code->ToggleLineFold(blockOfDevice(45));
+    struct Case {
+        bool next;
+        QString word;
+        int line; // of the hit
+    };
+    const Case cases[] = {
+        {false, "D04", 202},
+        {true, "D04", 204}, // in "ID040"
+        {false, "D021", 107},
+        {false, "ID045", 229}, // inside the folded block of D045
+        {true, "ID04", 234},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.word.toStdString() + (c.next ? " next" : ""));
+        if (c.next)
+            next(c.word);
+        else
+            search(c.word);
+        EXPECT_EQ(code->LineNumAtCharPos(code->SelStart()), c.line);
+        EXPECT_EQ(code->SelLength(), c.word.size());
+        EXPECT_EQ(topLine(*code), c.line - 4);
+    }
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
