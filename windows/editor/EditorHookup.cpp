@@ -1,5 +1,6 @@
 #include "windows/editor/EditorHookup.h"
 
+#include "app/VisibleTabChain.h"
 #include "editor/control/CodeEditField.h"
 #include "editor/control/EditFieldControls.h"
 #include "editor/syntax/AutocompleteOptions.h"
@@ -52,6 +53,7 @@ EditorHookup::EditorHookup(CodeEditField *code, QScrollBar *horizontalSB, QScrol
       m_state(state), m_setWindowModified(std::move(setWindowModified))
 {
     code->installEventFilter(new KeyModifierWatch(code));
+    code->installEventFilter(this);
 
     connect(verticalSB, &QScrollBar::valueChanged, this, &EditorHookup::verticalSB_ValueChanged);
     connect(horizontalSB, &QScrollBar::valueChanged, this, &EditorHookup::horizontalSB_ValueChanged);
@@ -102,6 +104,18 @@ bool EditorHookup::code_ShouldTriggerAutocomplete(const QString &key, bool hasAu
     const KeyModifierWatch *watch = watchOf(m_code);
     const Qt::KeyboardModifiers held = watch ? watch->modifiers() : QGuiApplication::keyboardModifiers();
     return !(held & Qt::AltModifier);
+}
+
+bool EditorHookup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_code || event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (!key->modifiers().testFlag(Qt::ControlModifier) || (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab))
+        return false;
+    const bool back = key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
+    VisibleTabChain::step(m_code->parentWidget(), !back);
+    return true;
 }
 
 void EditorHookup::verticalSB_ValueChanged()

@@ -20,8 +20,8 @@ class QScrollBar;
 
 // Ties one code editor to its companions: its two scroll bars (kept in step
 // both ways), its information bar (caret text and current symbol), completion
-// from the window's word trie, the caret row's colours, and the window's
-// modified mark. A window with two editors makes two hookups over one
+// from the window's word trie, the caret row's colours, the window's modified
+// mark, and the way out of the text by keyboard. A window with two editors makes two hookups over one
 // WindowState, so they share the trie, the last caret line and the mark.
 //
 // Everything here runs per keystroke or per painted row: nothing reads the
@@ -66,6 +66,12 @@ public:
     void code_TextChanged();
     bool code_UseBackgroundColorForLine(int lineIndex, QColor &lineBackgroundColor);
     void code_PaintBelowLine(int lineIndex, QPainter &g, int x, int y, int w, int h);
+
+protected:
+    // Tab and Shift+Tab are keys of the text; Ctrl+Tab and Ctrl+Shift+Tab move
+    // the focus on to the next (previous) control in sight, as in the desktop's
+    // other text views.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     CodeEditField *m_code;

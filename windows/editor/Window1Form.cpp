@@ -77,17 +77,17 @@ void Window1::_CreateControls1(FormBuilder &form)
 
     StaticText14 = form.label(
         c, "StaticText14", QStringLiteral("Syntax:"), {561, 683, 51, 20}, false, Qt::AlignRight, Size::Small);
-    verticalSB = form.scrollBar(c, "verticalSB", Qt::Vertical, {671, 19, 16, 614}, Qt::TabFocus);
+    // The scroll bars follow the editor; the keyboard scrolls the text itself.
+    verticalSB = form.scrollBar(c, "verticalSB", Qt::Vertical, {671, 19, 16, 614}, Qt::NoFocus);
     fieldInfo = form.place(new EditFieldControls(c), "fieldInfo", {205, -50, 643, 16});
     fieldInfo->setFocusPolicy(Qt::NoFocus);
 
     code = form.place(new CodeEditField(c), "code", {27, 19, 643, 596});
-    code->setFocusPolicy(Qt::ClickFocus);
+    code->setFocusPolicy(Qt::StrongFocus);
     applyEditorProperties(code);
 
     syntax = form.popup(c, "syntax", {}, {624, 683, 137, 20}, Size::Small);
-    // In the tab chain, but a click leaves the focus where it was.
-    horizontalSB = form.scrollBar(c, "horizontalSB", Qt::Horizontal, {27, 617, 643, 16}, Qt::TabFocus);
+    horizontalSB = form.scrollBar(c, "horizontalSB", Qt::Horizontal, {27, 617, 643, 16}, Qt::NoFocus);
     thecommand = form.field(c, "thecommand", {1000, 681, 144, 22});
     StaticText15 = form.label(
         c, "StaticText15", QStringLiteral("The command to authorize"), {799, 682, 196, 20}, false, Qt::AlignLeft);
@@ -99,12 +99,13 @@ void Window1::_CreateControls1(FormBuilder &form)
 }
 
 // Tab order: the window's controls by their numbers, each box's controls in
-// their own order where the box stands. Only controls that take the focus
-// appear; the editor itself is reached by clicking.
+// their own order where the box stands; only controls that take the focus
+// appear. The editor's text comes first: Tab from the panel's last field goes
+// back to it. In the text Tab is typed, and Ctrl+Tab moves on (EditorHookup).
 void Window1::setTabChain()
 {
     const QList<QWidget *> chain = {
-        verticalSB,
+        code,
         // ACPI search
         PopupMenu1,
         Search,
@@ -123,7 +124,6 @@ void Window1::setTabChain()
         panel->wincol,
         syntax,
         thecommand,
-        horizontalSB,
     };
     for (int i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);

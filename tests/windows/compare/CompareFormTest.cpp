@@ -313,11 +313,22 @@ TEST_F(CompareForm, TabNeverLandsOutsideTheWindow)
                 << w->objectName().toStdString();
         }
     }
-    // Tab in an editor is typing.
+    // Tab in an editor is typing; Ctrl+Tab and Ctrl+Shift+Tab leave it for a
+    // control of the round.
     window->code1->setText(QString());
     window->code1->setFocus();
     QTest::keyClick(window->code1, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), window->code1);
+    EXPECT_EQ(window->code1->Text(), QStringLiteral("\t"));
+    for (CodeEditField *editor : {window->code, window->code1}) {
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            editor->setFocus();
+            QTest::keyClick(
+                editor, key, key == Qt::Key_Tab ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+            EXPECT_TRUE(round.contains(QApplication::focusWidget()->objectName()))
+                << editor->objectName().toStdString();
+        }
+    }
     EXPECT_EQ(window->code1->Text(), QStringLiteral("\t"));
 }
 

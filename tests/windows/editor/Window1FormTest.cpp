@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct Control {
@@ -172,13 +174,15 @@ TEST(Window1Form, ControlsFollowTheFormTable)
     EXPECT_TRUE(code->HighlightBlocksOnMouseOverGutter);
 }
 
-// The tab chain runs through the controls that take the focus, box by box.
+// The tab chain runs through the controls that take the focus, box by box,
+// from the editor's text, which stands before the panel; the scroll bars take
+// no focus.
 TEST(Window1Form, TabOrderFollowsTheBoxes)
 {
     orvane::test::IsolatedHome home;
     Window1 window;
     const QList<QWidget *> expected = {
-        window.verticalSB,
+        window.code,
         window.PopupMenu1,
         window.Search,
         window.BevelButton5,
@@ -196,7 +200,6 @@ TEST(Window1Form, TabOrderFollowsTheBoxes)
         window.panel->wincol,
         window.syntax,
         window.thecommand,
-        window.horizontalSB,
     };
     for (int i = 1; i < expected.size(); ++i) {
         QWidget *next = expected[i - 1]->nextInFocusChain();
@@ -204,7 +207,10 @@ TEST(Window1Form, TabOrderFollowsTheBoxes)
             next = next->nextInFocusChain();
         EXPECT_EQ(next, expected[i]) << expected[i - 1]->objectName().toStdString();
     }
+    EXPECT_EQ(window.code->focusPolicy(), Qt::StrongFocus);
     EXPECT_EQ(window.BevelButton8->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(window.verticalSB->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(window.horizontalSB->focusPolicy(), Qt::NoFocus);
 }
 
 // The colour fields refuse a ninth typed character but keep a longer text set
@@ -248,49 +254,59 @@ TEST(Window1Form, NarrowingHidesThePanelAndMovesNothing)
     EXPECT_EQ(client->size(), QSize(1037, 646));
 }
 
-// Tab and Shift+Tab walk the controls in sight in the chain's order and never
-// land on the hidden state holders (colour fields, syntax popup, command
-// field) nor on the editor; narrowed to 705, the panel is out of reach too.
-// Tab leaves the digit-only fields like any other.
-TEST(Window1Form, TabNeverLandsOutsideTheWindow)
+// Tab and Shift+Tab walk the controls in sight in the chain's order, the
+// editor's text among them, and never land on the hidden state holders
+// (colour fields, syntax popup, command field) nor on the scroll bars: from
+// any field they reach the text. In the text Tab and Shift+Tab are keys of
+// the text; Ctrl+Tab and Ctrl+Shift+Tab leave it. Narrowed to 705, the text
+// is all that is in reach.
+TEST(Window1Form, TabReachesTheTextFromEveryFieldAndCtrlTabLeavesIt)
 {
+    using orvane::test::walkFocus;
     orvane::test::IsolatedHome home;
     Window1 window;
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QWidget *client = clientOf(window);
-    // Both scroll bars have something to scroll, so both take the focus.
-    window.code->setText(QString(400, QLatin1Char('x')) + QString(100, QLatin1Char('\n')));
-    struct Case {
-        int width;
-        QStringList round;
+    CodeEditField *code = window.code;
+    // Both scroll bars have something to scroll.
+    code->setText(QString(400, QLatin1Char('x')) + QString(100, QLatin1Char('\n')));
+    const QStringList round = {"code", "PopupMenu1", "Search", "BevelButton5", "BevelButton4", "Replace",
+        "BevelButton3", "textLine", "caracteres", "hex", "BevelButton11", "customcodefield", "PopupMenu5"};
+    const int fields = int(round.size()) - 1;
+    window.PopupMenu1->setFocus();
+    EXPECT_EQ(walkFocus(true, fields).toStdString(), (round.mid(2).join(' ') + " code").toStdString());
+    window.panel->PopupMenu5->setFocus();
+    QStringList back = round.mid(0, fields);
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(walkFocus(false, fields).toStdString(), back.join(' ').toStdString());
+
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        return QApplication::focusWidget()->objectName().toStdString();
     };
-    const Case cases[] = {
-        {1037, {"verticalSB", "PopupMenu1", "Search", "BevelButton5", "BevelButton4", "Replace", "BevelButton3",
-                   "textLine", "caracteres", "hex", "BevelButton11", "customcodefield", "PopupMenu5", "horizontalSB"}},
-        {705, {"verticalSB", "horizontalSB"}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.width);
-        window.resize(c.width, window.height());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return client->width() == c.width; }));
-        for (const bool forward : {true, false}) {
-            window.verticalSB->setFocus();
-            const QString landed = orvane::test::walkFocus(forward, int(c.round.size()) * 2);
-            EXPECT_EQ(landed.toStdString(), orvane::test::turn(c.round, forward, 2).toStdString());
-        }
-    }
+    code->setText(QString());
+    EXPECT_EQ(press(Qt::Key_Tab, Qt::NoModifier), "code");
+    EXPECT_EQ(code->Text().toStdString(), "\t");
+    EXPECT_EQ(press(Qt::Key_Backtab, Qt::ShiftModifier), "code");
+    EXPECT_EQ(press(Qt::Key_Tab, Qt::ControlModifier), "PopupMenu1");
+    code->setFocus();
+    EXPECT_EQ(press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier), "PopupMenu5");
+    EXPECT_EQ(code->Text().toStdString(), "\t");
+
     // Every control that takes the focus by Tab and lies inside is in the round.
-    window.resize(1037, window.height());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client->width() == 1037; }));
     for (QWidget *w : client->findChildren<QWidget *>()) {
-        const bool stop = (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !qobject_cast<CodeEditField *>(w);
-        if (stop && w->isVisible()) {
-            EXPECT_EQ(orvane::test::liesInside(client, w), cases[0].round.contains(w->objectName()))
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible()) {
+            EXPECT_EQ(orvane::test::liesInside(client, w), round.contains(w->objectName()))
                 << w->objectName().toStdString();
         }
     }
-    EXPECT_FALSE(cases[0].round.contains(QStringLiteral("code")));
+
+    window.resize(705, window.height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client->width() == 705; }));
+    code->setFocus();
+    EXPECT_EQ(press(Qt::Key_Tab, Qt::ControlModifier), "code");
+    EXPECT_EQ(press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier), "code");
 }
 
 // Two windows: each its own controls, timers and runner; one shared menu bar.
