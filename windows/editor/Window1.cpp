@@ -173,6 +173,15 @@ bool Window1::focusNextPrevChild(bool next)
     return VisibleTabChain::step(m_client, next);
 }
 
+// The layout has already fitted the client area to the new width.
+void Window1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    QWidget *focused = focusWidget();
+    if (focused && focused != code && m_client->isAncestorOf(focused) && !VisibleTabChain::inSight(m_client, focused))
+        code->setFocus(Qt::OtherFocusReason);
+}
+
 void Window1::closeEvent(QCloseEvent *event)
 {
     if (Event_CancelClose(false)) {

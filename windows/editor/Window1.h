@@ -138,6 +138,8 @@ protected:
     bool event(QEvent *event) override;
     // Tab and Shift+Tab stop only at controls inside the visible window.
     bool focusNextPrevChild(bool next) override;
+    // A control the narrowed window no longer shows hands the focus to the text.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void Layout();

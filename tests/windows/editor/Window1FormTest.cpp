@@ -254,6 +254,44 @@ TEST(Window1Form, NarrowingHidesThePanelAndMovesNothing)
     EXPECT_EQ(client->size(), QSize(1037, 646));
 }
 
+// Narrowing the window moves the focus out of a control it no longer shows
+// into the editor's text, so typed keys go where the user can see them; a
+// control still in sight, if only in part, keeps the focus.
+TEST(Window1Form, NarrowingMovesTheFocusFromAFieldOutOfSightIntoTheText)
+{
+    orvane::test::IsolatedHome home;
+    Window1 window;
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget *client = clientOf(window);
+    struct Case {
+        int width;
+        QWidget *field;
+        bool keeps;
+    };
+    // Search stands from x = 861 to 967, PopupMenu5 from 792, the Dec. field from 772.
+    const Case cases[] = {
+        {900, window.Search, true},
+        {870, window.Search, true},
+        {850, window.Search, false},
+        {705, window.panel->PopupMenu5, false},
+        {760, window.panel->caracteres, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field->objectName().toStdString() + " at " + std::to_string(c.width));
+        window.resize(1037, window.height());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return client->width() == 1037; }));
+        window.code->setText(QString());
+        c.field->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), c.field);
+        window.resize(c.width, window.height());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return client->width() == c.width; }));
+        EXPECT_EQ(QApplication::focusWidget(), c.keeps ? c.field : static_cast<QWidget *>(window.code));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+        EXPECT_EQ(window.code->Text().toStdString(), c.keeps ? "" : "7");
+    }
+}
+
 // Tab and Shift+Tab walk the controls in sight in the chain's order, the
 // editor's text among them, and never land on the hidden state holders
 // (colour fields, syntax popup, command field) nor on the scroll bars: from
