@@ -201,10 +201,13 @@ private:
     // last loaded or saved.
     void showModified();
     void markSaved(Side side);
-    // The editor with the keyboard focus; editor 1 when neither has it.
-    CodeEditField *focusedEditor() const;
+    // The editor that last had the keyboard focus, whatever menu, popup or
+    // field took it since: the one the user was typing in. Editor 1 until
+    // either has had it.
+    CodeEditField *lastFocusedEditor() const;
 
     QWidget *m_client = nullptr;
+    CodeEditField *m_lastFocusedEditor = nullptr;
     std::vector<Placed> m_placed;
     WorkingFilesEraser *m_eraser = nullptr;
     EditorHookup::WindowState m_state;

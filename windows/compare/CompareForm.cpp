@@ -89,6 +89,7 @@ void Compare::CreateControls()
     for (CodeEditField *editor : {code, code1}) {
         editor->HandleOpen();
         editor->setFocusPolicy(Qt::ClickFocus);
+        editor->onGotFocus = [this, editor] { m_lastFocusedEditor = editor; };
     }
     m_syntaxChooser->syntax_Open();
     m_syntaxChooser1->syntax_Open();

@@ -1,6 +1,6 @@
 // The compare window's side of the shared menu bar: its enabling rule and the
-// seven commands it handles. Undo and Redo follow the focused editor; the rest
-// look at editor 1 only.
+// seven commands it handles. Undo and Redo follow the editor the user was
+// typing in; the rest look at editor 1 only.
 #include "windows/compare/Compare.h"
 
 #include "app/Menubar1.h"
@@ -24,8 +24,8 @@ void Compare::Event_EnableMenuItems()
             item->setEnabled(on);
     };
     set("FileSavedsl", false);
-    set("EditUndo", focusedEditor()->CanUndo());
-    set("EditReDo", focusedEditor()->CanRedo());
+    set("EditUndo", lastFocusedEditor()->CanUndo());
+    set("EditReDo", lastFocusedEditor()->CanRedo());
     set("ToolsDSDTCompile", false);
     if (code->TextLength() == 0) {
         set("EditCopy", true);
@@ -58,22 +58,21 @@ bool Compare::_updateOrvane_Action()
     return true;
 }
 
-// Undo and Redo act on the editor the user is typing in.
 bool Compare::_EditRedo_Action()
 {
-    focusedEditor()->Redo();
+    lastFocusedEditor()->Redo();
     return true;
 }
 
 bool Compare::_EditUndo_Action()
 {
-    focusedEditor()->Undo();
+    lastFocusedEditor()->Undo();
     return true;
 }
 
-CodeEditField *Compare::focusedEditor() const
+CodeEditField *Compare::lastFocusedEditor() const
 {
-    return focusWidget() == code1 ? code1 : code;
+    return m_lastFocusedEditor ? m_lastFocusedEditor : code;
 }
 
 bool Compare::_EditEraseFiles_Action()

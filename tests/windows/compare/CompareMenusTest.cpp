@@ -7,10 +7,16 @@
 #include "support/FeedServer.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -60,8 +66,8 @@ TEST_F(CompareTest, MenusFollowEditorOneOnly)
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-// Undo and Redo act on the editor that has the keyboard focus, editor 1 when
-// neither has it; their menu items follow that editor's history.
+// Undo and Redo act on the editor that has the keyboard focus; their menu
+// items follow that editor's history.
 TEST_F(CompareTest, UndoActsOnTheFocusedEditor)
 {
     window->activateWindow();
@@ -87,18 +93,79 @@ TEST_F(CompareTest, UndoActsOnTheFocusedEditor)
     EXPECT_EQ(window->code1->Text(), QString());
     EXPECT_EQ(window->code->Text(), QStringLiteral("ab"));
 
-    // Focus in a field: editor 1.
-    window->Search->setFocus();
+    // A loaded text starts a history of its own.
+    window->code->setFocus();
     Menubar1::instance()->updateMenus();
     EXPECT_TRUE(enabled("EditUndo"));
-    EXPECT_TRUE(Menubar1::instance()->dispatch(QStringLiteral("EditUndo")));
-    EXPECT_EQ(window->code->Text(), QString());
-    EXPECT_TRUE(Menubar1::instance()->dispatch(QStringLiteral("EditReDo")));
-    EXPECT_EQ(window->code->Text(), QStringLiteral("ab"));
-
     window->code->setText(QString());
     Menubar1::instance()->updateMenus();
     EXPECT_FALSE(enabled("EditUndo"));
+}
+
+// Whatever takes the focus from the editor the user typed in, a menu of the bar
+// or the Locate popup closed with Escape or a field, Undo and Redo still act
+// on that editor, by key and by menu alike.
+TEST_F(CompareTest, UndoFollowsTheEditorThatLastHadTheFocus)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QMenuBar *bar = window->menuBar();
+    QAction *editMenu = nullptr;
+    for (QAction *a : bar->actions())
+        if (a->menu() && a->menu()->objectName() == QStringLiteral("EditMenu"))
+            editMenu = a;
+    ASSERT_TRUE(editMenu);
+    const auto escapeFromPopup = [] {
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        if (QWidget *popup = QApplication::activePopupWidget())
+            QTest::keyClick(popup, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    };
+    struct Case {
+        const char *meanwhile;
+        std::function<void()> takeTheFocus;
+    };
+    const Case cases[] = {
+        {"the Edit menu",
+            [&] {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(editMenu).center());
+                escapeFromPopup();
+            }},
+        {"the Locate popup",
+            [&] {
+                QTest::mouseClick(window->PopupMenu1, Qt::LeftButton);
+                escapeFromPopup();
+            }},
+        {"the Search field", [&] { QTest::mouseClick(window->Search, Qt::LeftButton); }},
+    };
+    for (CodeEditField *typedIn : {window->code1, window->code}) {
+        CodeEditField *other = typedIn == window->code ? window->code1 : window->code;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(typedIn->objectName().toStdString() + ", then " + c.meanwhile);
+            window->code->setText(QStringLiteral("one"));
+            window->code1->setText(QStringLiteral("two"));
+            other->setFocus();
+            QTest::keyClicks(other, QStringLiteral("o"));
+            typedIn->setFocus();
+            QTest::keyClicks(typedIn, QStringLiteral("t"));
+            const QString typed = typedIn->Text();
+            const QString untouched = other->Text();
+            c.takeTheFocus();
+            ASSERT_NE(QApplication::focusWidget(), typedIn);
+            // A field undoes its own typing: Ctrl+Z goes to the editor where no field has the focus.
+            if (!qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+            else
+                EXPECT_TRUE(Menubar1::instance()->dispatch(QStringLiteral("EditUndo")));
+            EXPECT_NE(typedIn->Text().toStdString(), typed.toStdString());
+            EXPECT_EQ(other->Text().toStdString(), untouched.toStdString());
+            Menubar1::instance()->updateMenus();
+            EXPECT_TRUE(enabled("EditReDo"));
+            EXPECT_TRUE(Menubar1::instance()->dispatch(QStringLiteral("EditReDo")));
+            EXPECT_EQ(typedIn->Text().toStdString(), typed.toStdString());
+            EXPECT_EQ(other->Text().toStdString(), untouched.toStdString());
+        }
+    }
 }
 
 // Update Orvane asks the feed once; a newer version offers "Download".
