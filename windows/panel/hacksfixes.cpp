@@ -23,10 +23,12 @@ hacksfixes::hacksfixes(QWidget *parent) : QMainWindow(parent)
     hackfix = new QPlainTextEdit(client);
     hackfix->setObjectName(QStringLiteral("hackfix"));
     hackfix->setTabChangesFocus(true);
+    // Compiler output points at columns with "^" markers under its source
+    // lines, and code keeps its indentation: lines stay whole, in a fixed-width
+    // font, and a horizontal scroll bar reaches their ends.
     hackfix->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    hackfix->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    hackfix->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // Compiler output points at columns with "^" markers; code keeps its indentation.
+    hackfix->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    hackfix->setLineWrapMode(QPlainTextEdit::NoWrap);
     hackfix->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     QPalette colours = hackfix->palette();
     colours.setColor(QPalette::Base, QColor(0xFC, 0xFD, 0x95));

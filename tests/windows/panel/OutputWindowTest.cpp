@@ -1,6 +1,8 @@
 #include "app/Menubar1.h"
 #include "app/Orvane.h"
 #include "app/WindowRegistry.h"
+#include "platform/DocumentText.h"
+#include "support/Iasl.h"
 #include "windows/panel/PanelWindows.h"
 #include "windows/panel/hacksfixes.h"
 
@@ -11,7 +13,10 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,4 +110,48 @@ TEST_F(OutputWindow, ContextMenuOffersTheBarsEditItems)
         ASSERT_NE(window.menuItem(name), nullptr) << name.toStdString();
         EXPECT_EQ(window.menuItem(name)->objectName(), name);
     }
+}
+
+// iasl's lines stay whole, with a horizontal scroll bar to reach their ends:
+// the "^" under a source line longer than the window stands under the
+// character it points at.
+TEST_F(OutputWindow, KeepsTheCompilersLinesWholeSoItsMarkerPointsAtItsColumn)
+{
+    QTemporaryDir dir;
+    QFile source(dir.filePath(QStringLiteral("dsdt.dsl")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    QByteArray numbers;
+    for (int i = 1; i <= 40; ++i)
+        numbers += QByteArray::number(i) + ", ";
+    source.write("DefinitionBlock (\"\", \"DSDT\", 2, \"ORVANE\", \"TEST\", 1)\n{\n    Name (ABCD, Package () { "
+                 + numbers + "BADTOKEN })\n}\n");
+    source.close();
+    const orvane::test::IaslResult result = orvane::test::runIasl({QStringLiteral("dsdt.dsl")}, dir.path());
+    ASSERT_NE(result.exitCode, 0);
+
+    auto *window = static_cast<hacksfixes *>(
+        Orvane::showOutputWindow(QStringLiteral("Error"), DocumentText::decode(result.output)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QPlainTextEdit *area = window->hackfix;
+    const QTextDocument *document = area->document();
+    QTextBlock marker;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        if (b.text().contains(QLatin1Char('^')))
+            marker = b;
+    }
+    ASSERT_TRUE(marker.isValid()) << result.output.toStdString();
+    const QTextBlock sourceLine = marker.previous();
+    ASSERT_TRUE(sourceLine.text().contains(QStringLiteral("BADTOKEN")));
+    const int column = int(marker.text().indexOf(QLatin1Char('^')));
+    ASSERT_GT(area->fontMetrics().horizontalAdvance(sourceLine.text()), area->viewport()->width());
+
+    const auto at = [area](const QTextBlock &block, int column) {
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + column);
+        return area->cursorRect(cursor);
+    };
+    EXPECT_EQ(at(marker, column).left(), at(sourceLine, column).left());
+    EXPECT_EQ(at(marker, column).top(), at(sourceLine, column).bottom() + 1);
+    EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
 }
