@@ -59,8 +59,8 @@ AcpiLocate::Result AcpiLocate::locate(CodeEditField &code, const QString &label)
     const std::optional<QString> term = AcpiSearchTable::termFor(label);
     if (!term)
         return Result::NoRow;
-    // Three lines above the hit stay in view; the editor clamps the top row.
     const int hit = findWholeWord(code, *term);
+    // Three lines above the hit stay in view; the editor clamps the top row.
     TextSearch::showSelection(code, hit, 0, code.LineNumAtCharPos(hit), 3);
     return Result::Located;
 }

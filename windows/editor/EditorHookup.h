@@ -21,8 +21,9 @@ class QScrollBar;
 // Ties one code editor to its companions: its two scroll bars (kept in step
 // both ways), its information bar (caret text and current symbol), completion
 // from the window's word trie, the caret row's colours, the window's modified
-// mark, and the way out of the text by keyboard. A window with two editors makes two hookups over one
-// WindowState, so they share the trie, the last caret line and the mark.
+// mark, and the way out of the text by keyboard. A window with two editors
+// makes two hookups over one WindowState, so they share the trie, the last
+// caret line and the mark.
 //
 // Everything here runs per keystroke or per painted row: nothing reads the
 // whole document.
