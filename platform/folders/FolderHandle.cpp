@@ -6,6 +6,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -40,6 +42,32 @@ int writeAll(int fd, std::string_view bytes)
         bytes.remove_prefix(static_cast<size_t>(n));
     }
     return 0;
+}
+
+// Where a folder lies: its mount's id where the kernel says it, else only its
+// device; and whether it is its mount's root, where the kernel says that.
+struct Placement {
+    dev_t device = 0;
+    std::optional<unsigned long long> mount;
+    std::optional<bool> mountRoot;
+};
+
+Placement placement(int fd)
+{
+    Placement where;
+    struct statx facts { };
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_MNT_ID, &facts) == 0) {
+        where.device = makedev(facts.stx_dev_major, facts.stx_dev_minor);
+        if (facts.stx_mask & STATX_MNT_ID)
+            where.mount = facts.stx_mnt_id;
+        if (facts.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
+            where.mountRoot = (facts.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+        return where;
+    }
+    struct stat info { };
+    if (::fstat(fd, &info) == 0)
+        where.device = info.st_dev;
+    return where;
 }
 
 int renameEntry(int from, const std::string &fromName, int to, const std::string &toName, bool keepExisting)
@@ -146,6 +174,29 @@ struct stat FolderHandle::status() const
     return info;
 }
 
+bool FolderHandle::isMountRoot() const
+{
+    if (!isOpen())
+        return false;
+    const Placement here = placement(m_fd);
+    if (here.mountRoot)
+        return *here.mountRoot;
+    // Without the kernel's word a mount of the same device above goes unseen.
+    const FolderHandle above = parent();
+    return above.isOpen() && (placement(above.m_fd).device != here.device || status().st_ino == above.status().st_ino);
+}
+
+bool FolderHandle::onSameMount(const FolderHandle &other) const
+{
+    if (!isOpen() || !other.isOpen())
+        return false;
+    const Placement here = placement(m_fd);
+    const Placement there = placement(other.m_fd);
+    if (here.mount && there.mount)
+        return *here.mount == *there.mount;
+    return here.device == there.device;
+}
+
 std::optional<struct stat> FolderHandle::entry(const std::string &name) const
 {
     struct stat info { };
@@ -204,6 +255,8 @@ int FolderHandle::removeTree(const std::string &name) const
         return EINVAL;
     const FolderHandle folder = child(name);
     if (folder.isOpen()) {
+        if (!folder.onSameMount(*this))
+            return EXDEV;
         int first = folder.removeContents();
         if (::unlinkat(m_fd, name.c_str(), AT_REMOVEDIR) != 0 && first == 0)
             first = errno;
@@ -273,12 +326,12 @@ int FolderHandle::writeFile(const std::string &name, std::string_view bytes, mod
     return 0;
 }
 
-std::optional<std::string> FolderHandle::readFile(const std::string &name, int *error) const
+int FolderHandle::openFile(const std::string &name, int *error) const
 {
-    auto fail = [error](int code) -> std::optional<std::string> {
+    auto fail = [error](int code) {
         if (error != nullptr)
             *error = code;
-        return std::nullopt;
+        return -1;
     };
     if (!isOpen())
         return fail(EBADF);
@@ -293,16 +346,44 @@ std::optional<std::string> FolderHandle::readFile(const std::string &name, int *
         ::close(fd);
         return fail(EINVAL);
     }
+    if (error != nullptr)
+        *error = 0;
+    return fd;
+}
+
+std::optional<std::string> FolderHandle::readFile(const std::string &name, int *error, size_t limit) const
+{
+    auto fail = [error](int code) -> std::optional<std::string> {
+        if (error != nullptr)
+            *error = code;
+        return std::nullopt;
+    };
+    int failure = 0;
+    const int fd = openFile(name, &failure);
+    if (fd < 0)
+        return fail(failure);
+    struct stat info { };
+    if (::fstat(fd, &info) == 0 && static_cast<unsigned long long>(info.st_size) > limit) {
+        ::close(fd);
+        return fail(EFBIG);
+    }
     std::string bytes;
     char block[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
+        // One byte past the limit tells a file that grew beyond it.
+        const size_t left = limit - bytes.size();
+        const size_t wanted = left < sizeof block ? left + 1 : sizeof block;
+        const ssize_t n = ::read(fd, block, wanted);
         if (n > 0) {
             bytes.append(block, static_cast<size_t>(n));
+            if (bytes.size() > limit) {
+                ::close(fd);
+                return fail(EFBIG);
+            }
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
-            const int failure = errno;
+            failure = errno;
             ::close(fd);
             return fail(failure);
         }

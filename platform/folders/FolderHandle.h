@@ -45,6 +45,11 @@ public:
     int error() const { return m_error; }
     // The folder's own status; st_dev is the device it lies on.
     struct stat status() const;
+    // True when the folder is the root of a mount: a mount point, or "/".
+    bool isMountRoot() const;
+    // True when `other` lies on the same mount as this folder. A bind mount of
+    // a folder of the same file system counts as another mount.
+    bool onSameMount(const FolderHandle &other) const;
 
     // The entry `name` as it is, a link not followed; nothing when it is not there.
     std::optional<struct stat> entry(const std::string &name) const;
@@ -55,8 +60,9 @@ public:
     // Makes the sub-folder `name`; one that is there already is no error.
     int makeFolder(const std::string &name, mode_t mode = 0755) const;
     // Removes `name`: a file or link (never followed) by itself, a folder with
-    // everything in it, walked the same way. It goes on past an entry it cannot
-    // remove and reports the first failure.
+    // everything in it, walked the same way. A folder on another mount than the
+    // one above it is neither entered nor removed (EXDEV). It goes on past an
+    // entry it cannot remove and reports the first failure.
     int removeTree(const std::string &name) const;
     // Renames `from` onto `to` in `target`; with `keepExisting` an entry at `to`
     // makes it fail with EEXIST instead of being replaced.
@@ -68,8 +74,13 @@ public:
     // `name` makes it fail with EEXIST and is left as it is.
     int writeFile(const std::string &name, std::string_view bytes, mode_t mode = 0644, bool keepExisting = false) const;
     // The content of the regular file `name`; a link there is refused (ELOOP),
-    // anything but a regular file too (EINVAL). `error` gets the errno.
-    std::optional<std::string> readFile(const std::string &name, int *error = nullptr) const;
+    // anything but a regular file too (EINVAL), a file of more than `limit`
+    // bytes too (EFBIG). `error` gets the errno.
+    std::optional<std::string> readFile(
+        const std::string &name, int *error = nullptr, size_t limit = static_cast<size_t>(-1)) const;
+    // A descriptor for reading the regular file `name`, which the caller closes;
+    // -1 with the errno in `error` where readFile refuses it.
+    int openFile(const std::string &name, int *error = nullptr) const;
 
     // True for a single path component that is not "." or "..".
     static bool isPlainName(const std::string &name);

@@ -22,4 +22,13 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QByteArray acpiTable(const QByteArray &body, qint64 stated)
+{
+    QByteArray table = QByteArrayLiteral("DSDT") + QByteArray(32, '\0') + body;
+    const quint32 length = static_cast<quint32>(stated < 0 ? table.size() : stated);
+    for (int i = 0; i < 4; ++i)
+        table[4 + i] = static_cast<char>(length >> (8 * i) & 0xff);
+    return table;
+}
+
 } // namespace orvane::test

@@ -3,6 +3,7 @@
 #include "app/PrivilegedSteps.h"
 #include "platform/AuthorizationShell.h"
 #include "platform/WorkingFolder.h"
+#include "support/TestFiles.h"
 #include "windows/install/Installdsdt.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 
 #include <unistd.h>
 
+using orvane::test::acpiTable;
 using orvane::test::InstallerFixture;
 using Button = DialogService::Button;
 
@@ -102,7 +104,7 @@ TEST_F(InstallerFixture, InstallsIntoTheChosenFolder)
             EXPECT_EQ(dialogs.shown[0].message.explanation, QStringLiteral("Are you sure you want to continue?"));
             EXPECT_EQ(dialogs.shown[0].message.cancelCaption, QStringLiteral("Cancel"));
             const QString target = volume(name + c.folder + QStringLiteral("/dsdt.aml"));
-            EXPECT_EQ(read(target), QByteArray("new table"));
+            EXPECT_EQ(read(target), acpiTable("new table"));
             // The check of the installed file may have run already while the copy ran.
             if (w.Timer1->isActive())
                 w.Timer1_Action();
@@ -125,7 +127,7 @@ TEST_F(InstallerFixture, EachInstallKeepsEveryEarlierTable)
     w.CheckBox1->setChecked(true);
     for (const QByteArray table : {"first", "second", "third"}) {
         SCOPED_TRACE(table.constData());
-        write(working(QStringLiteral("DSDTFiles/dsdt.aml")), table);
+        write(working(QStringLiteral("DSDTFiles/dsdt.aml")), acpiTable(table));
         dialogs.shown.clear();
         w.BevelButton1->click();
         ASSERT_TRUE(waitForSteps());
@@ -137,14 +139,14 @@ TEST_F(InstallerFixture, EachInstallKeepsEveryEarlierTable)
                 QStringLiteral("DSDT installed!")}));
         EXPECT_EQ(dialogs.shown[0].message.explanation,
             QStringLiteral("It will be renamed to dsdtbackup.aml and the new one will be copied on it´s place"));
-        EXPECT_EQ(read(volume(kMyDisk + QStringLiteral("/Extra/dsdt.aml"))), table);
+        EXPECT_EQ(read(volume(kMyDisk + QStringLiteral("/Extra/dsdt.aml"))), acpiTable(table));
     }
     const QDir extra(volume(kMyDisk + QStringLiteral("/Extra")));
     EXPECT_EQ(extra.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
         (QStringList {"dsdt.aml", "dsdtbackup-1.aml", "dsdtbackup-2.aml", "dsdtbackup.aml"}));
     EXPECT_EQ(read(extra.filePath("dsdtbackup-1.aml")), QByteArray("original"));
-    EXPECT_EQ(read(extra.filePath("dsdtbackup-2.aml")), QByteArray("first"));
-    EXPECT_EQ(read(extra.filePath("dsdtbackup.aml")), QByteArray("second"));
+    EXPECT_EQ(read(extra.filePath("dsdtbackup-2.aml")), acpiTable("first"));
+    EXPECT_EQ(read(extra.filePath("dsdtbackup.aml")), acpiTable("second"));
 }
 
 // pkexec at its fixed path starts the bundle's helper with a verb and whole
@@ -170,7 +172,7 @@ TEST_F(InstallerFixture, TheHelperGetsAVerbAndWholePaths)
                            {program, QStringLiteral("copy"), root, QStringLiteral("Extra"), source},
                        }));
     EXPECT_EQ(read(root + QStringLiteral("/Extra/dsdtbackup.aml")), QByteArray("old table"));
-    EXPECT_EQ(read(root + QStringLiteral("/Extra/dsdt.aml")), QByteArray("new table"));
+    EXPECT_EQ(read(root + QStringLiteral("/Extra/dsdt.aml")), acpiTable("new table"));
     // The check of the installed file may have run already while the steps ran.
     EXPECT_TRUE(w.Timer1->isActive() || dialogs.texts().contains(QStringLiteral("DSDT installed!")));
 }
@@ -214,7 +216,7 @@ TEST_F(InstallerFixture, AnInstallationThatEndsEarlyLeavesTheVolumeAlone)
             write(volume(kMyDisk + QStringLiteral("/dsdt.aml")), "old table");
         else
             QDir().mkpath(volume(kMyDisk));
-        write(working(QStringLiteral("DSDTFiles/dsdt.aml")), "new table");
+        write(working(QStringLiteral("DSDTFiles/dsdt.aml")), acpiTable("new table"));
         if (c.removeSource)
             QFile::remove(working(QStringLiteral("DSDTFiles/dsdt.aml")));
         useRecordingHelper(c.statuses, true);

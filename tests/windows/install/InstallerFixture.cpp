@@ -2,6 +2,7 @@
 
 #include "platform/AuthorizationShell.h"
 #include "platform/WorkingFolder.h"
+#include "support/TestFiles.h"
 #include "windows/install/Installdsdt.h"
 
 #include <QComboBox>
@@ -24,7 +25,7 @@ FakeDisks::~FakeDisks()
 
 InstallerFixture::InstallerFixture()
 {
-    write(working(QStringLiteral("DSDTFiles/dsdt.aml")), "new table");
+    write(working(QStringLiteral("DSDTFiles/dsdt.aml")), acpiTable("new table"));
 }
 
 InstallerFixture::~InstallerFixture() = default;
