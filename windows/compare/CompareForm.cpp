@@ -84,11 +84,9 @@ void Compare::CreateControls()
     _CreateControls1(form);
     _CreateControls2(form);
     chainTabOrder();
-    // The editors open with the form, before the window's own Open. They take
-    // the focus when clicked and take Tab as input, yet Tab never lands on them.
+    // The editors open with the form, before the window's own Open.
     for (CodeEditField *editor : {code, code1}) {
         editor->HandleOpen();
-        editor->setFocusPolicy(Qt::ClickFocus);
         editor->onGotFocus = [this, editor] { m_lastFocusedEditor = editor; };
     }
     m_syntaxChooser->syntax_Open();
@@ -183,7 +181,8 @@ void Compare::_CreateControls1(FormBuilder &form)
     StaticText14 = black(form.label(
         c, "StaticText14", QStringLiteral("Syntax:"), {2044, 844, 51, 20}, false, Qt::AlignRight, Size::Small));
     track(StaticText14, TL, nullptr, 20);
-    verticalSB = form.scrollBar(c, "verticalSB", Qt::Vertical, {500, 50, 16, 542}, Qt::StrongFocus);
+    // The scroll bars follow their editor; the keyboard scrolls the text itself.
+    verticalSB = form.scrollBar(c, "verticalSB", Qt::Vertical, {500, 50, 16, 542}, Qt::NoFocus);
     track(verticalSB, Top | Bottom, nullptr, 3);
     fieldInfo = form.place(new EditFieldControls(c), "fieldInfo", {210, -59, 642, 16});
     fieldInfo->setFocusPolicy(Qt::NoFocus);
@@ -193,7 +192,7 @@ void Compare::_CreateControls1(FormBuilder &form)
     applyEditorProperties(code);
     syntax = form.popup(c, "syntax", {}, {1928, 756, 137, 20}, Size::Small);
     track(syntax, TL, nullptr, 21);
-    horizontalSB = form.scrollBar(c, "horizontalSB", Qt::Horizontal, {0, 577, 500, 16}, Qt::StrongFocus);
+    horizontalSB = form.scrollBar(c, "horizontalSB", Qt::Horizontal, {0, 577, 500, 16}, Qt::NoFocus);
     track(horizontalSB, Bottom, nullptr, 24);
     thecommand = form.field(c, "thecommand", {1939, 701, 144, 22});
     FormBuilder::setBlackOnWhite(thecommand);
@@ -205,9 +204,9 @@ void Compare::_CreateControls1(FormBuilder &form)
     code1 = form.place(new CodeEditField(c), "code1", {521, 50, 500, 527});
     track(code1, Top | Bottom, nullptr, 25);
     applyEditorProperties(code1);
-    horizontalSB1 = form.scrollBar(c, "horizontalSB1", Qt::Horizontal, {521, 577, 500, 16}, Qt::StrongFocus);
+    horizontalSB1 = form.scrollBar(c, "horizontalSB1", Qt::Horizontal, {521, 577, 500, 16}, Qt::NoFocus);
     track(horizontalSB1, Bottom, nullptr, 26);
-    verticalSB1 = form.scrollBar(c, "verticalSB1", Qt::Vertical, {1021, 51, 16, 541}, Qt::StrongFocus);
+    verticalSB1 = form.scrollBar(c, "verticalSB1", Qt::Vertical, {1021, 51, 16, 541}, Qt::NoFocus);
     track(verticalSB1, Top | Bottom, nullptr, 29);
     fieldInfo1 = form.place(new EditFieldControls(c), "fieldInfo1", {875, -62, 642, 16});
     fieldInfo1->setFocusPolicy(Qt::NoFocus);
@@ -269,8 +268,9 @@ void Compare::_CreateControls2(FormBuilder &form)
 }
 
 // Tab follows each container's tab indexes; an image well's controls come
-// right after the well's own place among the window's controls. Controls Tab
-// never stops at stay out of the chain.
+// right after the well's own place among the window's controls; each editor's
+// text stands at its own place. Controls Tab never stops at stay out of the
+// chain.
 void Compare::chainTabOrder()
 {
     std::vector<const Placed *> top;
@@ -280,8 +280,7 @@ void Compare::chainTabOrder()
     const auto byTab = [](const Placed *a, const Placed *b) { return a->tab < b->tab; };
     std::stable_sort(top.begin(), top.end(), byTab);
     std::vector<QWidget *> chain;
-    const auto tabStop
-        = [](QWidget *w) { return (w->focusPolicy() & Qt::TabFocus) && !qobject_cast<CodeEditField *>(w); };
+    const auto tabStop = [](QWidget *w) { return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus; };
     for (const Placed *p : top) {
         if (tabStop(p->widget))
             chain.push_back(p->widget);

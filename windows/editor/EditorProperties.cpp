@@ -27,6 +27,9 @@ void applyEditorProperties(CodeEditField *code)
     code->setDisplayDirtyLines(true);
     code->setDirtyLinesColor(QColor(0xFF, 0x99, 0x99));
     code->RightScrollMargin = 150;
+    // Clicked or reached by Tab, the text is a Tab stop of its window; in it
+    // Tab is typed and Ctrl+Tab moves on.
+    code->setFocusPolicy(Qt::StrongFocus);
     code->EnableAutocomplete = true;
     code->AutocompleteAppliesStandardCase = true;
     code->AutoCloseBrackets = false;

@@ -83,7 +83,6 @@ void Window1::_CreateControls1(FormBuilder &form)
     fieldInfo->setFocusPolicy(Qt::NoFocus);
 
     code = form.place(new CodeEditField(c), "code", {27, 19, 643, 596});
-    code->setFocusPolicy(Qt::StrongFocus);
     applyEditorProperties(code);
 
     syntax = form.popup(c, "syntax", {}, {624, 683, 137, 20}, Size::Small);

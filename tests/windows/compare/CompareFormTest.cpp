@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct Row {
@@ -36,7 +38,6 @@ struct Row {
 
 constexpr auto S = Qt::StrongFocus;
 constexpr auto N = Qt::NoFocus;
-constexpr auto C = Qt::ClickFocus;
 const QRect none;
 
 const char *const kCompileTag = "It will compile your DSDT.\rIt\xc2\xb4s recommended you first compile your clean DSDT "
@@ -108,19 +109,19 @@ const Row kRows[] = {
     {"wincol", "QLineEdit", {1922, 842, 90, 22}, "", S},
     {"StaticText13", "QLabel", {1828, 843, 89, 20}, "Window color", N},
     {"StaticText14", "QLabel", {2044, 844, 51, 20}, "Syntax:", N},
-    {"verticalSB", "QScrollBar", {500, 50, 16, 542}, nullptr, S},
+    {"verticalSB", "QScrollBar", {500, 50, 16, 542}, nullptr, N},
     {"fieldInfo", "EditFieldControls", {210, -59, 642, 16}, nullptr, N},
-    {"code", "CodeEditField", {0, 50, 500, 527}, nullptr, C},
+    {"code", "CodeEditField", {0, 50, 500, 527}, nullptr, S},
     {"syntax", "QComboBox", {1928, 756, 137, 20}, nullptr, S},
-    {"horizontalSB", "QScrollBar", {0, 577, 500, 16}, nullptr, S},
+    {"horizontalSB", "QScrollBar", {0, 577, 500, 16}, nullptr, N},
     {"BevelButton12", "QPushButton", {1933, 654, 125, 22}, "Text color", N, "Set editor\xc2\xb4s text color."},
     {"thecommand", "QLineEdit", {1939, 701, 144, 22}, "", S},
     {"StaticText15", "QLabel", {1738, 702, 196, 20}, "The command to authorize", N},
     {"tmPoller", "QTimer", none, nullptr, N},
     {"authSh", "AuthorizationShell", none, nullptr, N},
-    {"code1", "CodeEditField", {521, 50, 500, 527}, nullptr, C},
-    {"horizontalSB1", "QScrollBar", {521, 577, 500, 16}, nullptr, S},
-    {"verticalSB1", "QScrollBar", {1021, 51, 16, 541}, nullptr, S},
+    {"code1", "CodeEditField", {521, 50, 500, 527}, nullptr, S},
+    {"horizontalSB1", "QScrollBar", {521, 577, 500, 16}, nullptr, N},
+    {"verticalSB1", "QScrollBar", {1021, 51, 16, 541}, nullptr, N},
     {"fieldInfo1", "EditFieldControls", {875, -62, 642, 16}, nullptr, N},
 
     {"StaticText16", "QLabel", {2042, 876, 51, 20}, "Syntax:", N},
@@ -268,68 +269,74 @@ TEST_F(CompareForm, TallerWindowMovesWhatTheAnchorsSay)
         EXPECT_EQ(widget->geometry(), rect) << widget->objectName().toStdString();
 }
 
-// The focus chain keeps each group's order, the hidden panel's included, and
-// skips the editors, labels, wells and buttons that take no focus.
+// The focus chain keeps each group's order, the hidden panel's included: each
+// editor's text stands where the form puts it, and the labels, wells, scroll
+// bars and buttons that take no focus stay out.
 TEST_F(CompareForm, FocusChainKeepsEachGroupsOrder)
 {
     QStringList order;
-    QWidget *w = window->verticalSB;
+    QWidget *w = window->code;
     for (int i = 0; i < 200; ++i) {
         w = w->nextInFocusChain();
-        if (w == window->verticalSB)
+        if (w == window->code)
             break;
         if (w->parentWidget() == window->centralWidget() && (w->focusPolicy() & Qt::TabFocus))
             order << w->objectName();
     }
-    EXPECT_EQ(order, (QStringList {"BevelButton4", "Replace", "caracteres", "hex", "BevelButton11", "customcodefield",
-                         "PopupMenu5", "backcol", "textcol", "wincol", "syntax", "thecommand", "horizontalSB",
-                         "horizontalSB1", "verticalSB1", "syntax1", "BevelButton3", "PopupMenu1", "search1", "search2",
-                         "Search", "BevelButton5", "set2", "set1", "textLine"}));
+    EXPECT_EQ(order.join(' ').toStdString(),
+        "BevelButton4 Replace caracteres hex BevelButton11 customcodefield PopupMenu5 backcol textcol wincol syntax "
+        "thecommand code1 syntax1 BevelButton3 PopupMenu1 search1 search2 Search BevelButton5 set2 set1 textLine");
 }
 
-// Tab and Shift+Tab, pressed as a person would, walk only the toolbar and the
-// scroll bars: never the hidden panel, syntax popups or command field, nor
-// the editors, whichever of them the focus starts in.
-TEST_F(CompareForm, TabNeverLandsOutsideTheWindow)
+// Tab and Shift+Tab, pressed as a person would, walk the two texts and the
+// toolbar, never the hidden panel, syntax popups or command field, nor the
+// scroll bars: from any field they reach a text. In a text Tab and Shift+Tab
+// are keys of the text; Ctrl+Tab and Ctrl+Shift+Tab leave it.
+TEST_F(CompareForm, TabReachesATextFromEveryFieldAndCtrlTabLeavesIt)
 {
+    using orvane::test::walkFocus;
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    // Every scroll bar has something to scroll, so each takes the focus.
+    // Every scroll bar has something to scroll.
     const QString wide = QString(400, QLatin1Char('x')) + QString(100, QLatin1Char('\n'));
     window->code->setText(wide);
     window->code1->setText(wide);
-    const QStringList round = {"verticalSB", "horizontalSB", "horizontalSB1", "verticalSB1", "BevelButton3",
-        "PopupMenu1", "search1", "search2", "Search", "BevelButton5", "set2", "set1", "textLine"};
-    for (const bool forward : {true, false}) {
-        window->verticalSB->setFocus();
-        const QString landed = orvane::test::walkFocus(forward, int(round.size()) * 2);
-        EXPECT_EQ(landed.toStdString(), orvane::test::turn(round, forward, 2).toStdString());
-    }
+    const QStringList round = {"code", "code1", "BevelButton3", "PopupMenu1", "search1", "search2", "Search",
+        "BevelButton5", "set2", "set1", "textLine"};
+    const QStringList fields = round.mid(2);
+    window->BevelButton3->setFocus();
+    EXPECT_EQ(walkFocus(true, int(fields.size())).toStdString(), (fields.mid(1).join(' ') + " code").toStdString());
+    window->textLine->setFocus();
+    QStringList back = fields.mid(0, fields.size() - 1);
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(walkFocus(false, int(fields.size())).toStdString(), (back.join(' ') + " code1").toStdString());
+
     QWidget *client = window->centralWidget();
     for (QWidget *w : client->findChildren<QWidget *>()) {
-        const bool stop = (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !qobject_cast<CodeEditField *>(w);
-        if (stop && w->isVisible()) {
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible()) {
             EXPECT_EQ(orvane::test::liesInside(client, w), round.contains(w->objectName()))
                 << w->objectName().toStdString();
         }
     }
-    // Tab in an editor is typing; Ctrl+Tab and Ctrl+Shift+Tab leave it for a
-    // control of the round.
-    window->code1->setText(QString());
-    window->code1->setFocus();
-    QTest::keyClick(window->code1, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), window->code1);
-    EXPECT_EQ(window->code1->Text(), QStringLiteral("\t"));
+
+    const auto press = [](QWidget *at, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        at->setFocus();
+        QTest::keyClick(at, key, modifiers);
+        return QApplication::focusWidget()->objectName().toStdString();
+    };
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
     for (CodeEditField *editor : {window->code, window->code1}) {
-        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
-            editor->setFocus();
-            QTest::keyClick(
-                editor, key, key == Qt::Key_Tab ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
-            EXPECT_TRUE(round.contains(QApplication::focusWidget()->objectName()))
-                << editor->objectName().toStdString();
-        }
+        editor->setText(QString());
+        EXPECT_EQ(press(editor, Qt::Key_Tab, Qt::NoModifier), editor->objectName().toStdString());
+        EXPECT_EQ(press(editor, Qt::Key_Backtab, Qt::ShiftModifier), editor->objectName().toStdString());
+        EXPECT_EQ(editor->Text().toStdString(), "\t");
     }
-    EXPECT_EQ(window->code1->Text(), QStringLiteral("\t"));
+    EXPECT_EQ(press(window->code, Qt::Key_Tab, Qt::ControlModifier), "code1");
+    EXPECT_EQ(press(window->code1, Qt::Key_Tab, Qt::ControlModifier), "BevelButton3");
+    EXPECT_EQ(press(window->code1, Qt::Key_Backtab, ctrlShift), "code");
+    EXPECT_EQ(press(window->code, Qt::Key_Backtab, ctrlShift), "textLine");
+    EXPECT_EQ(window->code->Text().toStdString(), "\t");
+    EXPECT_EQ(window->code1->Text().toStdString(), "\t");
 }
 
 // One window however often it is asked for; closed, it goes without a
