@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -34,6 +35,29 @@ struct TrustCase {
     std::function<QString(const QString &base, const QString &copy)> change;
 };
 
+// A folder in which to make the fixture: every folder from "/" down to it is
+// root's and writable by root alone, as the trust demands of the real copy's
+// folders. The build folder may lie under /tmp or a home folder; root's own
+// runtime and home folders are tried after it. Empty when there is none.
+QString rootOnlyBase()
+{
+    const QString candidates[]
+        = {QCoreApplication::applicationDirPath(), QStringLiteral("/run"), QStringLiteral("/root")};
+    for (const QString &candidate : candidates) {
+        bool rootOnly = QFileInfo(candidate).isDir();
+        for (QString folder = candidate; rootOnly; folder = QFileInfo(folder).path()) {
+            struct stat st { };
+            rootOnly = ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == 0
+                       && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+            if (folder == QStringLiteral("/"))
+                break;
+        }
+        if (rootOnly)
+            return candidate;
+    }
+    return {};
+}
+
 } // namespace
 
 // Only a copy that no one but root can change, and that is the bundle's own
@@ -42,6 +66,9 @@ TEST(PrivilegedSteps, InstalledHelperIsTrustedOnlyWhenRootAloneCanChangeItAndItI
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "making root-owned and other-owned files needs root";
+    const QString rootOnly = rootOnlyBase();
+    if (rootOnly.isEmpty())
+        GTEST_SKIP() << "no folder here has only root-owned folders above it, so no copy could be trusted";
     const auto same = [](const QString &, const QString &copy) { return copy; };
     const std::vector<TrustCase> cases = {
         {"root-owned identical copy", true, same},
@@ -93,8 +120,7 @@ TEST(PrivilegedSteps, InstalledHelperIsTrustedOnlyWhenRootAloneCanChangeItAndItI
     };
     for (const TrustCase &c : cases) {
         SCOPED_TRACE(c.name);
-        // Under the build folder: its folders are root's, where /tmp is everyone's.
-        QTemporaryDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/trust-XXXXXX"));
+        QTemporaryDir dir(rootOnly + QStringLiteral("/trust-XXXXXX"));
         ASSERT_TRUE(dir.isValid());
         const QString base = dir.path();
         const QByteArray helper = "helper of this build";
