@@ -1,9 +1,11 @@
 #include "app/DsdtPipeline.h"
 
+#include "app/TableDump.h"
 #include "platform/AcpiTableFile.h"
 #include "platform/DocumentText.h"
 #include "platform/FileFailure.h"
 #include "platform/RealFolder.h"
+#include "platform/SystemPrograms.h"
 #include "platform/WorkingFolder.h"
 
 #include <QDir>
@@ -104,9 +106,11 @@ bool DsdtPipeline::prepareWorkingFolder()
     if (!w)
         return true;
 
+    // The copies are the user's; the program runs neither of them, nor anything
+    // else in a folder the user can write.
     replaceFile(WorkingFolder::resource(kIasl), workingTool(kIasl));
     replaceFile(WorkingFolder::resource(kDumpScript), workingTool(kDumpScript));
-    ProcessRunner::run(workingTool(kDumpScript), {}, w.path());
+    TableDump::copyReadable();
     return true;
 }
 
@@ -147,7 +151,7 @@ QByteArray DsdtPipeline::bytesFromHex(const QByteArray &hex)
     return bytes;
 }
 
-DsdtPipeline::Extraction DsdtPipeline::extractDsdt()
+DsdtPipeline::Extraction DsdtPipeline::extractDsdt(const QByteArray &registry)
 {
     Extraction result;
     const QString dsdtFiles = WorkingFolder::file(QStringLiteral("DSDTFiles"));
@@ -171,12 +175,7 @@ DsdtPipeline::Extraction DsdtPipeline::extractDsdt()
                            + scratch.errorString().toUtf8() + '\n');
     QDir here(scratch.path());
 
-    const ProcessResult registry = ProcessRunner::run(WorkingFolder::resource(QStringLiteral("ioreg")),
-        {QStringLiteral("-lw0")}, scratch.path(), ProcessRunner::Channels::Separate);
-    result.output += registry.errorOutput;
-    if (!registry.succeeded())
-        return fail(registry.exitStatus, {});
-    const QByteArray hex = dsdtHexFromRegistry(registry.output);
+    const QByteArray hex = dsdtHexFromRegistry(registry);
     if (hex.isEmpty())
         return fail(1, "The device registry shows no DSDT.\n");
 
@@ -195,6 +194,15 @@ DsdtPipeline::Extraction DsdtPipeline::extractDsdt()
     if (!result.source)
         return fail(1, "iasl wrote no dsdt.dsl.\n");
     return result;
+}
+
+DsdtPipeline::Extraction DsdtPipeline::failedExtraction(int status, const QByteArray &output)
+{
+    RealFolder::removeFile(WorkingFolder::file(QStringLiteral("DSDTFiles/dsdt.dsl")));
+    Extraction failed;
+    failed.status = status == 0 ? 1 : status;
+    failed.output = output;
+    return failed;
 }
 
 ProcessResult DsdtPipeline::disassemble(const QString &folder, const QString &fileName)
@@ -222,7 +230,7 @@ ProcessResult DsdtPipeline::disassemble(const QString &folder, const QString &fi
         return fail(QStringLiteral("Can't read ") + input + QStringLiteral(": ")
                     + QString::fromLocal8Bit(std::strerror(errno)));
     result = ProcessRunner::run(
-        workingTool(kIasl), {QStringLiteral("-d"), QStringLiteral("./") + fileName}, scratch.path());
+        SystemPrograms::iasl(), {QStringLiteral("-d"), QStringLiteral("./") + fileName}, scratch.path());
     std::rename(QFile::encodeName(moved).constData(), QFile::encodeName(input).constData());
     const QString dslName = QFileInfo(fileName).completeBaseName() + QStringLiteral(".dsl");
     const QString dsl = run.filePath(dslName);
@@ -280,7 +288,7 @@ ProcessResult DsdtPipeline::compile(const QString &dslPath)
         return fail(QStringLiteral("Can't create a scratch folder in ") + dsl.absolutePath() + QStringLiteral(": ")
                     + scratch.errorString());
     const QString prefix = QDir(scratch.path()).filePath(dsl.completeBaseName());
-    result = ProcessRunner::run(workingTool(kIasl), {QStringLiteral("-p"), prefix, dsl.absoluteFilePath()},
+    result = ProcessRunner::run(SystemPrograms::iasl(), {QStringLiteral("-p"), prefix, dsl.absoluteFilePath()},
         dsl.absolutePath(), ProcessRunner::Channels::Merged, kIasl + QLatin1Char(' ') + dsl.fileName());
     // The report names the table where it lies once the run is over.
     result.output.replace(

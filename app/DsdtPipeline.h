@@ -9,15 +9,16 @@
 
 // The steps of the DSDT tool pipeline that touch only files and programs: the
 // working folder's preparation, extraction of the machine's table, disassembly
-// and compilation with the working folder's iasl, and the file work of backups.
+// and compilation with the system's iasl, and the file work of backups.
 // Every program runs with an argument vector in its folder; none through a shell.
 class DsdtPipeline
 {
 public:
     // Makes A/Lumerant, W, W/DSDTFiles, W/DraggedTEMP and the bundle's snippet
-    // folders where missing, copies the bundle's iasl and dump.sh over W's and runs
-    // W/dump.sh. False (and nothing done) when A cannot be named. Failures of the
-    // single steps are not reported: the next step needing their result reports them.
+    // folders where missing, copies the bundle's iasl and dump.sh over W's and
+    // does what dump.sh does, in-process (TableDump). False (and nothing done)
+    // when A cannot be named. Failures of the single steps are not reported: the
+    // next step needing their result reports them.
     static bool prepareWorkingFolder();
 
     struct Extraction {
@@ -25,11 +26,14 @@ public:
         QByteArray output; // what the steps printed, for the output window
         std::optional<QString> source; // the disassembled table, when there is one
     };
-    // Reads the machine's DSDT from the registry printer, turns its hex text back
-    // into bytes in-process and disassembles them, all in a private scratch folder inside W,
+    // Takes the DSDT out of the device registry's text, turns its hex text back
+    // into bytes and disassembles them, all in a private scratch folder inside W,
     // so no file of an earlier run can pass for the new table. Afterwards
     // DSDTFiles holds no dsdt.dsl.
-    static Extraction extractDsdt();
+    static Extraction extractDsdt(const QByteArray &registry);
+    // An extraction that failed before its registry text was read: as any failed
+    // one, it leaves DSDTFiles without a dsdt.dsl.
+    static Extraction failedExtraction(int status, const QByteArray &output);
     // The hex text of the first "DSDT" entry: from the first "<" after the first
     // "DSDT" of the lines that mention it, to the next ">". Empty when there is none.
     static QByteArray dsdtHexFromRegistry(const QByteArray &registry);

@@ -86,7 +86,13 @@ QCheckBox *FormBuilder::check(QWidget *parent, const char *name, const QString &
 QComboBox *FormBuilder::popup(
     QWidget *parent, const char *name, const QStringList &rows, const QRect &place, FontSize size) const
 {
-    auto *p = this->place(new QComboBox(parent), name, place);
+    return popup(new QComboBox(parent), name, rows, place, size);
+}
+
+QComboBox *FormBuilder::popup(
+    QComboBox *made, const char *name, const QStringList &rows, const QRect &place, FontSize size) const
+{
+    auto *p = this->place(made, name, place);
     setFont(p, false, size);
     setStrongFocus(p);
     p->addItems(rows);

@@ -49,6 +49,9 @@ public:
     QCheckBox *check(QWidget *parent, const char *name, const QString &caption, const QRect &place) const;
     QComboBox *popup(QWidget *parent, const char *name, const QStringList &rows, const QRect &place,
         FontSize size = FontSize::Regular) const;
+    // The same for a list of a class of the window's own, made with its parent.
+    QComboBox *popup(QComboBox *made, const char *name, const QStringList &rows, const QRect &place,
+        FontSize size = FontSize::Regular) const;
     // The sunken frame of a group of controls; it never takes the focus.
     QFrame *well(QWidget *parent, const char *name, const QRect &place) const;
     // Empty, a step of 1 and a page of 20, following the thumb while dragged.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DsdtPipeline.h"
 #include "platform/DocumentText.h"
 #include "platform/RealFolder.h"
 
@@ -109,6 +110,11 @@ public:
     // the front; on failure it stays open behind the report. Returns the window,
     // or nullptr when no editor window can be made.
     static QWidget *extractIntoNewEditor(qint32 &windowNumber);
+    // Reads the machine's DSDT (through the privileged helper where the user may
+    // not read it) and extracts it. `done` gets the extraction: at once when the
+    // table could be read directly, later when the helper reads it, and never when
+    // administrator rights were not obtained (FirmwareTableReader::read).
+    static void extractMachineDsdt(std::function<void(const DsdtPipeline::Extraction &)> done);
 
     // The working folder W (A/Lumerant/DSDT).
     QString workingFolder() const;

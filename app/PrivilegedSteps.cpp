@@ -43,7 +43,7 @@ void PrivilegedSteps::startNext()
         end(false);
         return;
     }
-    m_current = step.program;
+    m_current = step;
     m_authSh->ReadAll(); // what an earlier program left is not this one's output
     m_tmPoller->start();
     if (!m_authSh->AuthorizeAndExecute(step.program, step.arguments)) {
@@ -80,10 +80,21 @@ void PrivilegedSteps::completed()
         return;
     }
     if (m_authSh->ExitStatus() != 0) {
-        const QString output = QString::fromLocal8Bit(m_authSh->ReadAll()).trimmed();
-        DialogService::instance().messageBox(
-            m_current + QStringLiteral(" ended with status ") + QString::number(m_authSh->ExitStatus())
-            + (output.isEmpty() ? QStringLiteral(".") : QStringLiteral(":\n") + output));
+        const QByteArray output = m_authSh->ReadAll();
+        if (m_current.failed) {
+            if (!m_current.failed(m_authSh->ExitStatus(), output)) {
+                end(false);
+                return;
+            }
+        } else {
+            const QString said = QString::fromLocal8Bit(output).trimmed();
+            DialogService::instance().messageBox(
+                m_current.program + QStringLiteral(" ended with status ") + QString::number(m_authSh->ExitStatus())
+                + (said.isEmpty() ? QStringLiteral(".") : QStringLiteral(":\n") + said));
+            end(false);
+            return;
+        }
+    } else if (m_current.succeeded && !m_current.succeeded(m_authSh->ReadAll())) {
         end(false);
         return;
     }
@@ -158,7 +169,7 @@ void PrivilegedSteps::end(bool success)
 {
     m_steps.clear();
     m_running = false;
-    m_current.clear();
+    m_current = {};
     if (Finished finished = std::exchange(m_finished, {}))
         finished(success);
 }

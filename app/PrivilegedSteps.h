@@ -18,6 +18,12 @@ struct PrivilegedStep {
     std::function<bool()> allowed;
     // Runs once the program has started.
     std::function<void()> started;
+    // Takes the program's output once it ended with status 0; false ends the
+    // chain (it has said why).
+    std::function<bool(const QByteArray &output)> succeeded = {};
+    // Takes the status and output of a program that ran and ended with another
+    // status, in place of the chain's own report; false ends the chain.
+    std::function<bool(int status, const QByteArray &output)> failed = {};
 };
 
 // Runs programs one after another on a window's runner, with the window's
@@ -64,6 +70,6 @@ private:
     QTimer *m_tmPoller;
     QList<PrivilegedStep> m_steps;
     Finished m_finished;
-    QString m_current;
+    PrivilegedStep m_current;
     bool m_running = false;
 };

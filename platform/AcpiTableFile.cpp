@@ -1,7 +1,5 @@
 #include "platform/AcpiTableFile.h"
 
-#include <optional>
-
 namespace {
 
 constexpr int kHeadLength = 8;
@@ -11,9 +9,9 @@ bool isSignatureCharacter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// The length a table's header states, when the head is one: a signature, and
-// a length that covers at least the part of the header read.
-std::optional<quint32> statedLength(const QByteArray &head)
+} // namespace
+
+std::optional<quint32> AcpiTableFile::statedLength(const QByteArray &head)
 {
     if (head.size() < kHeadLength)
         return std::nullopt;
@@ -28,8 +26,6 @@ std::optional<quint32> statedLength(const QByteArray &head)
         return std::nullopt;
     return length;
 }
-
-} // namespace
 
 bool AcpiTableFile::isTable(const QByteArray &head, qint64 size)
 {

@@ -1,11 +1,12 @@
 #include "platform/DesktopServices.h"
 
 #include "platform/DialogService.h"
+#include "platform/SystemPrograms.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 
 namespace {
 
@@ -14,8 +15,8 @@ namespace {
 // until it ends; it may run as long as the program it started.
 bool startOpener(const QString &target, const QString &shownAs)
 {
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty())
+    const QString opener = SystemPrograms::xdgOpen();
+    if (!QFileInfo(opener).isExecutable())
         return false;
     auto *process = new QProcess(QCoreApplication::instance());
     process->setProgram(opener);

@@ -2,6 +2,7 @@
 
 #include "platform/DiskutilText.h"
 #include "platform/ProcessRunner.h"
+#include "platform/SystemPrograms.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +45,7 @@ public:
     QString systemVersion() override
     {
         return QString::fromLocal8Bit(
-            ProcessRunner::run(QStringLiteral("uname"), {QStringLiteral("-a")}, QDir::homePath()).output);
+            ProcessRunner::run(SystemPrograms::uname(), {QStringLiteral("-a")}, QDir::homePath()).output);
     }
 
     QString diskList() override
@@ -71,7 +72,7 @@ public:
 private:
     static QByteArray lsblk(DiskutilText::PartitionNumbers &numbers)
     {
-        const ProcessResult result = ProcessRunner::run(QStringLiteral("lsblk"),
+        const ProcessResult result = ProcessRunner::run(SystemPrograms::lsblk(),
             {QStringLiteral("--json"), QStringLiteral("--bytes"), QStringLiteral("-o"),
                 QStringLiteral("NAME,PATH,TYPE,SIZE,PARTTYPE,FSTYPE,LABEL,MOUNTPOINT")},
             QDir::rootPath(), ProcessRunner::Channels::Separate);

@@ -1,4 +1,6 @@
 #include "app/DsdtPipeline.h"
+#include "app/Orvane.h"
+#include "platform/SystemPrograms.h"
 #include "platform/WorkingFolder.h"
 #include "support/AcpiFixture.h"
 #include "support/Iasl.h"
@@ -10,8 +12,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using orvane::test::AcpiFixture;
 using orvane::test::IsolatedHome;
+using orvane::test::StandInIasl;
 
 namespace {
 
@@ -26,6 +31,16 @@ void writeFile(const QString &path, const QByteArray &bytes)
 QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The machine's DSDT extracted as the windows extract it; the tests run as
+// root, so the table is read at once, without the privileged helper.
+DsdtPipeline::Extraction extractNow()
+{
+    std::optional<DsdtPipeline::Extraction> extracted;
+    Orvane::extractMachineDsdt([&extracted](const DsdtPipeline::Extraction &e) { extracted = e; });
+    EXPECT_TRUE(extracted.has_value());
+    return extracted.value_or(DsdtPipeline::Extraction {});
 }
 
 } // namespace
@@ -75,7 +90,7 @@ TEST(DsdtPipeline, ExtractionLeavesNoFileBehindAndNeverShowsAnOldOne)
     writeFile(dsdtFiles + QStringLiteral("/dsdt.dsl"), "// an older source saved for compiling\n");
     const QStringList before = entries(WorkingFolder::path());
 
-    const DsdtPipeline::Extraction good = DsdtPipeline::extractDsdt();
+    const DsdtPipeline::Extraction good = extractNow();
     EXPECT_EQ(good.status, 0) << good.output.constData();
     ASSERT_TRUE(good.source.has_value());
     EXPECT_TRUE(good.source->contains(QStringLiteral("Name (AAAA, One)")));
@@ -84,10 +99,10 @@ TEST(DsdtPipeline, ExtractionLeavesNoFileBehindAndNeverShowsAnOldOne)
 
     writeFile(dsdtFiles + QStringLiteral("/dsdt.dsl"), "// an older source saved for compiling\n");
     fixture.removeTables();
-    const DsdtPipeline::Extraction none = DsdtPipeline::extractDsdt();
+    const DsdtPipeline::Extraction none = extractNow();
     EXPECT_NE(none.status, 0);
     EXPECT_FALSE(none.source.has_value());
-    EXPECT_TRUE(none.output.contains("no readable DSDT")) << none.output.constData();
+    EXPECT_TRUE(none.output.contains("No readable DSDT")) << none.output.constData();
     EXPECT_TRUE(entries(dsdtFiles).isEmpty());
     EXPECT_EQ(entries(WorkingFolder::path()), before);
 }
@@ -98,7 +113,7 @@ TEST(DsdtPipeline, ABrokenTableFailsAtItsDisassembly)
     AcpiFixture fixture;
     ASSERT_TRUE(DsdtPipeline::prepareWorkingFolder());
     writeFile(fixture.tables() + QStringLiteral("/DSDT"), "DSDT\x10\0\0\0 not a table");
-    const DsdtPipeline::Extraction broken = DsdtPipeline::extractDsdt();
+    const DsdtPipeline::Extraction broken = extractNow();
     EXPECT_NE(broken.status, 0) << broken.output.constData();
     EXPECT_FALSE(broken.source.has_value());
     EXPECT_TRUE(entries(WorkingFolder::file(QStringLiteral("DSDTFiles"))).isEmpty());
@@ -142,7 +157,7 @@ TEST(DsdtPipeline, TellsWhetherAPathLiesInsideAFolder)
 
 namespace {
 
-// Stands in for the working folder's iasl: finds where iasl writes its table.
+// Stands in for iasl: finds where iasl writes its table.
 const QByteArray kIaslTable
     = "#!/bin/sh\n"
       "out=\n"
@@ -156,14 +171,6 @@ const QByteArray kDyingIasl = kIaslTable
 const QByteArray kCutShortIasl = kIaslTable
                                  + "printf 'DSDT\\000\\020\\000\\000AAAAAAA' > \"$out\"\n"
                                    "echo 'Compilation successful. 0 Errors'\n";
-
-void replaceWorkingIasl(const QByteArray &script)
-{
-    const QString iasl = WorkingFolder::file(QStringLiteral("iasl"));
-    QFile::remove(iasl);
-    writeFile(iasl, script);
-    QFile(iasl).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
 
 QByteArray contents(const QString &path)
 {
@@ -191,7 +198,7 @@ TEST(DsdtPipeline, ACompileLeavesATableOnlyWhenItsRunProducedOne)
     const struct {
         const char *what;
         QByteArray source;
-        QByteArray iasl; // empty: the working folder's real iasl
+        QByteArray iasl; // empty: the system's iasl
         QByteArray said;
     } failures[] = {
         {"a syntax error", "DefinitionBlock (\"\", \"DSDT\", 2, \"A\", \"B\", 1) { Name (AAAA, One }\n", {},
@@ -201,10 +208,7 @@ TEST(DsdtPipeline, ACompileLeavesATableOnlyWhenItsRunProducedOne)
         {"a table cut short", AcpiFixture::kAsl, kCutShortIasl,
             "Compilation successful. 0 Errors\niasl wrote only part of dsdt.aml: the table was cut short.\n"},
     };
-    const QString realIasl = WorkingFolder::file(QStringLiteral("iasl"));
-    const QByteArray realIaslBytes = contents(realIasl);
     for (const auto &failure : failures) {
-        replaceWorkingIasl(realIaslBytes);
         writeFile(dsl, AcpiFixture::kAsl);
         const ProcessResult good = DsdtPipeline::compile(dsl);
         ASSERT_EQ(good.exitStatus, 0) << good.output.constData();
@@ -212,8 +216,9 @@ TEST(DsdtPipeline, ACompileLeavesATableOnlyWhenItsRunProducedOne)
         EXPECT_TRUE(good.output.contains("AML Output:    " + QFile::encodeName(aml))) << good.output.constData();
         EXPECT_FALSE(good.output.contains(".compile-")) << good.output.constData();
 
+        std::optional<StandInIasl> standIn;
         if (!failure.iasl.isEmpty())
-            replaceWorkingIasl(failure.iasl);
+            standIn.emplace(failure.iasl);
         writeFile(dsl, failure.source);
         const ProcessResult failed = DsdtPipeline::compile(dsl);
         EXPECT_NE(failed.exitStatus, 0) << failure.what;
@@ -241,7 +246,7 @@ TEST(DsdtPipeline, ASourceOfSeveralDefinitionBlocksCompilesToAllTheirTables)
 
 namespace {
 
-// The working folder's iasl run under a file-size limit of `blocks` (of 512
+// iasl run under a file-size limit of `blocks` (of 512
 // bytes), with the limit's signal ignored, as on a disk that fills up: its
 // writes past the limit fail, and it goes on.
 QByteArray limitedIasl(int blocks)
@@ -285,23 +290,24 @@ TEST(DsdtPipeline, ADisassemblyCutShortIsAnError)
         tables.path(), QStringLiteral("mcfg"), contents(tables.filePath(QStringLiteral("mcfg.asl"))));
     ASSERT_FALSE(data.isEmpty());
 
-    const QByteArray realIasl = contents(WorkingFolder::file(QStringLiteral("iasl")));
     const QString folder = WorkingFolder::file(QStringLiteral("DraggedTEMP"));
     const struct {
         const char *what;
         QString table;
-        QByteArray iasl;
+        QByteArray iasl; // empty: the system's iasl
         bool whole;
         QByteArray said;
     } cases[] = {
-        {"a whole table", large, realIasl, true, "ASL Output"},
-        {"a whole data table", data, realIasl, true, "Formatted output"},
+        {"a whole table", large, {}, true, "ASL Output"},
+        {"a whole data table", data, {}, true, "Formatted output"},
         {"a full disk", large, limitedIasl(16), false, "Could not set file offset"},
         {"a full disk, data table", data, limitedIasl(2), false, "Could not set file offset"},
         {"a source cut without a word", large, kQuietlyCutIasl, false, ""},
     };
     for (const auto &c : cases) {
-        replaceWorkingIasl(c.iasl);
+        std::optional<StandInIasl> standIn;
+        if (!c.iasl.isEmpty())
+            standIn.emplace(c.iasl);
         QFile::remove(folder + QStringLiteral("/dsdt.aml"));
         ASSERT_TRUE(QFile::copy(c.table, folder + QStringLiteral("/dsdt.aml")));
         const ProcessResult result = DsdtPipeline::disassemble(folder, QStringLiteral("dsdt.aml"));
@@ -319,21 +325,21 @@ TEST(DsdtPipeline, AMissingToolIsNamedInTheReport)
     IsolatedHome home;
     AcpiFixture fixture;
     ASSERT_TRUE(DsdtPipeline::prepareWorkingFolder());
-    // The registry's hex turns into bytes in-process: no program is looked up
-    // through PATH on the way to the table.
+    // No program is looked up through PATH on the way to the table.
     const QByteArray path = qgetenv("PATH");
     QTemporaryDir empty;
     qputenv("PATH", empty.path().toLocal8Bit());
-    const DsdtPipeline::Extraction extracted = DsdtPipeline::extractDsdt();
+    const DsdtPipeline::Extraction extracted = extractNow();
     qputenv("PATH", path);
     EXPECT_EQ(extracted.status, 0) << extracted.output.constData();
     EXPECT_TRUE(extracted.source.has_value());
 
-    const QString iasl = WorkingFolder::file(QStringLiteral("iasl"));
-    QFile::remove(iasl);
+    const QString iasl = empty.filePath(QStringLiteral("iasl"));
+    SystemPrograms::replaceForTests(QStringLiteral("iasl"), iasl);
     const QString dsl = WorkingFolder::file(QStringLiteral("DSDTFiles/dsdt.dsl"));
     writeFile(dsl, AcpiFixture::kAsl);
     const ProcessResult noIasl = DsdtPipeline::compile(dsl);
+    SystemPrograms::replaceForTests(QStringLiteral("iasl"), QString());
     EXPECT_EQ(noIasl.exitStatus, ProcessResult::kNotStarted);
     EXPECT_EQ(noIasl.output, "Could not run iasl at " + iasl.toUtf8() + ": there is no such file.\n");
 }

@@ -41,7 +41,7 @@ TEST_F(PipelineTest, ExtractionWithoutATableReportsTheFailure)
     EXPECT_EQ(dialogs.texts(), QStringList {QStringLiteral("Compile error, check output window for details.  1")});
     ASSERT_NE(outputWindow(), nullptr);
     EXPECT_EQ(outputWindow()->windowTitle(), QStringLiteral("Error"));
-    EXPECT_TRUE(outputText().contains(QStringLiteral("no readable DSDT"))) << outputText().toStdString();
+    EXPECT_TRUE(outputText().contains(QStringLiteral("No readable DSDT"))) << outputText().toStdString();
     ASSERT_EQ(editors().size(), 1);
     EXPECT_EQ(editors().at(0)->windowTitle(), QStringLiteral("Editor 1"));
     EXPECT_TRUE(textOf(editors().at(0)).isEmpty());

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-TEST_F(PipelineTest, FirstStartPreparesTheWorkingFolderAndRunsDumpScript)
+TEST_F(PipelineTest, FirstStartPreparesTheWorkingFolderAndCopiesTheTables)
 {
     EXPECT_EQ(app.user, QDir::home().dirName());
     for (const char *folder : {"DSDTFiles", "DraggedTEMP"})
@@ -34,6 +34,37 @@ TEST_F(PipelineTest, EveryStartReplacesTheToolCopiesAndKeepsTheWork)
     EXPECT_TRUE(QFileInfo(w(QStringLiteral("iasl"))).isExecutable());
     EXPECT_EQ(readFile(w(QStringLiteral("DSDTFiles/dsdt.dsl"))), QByteArray("// work in progress\n"));
     EXPECT_TRUE(QFileInfo::exists(w(QStringLiteral("Acpitables/DSDT.aml"))));
+}
+
+// Any process of the user can replace the copies of iasl and dump.sh in the
+// working folder, and the programs the program starts share its kept
+// administrator authorization: it runs neither copy, nor a program found
+// through PATH, whether it extracts, opens a table or compiles.
+TEST_F(PipelineTest, TheUsersCopiesOfTheToolsAreNeverRun)
+{
+    const QString marker = home.path() + QStringLiteral("/replaced copy ran");
+    const QByteArray replaced = "#!/bin/sh\ntouch '" + QFile::encodeName(marker) + "'\nexit 0\n";
+    for (const char *tool : {"iasl", "dump.sh"}) {
+        QFile::remove(w(QLatin1String(tool)));
+        writeFile(w(QLatin1String(tool)), replaced);
+        QFile::setPermissions(w(QLatin1String(tool)), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", w().toLocal8Bit());
+
+    app.extract();
+    dialogs.files = {fixture.amlPath()};
+    app._FileOpenaml_Action();
+    writeFile(w(QStringLiteral("DSDTFiles/dsdt.dsl")), orvane::test::AcpiFixture::kAsl);
+    app.openEditorWindow(QString(), QString::fromLatin1(orvane::test::AcpiFixture::kAsl));
+    app._ToolsDSDTCompile_Action();
+    qputenv("PATH", path);
+
+    EXPECT_FALSE(QFile::exists(marker));
+    ASSERT_EQ(editors().size(), 3);
+    for (QWidget *editor : editors())
+        EXPECT_TRUE(textOf(editor).contains(QStringLiteral("Name (AAAA, One)"))) << editor->windowTitle().toStdString();
+    EXPECT_EQ(readFile(w(QStringLiteral("DSDTFiles/dsdt.aml"))), fixture.aml);
 }
 
 TEST_F(PipelineTest, TheMakerFolderIsTheUsersOwnAndNotGroupWritable)

@@ -1,4 +1,6 @@
+#include "platform/FirmwareTables.h"
 #include "platform/ProcessRunner.h"
+#include "platform/ioreg/IoRegistry.h"
 #include "support/Iasl.h"
 #include "support/TestFiles.h"
 
@@ -6,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using orvane::test::readFile;
 
@@ -39,37 +43,76 @@ struct FixtureTables {
 
 } // namespace
 
-TEST(IoregStandIn, PrintsTheDsdtAsRegistryDataBetweenAngleBrackets)
+TEST(IoRegistry, ListsEachTableAsRegistryDataTheDsdtFirst)
 {
-    FixtureTables fixture;
-    ASSERT_FALSE(fixture.dsdt.isEmpty());
-    qputenv("ORVANE_ACPI_TABLES", fixture.tables().toLocal8Bit());
-    const ProcessResult result = ProcessRunner::run(
-        tool(QStringLiteral("ioreg")), {QStringLiteral("-lw0")}, fixture.dir.path(), ProcessRunner::Channels::Separate);
-    qunsetenv("ORVANE_ACPI_TABLES");
-    EXPECT_EQ(result.exitStatus, 0) << result.errorOutput.constData();
-
+    const QByteArray listing = IoRegistry::listing({{QStringLiteral("APIC"), QByteArray("\x01\xab", 2)},
+        {QStringLiteral("FACP"), "FACP"}, {QStringLiteral("DSDT"), QByteArray("DSDT\x00\xff", 6)}});
     // What extraction relies on: after the first "DSDT", the bytes between the next "<" and ">".
-    const QByteArray out = result.output;
-    const qsizetype name = out.indexOf("DSDT");
-    ASSERT_GE(name, 0);
-    const qsizetype open = out.indexOf('<', name);
-    const qsizetype close = out.indexOf('>', open);
-    EXPECT_EQ(QByteArray::fromHex(out.mid(open + 1, close - open - 1)), fixture.dsdt);
-    EXPECT_TRUE(out.contains("\"DSDT\" = <"));
-    EXPECT_TRUE(out.contains("\"FACP\" = <464143500102>"));
+    const qsizetype name = listing.indexOf("DSDT");
+    const qsizetype open = listing.indexOf('<', name);
+    const qsizetype close = listing.indexOf('>', open);
+    EXPECT_EQ(listing.mid(open + 1, close - open - 1), "4453445400ff");
+    EXPECT_LT(name, listing.indexOf("\"APIC\" = <01ab>"));
+    EXPECT_LT(listing.indexOf("\"APIC\""), listing.indexOf("\"FACP\" = <46414350>"));
 }
 
-TEST(IoregStandIn, WithoutADsdtPrintsNoDsdtLineAndFails)
+namespace {
+
+QByteArray tableOf(const QByteArray &signature, quint32 length, const QByteArray &body)
 {
-    QTemporaryDir empty;
-    qputenv("ORVANE_ACPI_TABLES", empty.path().toLocal8Bit());
-    const ProcessResult result = ProcessRunner::run(
-        tool(QStringLiteral("ioreg")), {QStringLiteral("-lw0")}, empty.path(), ProcessRunner::Channels::Separate);
+    QByteArray table = signature;
+    for (int i = 0; i < 4; ++i)
+        table.append(static_cast<char>((length >> (8 * i)) & 0xff));
+    return table + body;
+}
+
+} // namespace
+
+// A table is read as the privileged helper reads it: a regular file, up to the
+// length its header states, whole, and never more than 16 MiB.
+TEST(FirmwareTables, ReadsOnlyWholeTablesUpToTheirStatedLength)
+{
+    QTemporaryDir dir;
+    qputenv("ORVANE_ACPI_TABLES", dir.path().toLocal8Bit());
+    const QByteArray whole = tableOf("SSDT", 12, "abcd");
+    const auto write = [&dir](const char *name, const QByteArray &bytes) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write("SSDT1", whole);
+    write("LONGER", whole + "trailing");
+    write("SHORT", tableOf("SSDT", 40, "abcd"));
+    write("TINY", "FACP\x01\x02");
+    write("HUGE", tableOf("SSDT", 20 * 1024 * 1024, "abcd"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("SSDT1")), dir.filePath(QStringLiteral("LINK"))));
+    QDir(dir.path()).mkdir(QStringLiteral("dynamic"));
+
+    const struct {
+        const char *name;
+        QByteArray bytes; // empty: refused
+        int error;
+    } cases[] = {
+        {"SSDT1", whole, 0},
+        {"LONGER", whole, 0},
+        {"SHORT", {}, EINVAL},
+        {"TINY", {}, EINVAL},
+        {"HUGE", {}, EFBIG},
+        {"LINK", {}, ELOOP},
+        {"dynamic", {}, EINVAL},
+        {"MISSING", {}, ENOENT},
+        {"../SSDT1", {}, EINVAL},
+    };
+    for (const auto &c : cases) {
+        const FirmwareTables::Table table = FirmwareTables::read(QLatin1String(c.name));
+        EXPECT_EQ(table.bytes.value_or(QByteArray()), c.bytes) << c.name;
+        EXPECT_EQ(table.error, c.error) << c.name;
+        EXPECT_EQ(table.bytes.has_value(), table.why.isEmpty()) << c.name;
+        EXPECT_FALSE(table.wantsRights()) << c.name;
+    }
+    EXPECT_EQ(FirmwareTables::names().names, (QStringList {"HUGE", "LONGER", "SHORT", "SSDT1", "TINY"}));
     qunsetenv("ORVANE_ACPI_TABLES");
-    EXPECT_NE(result.exitStatus, 0);
-    EXPECT_FALSE(result.output.contains("DSDT"));
-    EXPECT_TRUE(result.errorOutput.contains("no readable DSDT"));
+    EXPECT_EQ(FirmwareTables::folder(), QStringLiteral("/sys/firmware/acpi/tables"));
 }
 
 TEST(DumpScript, CopiesReadableTablesIntoAcpitables)

@@ -1,4 +1,5 @@
 #include "platform/DesktopServices.h"
+#include "platform/SystemPrograms.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QFile>
@@ -8,13 +9,16 @@
 
 namespace {
 
-// PATH holds only `dir` for the fixture's lifetime, so the desktop's opener is
-// whatever the test puts there.
+// The desktop's opener is `dir`/xdg-open for the fixture's lifetime: whatever
+// the test puts there, or nothing.
 class DesktopOpener : public ::testing::Test
 {
 protected:
-    DesktopOpener() : path(qgetenv("PATH")) { qputenv("PATH", dir.path().toLocal8Bit()); }
-    ~DesktopOpener() override { qputenv("PATH", path); }
+    DesktopOpener()
+    {
+        SystemPrograms::replaceForTests(QStringLiteral("xdg-open"), dir.filePath(QStringLiteral("xdg-open")));
+    }
+    ~DesktopOpener() override { SystemPrograms::replaceForTests(QStringLiteral("xdg-open"), QString()); }
 
     // An opener that records what it was asked to open and fails as xdg-open
     // does when nothing on the machine opens that kind.
@@ -30,7 +34,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    QByteArray path;
     orvane::test::ScriptedDialogs dialogs;
 };
 

@@ -1,5 +1,7 @@
 #include "support/Iasl.h"
 
+#include "platform/SystemPrograms.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -23,6 +25,26 @@ IaslResult runIasl(const QStringList &arguments, const QString &workDir)
     result.output = process.readAll();
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return result;
+}
+
+StandInIasl::StandInIasl(const QByteArray &script)
+{
+    QFile file(path());
+    if (file.open(QIODevice::WriteOnly))
+        file.write(script);
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SystemPrograms::replaceForTests(QStringLiteral("iasl"), path());
+}
+
+StandInIasl::~StandInIasl()
+{
+    SystemPrograms::replaceForTests(QStringLiteral("iasl"), QString());
+}
+
+QString StandInIasl::path() const
+{
+    return dir.filePath(QStringLiteral("iasl"));
 }
 
 QString compileAsl(const QString &dir, const QString &baseName, const QByteArray &asl)

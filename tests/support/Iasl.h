@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace orvane::test {
 
@@ -15,6 +16,19 @@ struct IaslResult {
 
 // Runs iasl with the given arguments in `workDir`.
 IaslResult runIasl(const QStringList &arguments, const QString &workDir);
+
+// Puts a script in place of the system's iasl, the one the program runs, for
+// its lifetime.
+class StandInIasl
+{
+public:
+    explicit StandInIasl(const QByteArray &script);
+    ~StandInIasl();
+    QString path() const;
+
+private:
+    QTemporaryDir dir;
+};
 
 // Writes `asl` to <dir>/<baseName>.dsl and compiles it to <dir>/<baseName>.aml.
 // Returns the .aml path, or an empty string when iasl failed.

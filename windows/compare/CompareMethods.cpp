@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 void Compare::DeleteFilesFromFolder(const QString &folder)
 {
@@ -26,25 +27,28 @@ void Compare::DeleteFilesFromFolder(const QString &folder)
 // neither and shows the steps' output in a new editor window.
 void Compare::extract()
 {
-    const DsdtPipeline::Extraction extraction = DsdtPipeline::extractDsdt();
-    if (extraction.source) {
-        const QString dsdtFiles = WorkingFolder::file(QStringLiteral("DSDTFiles"));
-        if (RealFolder::open(dsdtFiles, RealFolder::Make::Yes))
-            DocumentText::write(QDir(dsdtFiles).filePath(QStringLiteral("dsdt.dsl")), *extraction.source,
-                DocumentText::Encoding::MacRoman);
-        code->setText(*extraction.source);
-        encoding(Side::One) = DocumentText::Encoding::Utf8;
-        return;
-    }
-    QWidget *window = WindowRegistry::create(QStringLiteral("Window1"));
-    if (window) {
-        window->setWindowTitle(QStringLiteral("Editor"));
-        window->show();
-    }
-    const int status = extraction.status != 0 ? extraction.status : 1;
-    DialogService::instance().messageBox(Orvane::compileErrorMessage(status));
-    if (EditorWindow *editor = EditorWindow::of(window))
-        editor->setCodeText(QString::fromLocal8Bit(extraction.output));
+    Orvane::extractMachineDsdt([window = QPointer<Compare>(this)](const DsdtPipeline::Extraction &extraction) {
+        if (!window)
+            return;
+        if (extraction.source) {
+            const QString dsdtFiles = WorkingFolder::file(QStringLiteral("DSDTFiles"));
+            if (RealFolder::open(dsdtFiles, RealFolder::Make::Yes))
+                DocumentText::write(QDir(dsdtFiles).filePath(QStringLiteral("dsdt.dsl")), *extraction.source,
+                    DocumentText::Encoding::MacRoman);
+            window->code->setText(*extraction.source);
+            window->encoding(Side::One) = DocumentText::Encoding::Utf8;
+            return;
+        }
+        QWidget *editorWindow = WindowRegistry::create(QStringLiteral("Window1"));
+        if (editorWindow) {
+            editorWindow->setWindowTitle(QStringLiteral("Editor"));
+            editorWindow->show();
+        }
+        const int status = extraction.status != 0 ? extraction.status : 1;
+        DialogService::instance().messageBox(Orvane::compileErrorMessage(status));
+        if (EditorWindow *editor = EditorWindow::of(editorWindow))
+            editor->setCodeText(QString::fromLocal8Bit(extraction.output));
+    });
 }
 
 // The application's Backup .dsl with texts of the window's own.

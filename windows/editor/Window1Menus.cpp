@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPushButton>
 
 QAction *Window1::menuItem(const QString &name)
@@ -112,11 +113,14 @@ void Window1::refreshAfterWorkingFiles()
 
 void Window1::extract()
 {
-    const DsdtPipeline::Extraction extraction = DsdtPipeline::extractDsdt();
-    if (extraction.source)
-        code->setText(*extraction.source);
-    if (extraction.status != 0)
-        Orvane::reportToolFailure(extraction.status, extraction.output);
+    Orvane::extractMachineDsdt([window = QPointer<Window1>(this)](const DsdtPipeline::Extraction &extraction) {
+        if (!window)
+            return;
+        if (extraction.source)
+            window->code->setText(*extraction.source);
+        if (extraction.status != 0)
+            Orvane::reportToolFailure(extraction.status, extraction.output);
+    });
 }
 
 void Window1::backupdsl()

@@ -1,5 +1,7 @@
 #include "windows/panel/Floatingleft.h"
 
+#include "windows/panel/TableListPopup.h"
+
 #include "app/BundlePictures.h"
 #include "app/DisplayText.h"
 #include "app/FormBuilder.h"
@@ -37,9 +39,10 @@ QPushButton *bevelButton(const FormBuilder &form, const char *name, const QStrin
     return button;
 }
 
-QComboBox *popupMenu(const FormBuilder &form, const char *name, int left, int top, int width, const QString &helpTag)
+QComboBox *popupMenu(const FormBuilder &form, const char *name, int left, int top, int width, const QString &helpTag,
+    QComboBox *made = nullptr)
 {
-    auto *list = form.popup(form.client(), name, {kSelect}, {left, top, width, 20});
+    auto *list = form.popup(made ? made : new QComboBox(form.client()), name, {kSelect}, {left, top, width, 20});
     list->setToolTip(helpTag);
     return list;
 }
@@ -119,7 +122,8 @@ void Floatingleft::CreateControls()
                        "DSDT (if the errors are not caused by a wrong user input)."));
     StaticText3 = staticText(form, "StaticText3", Translations::kDSDTFixes(), 81);
 
-    extractpopup = popupMenu(form, "extractpopup", 37, 340, 108, QString());
+    m_tableList = new TableListPopup(form.client());
+    extractpopup = popupMenu(form, "extractpopup", 37, 340, 108, QString(), m_tableList);
     alias1 = bevelButton(form, "alias1", Translations::kExtractDSDT(), 37, 395, 108, true, kExtractTag);
 
     m_eraser = WorkingFilesEraser::createFor(this, tmPoller, authSh);
@@ -143,6 +147,7 @@ void Floatingleft::bindEvents()
     connect(PopupMenu2, &QComboBox::currentIndexChanged, this, &Floatingleft::PopupMenu2_Change);
     connect(PopupMenu3, &QComboBox::currentIndexChanged, this, &Floatingleft::PopupMenu3_Change);
     connect(alias1, &QPushButton::clicked, this, &Floatingleft::alias1_Action);
+    m_tableList->beforeOpening = [this] { return extractpopup_Opening(); };
 }
 
 int Floatingleft::leftFor(int screenWidth)

@@ -9,6 +9,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QTimer;
+class TableListPopup;
 class WorkingFilesEraser;
 
 // The main panel, the program's first window: a narrow fixed window at the left
@@ -43,7 +44,7 @@ public:
     QLabel *StaticText2 = nullptr;
     QComboBox *PopupMenu3 = nullptr; // DSDT fixes
     QLabel *StaticText3 = nullptr;
-    QComboBox *extractpopup = nullptr; // tables of Acpitables
+    QComboBox *extractpopup = nullptr; // tables of Acpitables (a TableListPopup)
     QPushButton *alias1 = nullptr; // Extract DSDT
     // Polls the privileged runner; made off, 10 ms period.
     QTimer *tmPoller = nullptr;
@@ -60,6 +61,10 @@ public:
     void PopupMenu2_Change();
     void PopupMenu3_Change();
     void alias1_Action();
+    // The user opens the table list. In a run whose start-up copy left tables
+    // waiting for administrator rights, the list stays closed while they are
+    // copied in through the privileged helper, and opens rebuilt afterwards.
+    bool extractpopup_Opening();
 
     // Runs once, when the panel is first shown (or, at start-up, once the
     // application's own Open event has run): `user`, placement, and the fixes,
@@ -81,5 +86,7 @@ private:
     static void viewChosenFile(QComboBox *list, const QString &folder);
 
     WorkingFilesEraser *m_eraser = nullptr;
+    TableListPopup *m_tableList = nullptr; // extractpopup
     bool m_opened = false;
+    bool m_copyingTables = false;
 };

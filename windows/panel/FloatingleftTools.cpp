@@ -3,9 +3,11 @@
 #include "app/CodeViewer.h"
 #include "app/DsdtPipeline.h"
 #include "app/EditorWindow.h"
+#include "app/FirmwareTableReader.h"
 #include "app/FolderListing.h"
 #include "app/Orvane.h"
 #include "app/SnippetFile.h"
+#include "app/TableDump.h"
 #include "app/Translations.h"
 #include "app/WindowRegistry.h"
 #include "platform/AcpiDeviceFolder.h"
@@ -14,11 +16,13 @@
 #include "platform/DocumentText.h"
 #include "platform/RealFolder.h"
 #include "platform/WorkingFolder.h"
+#include "windows/panel/TableListPopup.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalBlocker>
 
@@ -132,6 +136,24 @@ void Floatingleft::alias1_Action()
 void Floatingleft::extract()
 {
     Orvane::extractIntoNewEditor(Wnumber);
+}
+
+bool Floatingleft::extractpopup_Opening()
+{
+    if (!TableDump::isWaiting())
+        return true;
+    if (!m_copyingTables) {
+        m_copyingTables = true;
+        FirmwareTableReader::instance().copyWaiting([panel = QPointer<Floatingleft>(this)] {
+            if (!panel)
+                return;
+            panel->m_copyingTables = false;
+            fillList(panel->extractpopup, tablesFolder(), QStringLiteral(".aml"));
+            // Opened whatever came of the copy: the user asked for the list.
+            panel->m_tableList->openNow();
+        });
+    }
+    return false;
 }
 
 void Floatingleft::alias_Action()

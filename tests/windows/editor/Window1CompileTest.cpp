@@ -4,6 +4,7 @@
 #include "editor/control/CodeEditField.h"
 #include "platform/RunProgressWindow.h"
 #include "platform/WorkingFolder.h"
+#include "support/Iasl.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestFiles.h"
@@ -242,10 +243,7 @@ TEST_F(Window1Compile, AStoppedCompileIsReportedAsStopped)
     placeDsl();
     window.compile();
     ASSERT_TRUE(QFile::exists(aml()));
-    const QString iasl = WorkingFolder::file(QStringLiteral("iasl"));
-    QFile::remove(iasl);
-    orvane::test::writeFile(iasl, "#!/bin/sh\necho compiling\nexec sleep 60\n");
-    QFile(iasl).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const orvane::test::StandInIasl iasl("#!/bin/sh\necho compiling\nexec sleep 60\n");
 
     QString shown;
     QTimer watch;

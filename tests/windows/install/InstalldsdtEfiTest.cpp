@@ -147,7 +147,6 @@ TEST_F(InstallerFixture, UnmountRemovesOnlyAnEmptyMountPoint)
     for (const Case &c : {Case {"empty", 0, false, false}, Case {"holding a file", 0, true, true},
              Case {"umount fails", 32, false, true}}) {
         SCOPED_TRACE(c.what);
-        QFile::remove(scratch.filePath(QStringLiteral("calls")));
         dialogs.shown.clear();
         QDir().mkpath(volume(QStringLiteral("EFI")));
         if (c.holdsFile)

@@ -211,7 +211,6 @@ TEST_F(InstallerFixture, AnInstallationThatEndsEarlyLeavesTheVolumeAlone)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QDir(volume(kMyDisk)).removeRecursively();
-        QFile::remove(scratch.filePath(QStringLiteral("calls")));
         if (c.previous)
             write(volume(kMyDisk + QStringLiteral("/dsdt.aml")), "old table");
         else
@@ -298,7 +297,6 @@ TEST_F(InstallerFixture, LinksAndForeignFoldersAreRefused)
         QDir(root + QStringLiteral(".real")).removeRecursively();
         QDir().mkpath(root);
         c.arrange();
-        QFile::remove(scratch.filePath(QStringLiteral("calls")));
         useRecordingHelper({}, true, c.swap);
         dialogs.shown.clear();
         Installdsdt &w = open();
@@ -368,7 +366,6 @@ TEST_F(InstallerFixture, LinksNeitherOfferAFolderNorPassForATable)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         c.arrange();
-        QFile::remove(scratch.filePath(QStringLiteral("calls")));
         useRecordingHelper({}, true);
         dialogs.shown.clear();
         Installdsdt &again = open();

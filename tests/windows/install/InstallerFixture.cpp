@@ -78,42 +78,13 @@ bool InstallerFixture::waitForSteps()
 
 void InstallerFixture::useRecordingHelper(const QList<int> &statuses, bool runProgram, const QByteArray &before)
 {
-    QStringList lines;
-    for (int status : statuses)
-        lines.append(QString::number(status));
-    write(scratch.filePath(QStringLiteral("statuses")), lines.join(QLatin1Char('\n')).toUtf8() + '\n');
-    helper = scratch.filePath(QStringLiteral("helper"));
-    write(helper, "#!/bin/sh\n"
-                  "dir=$(dirname \"$0\")\n"
-                  "printf '%s\\n' \"$@\" >> \"$dir/calls\"\n"
-                  "echo '--' >> \"$dir/calls\"\n"
-                  "n=$(grep -c '^--$' \"$dir/calls\")\n"
-                  "s=$(sed -n \"${n}p\" \"$dir/statuses\")\n"
-                  "if [ \"${s:-0}\" != 0 ] || [ "
-                      + QByteArray(runProgram ? "1" : "0")
-                      + " = 0 ]; then\n"
-                        "  echo \"helper output $n\"; exit ${s:-0}\n"
-                        "fi\n"
-                      + before + "exec \"$@\"\n");
-    QFile::setPermissions(helper, QFile::permissions(helper) | QFile::ExeOwner);
+    standIn = std::make_unique<PkexecStandIn>(statuses, runProgram, before);
+    helper = standIn->path();
 }
 
 QList<QStringList> InstallerFixture::calls() const
 {
-    QList<QStringList> recorded;
-    QStringList current;
-    const QString text = QString::fromUtf8(read(scratch.filePath(QStringLiteral("calls"))));
-    if (text == QStringLiteral("<missing>"))
-        return recorded;
-    for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (line == QStringLiteral("--")) {
-            recorded.append(current);
-            current.clear();
-        } else {
-            current.append(line);
-        }
-    }
-    return recorded;
+    return standIn ? standIn->calls() : QList<QStringList> {};
 }
 
 } // namespace orvane::test

@@ -2,6 +2,7 @@
 
 #include "platform/DiskService.h"
 #include "support/IsolatedHome.h"
+#include "support/PkexecStandIn.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QByteArray>
@@ -60,11 +61,7 @@ protected:
     // Runs the event loop until no privileged chain runs.
     bool waitForSteps();
 
-    // A pkexec stand-in that records each argument vector into `calls`, then
-    // prints "helper output N" and exits with the status on the line of
-    // `statuses` numbered by its call (0 when none). With `runProgram`, a call
-    // whose status is 0 runs the shell lines `before`, then the program it was
-    // given, as pkexec would.
+    // A pkexec stand-in (PkexecStandIn) as the runner's elevation helper.
     void useRecordingHelper(const QList<int> &statuses, bool runProgram = false, const QByteArray &before = {});
     // Each recorded call: the program and its arguments.
     QList<QStringList> calls() const;
@@ -75,6 +72,7 @@ protected:
     FakeDisks disks;
     QTemporaryDir scratch;
     QString helper;
+    std::unique_ptr<PkexecStandIn> standIn;
     std::unique_ptr<Installdsdt> installer;
 };
 

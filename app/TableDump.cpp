@@ -1,0 +1,49 @@
+#include "app/TableDump.h"
+
+#include "platform/FirmwareTables.h"
+#include "platform/RealFolder.h"
+#include "platform/WorkingFolder.h"
+
+#include <cerrno>
+
+namespace {
+
+bool waiting = false;
+
+} // namespace
+
+void TableDump::copyReadable()
+{
+    const FirmwareTables::Names listing = FirmwareTables::names();
+    bool wantsRights = listing.error == EACCES || listing.error == EPERM;
+    for (const QString &name : listing.names) {
+        const FirmwareTables::Table table = FirmwareTables::read(name);
+        if (table.bytes)
+            store(name, *table.bytes);
+        else
+            wantsRights = wantsRights || table.wantsRights();
+    }
+    waiting = wantsRights;
+}
+
+bool TableDump::isWaiting()
+{
+    return waiting;
+}
+
+void TableDump::setWaiting(bool isWaiting)
+{
+    waiting = isWaiting;
+}
+
+bool TableDump::store(const QString &name, const QByteArray &bytes)
+{
+    RealFolder w = RealFolder::open(WorkingFolder::path(), RealFolder::Make::Yes);
+    if (!w)
+        return false;
+    const QString folderName = QStringLiteral("Acpitables");
+    RealFolder tables = w.folder(folderName, RealFolder::Make::Yes);
+    if (!tables && tables.isLinkRefused() && w.remove(folderName))
+        tables = w.folder(folderName, RealFolder::Make::Yes);
+    return tables && tables.write(name + QStringLiteral(".aml"), bytes);
+}
