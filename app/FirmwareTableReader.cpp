@@ -127,7 +127,7 @@ void FirmwareTableReader::copyListed(const QStringList &names, std::function<voi
     }
     enqueue({steps, [done](bool copied) {
                  if (copied)
-                     TableDump::setWaiting(false);
+                     TableDump::copiedWithRights();
                  done();
              }});
 }

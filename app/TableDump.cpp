@@ -8,7 +8,8 @@
 
 namespace {
 
-bool waiting = false;
+enum class Rights { NotNeeded, Waiting, Copied };
+Rights rights = Rights::NotNeeded;
 
 } // namespace
 
@@ -23,17 +24,23 @@ void TableDump::copyReadable()
         else
             wantsRights = wantsRights || table.wantsRights();
     }
-    waiting = wantsRights;
+    if (rights != Rights::Copied)
+        rights = wantsRights ? Rights::Waiting : Rights::NotNeeded;
 }
 
 bool TableDump::isWaiting()
 {
-    return waiting;
+    return rights == Rights::Waiting;
 }
 
-void TableDump::setWaiting(bool isWaiting)
+void TableDump::copiedWithRights()
 {
-    waiting = isWaiting;
+    rights = Rights::Copied;
+}
+
+void TableDump::forget()
+{
+    rights = Rights::NotNeeded;
 }
 
 bool TableDump::store(const QString &name, const QByteArray &bytes)

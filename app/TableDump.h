@@ -13,11 +13,15 @@ class TableDump
 {
 public:
     // Copies every table the program can read itself. Tables it may not read,
-    // or a folder it may not list, leave the copy waiting.
+    // or a folder it may not list, leave the copy waiting, unless the helper has
+    // copied them in this run already.
     static void copyReadable();
     // Whether tables wait for administrator rights to be copied.
     static bool isWaiting();
-    static void setWaiting(bool waiting);
+    // The helper has copied the tables: nothing waits for the rest of the run.
+    static void copiedWithRights();
+    // Forgets that, as a new run would (tests).
+    static void forget();
 
     // Writes one table as Acpitables/NAME.aml; false when it cannot.
     static bool store(const QString &name, const QByteArray &bytes);

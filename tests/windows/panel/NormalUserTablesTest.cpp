@@ -114,7 +114,7 @@ protected:
         WindowRegistry::clear();
         FileTypes1::release();
         FirmwareTableReader::instance().shell()->SetElevationHelper(savedHelper);
-        TableDump::setWaiting(false);
+        TableDump::forget();
         WorkingFolder::setBundleResources(QString());
         qunsetenv("ORVANE_ACPI_TABLES");
     }
@@ -184,7 +184,8 @@ TEST_F(NormalUserTables, ExtractDsdtReadsTheTableThroughTheHelper)
 
 // The table list is completed the first time it is opened: the helper lists
 // the tables and reads each; the user's program writes them into Acpitables,
-// and the list opens with them. Later openings ask nothing; Extract table
+// and the list opens with them. Later openings in the run ask nothing, the
+// working folder prepared again or not; Extract table
 // disassembles a table copied so.
 TEST_F(NormalUserTables, TheTableListIsCompletedWhenFirstOpened)
 {
@@ -204,6 +205,7 @@ TEST_F(NormalUserTables, TheTableListIsCompletedWhenFirstOpened)
     EXPECT_EQ(QFileInfo(w(QStringLiteral("Acpitables/DSDT.aml"))).ownerId(), NormalUser::kId);
 
     panel.extractpopup->hidePopup();
+    app.Event_Open(); // as every opened document prepares the working folder again
     panel.extractpopup->showPopup();
     EXPECT_TRUE(panel.extractpopup->view()->isVisible());
     panel.extractpopup->hidePopup();
