@@ -43,6 +43,15 @@ void PrivilegedSteps::startNext()
         end(false);
         return;
     }
+    // pkexec runs the program as root: one the user could replace would run
+    // the replacement with the rights the user typed the password for.
+    if (m_authSh->ElevationHelper() == AuthorizationShell::SystemElevationHelper() && !rootOnlyFile(step.program)) {
+        rightsNotObtained(step.program
+                          + QStringLiteral(" can be changed by others than root, so it is not run with administrator "
+                                           "rights. Install the root-owned copy with scripts/install-polkit-action."));
+        end(false);
+        return;
+    }
     m_current = step;
     m_authSh->ReadAll(); // what an earlier program left is not this one's output
     m_tmPoller->start();
@@ -132,24 +141,48 @@ bool rootOnly(const struct stat &st)
     return st.st_uid == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+// An open descriptor of the regular file at `path` when no one but root can
+// change it, or put another file at its path; -1 otherwise.
+int openRootOnly(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char('/')))
+        return -1;
+    const QByteArray name = QFile::encodeName(path);
+    // Every folder from the root down: a link or a folder the user could write
+    // would let the user put another file at this path.
+    struct stat root { };
+    if (::lstat("/", &root) != 0 || !rootOnly(root))
+        return -1;
+    for (qsizetype slash = name.indexOf('/', 1); slash > 0; slash = name.indexOf('/', slash + 1)) {
+        struct stat st { };
+        if (::lstat(name.left(slash).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || !rootOnly(st))
+            return -1;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat st { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !rootOnly(st)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
+
+bool PrivilegedSteps::rootOnlyFile(const QString &path)
+{
+    const int fd = openRootOnly(path);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
 
 bool PrivilegedSteps::trustedCopy(const QString &installed, const QString &bundled)
 {
-    if (!installed.startsWith(QLatin1Char('/')))
-        return false;
-    const QByteArray path = QFile::encodeName(installed);
-    // Every folder from the root down: a link or a folder the user could write
-    // would let the user put another file at this path.
-    for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1)) {
-        struct stat st { };
-        if (::lstat(path.left(slash).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || !rootOnly(st))
-            return false;
-    }
-    struct stat root { };
-    if (::lstat("/", &root) != 0 || !rootOnly(root))
-        return false;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int fd = openRootOnly(installed);
     if (fd < 0)
         return false;
     QFile copy;
@@ -157,12 +190,9 @@ bool PrivilegedSteps::trustedCopy(const QString &installed, const QString &bundl
         ::close(fd);
         return false;
     }
-    struct stat st { };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !rootOnly(st))
-        return false;
     // A copy left by an older build would run other code than this program's.
     QFile own(bundled);
-    return own.open(QIODevice::ReadOnly) && own.size() == st.st_size && own.readAll() == copy.readAll();
+    return own.open(QIODevice::ReadOnly) && own.size() == copy.size() && own.readAll() == copy.readAll();
 }
 
 void PrivilegedSteps::end(bool success)

@@ -31,7 +31,8 @@ struct PrivilegedStep {
 // status 0. A step that cannot start or ends with another status is reported
 // (program, status, output) and ends the chain; a dismissed password prompt
 // ends it without a word, and rights that could not be obtained otherwise (no
-// agent, no pkexec) are said in a caution dialog with pkexec's own words.
+// agent, no pkexec) are said in a caution dialog with pkexec's own words. The
+// system's pkexec is never asked to run a program the user could replace.
 // Nothing later runs either way.
 class PrivilegedSteps : public QObject
 {
@@ -52,13 +53,18 @@ public:
     // A step of the program's own privileged helper: its verb and arguments.
     static PrivilegedStep helperStep(const QStringList &arguments);
     // The set-up's root-owned copy (the one the polkit action names) where
-    // trustedCopy accepts it, otherwise the bundle's "orvane-privileged".
+    // trustedCopy accepts it, otherwise the bundle's "orvane-privileged" (which
+    // the system's pkexec runs only where it is a rootOnlyFile itself).
     static QString helperProgram();
     // Where the set-up installs that copy.
     static QString installedHelper();
-    // True only when `installed` cannot be replaced without root and runs what
-    // `bundled` is: a regular file (not a link) owned by root and not writable
-    // by group or others, every folder above it likewise, and the same bytes.
+    // True only when no one but root can change the file at `path` or put
+    // another there: a regular file (not a link) owned by root and not writable
+    // by group or others, every folder above it likewise. The system's pkexec
+    // runs nothing else.
+    static bool rootOnlyFile(const QString &path);
+    // True only when `installed` is a rootOnlyFile that runs what `bundled` is:
+    // the same bytes.
     static bool trustedCopy(const QString &installed, const QString &bundled);
 
 private:

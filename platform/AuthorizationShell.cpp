@@ -21,13 +21,18 @@ constexpr qsizetype kBlock = 1024;
 constexpr int kHelperDismissed = 126;
 constexpr int kHelperRefused = 127;
 
-QString defaultHelper()
+} // namespace
+
+QString AuthorizationShell::SystemElevationHelper()
 {
     // A fixed path: a pkexec found through PATH could be anyone's.
-    return geteuid() == 0 ? QString() : QStringLiteral("/usr/bin/pkexec");
+    return QStringLiteral("/usr/bin/pkexec");
 }
 
-} // namespace
+QString AuthorizationShell::defaultHelper()
+{
+    return geteuid() == 0 ? QString() : SystemElevationHelper();
+}
 
 AuthorizationShell::AuthorizationShell(QObject *parent) : QObject(parent), elevationHelper(defaultHelper()) { }
 

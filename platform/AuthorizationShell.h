@@ -51,12 +51,15 @@ public:
     // direct when the process runs as root, else to /usr/bin/pkexec.
     void SetElevationHelper(const QString &helper) { elevationHelper = helper; }
     QString ElevationHelper() const { return elevationHelper; }
+    // The system's pkexec, which runs what it is given as root.
+    static QString SystemElevationHelper();
 
 signals:
     void DataAvailable();
     void Completed();
 
 private:
+    static QString defaultHelper();
     // Raises Completed once the program whose stream has ended has ended too.
     void finishIfEnded();
     void abandonProgram();

@@ -1,13 +1,18 @@
 #include "app/PrivilegedSteps.h"
 
+#include "platform/AuthorizationShell.h"
+#include "tests/support/ScriptedDialogs.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -136,4 +141,48 @@ TEST(PrivilegedSteps, InstalledHelperIsTrustedOnlyWhenRootAloneCanChangeItAndItI
         ASSERT_FALSE(installed.isEmpty());
         EXPECT_EQ(PrivilegedSteps::trustedCopy(installed, bundled), c.trusted);
     }
+}
+
+// The system's pkexec runs its program as root: a program the user could
+// replace, or put another file in place of, is refused before pkexec starts.
+TEST(PrivilegedSteps, TheSystemsPkexecIsNeverAskedToRunAProgramTheUserCouldReplace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = dir.filePath(QStringLiteral("orvane-privileged"));
+    ASSERT_TRUE(write(program, "#!/bin/sh\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(program), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()), 0777), 0);
+    const QString link = dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/usr/bin/true"), link));
+    struct Case {
+        const char *name;
+        QString program;
+    };
+    const Case cases[] = {
+        {"a file in a folder others may write", program},
+        {"a link to a root-owned program", link},
+        {"a relative path", QStringLiteral("usr/bin/true")},
+        {"no file", dir.filePath(QStringLiteral("missing"))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        orvane::test::ScriptedDialogs dialogs;
+        AuthorizationShell shell;
+        shell.SetElevationHelper(AuthorizationShell::SystemElevationHelper());
+        QTimer poller;
+        PrivilegedSteps steps(&shell, &poller, nullptr);
+        std::optional<bool> finished;
+        ASSERT_TRUE(steps.run({PrivilegedStep {c.program, {QStringLiteral("tables")}, {}, {}}},
+            [&finished](bool success) { finished = success; }));
+        EXPECT_FALSE(shell.IsLive());
+        EXPECT_FALSE(poller.isActive());
+        EXPECT_EQ(finished, std::optional<bool>(false));
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].message.message, QStringLiteral("Administrator rights could not be obtained."));
+        EXPECT_TRUE(dialogs.shown[0].message.explanation.startsWith(
+            c.program + QStringLiteral(" can be changed by others than root")));
+    }
+    // A program of the system, whose folders are root's, passes the check.
+    EXPECT_TRUE(PrivilegedSteps::rootOnlyFile(QStringLiteral("/usr/bin/true")));
 }
