@@ -475,9 +475,29 @@ protected:
     bool longestLineUnmeasured = false;
     // The line whose estimated caret the view last scrolled to, or -1.
     int scrolledToEstimate = -1;
+    // A caret shown on a long line, as the last pass drew it: its document
+    // offset (-1: none held), the scroll values, and its x less the
+    // horizontal scroll (text pixels). Measuring or colouring the line moves
+    // the estimate of where the caret lies; while neither the caret nor the
+    // view has moved since, the view follows the caret there, so that it
+    // stays where it was drawn.
+    struct HeldCaret {
+        int offset = -1;
+        int scrollX = 0;
+        int top = 0;
+        double x = 0;
+    };
+    HeldCaret heldCaret;
+    // After a step that measured or coloured the caret's line: scrolls so
+    // that the held caret stands where it was drawn; true when the view
+    // moved (the caller paints).
+    bool followHeldCaret();
+    // After a pass: holds the caret when it was drawn on a long line.
+    void holdShownCaret();
     QTimer *longLineTimer = nullptr;
     void measureLongLinesSoon();
     void measureLongLinesSlice();
+    void measureLongLines(const QElapsedTimer &clock);
     // Measures `line` a stretch at a time up to `count` characters, or up to
     // about `x` pixels from its left edge.
     void measureLongLineTo(int line, int count);
@@ -626,7 +646,8 @@ private:
     // pass, when no index is in use).
     void trimWidthIndexes();
     // Every edit of the text tells the indexes where it starts, what it
-    // removed and what it inserted; a new text or storage drops them.
+    // removed and what it inserted; a new text or storage drops them, and the
+    // caret held where they put it.
     void widthsChangedAt(int offset, int removed, int inserted);
     void dropWidthIndexes();
 

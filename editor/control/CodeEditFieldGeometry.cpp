@@ -194,6 +194,7 @@ void CodeEditField::widthsChangedAt(int offset, int removed, int inserted)
 void CodeEditField::dropWidthIndexes()
 {
     widthIndexes.clear();
+    heldCaret = {};
 }
 
 void CodeEditField::XYAtCharPos(int offset, int &x, int &y)

@@ -73,9 +73,15 @@ void CodeEditField::receiveMessage(Message &m)
         case LineHighlighter::Finished:
             raise(onHighlightingComplete);
             break;
-        case LineHighlighter::LineColoured:
-            LineHighlighted(LineHighlighter::colouredLineOf(m));
+        case LineHighlighter::LineColoured: {
+            const int line = LineHighlighter::colouredLineOf(m);
+            LineHighlighted(line);
+            // A long line coloured again is measured anew from where its
+            // runs changed: a caret shown on it stays where it stands.
+            if (line == CaretLine() && followHeldCaret())
+                redrawSoon();
             break;
+        }
         case LineHighlighter::ScreenLinesColoured:
             Redraw(false);
             break;

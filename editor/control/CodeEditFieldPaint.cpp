@@ -56,6 +56,7 @@ void CodeEditField::Redraw(bool onlyIfCaretOnScreen)
     // The window may have painted nothing (hidden, updates off): the rows
     // are in the buffer and wait in `unshown` for the next pass.
     rowsPrepared = false;
+    holdShownCaret();
 }
 
 bool CodeEditField::backBufferFits() const

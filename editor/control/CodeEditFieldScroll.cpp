@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 void CodeEditField::SetScrollbars(QScrollBar *horizontal, QScrollBar *vertical)
@@ -272,6 +273,16 @@ void CodeEditField::measureLongLinesSlice()
 {
     QElapsedTimer clock;
     clock.start();
+    measureLongLines(clock);
+    // A long line measured further lies elsewhere past what is measured: a
+    // caret shown on it is kept where it stands. What the rows show needs no
+    // pass for it: the caret's row is laid out from the same estimate, now
+    // from a scroll position that puts it where it was.
+    followHeldCaret();
+}
+
+void CodeEditField::measureLongLines(const QElapsedTimer &clock)
+{
     if (!measureTargets(clock))
         return;
     TextLine *L = lines()->getLine(lines()->LongestLineIdx());
@@ -292,6 +303,46 @@ void CodeEditField::measureLongLinesSlice()
     longestLineUnmeasured = false;
     longLineTimer->stop();
     setLongestLinePixels(L->TextWidth(*TextStorage(), g, invisibles, -1, index));
+}
+
+bool CodeEditField::followHeldCaret()
+{
+    if (heldCaret.offset < 0 || heldCaret.offset != CaretPos() || heldCaret.scrollX != ScrollPositionX()
+        || heldCaret.top != ScrollPosition())
+        return false;
+    TextLine *L = lines()->getLine(CaretLine());
+    if (!L || L->length() <= LineWidthIndex::kLongLine)
+        return false;
+    const long x = std::lround(double(XposForOffset(L, CaretPos())) - heldCaret.x);
+    if (x == ScrollPositionX())
+        return false;
+    const bool ignoring = IgnoreRepaint();
+    setIgnoreRepaint(true);
+    changeScrollValues(int(x), ScrollPosition());
+    setIgnoreRepaint(ignoring);
+    heldCaret.scrollX = ScrollPositionX();
+    return true;
+}
+
+void CodeEditField::holdShownCaret()
+{
+    // Held where it was first drawn while only following moved the view:
+    // rounding each move to a pixel would add up.
+    if (heldCaret.offset == CaretPos() && heldCaret.scrollX == ScrollPositionX() && heldCaret.top == ScrollPosition())
+        return;
+    heldCaret = {};
+    TextLine *L = lines()->getLine(CaretLine());
+    if (!L || L->length() <= LineWidthIndex::kLongLine)
+        return;
+    const int row = (EnableLineFoldings() ? lines()->getNumberOfVisibleLinesUpToLine(CaretLine()) : CaretLine())
+                    - ScrollPosition();
+    if (row < 0 || row * TextHeight() >= height())
+        return;
+    const double x = double(XposForOffset(L, CaretPos())) - ScrollPositionX();
+    const double controlX = x + LeftMarginOffset() + LineNumOffset();
+    if (controlX < LineNumOffset() || controlX >= width())
+        return;
+    heldCaret = {CaretPos(), ScrollPositionX(), ScrollPosition(), x};
 }
 
 void CodeEditField::ViewToCharPos(int offset)

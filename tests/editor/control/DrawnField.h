@@ -96,6 +96,9 @@ public:
         return ran;
     }
 
+    // Whether slices are left to measure long lines.
+    bool measuring() const { return longLineTimer && longLineTimer->isActive(); }
+
     // Turns the event loop until the bracket partner search left for it has
     // ended (at most `turns` turns); returns how many turns it took.
     int finishPartnerSearch(int turns = 100000)

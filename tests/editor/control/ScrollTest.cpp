@@ -1,13 +1,43 @@
 #include "DrawnField.h"
 
+#include "editor/syntax/HighlightDefinition.h"
+#include "editor/syntax/LineHighlighter.h"
+#include "editor/text/GapBuffer.h"
+#include "editor/text/LineWidthIndex.h"
+
 #include <QApplication>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
+
+// The definition the editor window picks; null if it fails to load.
+std::shared_ptr<HighlightDefinition> bracketdef()
+{
+    auto definition = std::make_shared<HighlightDefinition>();
+    if (!definition->loadFromXml(QFileInfo(QStringLiteral(ORVANE_RESOURCES_DIR "/Definitions/Bracketdef.xml"))))
+        return nullptr;
+    return definition;
+}
+
+// One line of ASL, "Zebra" once in its middle, that a slice measures only a
+// small part of; in a proportional font its characters are not as wide as
+// the estimate of a part not measured yet takes them.
+QString farLongLine()
+{
+    const QString piece = QStringLiteral(
+        "Device (PCI0) { Name (_HID, EisaId (\"PNP0A08\")) /* host bridge */ Method (_STA, 0, NotSerialized) "
+        "{ If (LEqual (OSYS, 0x07D1)) { Store (Local0, Zero) } Return (0x0F) } } ");
+    QString half;
+    while (half.size() < 3 * LineWidthIndex::kMeasuredAhead)
+        half += piece;
+    return half + QStringLiteral("Zebra ") + half;
+}
 
 // A control showing exactly `rows` full rows.
 void showRows(DrawnField &field, int rows)
@@ -227,4 +257,133 @@ TEST(Scrolling, EachScrollRequestPaintsOnce)
     field.setScrollPosition(40);
     EXPECT_EQ(passes, 1);
     EXPECT_EQ(vertical.value(), 40);
+}
+
+// A jump, a search result, a click or an undo far along a long line not
+// measured that far shows the caret in the pass it makes, placed from the
+// estimate the caret uses; while slices of the event loop measure the line up
+// to it, the view follows the estimate as it changes, so that the caret does
+// not move on screen; then the caret stands where measuring the line from its
+// start puts it. The line is coloured, in a proportional font, where the
+// estimate is far off the measure; also with the window's scroll bars bound.
+TEST(Scrolling, FarAlongALongLineTheCaretShowsAtOnceAndStaysWhileMeasuringCatchesUp)
+{
+    const auto definition = bracketdef();
+    ASSERT_TRUE(definition);
+    const QString text = farLongLine();
+    const int middle = int(text.indexOf(QStringLiteral("Zebra")));
+
+    struct Case {
+        const char *name;
+        std::function<void(DrawnField &)> go;
+        bool windowBars = false;
+    };
+    const Case cases[] = {
+        {"jump", [&](DrawnField &f) { f.setSelStart(middle); }},
+        {"jump, the window's scroll bars bound", [&](DrawnField &f) { f.setSelStart(middle); }, true},
+        {"search result", [](DrawnField &f) { f.Find(QStringLiteral("Zebra"), false, false, true, 0); }},
+        {"click",
+            [&](DrawnField &f) {
+                const int textLeft = f.LeftMarginOffset() + f.LineNumOffset();
+                f.changeScrollValues(f.xAt(middle) - textLeft - 300, 0);
+                QTest::mouseClick(&f, Qt::LeftButton, Qt::NoModifier, QPoint(textLeft + 301, f.rowMiddle(0)));
+            }},
+        {"undo right after a jump",
+            [&](DrawnField &f) {
+                f.setSelStart(middle);
+                QTest::keyClick(&f, Qt::Key_X);
+                f.setSelStart(int(text.size()) * 3 / 4);
+                f.Undo();
+            }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawnField field(600, 100);
+        field.setTextFont(QStringLiteral("DejaVu Sans"));
+        field.setSyntaxDefinition(definition);
+        QScrollBar horizontal(Qt::Horizontal);
+        QScrollBar vertical(Qt::Vertical);
+        if (c.windowBars) {
+            // As the editor window binds them: a bar's change scrolls the control.
+            field.SetScrollbars(&horizontal, &vertical);
+            QObject::connect(&horizontal, &QScrollBar::valueChanged, [&](int v) { field.setScrollPositionX(v); });
+            QObject::connect(&vertical, &QScrollBar::valueChanged, [&](int v) { field.setScrollPosition(v); });
+        }
+        field.show();
+        field.setText(text);
+        while (field.highlighter()->runSlice()) { }
+        QApplication::processEvents();
+
+        c.go(field);
+        EXPECT_EQ(field.TextLength(), text.size());
+        EXPECT_EQ(field.CaretPos(), middle);
+        const int textLeft = field.LeftMarginOffset() + field.LineNumOffset();
+        const auto caretShown = [&] {
+            const int x = field.xAt(field.CaretPos());
+            return field.ScrollPosition() == 0 && x >= textLeft && x < field.width();
+        };
+        if (!caretShown())
+            QApplication::processEvents();
+        ASSERT_TRUE(caretShown()) << "the caret is at " << field.xAt(field.CaretPos());
+        const int shownAt = field.xAt(field.CaretPos());
+        const QImage first = field.pass();
+        EXPECT_TRUE(hasInk(first, QRect(textLeft, field.rowTop(0), shownAt - textLeft, field.TextHeight()),
+            DrawnField::kBack))
+            << "no text before the caret";
+
+        ASSERT_TRUE(field.measuring()) << "nothing left to measure: the line was measured in the key";
+        // Where the caret stands after each turn, and in each pass painted meanwhile.
+        int turns = 0;
+        int movedAfter = -1;
+        int paintedOff = 0;
+        field.onPaintOver = [&](QPainter &) {
+            paintedOff = std::max(paintedOff, std::abs(field.xAt(field.CaretPos()) - shownAt));
+        };
+        for (; field.measuring() && turns < 20000; ++turns) {
+            QApplication::processEvents();
+            if (movedAfter < 0 && std::abs(field.xAt(field.CaretPos()) - shownAt) > 1)
+                movedAfter = turns + 1;
+        }
+        field.onPaintOver = nullptr;
+        EXPECT_EQ(movedAfter, -1) << "the caret moved on screen after that many turns";
+        EXPECT_LE(paintedOff, 1) << "a pass painted the caret elsewhere";
+        EXPECT_FALSE(field.measuring());
+        EXPECT_GT(turns, 1) << "measured at once";
+        if (c.windowBars) {
+            EXPECT_EQ(horizontal.value(), field.ScrollPositionX());
+        }
+        TextLine *line = field.line(0);
+        EXPECT_EQ(field.xAt(middle),
+            int(double(textLeft - field.ScrollPositionX())
+                + double(line->TextWidth(*field.TextStorage(), field.tmpPicture(), false, middle))))
+            << "not where a full measurement puts it";
+    }
+}
+
+// A long line coloured again after an edit near its start is measured anew
+// from the edit: a caret shown far along it stays where it stands as soon as
+// the colours are in, not only from the next pass on.
+TEST(Scrolling, ACaretFarAlongALongLineStaysWhereItStandsWhenTheLineIsColouredAgain)
+{
+    const auto definition = bracketdef();
+    ASSERT_TRUE(definition);
+    const QString text = farLongLine();
+    const int middle = int(text.indexOf(QStringLiteral("Zebra")));
+    DrawnField field(600, 100);
+    field.setTextFont(QStringLiteral("DejaVu Sans"));
+    field.setSyntaxDefinition(definition);
+    field.show();
+    field.setText(text);
+    while (field.highlighter()->runSlice()) { }
+    QApplication::processEvents();
+    field.setSelStart(1000);
+    QTest::keyClick(&field, Qt::Key_X);
+    field.setSelStart(middle);
+    const int shownAt = field.xAt(middle);
+    // Measured past the edit, not up to the caret.
+    field.measureLongLines(1);
+    ASSERT_TRUE(field.measuring());
+    EXPECT_LE(std::abs(field.xAt(middle) - shownAt), 1);
+    while (field.highlighter()->runSlice()) { }
+    EXPECT_LE(std::abs(field.xAt(middle) - shownAt), 1) << "moved by the line's new colours";
 }
