@@ -20,6 +20,16 @@
 //              meanwhile waits for
 //   colouring  ours only: the longest turn of the event loop while the
 //              highlighter finishes the line after the first screen
+//   jump-show  in a child of its own, in the font the editor window gives
+//              its editor (the system's smallest readable font, proportional,
+//              where characters are not as wide as the estimate of a line
+//              not measured yet takes them): the line coloured (ours: until
+//              the highlighter stops; QScintilla styles it for its first
+//              screen), the caret set to the middle of the line, until the
+//              caret is on screen for good: the time it last came into view,
+//              in view from then on at every turn of the event loop until the
+//              line is measured (ours measures it in slices meanwhile)
+//   measured   ours only: the same jump until the line is measured
 // Every figure is the median of ORVANE_BENCH_ROUNDS rounds (3 unless set),
 // the editors' order rotating from round to round, each run in a fresh child
 // process. ORVANE_BENCH_LONGLINE_MB picks the lengths ("1,10,50" unless set),
@@ -27,8 +37,8 @@
 //   mixed         (unless set) statements, blocks, strings and comments
 //   open-comment  the same without comment ends, after a "/*" that opens the line
 //   one-block     one statement over and over and a "{" at the very end
-// Prints, last, "ratio longline-<step>-<MB>mb <ours / qscintilla>" for load, the jump
-// and the keystroke p99 and worst at the end and middle (ours with Bracketdef,
+// Prints, last, "ratio longline-<step>-<MB>mb <ours / qscintilla>" for load, the jump,
+// the jump-show and the keystroke p99 and worst at the end and middle (ours with Bracketdef,
 // and ours-plain where it is slower), and "p99 longline-<MB>mb <worst p99 of
 // ours in ms>".
 #include "editor/control/CaretBlinker.h"
@@ -43,6 +53,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QProcess>
 
@@ -63,7 +74,7 @@ constexpr int kFontSize = 11;
 
 struct Result {
     double loadMs = -1, jumpMs = -1, endP99 = -1, endMax = -1, middleP99 = -1, middleMax = -1, turnMs = -1,
-           colouringTurnMs = -1;
+           colouringTurnMs = -1, jumpShowMs = -1, jumpShowTurns = -1, measuredMs = -1;
     QStringList notes;
 };
 
@@ -71,6 +82,24 @@ const std::vector<double Result::*> &fields()
 {
     static const std::vector<double Result::*> f = {&Result::loadMs, &Result::jumpMs, &Result::endP99, &Result::endMax,
         &Result::middleP99, &Result::middleMax, &Result::turnMs, &Result::colouringTurnMs};
+    return f;
+}
+
+// What the jump-show child reports.
+const std::vector<double Result::*> &jumpFields()
+{
+    static const std::vector<double Result::*> f
+        = {&Result::jumpShowMs, &Result::jumpShowTurns, &Result::measuredMs};
+    return f;
+}
+
+const std::vector<double Result::*> &allFields()
+{
+    static const std::vector<double Result::*> f = [] {
+        std::vector<double Result::*> all = fields();
+        all.insert(all.end(), jumpFields().begin(), jumpFields().end());
+        return all;
+    }();
     return f;
 }
 
@@ -169,6 +198,18 @@ public:
         longestTurnMs = std::max(longestTurnMs, msSince(t));
     }
     bool busy() { return highlighter()->isRunning(); }
+    bool measuring() { return longLineTimer && longLineTimer->isActive(); }
+    // The caret's row and x inside the text area.
+    bool caretShown()
+    {
+        const int row = CaretLine() - ScrollPosition();
+        if (row < 0 || row >= std::max(MaxVisibleLines(), 1))
+            return false;
+        int x = 0;
+        int y = 0;
+        XYAtCharPos(CaretPos(), x, y);
+        return x >= LeftMarginOffset() + LineNumOffset() && x < width();
+    }
 
 protected:
     void receiveMessage(Message &m) override
@@ -289,6 +330,93 @@ Result runScintilla(const QString &text)
     return r;
 }
 
+// Turns the event loop after a jump to the middle until the caret is on
+// screen for good and `settled` says nothing moves it any more, or a minute
+// has passed: when it last came into view, and after how many turns.
+void timeJumpShow(const QElapsedTimer &jumped, const std::function<bool()> &shown, const std::function<void()> &turn,
+    const std::function<bool()> &settled, Result &r)
+{
+    int turns = 0;
+    r.jumpShowMs = shown() ? msSince(jumped) : -1;
+    r.jumpShowTurns = 0;
+    while ((r.jumpShowMs < 0 || !settled()) && jumped.elapsed() < 60000) {
+        turn();
+        ++turns;
+        if (!shown()) {
+            r.jumpShowMs = -1;
+        } else if (r.jumpShowMs < 0) {
+            r.jumpShowMs = msSince(jumped);
+            r.jumpShowTurns = turns;
+        }
+    }
+    if (r.jumpShowMs < 0 || !settled())
+        r.notes << QStringLiteral("the caret was not on screen for good a minute after the jump");
+}
+
+Result jumpOurs(const QString &text, bool coloured)
+{
+    Result r;
+    OurField field(coloured);
+    // As the editor window sets it.
+    field.setTextFont(QStringLiteral("smallSystem"));
+    field.setTextSize(0);
+    QCoreApplication::processEvents();
+    field.setText(text);
+    QElapsedTimer idle;
+    idle.start();
+    while (field.busy() && idle.elapsed() < 600000)
+        QCoreApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    field.setSelStart(int(field.TextLength() / 2));
+    field.repaint();
+    timeJumpShow(
+        t, [&] { return field.caretShown(); }, [&] { field.turn(); }, [&] { return !field.measuring(); }, r);
+    r.measuredMs = field.measuring() ? -1 : msSince(t);
+    for (QString &note : r.notes)
+        note.prepend(QStringLiteral("ours: "));
+    return r;
+}
+
+Result jumpScintilla(const QString &text)
+{
+    Result r;
+    QsciScintilla editor;
+    QsciLexerCPP lexer;
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont);
+    setUpScintilla(editor, lexer, qPrintable(font.family()), font.pointSize(), kWidth, kHeight);
+    editor.setFocus();
+    QCoreApplication::processEvents();
+    editor.setText(text);
+    editor.viewport()->repaint();
+    const long middle = editor.SendScintilla(QsciScintilla::SCI_GETTEXTLENGTH) / 2;
+    long textLeft = 0;
+    for (int margin = 0; margin < 5; ++margin)
+        textLeft += editor.SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, margin);
+    const auto shown = [&] {
+        const long x = editor.SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0, middle);
+        const long y = editor.SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, middle);
+        return x >= textLeft && x < editor.viewport()->width() && y >= 0 && y < editor.viewport()->height();
+    };
+    QElapsedTimer t;
+    t.start();
+    editor.SendScintilla(QsciScintilla::SCI_GOTOPOS, middle);
+    editor.viewport()->repaint();
+    // It lays the line out in the call: a few turns show whether anything moves it after.
+    int after = 0;
+    timeJumpShow(
+        t, shown,
+        [&] {
+            QCoreApplication::processEvents();
+            editor.viewport()->repaint();
+            ++after;
+        },
+        [&] { return after >= 10; }, r);
+    for (QString &note : r.notes)
+        note.prepend(QStringLiteral("qscintilla: "));
+    return r;
+}
+
 int runChild(const QString &editor, int megabytes)
 {
     const QString text = longLine(megabytes);
@@ -321,6 +449,13 @@ int main(int argc, char **argv)
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--run"))
         return runChild(args[2], args[3].toInt());
+    if (args.size() == 4 && args[1] == QLatin1String("--jump")) {
+        const QString text = longLine(args[3].toInt());
+        const Result r = args[2] == QLatin1String("qscintilla") ? jumpScintilla(text)
+                                                                : jumpOurs(text, args[2] == QLatin1String("ours"));
+        printChildResult(r, jumpFields());
+        return 0;
+    }
 
     const int rounds = qEnvironmentVariableIntValue("ORVANE_BENCH_ROUNDS") > 0
                            ? qEnvironmentVariableIntValue("ORVANE_BENCH_ROUNDS")
@@ -342,51 +477,56 @@ int main(int argc, char **argv)
         for (int mb : sizes)
             for (qsizetype k = 0; k < editors.size(); ++k) {
                 const QString editor = editors[(k + round) % editors.size()];
-                QProcess child;
-                child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-                child.start(
-                    QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), editor, QString::number(mb)});
-                child.waitForFinished(-1);
                 Result r;
-                if (!readChildResult(child.readAllStandardOutput(), fields(), r))
-                    r.notes << editor + QStringLiteral(": the run failed");
+                for (const auto &[mode, modeFields] :
+                    {std::pair {"--run", &fields()}, std::pair {"--jump", &jumpFields()}}) {
+                    QProcess child;
+                    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                    child.start(QCoreApplication::applicationFilePath(),
+                        {QString::fromLatin1(mode), editor, QString::number(mb)});
+                    child.waitForFinished(-1);
+                    if (!readChildResult(child.readAllStandardOutput(), *modeFields, r))
+                        r.notes << editor + QStringLiteral(": the %1 run failed").arg(QLatin1String(mode + 2));
+                }
                 for (const QString &n : r.notes)
                     notes << QStringLiteral("%1mb: %2").arg(mb).arg(n);
                 std::fprintf(stderr,
                     "round %d %d MB %s: load %.1f jump %.1f end p99 %.2f max %.2f middle p99 %.2f max %.2f "
-                    "turn %.2f colouring %.2f\n",
+                    "turn %.2f colouring %.2f jump-show %.2f (%.0f turns) measured %.1f\n",
                     round + 1, mb, qPrintable(editor), r.loadMs, r.jumpMs, r.endP99, r.endMax, r.middleP99, r.middleMax,
-                    r.turnMs, r.colouringTurnMs);
+                    r.turnMs, r.colouringTurnMs, r.jumpShowMs, r.jumpShowTurns, r.measuredMs);
                 runs[mb][editor].push_back(r);
             }
 
-    std::printf(
-        "\n%d rounds, median of each\n\n| line | editor | load ms | jump ms | end p99 ms | end max ms | middle p99 ms "
-        "| middle max ms | longest turn ms | longest colouring turn ms |\n|---|---|---|---|---|---|---|---|---|---|\n",
+    std::printf("\n%d rounds, median of each\n\n| line | editor | load ms | jump ms | end p99 ms | end max ms | middle p99 ms "
+                "| middle max ms | longest turn ms | longest colouring turn ms | jump-show ms | jump-show turns "
+                "| measured ms |\n|---|---|---|---|---|---|---|---|---|---|---|---|---|\n",
         rounds);
     std::map<int, std::map<QString, Result>> medians;
     for (int mb : sizes)
         for (const QString &editor : editors) {
             Result &m = medians[mb][editor];
-            for (double Result::*f : fields()) {
+            for (double Result::*f : allFields()) {
                 std::vector<double> v;
                 for (const Result &r : runs[mb][editor])
                     v.push_back(r.*f);
                 m.*f = median(v);
             }
             const auto fmt = [](double v) { return v < 0 ? QStringLiteral("-") : QString::number(v, 'f', 2); };
-            std::printf("| %d MB | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", mb, qPrintable(editor),
-                qPrintable(fmt(m.loadMs)), qPrintable(fmt(m.jumpMs)), qPrintable(fmt(m.endP99)),
+            std::printf("| %d MB | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", mb,
+                qPrintable(editor), qPrintable(fmt(m.loadMs)), qPrintable(fmt(m.jumpMs)), qPrintable(fmt(m.endP99)),
                 qPrintable(fmt(m.endMax)), qPrintable(fmt(m.middleP99)), qPrintable(fmt(m.middleMax)),
-                qPrintable(fmt(m.turnMs)), qPrintable(fmt(m.colouringTurnMs)));
+                qPrintable(fmt(m.turnMs)), qPrintable(fmt(m.colouringTurnMs)), qPrintable(fmt(m.jumpShowMs)),
+                qPrintable(fmt(m.jumpShowTurns)), qPrintable(fmt(m.measuredMs)));
         }
     notes.removeDuplicates();
     for (const QString &n : notes)
         std::printf("note %s\n", qPrintable(n));
 
     const std::vector<std::pair<const char *, double Result::*>> steps
-        = {{"load", &Result::loadMs}, {"jump", &Result::jumpMs}, {"end-p99", &Result::endP99},
-            {"end-max", &Result::endMax}, {"middle-p99", &Result::middleP99}, {"middle-max", &Result::middleMax}};
+        = {{"load", &Result::loadMs}, {"jump", &Result::jumpMs}, {"jump-show", &Result::jumpShowMs},
+            {"end-p99", &Result::endP99}, {"end-max", &Result::endMax}, {"middle-p99", &Result::middleP99},
+            {"middle-max", &Result::middleMax}};
     const QString peer = QStringLiteral("qscintilla");
     for (int mb : sizes) {
         auto &row = medians[mb];
