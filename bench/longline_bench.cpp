@@ -349,8 +349,10 @@ void timeJumpShow(const QElapsedTimer &jumped, const std::function<bool()> &show
             r.jumpShowTurns = turns;
         }
     }
-    if (r.jumpShowMs < 0 || !settled())
-        r.notes << QStringLiteral("the caret was not on screen for good a minute after the jump");
+    if (r.jumpShowMs < 0)
+        r.notes << QStringLiteral("the caret was not on screen a minute after the jump");
+    else if (!settled())
+        r.notes << QStringLiteral("the line was still measured a minute after the jump, the caret on screen");
 }
 
 Result jumpOurs(const QString &text, bool coloured)
