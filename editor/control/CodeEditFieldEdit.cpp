@@ -79,17 +79,19 @@ void CodeEditField::Remove(int offset, int length, bool moveCaret)
     if (offset < 0 || TextLength() == 0)
         return;
     const QString removed = TextStorage()->getText(std::max(offset, 0), length);
+    // Recorded where Replace records, before the change: a handler of the
+    // notice that edits in turn records its step after this one.
+    UndoMgr()->Push(std::make_unique<UndoableDelete>(this, offset, removed, CaretPos(), CurrentEventID));
     freezePrimarySelection();
-    if (!TextStorage()->remove(offset, length))
-        return;
+    TextStorage()->remove(offset, length);
     cancelPartnerSearch();
     const int removedLength = CharClasses::charCount(removed);
     widthsChangedAt(offset, removedLength, 0);
-    raise(onTextRemoved, offset, removed);
-    UndoMgr()->Push(std::make_unique<UndoableDelete>(this, offset, removed, CaretPos(), CurrentEventID));
     editLineTable([&] { lines()->remove(offset, removedLength); });
     Highlight();
     colourEditedLinesNow(offset, offset);
+    // Raised once the buffer and the line table both hold the change, as TextInserted is.
+    raise(onTextRemoved, offset, removed);
     if (moveCaret)
         changeSelection(SelStart() - removedLength, 0, false);
     else

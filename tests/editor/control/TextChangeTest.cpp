@@ -1,6 +1,7 @@
 #include "EditorProbe.h"
 
 #include "editor/control/UndoManager.h"
+#include "editor/text/LineManager.h"
 
 #include <QTest>
 
@@ -40,6 +41,47 @@ TEST_F(TextChanges, ReplacePlacesTheCaretAfterTheNewTextAndReportsInOrder)
     EXPECT_EQ(editor.CaretPos(), 8);
     EXPECT_EQ(editor.events.first(), "TextRemoved 8 9");
     EXPECT_EQ(editor.events.last(), "TextChanged");
+}
+
+// A handler of TextInserted or TextRemoved finds the change in the text and in
+// the line table alike, and its undo step already recorded, whichever road the
+// change took.
+TEST_F(TextChanges, NoticesSeeTheChangeInTheTextTheLinesAndTheHistory)
+{
+    struct Case {
+        const char *name;
+        std::function<void(EditorProbe &)> edit;
+    };
+    const std::vector<Case> cases = {
+        {"a Return", [](EditorProbe &e) { e.Insert(4, "\n"); }},
+        {"a line end removed", [](EditorProbe &e) { e.Remove(3, 1, false); }},
+        {"lines removed by Backspace", [](EditorProbe &e) { e.Remove(1, 6, true); }},
+        {"lines replaced", [](EditorProbe &e) { e.Replace(2, 5, "x\ny\nz", -1); }},
+        {"a character removed", [](EditorProbe &e) { e.Remove(9, 1, true); }},
+        {"a removal redone", [](EditorProbe &e) {
+             e.Remove(2, 4, false);
+             e.Undo();
+             e.Redo();
+         }},
+    };
+    for (const Case &c : cases) {
+        load("abc\ndef\nghi");
+        QStringList seen;
+        const auto check = [&](const char *notice, int offset) {
+            QString problem = QString::fromStdString(editor.lines()->check());
+            if (editor.lines()->getLine(editor.LineNumAtCharPos(offset))->offset() > offset)
+                problem += " the offset's line starts after it";
+            if (editor.UndoMgr()->undoCount() == 0)
+                problem += " no undo step";
+            seen << QStringLiteral("%1 %2:%3").arg(notice).arg(offset).arg(problem);
+        };
+        editor.onTextInserted = [&](int offset, const QString &) { check("inserted", offset); };
+        editor.onTextRemoved = [&](int offset, const QString &) { check("removed", offset); };
+        c.edit(editor);
+        ASSERT_FALSE(seen.isEmpty()) << c.name;
+        for (const QString &s : seen)
+            EXPECT_TRUE(s.endsWith(':')) << c.name << ": " << s.toStdString();
+    }
 }
 
 TEST_F(TextChanges, UndoAndRedoRaiseRemovalsButNoInsertions)
