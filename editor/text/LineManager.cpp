@@ -414,8 +414,11 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
     const bool onCrLf = starts.delimiterAt(g) == 2 && local >= gLength - 2 && local < gLength;
 
     // The context the line after the edit was coloured starting in: the old end
-    // context of the last line the edit touches. The last rebuilt line keeps it,
-    // so that colouring that line again tells whether the lines after it change.
+    // context of the last line the edit touches. The line the edit ends on
+    // keeps it, whether rebuilt or edited in place, so that colouring that
+    // line again tells whether the lines after it change. (Colouring is not
+    // made line end by line end: a line comment or a string that a join runs
+    // on into the next line's text may leave open what the first line did.)
     HighlightContext *keptContext = endContext(g);
     // Lines after g that the removal joined into g. They stay in the table until
     // it is known whether the rebuilt lines can take their places (a Return's
@@ -469,6 +472,8 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
         const int32_t shrunk = starts.lengthAt(g) - 1;
         setLineGeometry(g, shrunk, starts.delimiterAt(g));
         noteKeptRunsEdit(g, local, -1);
+        if (joinsLines)
+            records.setEndContext(starts.physical(g), keptContext);
         fixOffsets(g + 1, firstStart + shrunk);
         NotifyLineChangedRange(g, 1);
         if (longest.shrank(g, shrunk))

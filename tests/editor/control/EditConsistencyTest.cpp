@@ -222,10 +222,13 @@ TEST_F(EditConsistency, ColoursAfterAnEditEqualAFreshLoad)
     comment << "*/"
             << "Name after";
     const QString longComment = comment.join('\n');
+    // Lines below the screen that a comment opened above them colours.
+    const QString belowTheScreen = longComment.mid(longComment.indexOf('\n'));
     struct Case {
         const char *name;
         QString loaded;
         std::function<void(EditConsistency &)> edit;
+        bool lineComments = false; // the shipped definition: line comments and strings too
     };
     const QList<Case> cases = {
         {"paste a comment's end with a line break near its top", longComment,
@@ -243,11 +246,26 @@ TEST_F(EditConsistency, ColoursAfterAnEditEqualAFreshLoad)
                 t.editor.changeSelection(t.editor.CharPosAtLineNum(201), 2, false);
                 QTest::keyClick(&t.editor, Qt::Key_Backspace);
             }},
+        // Joined, the line comment takes in the comment's start: the lines
+        // below, coloured from the end of the line joined, start in nothing now.
+        {"join a line comment's start to a comment's start", "Name (A) //\n/* start" + belowTheScreen,
+            [](EditConsistency &t) {
+                t.editor.setSelStart(t.editor.CharPosAtLineNum(1) - 1);
+                QTest::keyClick(&t.editor, Qt::Key_Delete);
+            },
+            true},
+        {"undo a Return that split a string before a comment's start", "Name (S, \"a/* b\")" + belowTheScreen,
+            [](EditConsistency &t) {
+                t.editor.setSelStart(11);
+                QTest::keyClick(&t.editor, Qt::Key_Return);
+                t.settle();
+                t.editor.Undo();
+            },
+            true},
     };
-    const auto def = commentDefinition();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        editor.setSyntaxDefinition(def);
+        editor.setSyntaxDefinition(c.lineComments ? bracketdef() : commentDefinition());
         load(c.loaded);
         settle();
         clock.now += 200;
