@@ -60,4 +60,17 @@ QString compileAsl(const QString &dir, const QString &baseName, const QByteArray
     return result.exitCode == 0 && QFile::exists(aml) ? aml : QString();
 }
 
+QString disassembleAsl(const QString &dir, const QByteArray &asl)
+{
+    const QString aml = compileAsl(dir, QStringLiteral("table"), asl);
+    if (aml.isEmpty())
+        return {};
+    const IaslResult result
+        = runIasl({QStringLiteral("-p"), QStringLiteral("disassembly"), QStringLiteral("-d"), aml}, dir);
+    QFile dsl(QDir(dir).filePath(QStringLiteral("disassembly.dsl")));
+    if (result.exitCode != 0 || !dsl.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(dsl.readAll());
+}
+
 } // namespace orvane::test

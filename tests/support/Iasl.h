@@ -34,4 +34,8 @@ private:
 // Returns the .aml path, or an empty string when iasl failed.
 QString compileAsl(const QString &dir, const QString &baseName, const QByteArray &asl);
 
+// `asl` compiled in `dir` and disassembled again with `iasl -d`: the text the
+// editor receives for a table. Empty when either step failed.
+QString disassembleAsl(const QString &dir, const QByteArray &asl);
+
 } // namespace orvane::test

@@ -5,12 +5,15 @@
 #include "editor/text/LineReference.h"
 #include "editor/text/TextCodec.h"
 #include "editor/text/TextLine.h"
+#include "support/Iasl.h"
 #include "support/LineColouring.h"
 #include "support/SoakSettings.h"
 
 #include <QClipboard>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <random>
@@ -281,94 +284,187 @@ private:
     QStringList future; // texts after each undone step
 };
 
-// Many-line pastes, typing, Returns and deletions on a 300-line document while
-// the highlighter is still at work: between two edits it runs a few slices of
-// one yield point each, or none, so edits land in the middle of its passes and
-// of what a line carries on to the lines below. After each edit and after the
-// slices the line table's parts keep their invariants; every few steps, once
-// it is idle, every line, empty ones included, is coloured as in a fresh load.
-class PasteSoak : private SoakRun
+// The document a soak of edits during passes starts from.
+enum class SoakDocument {
+    // 300 lines of the shapes that open and close what carries over: comments,
+    // strings, blocks, and empty lines between them.
+    Shapes,
+    // A real disassembly of some two thousand lines, which opens with the
+    // disassembler's long header comment.
+    Disassembly,
+};
+
+// Text of `count` random lines of the shapes above.
+QString someLines(std::mt19937 &rng, int count)
+{
+    static const QStringList shapes = {"Device (DEV%1)", "{", "}", "    Name (N%1, 0x%1)", "/* open %1",
+        "close %1 */", "/* one %1 */", "", "    Method (M%1, 0, NotSerialized)", "    Store (\"text %1",
+        "%1\", Local0)", "        Return (One)", "c%1", "*/", "/*"};
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        const int shape = std::uniform_int_distribution<int>(0, int(shapes.size()) - 1)(rng);
+        lines << QString(shapes.at(shape)).replace(QStringLiteral("%1"), QString::number(i));
+    }
+    return lines.join('\n');
+}
+
+// A table of `devices` devices with fields, methods, strings and packages,
+// compiled and disassembled once per run of the tests (about 30 lines a device).
+const QString &disassemblyOfDevices(int devices)
+{
+    static QMap<int, QString> made;
+    if (made.contains(devices))
+        return made[devices];
+    QByteArray asl = "DefinitionBlock (\"\", \"DSDT\", 2, \"ORVANE\", \"SOAK\", 0x00000001)\n{\n    Scope (\\_SB)\n    {\n";
+    for (int i = 0; i < devices; ++i) {
+        const QByteArray n = QByteArray::number(0x100 + i, 16).toUpper();
+        asl += "        Device (D" + n + ")\n        {\n"
+               "            Name (_HID, EisaId (\"PNP0C02\"))\n"
+               "            Name (_UID, 0x" + n + ")\n"
+               "            OperationRegion (R" + n + ", SystemMemory, 0xFED0" + n + "0, 0x100)\n"
+               "            Field (R" + n + ", DWordAcc, NoLock, Preserve)\n            {\n"
+               "                S" + n + ",   32,\n                E" + n + ",   1\n            }\n"
+               "            Method (_STA, 0, NotSerialized)\n            {\n"
+               "                If (LEqual (S" + n + ", 0xFFFFFFFF))\n                {\n"
+               "                    Return (Zero)\n                }\n"
+               "                Return (0x0F)\n            }\n"
+               "            Method (_DSM, 4, Serialized)\n            {\n"
+               "                Return (Package (0x02)\n                {\n"
+               "                    \"name\",\n                    \"soak-" + n + "\"\n                })\n"
+               "            }\n        }\n";
+    }
+    asl += "    }\n}\n";
+    QTemporaryDir dir;
+    QString text = orvane::test::disassembleAsl(dir.path(), asl);
+    // The header names the hour of the disassembly: the same seed makes the same edits on any day.
+    text.replace(QRegularExpression(QStringLiteral("Disassembly of [^\n]*")), QStringLiteral("Disassembly of a table"));
+    made[devices] = text;
+    return made[devices];
+}
+
+// Edits while the highlighter is at work, each landing wherever its pass
+// happens to be: many-line pastes wrapped in what opens or closes a comment, a
+// string or a block, typed characters, Returns (some undone at once), deletions
+// of selections, of characters and of line ends, undos and redos, a third of
+// them inside the document's leading lines (a disassembly's header comment).
+// Between two edits the event loop turns up to four times, or not at all, so
+// edits also follow one another with no slice between them. The edits come in
+// sequences of 10 to 39, half of them begun by loading the text afresh, so that
+// they land in the long pass a load starts. After each edit the line table's
+// parts keep their invariants; after each sequence, once the highlighter is
+// idle, every line, empty ones included, is coloured as in a fresh load.
+class PassSoak : private SoakRun
 {
 public:
-    PasteSoak(uint32_t seed, std::shared_ptr<HighlightDefinition> def) : SoakRun(seed, std::move(def))
+    PassSoak(uint32_t seed, SoakDocument document, qint64 budgetNs)
+        : SoakRun(seed, bracketdef()), sliceBudgetNs(budgetNs)
     {
         editor.setSyntaxDefinition(definition);
         editor.setEnableLineFoldings(true);
-        editor.setText(someLines(300));
+        editor.setText(document == SoakDocument::Shapes ? someLines(rng, 300) : disassemblyOfDevices(70));
         editor.show();
         editor.setFocus();
         QApplication::processEvents();
-        editor.highlighter()->setSliceBudget(0);
+        editor.highlighter()->setSliceBudget(sliceBudgetNs);
     }
 
     void run(int steps)
     {
+        ASSERT_GT(editor.LineCount(), 200) << "iasl could not make the document";
+        int sequenceEnd = 0;
         for (step = 0; step < steps; ++step) {
-            clock.now += 200;
+            if (step == sequenceEnd) {
+                // A sequence of edits begins in the pass that loading its text starts, or
+                // with the highlighter idle. The undo history goes with a load.
+                sequenceEnd = step + 10 + pick(30);
+                if (pick(2) == 0)
+                    editor.setText(editor.Text());
+            }
+            // Now and then an edit joins the typing group of the one before.
+            clock.now += pick(4) == 0 ? 1 : 200;
             act();
             ASSERT_EQ(editor.lines()->check(), "") << where();
-            for (int slices = pick(8) - 2; slices > 0; --slices)
-                editor.highlighter()->runSlice();
+            for (int turns = pick(5); turns > 0; --turns)
+                QApplication::processEvents();
             if (pick(4) == 0)
                 paint(); // which puts the screen's lines first again
             ASSERT_EQ(editor.lines()->check(), "") << where() << ", after colouring";
-            if (step % 10 == 9 || step == steps - 1) {
-                while (editor.highlighter()->runSlice()) { }
+            if (step == sequenceEnd - 1 || step == steps - 1) {
+                // The edits are over: the rest of the pass may take bigger slices.
+                editor.highlighter()->setSliceBudget(std::max(sliceBudgetNs, qint64(20'000'000)));
                 settle(editor);
+                editor.highlighter()->setSliceBudget(sliceBudgetNs);
                 ASSERT_EQ(colouredAsFreshLoad(editor, definition, true), "") << where();
             }
         }
     }
 
 private:
-    // Lines of the shapes that open and close what carries over: comments,
-    // strings, blocks, and empty lines between them.
-    QString someLines(int count)
+    const qint64 sliceBudgetNs;
+
+    // An offset in the document's first lines a third of the time, else anywhere.
+    int somewhere()
     {
-        static const QStringList shapes = {"Device (DEV%1)", "{", "}", "    Name (N%1, 0x%1)", "/* open %1",
-            "close %1 */", "/* one %1 */", "", "    Method (M%1, 0, NotSerialized)", "    Store (\"text %1",
-            "%1\", Local0)", "        Return (One)", "c%1", "*/", "/*"};
-        QStringList lines;
-        for (int i = 0; i < count; ++i)
-            lines << QString(shapes.at(pick(int(shapes.size())))).replace(QStringLiteral("%1"), QString::number(i));
-        return lines.join('\n');
+        const int len = editor.TextLength();
+        return pick(pick(3) == 0 ? std::min(len, 900) + 1 : len + 1);
+    }
+
+    // Whole lines of the document, what opens or closes a comment, a string
+    // or a block put before or after them now and then.
+    QString someOfTheLines()
+    {
+        static const QStringList wraps = {"", "", "/*", "*/", "\"", "{", "("};
+        const int first = pick(editor.LineCount());
+        const int count = 1 + pick(40);
+        const int from = editor.CharPosAtLineNum(first);
+        const int to = first + count < editor.LineCount() ? editor.CharPosAtLineNum(first + count) : editor.TextLength();
+        return wraps.at(pick(int(wraps.size()))) + editor.TextRange(from, to - from) + wraps.at(pick(int(wraps.size())));
     }
 
     void act()
     {
-        action = pick(8);
+        action = pick(10);
         const int len = editor.TextLength();
         switch (action) {
         case 0:
-        case 1:
-        case 2: { // a many-line paste, over a selection now and then
-            const int at = pick(len + 1);
+        case 1: { // a many-line paste, over a selection now and then
+            const int at = somewhere();
+            const QString pasted = pick(2) ? someOfTheLines() : someLines(rng, 1 + pick(40)) + (pick(2) ? "\n" : "");
             editor.changeSelection(at, pick(3) == 0 ? pick(std::min(len - at, 200) + 1) : 0, false);
-            QApplication::clipboard()->setText(someLines(2 + pick(40)) + (pick(2) ? "\n" : ""));
+            QApplication::clipboard()->setText(pasted);
             editor.Paste();
             break;
         }
-        case 3:
-            editor.setSelStart(pick(len + 1));
-            QTest::keyClick(&editor, "/*{} x\""[pick(7)]);
+        case 2:
+            editor.setSelStart(somewhere());
+            QTest::keyClick(&editor, "/*\"{}()x\\"[pick(9)]);
             break;
-        case 4:
-            editor.setSelStart(pick(len + 1));
+        case 3: // a Return, undone at once now and then
+            editor.setSelStart(somewhere());
             QTest::keyClick(&editor, Qt::Key_Return);
+            if (pick(3) == 0)
+                editor.Undo();
             break;
-        case 5:
-            editor.setSelStart(pick(len + 1));
-            QTest::keyClick(&editor, pick(2) ? Qt::Key_Backspace : Qt::Key_Delete);
-            break;
-        case 6: { // lines deleted; more of them once the document has grown
-            const int at = pick(len + 1);
-            editor.changeSelection(at, pick(std::min(len - at, len > 20000 ? 8000 : 400) + 1), false);
-            QTest::keyClick(&editor, Qt::Key_Backspace);
+        case 4: { // a deletion: of a selection (more of it once the document has grown), of a
+                  // character, or of a line end, joining a line to the one above
+            const int at = somewhere();
+            const int kind = pick(3);
+            if (kind == 2)
+                editor.setSelStart(editor.CharPosAtLineNum(editor.LineNumAtCharPos(at)));
+            else
+                editor.changeSelection(at, kind ? pick(std::min(len - at, len > 20000 ? 8000 : 400) + 1) : 0, false);
+            QTest::keyClick(&editor, kind == 2 || pick(2) ? Qt::Key_Backspace : Qt::Key_Delete);
             break;
         }
-        default:
+        case 5:
+        case 6:
+        case 7:
             if (editor.CanUndo())
                 editor.Undo();
+            break;
+        default:
+            if (editor.CanRedo())
+                editor.Redo();
             break;
         }
     }
@@ -387,14 +483,47 @@ TEST_P(ControlDifferential, RandomEditsUndoExactlyAndKeepTheEditorConsistent)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ControlDifferential, ::testing::ValuesIn(orvane::test::soakSeeds({7, 1, 2, 12, 50})));
 
-class PastesWhileHighlighting : public ::testing::TestWithParam<uint32_t>
+// The document, the slice budget (0: a slice ends at its first yield point)
+// and the seed.
+using SoakCase = std::tuple<SoakDocument, qint64, uint32_t>;
+
+class EditsWhileHighlighting : public ::testing::TestWithParam<SoakCase>
 { };
 
-TEST_P(PastesWhileHighlighting, ColoursEndAsAFreshLoads)
+TEST_P(EditsWhileHighlighting, ColoursEndAsAFreshLoads)
 {
-    PasteSoak soak(GetParam(), bracketdef());
+    const auto [document, budget, seed] = GetParam();
+    PassSoak soak(seed, document, budget);
     soak.run(orvane::test::soakSteps(60));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Seeds, PastesWhileHighlighting, ::testing::ValuesIn(orvane::test::soakSeeds({2, 9, 11, 15, 28})));
+// Each document and budget with seeds of its own; ORVANE_SOAK_SEED gives them all the same.
+std::vector<SoakCase> soakCases()
+{
+    struct Combination {
+        SoakDocument document;
+        qint64 budgetNs;
+        std::vector<uint32_t> seeds;
+    };
+    const Combination combinations[] = {
+        {SoakDocument::Shapes, 0, {2, 9, 11, 15, 28, 900}},
+        {SoakDocument::Shapes, 2'000'000, {2, 9}},
+        {SoakDocument::Disassembly, 0, {2, 616, 626}},
+        {SoakDocument::Disassembly, 2'000'000, {2, 9}},
+    };
+    std::vector<SoakCase> cases;
+    for (const Combination &c : combinations) {
+        for (uint32_t seed : orvane::test::soakSeeds(c.seeds))
+            cases.emplace_back(c.document, c.budgetNs, seed);
+    }
+    return cases;
+}
+
+std::string soakName(const ::testing::TestParamInfo<SoakCase> &info)
+{
+    const auto [document, budget, seed] = info.param;
+    return std::string(document == SoakDocument::Shapes ? "Shapes" : "Disassembly")
+           + (budget == 0 ? "Budget0" : "Budget2ms") + "Seed" + std::to_string(seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, EditsWhileHighlighting, ::testing::ValuesIn(soakCases()), soakName);
