@@ -139,7 +139,7 @@ public:
     std::function<bool(const QString &key)> onKeyDown;
     std::function<void(int line1Based, int column, int length)> onSelChanged;
     std::function<void(int count)> onLineCountChanged;
-    std::function<void(float width)> onMaxLineLengthChanged;
+    std::function<void(double width)> onMaxLineLengthChanged;
     std::function<std::shared_ptr<AutocompleteOptions>(const QString &prefix)> onAutocompleteOptionsForPrefix;
     std::function<void()> onTextChanged;
     std::function<void(int x, int y)> onMouseUp;
@@ -331,7 +331,7 @@ protected:
     std::shared_ptr<CaretBlinker> caretBlinker;
     bool hasFocus = false;
     bool cursorIsIbeam = true;
-    float lastLongestLinePixels = 0;
+    double lastLongestLinePixels = 0;
     int lastLongestLineLength = 0;
     double keyDownTime = 0; // ms*1000, shown by Stats
     int desiredColumnCharPos = 0;
@@ -453,7 +453,7 @@ protected:
     // The measuring surface: a painter over a 2x2 picture, set to TextFont,
     // TextSize and plain style on every call. Measure at once after getting it.
     QPainter &tmpPicture();
-    float XposForOffset(TextLine *line, int offset);
+    double XposForOffset(TextLine *line, int offset);
     int offsetForXPos(TextLine *line, int x);
     int longLineOffsetForXPos(TextLine *line, int x, LineWidthIndex *index);
     // The caller passes the line that holds the offset.
@@ -504,7 +504,7 @@ protected:
     void measureLongLineToX(int line, double x);
     // Measures the targets in turn until the slice's budget is spent; true once none is left.
     bool measureTargets(const QElapsedTimer &clock);
-    void setLongestLinePixels(float width);
+    void setLongestLinePixels(double width);
     void changeScrollValues(int x, int topRow);
     void CalculateMaxVerticalSB();
     void CalculateMaxHorizontalSB();

@@ -127,7 +127,7 @@ int CodeEditField::longLineOffsetForXPos(TextLine *L, int x, LineWidthIndex *ind
     return L->offset() + std::min(lo, last);
 }
 
-float CodeEditField::XposForOffset(TextLine *L, int offset)
+double CodeEditField::XposForOffset(TextLine *L, int offset)
 {
     LineWidthIndex *index = widthIndexFor(L, true);
     QPainter &g = tmpPicture();
@@ -212,8 +212,7 @@ void CodeEditField::XYAtCharPos(int line, int offset, int &x, int &y)
     auto L = table->getLine(line);
     if (!L)
         return;
-    x = int(double(LeftMarginOffset() + LineNumOffset() - ScrollPositionX())
-            + double(XposForOffset(std::to_address(L), offset)));
+    x = int(double(LeftMarginOffset() + LineNumOffset() - ScrollPositionX()) + XposForOffset(std::to_address(L), offset));
     y = top + TextHeight();
 }
 

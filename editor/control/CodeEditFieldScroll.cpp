@@ -44,7 +44,7 @@ void CodeEditField::changeScrollValues(int x, int top)
     // The requested value, before clamping, is compared with the current one:
     // a request that clamps back still raises the events but invalidates nothing.
     if (x != ScrollPositionX()) {
-        const double maxX = double(lastLongestLinePixels) - width() + LineNumOffset() + RightScrollMargin;
+        const double maxX = lastLongestLinePixels - width() + LineNumOffset() + RightScrollMargin;
         x = int(std::max(std::min(double(x), maxX), 0.0));
         if (x != ScrollPositionX())
             InvalidateAllLines();
@@ -87,7 +87,7 @@ void CodeEditField::CalculateMaxHorizontalSB()
 {
     if (!horizontalSB)
         return;
-    const int span = int(double(lastLongestLinePixels) + LineNumOffset() + RightScrollMargin);
+    const int span = int(lastLongestLinePixels + LineNumOffset() + RightScrollMargin);
     const int over = span - width();
     if (over <= 0) {
         horizontalSB->setEnabled(false);
@@ -129,7 +129,7 @@ void CodeEditField::MaxLineLengthChanged(int line)
     if (L->length() > LineWidthIndex::kLongLine) {
         // Until its slices are done the line is taken as wide as its
         // characters are in the text font.
-        setLongestLinePixels(float(double(L->length()) * TextLineGraphics::plainAdvance(tmpPicture().font())));
+        setLongestLinePixels(double(L->length()) * TextLineGraphics::plainAdvance(tmpPicture().font()));
         longestLineUnmeasured = true;
         measureLongLinesSoon();
         return;
@@ -139,7 +139,7 @@ void CodeEditField::MaxLineLengthChanged(int line)
         *TextStorage(), tmpPicture(), DisplayInvisibleCharacters(), -1, widthIndexFor(std::to_address(L), true)));
 }
 
-void CodeEditField::setLongestLinePixels(float width)
+void CodeEditField::setLongestLinePixels(double width)
 {
     if (width == lastLongestLinePixels)
         return;
@@ -313,7 +313,7 @@ bool CodeEditField::followHeldCaret()
     TextLine *L = lines()->getLine(CaretLine());
     if (!L || L->length() <= LineWidthIndex::kLongLine)
         return false;
-    const long x = std::lround(double(XposForOffset(L, CaretPos())) - heldCaret.x);
+    const long x = std::lround(XposForOffset(L, CaretPos()) - heldCaret.x);
     if (x == ScrollPositionX())
         return false;
     const bool ignoring = IgnoreRepaint();
@@ -338,7 +338,7 @@ void CodeEditField::holdShownCaret()
                     - ScrollPosition();
     if (row < 0 || row * TextHeight() >= height())
         return;
-    const double x = double(XposForOffset(L, CaretPos())) - ScrollPositionX();
+    const double x = XposForOffset(L, CaretPos()) - ScrollPositionX();
     const double controlX = x + LeftMarginOffset() + LineNumOffset();
     if (controlX < LineNumOffset() || controlX >= width())
         return;

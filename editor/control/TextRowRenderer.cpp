@@ -127,5 +127,5 @@ bool TextRowRenderer::paintRanges(QPainter &g, const Target &target, int e, Text
 
 int TextRowRenderer::xAt(TextLine *line, int offset, const RowGeometry &row) const
 {
-    return int(row.x0 + double(view.xOfOffset(line, offset)));
+    return int(row.x0 + view.xOfOffset(line, offset));
 }

@@ -69,7 +69,7 @@ public:
         // Measuring, with the caches the control keeps for long lines: the x of
         // a document offset on a line from the line's left edge, and the width
         // index kept for a line (null for none).
-        std::function<float(TextLine *line, int offset)> xOfOffset;
+        std::function<double(TextLine *line, int offset)> xOfOffset;
         std::function<LineWidthIndex *(const TextLine *line)> widthIndex;
         // A long line was laid out from an estimate, not measured as far as
         // the row shows it: to be measured up to x pixels from its left edge.

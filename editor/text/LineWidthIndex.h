@@ -7,11 +7,11 @@
 #include <deque>
 
 // How far the runs of one long line reach, remembered at every kStride-th run
-// boundary: the reading position in the packed runs, the width of the runs
-// before it as TextLine::TextWidth adds it up (float), and as TextLine::Paint
-// lays it out (double). Measuring up to a character, or painting from a
-// scrolled-off left edge, then starts at the nearest boundary before it
-// instead of the line start, and gets the same sums.
+// boundary: the reading position in the packed runs and the width of the
+// runs before it as TextLine::TextWidth adds it up and TextLine::Paint lays
+// it out. Measuring up to a character, or painting from a scrolled-off left
+// edge, then starts at the nearest boundary before it instead of the line
+// start, and gets the same sums.
 //
 // Invariant: every checkpoint was read from the runs and the stale stretch
 // held here, measured with the key held here (font, size, invisibles, tab
@@ -34,7 +34,6 @@ public:
         TextLine::RunReader reader; // reads the run after the boundary next
         int32_t end = 0; // line-relative character offset of the boundary
         int32_t runsRead = 0;
-        float width = 0;
         double paintWidth = 0;
     };
 

@@ -154,7 +154,9 @@ public:
     // the last paint's width when the font is unchanged).
     // With an index (for a long line), measuring starts at its last boundary
     // before `count` and leaves boundaries behind for the next call.
-    float TextWidth(
+    // In double, as the paint lays the line out: a line may be wider than
+    // single precision counts whole pixels (2^24).
+    double TextWidth(
         const GapBuffer &storage, QPainter &g, bool displayInvisible, int32_t count, LineWidthIndex *index = nullptr);
     // How far from the line start `index` has measured the line's current
     // runs (0 without any), after dropping what it no longer can.
@@ -246,7 +248,7 @@ private:
 
 public:
     // Pixels as last laid out or measured; 0 = not yet.
-    float width = 0;
+    double width = 0;
 
     // The previous blank run measured in one pass over the runs: a blank of the
     // same kind and style has the same text and font, so the same width.

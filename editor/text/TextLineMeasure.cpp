@@ -57,7 +57,7 @@ double TextLine::runAdvance(const QPainter &g, const LineRuns::Run &run, const Q
     return width;
 }
 
-float TextLine::TextWidth(
+double TextLine::TextWidth(
     const GapBuffer &storage, QPainter &g, bool displayInvisible, int32_t count, LineWidthIndex *index)
 {
     if (count == 0)
@@ -72,7 +72,7 @@ float TextLine::TextWidth(
         if (!measuredWith(fontId, fontSize))
             width = 0;
         if (TotalWidth() > 0)
-            return float(TotalWidth());
+            return TotalWidth();
         // Only a whole line's measure vouches for the next paint's width: a
         // paint of a long line may lay out only what reaches the device.
         setMeasuredWith(fontId, fontSize);
@@ -84,7 +84,7 @@ float TextLine::TextWidth(
     const bool cutForMeasure = bounded && mRuns.empty();
     if (cutForMeasure) {
         if (count > LineWidthIndex::kMeasuredAhead)
-            return float(double(count) * TextLineGraphics::plainAdvance(g.font()));
+            return double(count) * TextLineGraphics::plainAdvance(g.font());
         PlainCut cut;
         continuePlainCut(storage, cut, std::min(length(), count + 4096), 0);
         cut.runs.finishInto(prefix);
@@ -93,8 +93,7 @@ float TextLine::TextWidth(
     }
     const LineRuns &runs = cutForMeasure ? prefix : mRuns;
     if (runs.empty())
-        return float(
-            QFontMetricsF(g.font()).horizontalAdvance(storage.getText(offset(), cutForMeasure ? count : length())));
+        return QFontMetricsF(g.font()).horizontalAdvance(storage.getText(offset(), cutForMeasure ? count : length()));
 
     // Summed as the paint lays the runs out: in single precision a line
     // millions of pixels wide drifts off what is painted.
@@ -112,8 +111,8 @@ float TextLine::TextWidth(
         const int32_t from = p ? p->end : 0;
         // Past what was measured, from the furthest place measured.
         if (bounded && count - from > LineWidthIndex::kMeasuredAhead && count > index->measuredTo())
-            return float(index->measuredWidth()
-                         + double(count - index->measuredTo()) * TextLineGraphics::plainAdvance(g.font()));
+            return index->measuredWidth()
+                   + double(count - index->measuredTo()) * TextLineGraphics::plainAdvance(g.font());
         if (p) {
             c = p->reader;
             paintSum = p->paintWidth;
@@ -137,7 +136,7 @@ float TextLine::TextWidth(
         // A boundary after a run measured whole; the line end is laid out
         // differently when painted, so none after it.
         if (index && ++runsRead % LineWidthIndex::kStride == 0 && !partial && r.type != EndOfLine)
-            index->add({c, r.end(), runsRead, float(paintSum), paintSum});
+            index->add({c, r.end(), runsRead, paintSum});
         if (r.end() >= count)
             break;
     }
@@ -146,7 +145,7 @@ float TextLine::TextWidth(
     // A cut of the start ends before a word longer than its slack does.
     if (cutForMeasure && reached < count)
         paintSum += double(count - reached) * TextLineGraphics::plainAdvance(g.font());
-    return float(paintSum);
+    return paintSum;
 }
 
 int32_t TextLine::measuredReach(QPainter &g, bool displayInvisible, LineWidthIndex *index) const
@@ -165,7 +164,7 @@ std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(
     if (mRuns.empty())
         return nullptr;
     const QFont font = g.font();
-    float sum = 0;
+    double sum = 0;
     LineRuns::Run r;
     double runWidth = 0;
     LastBlank blank;
@@ -174,9 +173,9 @@ std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(
         const RunStyle &s = RunStyle::at(r.style);
         TextLineGraphics::setStyle(g, s.bold || bold, s.italic || italic, s.underline || underline);
         runWidth = runAdvance(g, r, measuringText(storage, r, displayInvisible, true), blank);
-        if (float(x) >= sum && float(x) <= sum + float(runWidth))
+        if (double(x) >= sum && double(x) <= sum + runWidth)
             break;
-        sum += float(runWidth);
+        sum += runWidth;
     }
     g.setFont(font);
 

@@ -114,7 +114,7 @@ bool TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
         if (const LineWidthIndex::Checkpoint *p = index->leftOfEdge(x, length() - delimiterLength)) {
             c = p->reader;
             x += p->paintWidth;
-            width = float(p->paintWidth);
+            width = p->paintWidth;
             seenWord = true;
             partial = true;
         }

@@ -186,9 +186,8 @@ TEST(HitTesting, CaretOnALongLineStandsWhereAFullMeasurementPutsIt)
         for (const int i : offsets) {
             int x = 0, y = 0;
             field.XYAtCharPos(2, start + i, x, y);
-            const float full = line->TextWidth(*field.TextStorage(), field.tmpPicture(), false, i);
-            ASSERT_EQ(x,
-                int(double(field.LeftMarginOffset() + field.LineNumOffset() - field.ScrollPositionX()) + double(full)))
+            const double full = line->TextWidth(*field.TextStorage(), field.tmpPicture(), false, i);
+            ASSERT_EQ(x, int(double(field.LeftMarginOffset() + field.LineNumOffset() - field.ScrollPositionX()) + full))
                 << when << ", character " << i;
         }
     };
@@ -455,5 +454,83 @@ TEST(HitTesting, FarRightRowsOfManyLongLinesAreEstimatedThenMeasuredInSlices)
         }
         field.pass();
         EXPECT_EQ(field.measureLongLines(), 0) << "a row was laid out from its estimate again";
+    }
+}
+
+// Far along a line wider than 2^26 pixels, where single precision steps
+// 8 pixels at a time: the caret is drawn at the same distance from its
+// character's glyph as near the line start, and a click a little left or
+// right of a character's centre gives the offset before or after it.
+// Each probe is a bar standing alone among blanks, so the only ink near it.
+TEST(HitTesting, FarAlongALineMillionsOfPixelsWideTheCaretAndClicksStandOnTheirCharacter)
+{
+    const QString word = QStringLiteral("abcdefghijklmno ");
+    const QString probe = QString(12, QLatin1Char(' ')) + QStringLiteral("|") + QString(12, QLatin1Char(' '));
+    constexpr int kLength = 4'000'000;
+    QString text;
+    text.reserve(kLength + 64);
+    while (text.size() < kLength)
+        text += word;
+    std::vector<int> bars;
+    for (const int at : {400, kLength * 5 / 10, kLength * 6 / 10, kLength * 7 / 10, kLength * 8 / 10,
+             kLength * 9 / 10, kLength - 200}) {
+        text.replace(at, probe.size(), probe);
+        bars.push_back(at + 12);
+    }
+    DrawnField field(600, 160);
+    field.setTextSize(48);
+    field.setText(text);
+    while (field.highlighter()->runSlice()) { }
+    field.hasFocus = true;
+    const int textLeft = field.LeftMarginOffset() + field.LineNumOffset();
+    const int row = field.rowMiddle(0);
+
+    struct Seen {
+        int caret = -1; // left column of the caret's red
+        int inkLeft = -1; // left and right column of the bar's ink
+        int inkRight = -1;
+    };
+    const auto look = [&](int bar) {
+        field.setSelStart(bar);
+        field.measureLongLines();
+        Seen seen;
+        for (int pass = 0; pass < 2 && seen.caret < 0; ++pass) {
+            const QImage image = field.pass();
+            for (int x = textLeft; x < image.width(); ++x) {
+                bool red = false;
+                bool ink = false;
+                for (int y = field.rowTop(0); y < field.rowTop(1); ++y) {
+                    const QRgb c = rgbAt(image, x, y);
+                    red = red || c == 0xFF0000;
+                    ink = ink || (c != DrawnField::kBack && c != 0xFF0000);
+                }
+                if (red && seen.caret < 0)
+                    seen.caret = x;
+                if (ink && !red) {
+                    if (seen.inkLeft < 0)
+                        seen.inkLeft = x;
+                    seen.inkRight = x;
+                }
+            }
+        }
+        return seen;
+    };
+    const Seen near = look(bars.front());
+    ASSERT_GE(near.caret, textLeft);
+    ASSERT_GE(near.inkLeft, 0);
+    const int caretToInk = near.inkLeft - near.caret;
+    TextLine *line = field.line(0);
+    ASSERT_GT(double(line->TextWidth(*field.TextStorage(), field.tmpPicture(), false, bars[1])), double(1 << 26))
+        << "the line is not wide enough to show single precision";
+    for (const int bar : bars) {
+        SCOPED_TRACE(bar);
+        const Seen seen = look(bar);
+        ASSERT_GE(seen.caret, textLeft) << "the caret is not on screen";
+        ASSERT_GE(seen.inkLeft, 0) << "the bar is not on screen";
+        EXPECT_LE(std::abs(seen.inkLeft - seen.caret - caretToInk), 1)
+            << "the caret at " << seen.caret << ", the bar's ink from " << seen.inkLeft;
+        const int centre = (seen.inkLeft + seen.inkRight + 1) / 2;
+        EXPECT_EQ(field.CharPosAtXY(centre - 3, row), bar);
+        EXPECT_EQ(field.CharPosAtXY(centre + 3, row), bar + 1);
     }
 }

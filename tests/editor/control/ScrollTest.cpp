@@ -182,9 +182,9 @@ TEST(Scrolling, LongestLineAndLineCountBookkeeping)
 {
     DrawnField field;
     field.setText(QStringLiteral("short\nthe longest line of all"));
-    std::vector<float> widths;
+    std::vector<double> widths;
     std::vector<int> counts;
-    field.onMaxLineLengthChanged = [&](float w) { widths.push_back(w); };
+    field.onMaxLineLengthChanged = [&](double w) { widths.push_back(w); };
     field.onLineCountChanged = [&](int count) { counts.push_back(count); };
 
     const int end = field.TextLength();
@@ -211,8 +211,8 @@ TEST(Scrolling, ALongLongestLineIsMeasuredOverTurnsToItsWholeWidth)
     QString longLine;
     for (int i = 0; longLine.size() < 100000; ++i)
         longLine += QStringLiteral("Store\t(0x%1, Local0) ").arg(i);
-    std::vector<float> widths;
-    field.onMaxLineLengthChanged = [&](float w) { widths.push_back(w); };
+    std::vector<double> widths;
+    field.onMaxLineLengthChanged = [&](double w) { widths.push_back(w); };
     field.setText(QStringLiteral("short\n") + longLine);
     ASSERT_EQ(widths.size(), 1u) << "the estimate, before any turn";
     ASSERT_TRUE(QTest::qWaitFor([&] { return widths.size() > 1; }, 60000)) << "the measure, after turns";

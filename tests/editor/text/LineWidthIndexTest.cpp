@@ -37,7 +37,7 @@ struct LongLine : ::testing::Test {
         g.setFont(font);
     }
 
-    float fullWidth(int32_t count) { return line.TextWidth(buffer, g, false, count); }
+    double fullWidth(int32_t count) { return line.TextWidth(buffer, g, false, count); }
 
     // Widths through the index, asked in a scrambled order, against full measurements.
     void expectIndexedWidthsExact(LineWidthIndex &index, const char *when)

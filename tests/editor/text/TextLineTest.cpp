@@ -316,6 +316,24 @@ TEST_F(Measure, WholeLineWidthComesFromTheLastPaintUntilTheFontChanges)
     EXPECT_FLOAT_EQ(l.line.TextWidth(l.buffer, g, false, -1), float(w(QStringLiteral("abc def"))));
 }
 
+// A folded line is laid out whole however long it is, each run added to the
+// width it keeps: past 2^24 pixels single precision loses pixels at each.
+TEST_F(Measure, ALineLaidOutWholeKeepsItsWidthPastMillionsOfPixels)
+{
+    QString text;
+    while (text.size() < 1'500'000)
+        text += QStringLiteral("abcdefghijklmno ");
+    Line l(text, 0);
+    QFont big = g.font();
+    big.setPixelSize(48);
+    g.setFont(big);
+    const double measured = l.line.TextWidth(l.buffer, g, false, l.line.length());
+    ASSERT_GT(measured, double(1 << 25));
+    l.line.folded = true;
+    l.line.Paint(l.buffer, g, 0, 20, 0, false, 0, 0, true);
+    EXPECT_EQ(l.line.TotalWidth(), int32_t(measured));
+}
+
 TEST_F(Measure, SegmentUnderXIsLaidOutAsPainted)
 {
     Line l(QStringLiteral("ab cd"), 0);
