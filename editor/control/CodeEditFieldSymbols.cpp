@@ -40,12 +40,16 @@ void CodeEditField::LineHighlighted(int line)
         InvalidateLine(line);
         redrawSoon();
     }
-    if (!symbolsReported && lines()->lineHasSymbols(line))
+    // The line table keeps the lines holding symbols as lines come and go;
+    // a line reported coloured is read again.
+    LineManager *table = lines();
+    table->lineColoured(line);
+    if (!symbolsReported && table->lineHasSymbols(line))
         symbolsReported = true;
 }
 
-// The listing walks the line table, so removed lines are out of it at once:
-// a removal notice has nothing left to take away.
+// The line table drops removed lines from its lines with symbols at once: a
+// removal notice has nothing left to take away.
 void CodeEditField::LineSymbolsRemoved(const QList<RemovedLineSymbols> &) { }
 
 // A line coloured while nobody held its record keeps only the knowledge that
@@ -75,8 +79,7 @@ std::optional<std::vector<DocumentSymbol>> CodeEditField::DocumentSymbols()
         return std::nullopt;
     std::vector<DocumentSymbol> result;
     LineManager *table = lines();
-    const int count = table->Count();
-    for (int i = 0; i < count; ++i) {
+    for (const int i : table->linesWithSymbols()) {
         const auto symbols = symbolsOfLine(i);
         if (!symbols)
             continue;
@@ -88,13 +91,7 @@ std::optional<std::vector<DocumentSymbol>> CodeEditField::DocumentSymbols()
 
 int CodeEditField::SymbolCount()
 {
-    if (!symbolsReported)
-        return 0;
-    LineManager *table = lines();
-    int count = 0;
-    for (int i = 0; i < table->Count(); ++i)
-        count += table->lineHasSymbols(i) ? 1 : 0;
-    return count;
+    return symbolsReported ? lines()->symbolLineCount() : 0;
 }
 
 std::optional<DocumentSymbol> CodeEditField::firstSymbolOfLine(int line)

@@ -112,9 +112,17 @@ int RowPainter::takeRows(LineManager &table, int first, int last, int bufferHeig
     int walked = 0;
     rows.clear();
     for (int e = first; e <= last; ++e) {
+        if (!table.lineIsVisible(e)) {
+            // A fold's hidden lines are stepped over whole, without a record made for each.
+            const int next = table.nextVisibleLine(e);
+            const int to = next > e ? std::min(next, last + 1) : last + 1;
+            walked += to - e;
+            e = to - 1;
+            continue;
+        }
         ++walked;
         TextLine *line = table.getLine(e);
-        if (!line || !line->visible)
+        if (!line)
             continue;
         rows.push_back({e, line});
         if (bufferHeight < int(rows.size()) * rowHeight)

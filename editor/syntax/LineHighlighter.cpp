@@ -400,10 +400,15 @@ HighlightContext *LineHighlighter::colourAt(int index, HighlightContext *start)
         std::unique_ptr<LongLine> made = std::move(m_long);
         HighlightContext *const open = takeLongLine(index, *made);
         dropLongLine(std::move(made));
+        lines->lineColoured(index);
         return open;
     }
-    if (TextLine *line = lines->existingLine(index))
-        return colourLine(*line, start);
+    if (TextLine *line = lines->existingLine(index)) {
+        HighlightContext *const open = colourLine(*line, start);
+        // Coloured in place: the table reads again whether the line holds symbols.
+        lines->lineColoured(index);
+        return open;
+    }
     lines->detachedLine(index, m_detached);
     HighlightContext *const open = colourLine(m_detached, start);
     lines->keepColouring(index, std::move(m_detached), definition.get());

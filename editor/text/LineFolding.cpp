@@ -1,6 +1,7 @@
 #include "editor/text/LineFolding.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 LineFolding::LineFolding(const LineStarts &lines, LineRecords &records, std::function<void()> shownLinesChanged)
@@ -68,53 +69,94 @@ int32_t LineFolding::toggle(int32_t line)
     }
 
     TextLine &startLine = record(start);
-    startLine.folded = !startLine.folded;
-    if (startLine.folded) {
-        for (int32_t i = start + 1; i <= end; ++i)
-            record(i).visible = false;
-    } else if (startLine.visible) {
+    if (!startLine.folded) {
+        fold(start, end);
+        return start;
+    }
+    startLine.folded = false;
+    if (isVisible(start)) {
         // Every line the fold hid comes back, also past a block end that edits
         // moved up since; blocks inside that are folded themselves stay folded.
+        // A block whose start an outer fold hides stays hidden until that one unfolds.
         showLinesHiddenWithoutFold(start + 1);
         unhid = false;
     }
-    // A block whose start an outer fold hides stays hidden until that one unfolds.
-    hiddenCount = -1;
     changed();
     return start;
 }
 
+void LineFolding::fold(int32_t start, int32_t end)
+{
+    record(start).folded = true;
+    hidden.mark(start + 1, end + 1, true);
+    changed();
+}
+
 void LineFolding::foldAll()
 {
+    // Every block start's partner, found in one pass as matchingLine pairs
+    // them: an end closes the innermost open start, a line that both ends and
+    // starts closes one and opens its own, and a start still open at the end
+    // has no partner. Folding does not change any line's marks, and clearing
+    // the mark of a start without a partner changes no other start's partner
+    // (any start around it has none either), so the pairs found first hold
+    // throughout.
+    std::vector<int32_t> starts;
+    std::vector<int32_t> ends;
+    std::vector<size_t> open;
     for (int32_t i = 0; i < count(); ++i) {
-        const TextLine *l = existing(i);
-        if ((blockMarks(i) & 1) && !(l && l->folded))
-            toggle(i);
+        const uint32_t marks = blockMarks(i);
+        if ((marks & 2) && !open.empty()) {
+            ends[open.back()] = i;
+            open.pop_back();
+        }
+        if (marks & 1) {
+            open.push_back(starts.size());
+            starts.push_back(i);
+            ends.push_back(-1);
+        }
+    }
+    // Outer blocks fold before the blocks inside them, each with its own notice.
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const int32_t start = starts[k];
+        if (isFolded(start))
+            continue;
+        if (ends[k] < 0)
+            record(start).isBlockStart = false;
+        else
+            fold(start, ends[k]);
     }
 }
 
 void LineFolding::unfoldAll()
 {
-    const int32_t hiddenBefore = invisibleLines();
+    const bool anyHidden = invisibleLines() > 0;
     for (int32_t i = 0; i < count(); ++i) {
-        if (TextLine *line = existing(i)) {
+        if (TextLine *line = existing(i))
             line->folded = false;
-            line->visible = true;
-        }
     }
-    hiddenCount = -1;
-    if (hiddenBefore != invisibleLines())
+    hidden.mark(0, count(), false);
+    if (anyHidden)
         changed();
 }
 
 void LineFolding::reveal(int32_t line)
 {
-    for (int32_t i = std::min(line, count() - 1); i >= 0; --i) {
-        const TextLine *l = existing(i);
-        if (l && l->folded)
+    int32_t i = std::min(line, count() - 1);
+    // Lines [runFirst, i] are hidden: until a toggle changes something,
+    // nothing needs asking again before the walk leaves them.
+    int32_t runFirst = i >= 0 && !isVisible(i) ? hidden.runAt(i).first : i + 1;
+    for (; i >= 0; --i) {
+        bool toggled = false;
+        if (isFolded(i)) {
             toggle(i);
-        if (isVisible(i))
-            break;
+            toggled = true;
+        }
+        if (toggled || i < runFirst) {
+            if (isVisible(i))
+                break;
+            runFirst = hidden.runAt(i).first;
+        }
     }
 }
 
@@ -128,150 +170,91 @@ void LineFolding::showLinesHiddenWithoutFold(int32_t line)
     if (line <= 0 || line >= count() || isVisible(line))
         return;
     // A hidden line right after a hidden one belongs to the fold above that.
-    const TextLine *head = existing(line - 1);
-    if (head && (head->folded || !head->visible))
+    if (isFolded(line - 1) || !isVisible(line - 1))
         return;
-    for (int32_t i = line; i < count() && !isVisible(i);) {
-        TextLine &l = record(i);
-        l.visible = true;
+    // Lines [i, runEnd) are hidden; [shownFrom, i) are to be shown.
+    int32_t runEnd = hidden.runAt(line).end;
+    int32_t shownFrom = line;
+    int32_t i = line;
+    while (i < count()) {
+        if (i >= runEnd) {
+            if (isVisible(i))
+                break;
+            runEnd = hidden.runAt(i).end;
+        }
         unhid = true;
-        const int32_t end = l.folded ? nextBlockEndLine(i, true) : -1;
+        TextLine *l = existing(i);
+        const int32_t end = l && l->folded ? nextBlockEndLine(i, true) : -1;
         if (end > i) {
+            hidden.mark(shownFrom, i + 1, false);
             i = end + 1;
+            shownFrom = i;
             continue;
         }
-        l.folded = false;
+        if (l)
+            l->folded = false;
         ++i;
     }
-    hiddenCount = -1;
+    hidden.mark(shownFrom, i, false);
 }
 
-int32_t LineFolding::invisibleLines()
-{
-    if (hiddenCount < 0)
-        hiddenCount = countHidden();
-    return hiddenCount;
-}
-
-int32_t LineFolding::countHidden()
-{
-    neededCache.clear();
-    visibleCache.clear();
-    int32_t hidden = 0;
-    for (int32_t i = 0; i < count(); ++i)
-        hidden += isVisible(i) ? 0 : 1;
-    return hidden;
-}
-
-int32_t LineFolding::visibleLinesUpTo(int32_t line)
+int32_t LineFolding::visibleLinesUpTo(int32_t line) const
 {
     if (invisibleLines() == 0)
         return line;
-    if (auto it = visibleCache.constFind(line); it != visibleCache.cend())
-        return it.value();
-    int32_t row;
-    // A painter asks for consecutive lines: build on the answer for the line above.
-    if (auto above = visibleCache.constFind(line - 1); above != visibleCache.cend() && line < count()) {
-        row = above.value() + (isVisible(line) ? 1 : 0);
-    } else {
-        int32_t hidden = 0;
-        for (int32_t i = 0; i <= line && i < count(); ++i)
-            hidden += isVisible(i) ? 0 : 1;
-        row = line - hidden;
-    }
-    visibleCache.insert(line, row);
-    return row;
+    // A hidden line shares the row of the visible line above it.
+    return line - hidden.markedBefore(line < count() ? line + 1 : count());
 }
 
-int32_t LineFolding::linesNeededToView(int32_t row)
+int32_t LineFolding::linesNeededToView(int32_t row) const
 {
     if (invisibleLines() == 0)
         return row;
-    if (auto it = neededCache.constFind(row); it != neededCache.cend())
-        return it.value();
-    int32_t answer = count() - 1;
-    if (auto above = neededCache.constFind(row - 1); above != neededCache.cend()) {
-        // The next row shows the next visible line after the one above.
-        for (int32_t i = above.value() + 1; i < count(); ++i) {
-            if (isVisible(i)) {
-                answer = i;
-                break;
-            }
-        }
-    } else {
-        int32_t shown = 0;
-        for (int32_t i = 0; i < count(); ++i) {
-            shown += isVisible(i) ? 1 : 0;
-            if (shown > row) {
-                answer = i;
-                break;
-            }
-        }
-    }
-    neededCache.insert(row, answer);
-    return answer;
+    if (row < 0)
+        return 0;
+    const int32_t line = hidden.unmarkedLine(row);
+    return line >= 0 ? line : count() - 1;
 }
 
-int32_t LineFolding::nextVisibleLine(int32_t line)
+int32_t LineFolding::nextVisibleLine(int32_t line) const
 {
     if (invisibleLines() == 0)
         return line;
-    for (int32_t i = std::max(line, 0); i < count(); ++i) {
-        if (isVisible(i))
-            return i;
+    const int32_t from = std::max(line, 0);
+    if (from < count()) {
+        const MarkedLineRuns::Run run = hidden.runAt(from);
+        if (!run.marked)
+            return from;
+        if (run.end < count())
+            return run.end;
     }
     return previousVisibleLine(line);
 }
 
-int32_t LineFolding::previousVisibleLine(int32_t line)
+int32_t LineFolding::previousVisibleLine(int32_t line) const
 {
     if (invisibleLines() == 0)
         return line;
-    for (int32_t i = std::min(line, count() - 1); i >= 0; --i) {
-        if (isVisible(i))
-            return i;
-    }
-    return -1;
+    const int32_t from = std::min(line, count() - 1);
+    if (from < 0)
+        return -1;
+    // Runs next to each other differ: the line before a hidden run shows.
+    const MarkedLineRuns::Run run = hidden.runAt(from);
+    return run.marked ? run.first - 1 : from;
 }
 
 std::string LineFolding::check() const
 {
     if (unhid)
         return "lines shown again were not announced";
-    const int32_t n = count();
-    // hiddenUpTo[i]: hidden lines among [0, i]; shown: the visible lines in order.
-    std::vector<int32_t> hiddenUpTo(size_t(std::max(n, 0)));
-    std::vector<int32_t> shown;
-    int32_t hidden = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        if (isVisible(i)) {
-            shown.push_back(i);
-        } else {
-            const TextLine *above = i > 0 ? existing(i - 1) : nullptr;
-            if (!above || (above->visible && !above->folded))
-                return "line " + std::to_string(i) + " is hidden without a fold above it";
-            ++hidden;
-        }
-        hiddenUpTo[size_t(i)] = hidden;
-    }
-    if (hiddenCount < 0)
-        return {};
-    if (hiddenCount != hidden)
-        return "the hidden count " + std::to_string(hiddenCount) + " differs from the " + std::to_string(hidden)
-               + " hidden lines";
-    if (hiddenCount == 0)
-        return {};
-    for (auto it = visibleCache.cbegin(); it != visibleCache.cend(); ++it) {
-        const int32_t line = it.key();
-        const int32_t row = line - (n > 0 && line >= 0 ? hiddenUpTo[size_t(std::min(line, n - 1))] : 0);
-        if (it.value() != row)
-            return "the row cached for line " + std::to_string(line) + " is not its row";
-    }
-    for (auto it = neededCache.cbegin(); it != neededCache.cend(); ++it) {
-        const int32_t row = it.key();
-        const int32_t line = row < 0 ? 0 : size_t(row) < shown.size() ? shown[size_t(row)] : n - 1;
-        if (it.value() != line)
-            return "the line cached for row " + std::to_string(row) + " is not the line it shows";
+    if (hidden.lines() != count())
+        return "hidden lines are kept for " + std::to_string(hidden.lines()) + " lines of "
+               + std::to_string(count());
+    if (std::string problem = hidden.check(); !problem.empty())
+        return "hidden lines: " + problem;
+    for (const MarkedLineRuns::Run &run : hidden.markedRuns()) {
+        if (run.first == 0 || !isFolded(run.first - 1))
+            return "line " + std::to_string(run.first) + " is hidden without a fold above it";
     }
     return {};
 }

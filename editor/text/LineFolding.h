@@ -2,8 +2,7 @@
 
 #include "editor/text/LineRecords.h"
 #include "editor/text/LineStarts.h"
-
-#include <QHash>
+#include "editor/text/MarkedLineRuns.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,14 +12,14 @@
 // to its matching block-end line; folding it hides every line after the start
 // up to and including the end. A line that is both a start and an end counts
 // as neither when depths are counted, ends a search at depth 0, and folds as a
-// start. Visibility and folds live in the line records: a line without one is
-// visible and unfolded.
+// start. Folds live in the line records (a line without one is unfolded);
+// which lines are hidden lives in `hidden`, runs of lines that follow the
+// table's lines as they are added and removed, so that rows and lines map in
+// O(log runs) and no edit makes anything count from line 0. A line record's
+// `visible` repeats what `hidden` says as of when the record was handed out.
 //
-// Invariant (check(), between edits): every hidden line follows a hidden line
-// or a folded one; the hidden count, when known (not -1), is the number of
-// hidden lines, and the row caches it serves hold what a count from line 0
-// gives. While nothing is hidden (count 0) every question about rows is
-// answered at once, and edits keep that count without a pass over the lines.
+// Invariant (check(), between edits): `hidden` has one entry per line; every
+// hidden line follows a hidden line or a folded one (line 0 shows).
 class LineFolding
 {
 public:
@@ -29,22 +28,17 @@ public:
     LineFolding(const LineFolding &) = delete;
     LineFolding &operator=(const LineFolding &) = delete;
 
-    bool isVisible(int32_t index) const
-    {
-        const TextLine *l = existing(index);
-        return !l || l->visible;
-    }
-    // Lines hidden, counted when not known.
-    int32_t invisibleLines();
-    // The hidden count and the row caches are stale (after an edit that joins or rebuilds lines).
-    void forget() { hiddenCount = -1; }
-    // Rebuilt lines come back visible and unfolded: the count only stays
-    // valid when nothing was hidden before.
-    void linesRebuilt()
-    {
-        if (hiddenCount != 0)
-            hiddenCount = -1;
-    }
+    bool isVisible(int32_t index) const { return hidden.marked() == 0 || !hidden.isMarked(index); }
+    int32_t invisibleLines() const { return hidden.marked(); }
+
+    // The table's lines changed: `count` new lines (shown) before line `at`;
+    // lines [from, to) gone; lines [from, from + count) made again (shown);
+    // `count` lines in all, none hidden.
+    void linesInserted(int32_t at, int32_t count) { hidden.insert(at, count); }
+    void linesErased(int32_t from, int32_t to) { hidden.erase(from, to); }
+    void linesRemade(int32_t from, int32_t count) { hidden.mark(from, from + count, false); }
+    void reset(int32_t count) { hidden.reset(count); }
+
     // True once after an edit showed lines that a fold no longer hid.
     bool takeUnhid()
     {
@@ -59,10 +53,10 @@ public:
     void reveal(int32_t line);
     // Shows the hidden lines from `line` on unless a folded line stands right above them.
     void showLinesHiddenWithoutFold(int32_t line);
-    int32_t linesNeededToView(int32_t row);
-    int32_t visibleLinesUpTo(int32_t line);
-    int32_t nextVisibleLine(int32_t line);
-    int32_t previousVisibleLine(int32_t line);
+    int32_t linesNeededToView(int32_t row) const;
+    int32_t visibleLinesUpTo(int32_t line) const;
+    int32_t nextVisibleLine(int32_t line) const;
+    int32_t previousVisibleLine(int32_t line) const;
     int32_t nextBlockEndLine(int32_t line, bool fromInside) const;
     int32_t previousBlockStartLine(int32_t line, bool fromInside) const;
 
@@ -77,14 +71,19 @@ private:
     int32_t matchingLine(int32_t line, int32_t step, uint32_t target) const;
     TextLine *existing(int32_t index) const { return records.existing(lines.physical(index)); }
     TextLine &record(int32_t index) { return records.record(lines.physical(index)); }
+    bool isFolded(int32_t index) const
+    {
+        const TextLine *l = existing(index);
+        return l && l->folded;
+    }
     int32_t count() const { return lines.count(); }
-    int32_t countHidden();
+    // Folds the block [start, end] found to match.
+    void fold(int32_t start, int32_t end);
 
     const LineStarts &lines;
     LineRecords &records;
     std::function<void()> changed;
-    int32_t hiddenCount = -1;
+    // Marked: hidden.
+    MarkedLineRuns hidden;
     bool unhid = false; // set by showLinesHiddenWithoutFold during an edit
-    QHash<int32_t, int32_t> neededCache;
-    QHash<int32_t, int32_t> visibleCache;
 };

@@ -86,7 +86,8 @@ void LineManager::clear()
     records.clear();
     longest.clear();
     lineEnding = QStringLiteral("\n");
-    folding.forget();
+    folding.reset(0);
+    symbolLines.reset(0);
 }
 
 void LineManager::setText(int32_t length)
@@ -115,6 +116,8 @@ std::string LineManager::check() const
         problem = part("longest line", longest.check(starts));
     if (problem.empty())
         problem = part("folding", folding.check());
+    if (problem.empty())
+        problem = part("lines with symbols", checkSymbolLines());
     return problem;
 }
 
@@ -145,6 +148,7 @@ TextLine *LineManager::getLine(int32_t index) const
             line.runsDropped = false;
             line.symbolsDropped = false;
         }
+        noteSymbols(index);
     }
     return &line;
 }
@@ -164,6 +168,7 @@ void LineManager::placeLine(int32_t index, TextLine &line) const
     line.mOffset = starts.startOf(index);
     line.mLength = starts.lengthAt(index);
     line.delimiterLength = uint8_t(starts.delimiterAt(index));
+    line.visible = folding.isVisible(index);
 }
 
 void LineManager::detachedLine(int32_t index, TextLine &line) const
@@ -198,13 +203,66 @@ void LineManager::forgetColouring()
         }
     }
     records.forgetCells(starts, nullptr);
+    symbolLines.reset(Count());
 }
 
 void LineManager::keepColouring(int32_t index, TextLine &&coloured, const void *definition)
 {
     if (index < 0 || index >= Count())
         return;
+    // Colouring with another definition first forgets what the lines' cells
+    // kept, symbols included.
+    const bool forgetsCells = definition != records.definition();
     records.keepColouring(starts, starts.physical(index), std::move(coloured), definition);
+    if (forgetsCells)
+        findSymbolLines();
+    else
+        noteSymbols(index);
+}
+
+void LineManager::lineColoured(int32_t index)
+{
+    if (index >= 0 && index < Count())
+        noteSymbols(index);
+}
+
+void LineManager::noteSymbols(int32_t index) const
+{
+    symbolLines.mark(index, index + 1, records.hasSymbols(starts.physical(index)));
+}
+
+void LineManager::findSymbolLines()
+{
+    symbolLines.reset(Count());
+    for (int32_t i = 0; i < Count(); ++i) {
+        if (records.hasSymbols(starts.physical(i)))
+            symbolLines.mark(i, i + 1, true);
+    }
+}
+
+std::vector<int32_t> LineManager::linesWithSymbols() const
+{
+    std::vector<int32_t> found;
+    found.reserve(size_t(symbolLines.marked()));
+    for (const MarkedLineRuns::Run &run : symbolLines.markedRuns()) {
+        for (int32_t i = run.first; i < run.end; ++i)
+            found.push_back(i);
+    }
+    return found;
+}
+
+std::string LineManager::checkSymbolLines() const
+{
+    if (symbolLines.lines() != Count())
+        return "kept for " + std::to_string(symbolLines.lines()) + " lines of " + std::to_string(Count());
+    if (std::string problem = symbolLines.check(); !problem.empty())
+        return problem;
+    for (int32_t i = 0; i < Count(); ++i) {
+        if (symbolLines.isMarked(i) != records.hasSymbols(starts.physical(i)))
+            return "line " + std::to_string(i) + (symbolLines.isMarked(i) ? " is" : " is not")
+                   + " counted as holding symbols";
+    }
+    return {};
 }
 
 TextLine *LineManager::getLongestLine() const
@@ -311,6 +369,14 @@ void LineManager::eraseLines(int32_t from, int32_t to)
     for (int32_t i = from; i < to; ++i)
         records.drop(starts.physical(i));
     starts.erase(from, to);
+    folding.linesErased(from, to);
+    symbolLines.erase(from, to);
+}
+
+void LineManager::linesInserted(int32_t at, int32_t count)
+{
+    folding.linesInserted(at, count);
+    symbolLines.insert(at, count);
 }
 
 void LineManager::RemoveLineSlice(int32_t from, int32_t to)
@@ -357,12 +423,14 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
         }
         if (wholeText) {
             starts.append(splits.data(), k, startOffset);
+            linesInserted(0, k);
             for (int32_t i = 0; i < k; ++i)
                 longest.offerLoaded(i, splits[size_t(i)].length);
         } else {
             int32_t at = startOffset;
             for (size_t i = 0; i < made; ++i) {
                 starts.append(at, splits[i].length, splits[i].delimiter);
+                linesInserted(Count() - 1, 1);
                 at += splits[i].length;
                 noteInsertedLine(Count() - 1);
             }
@@ -379,6 +447,9 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
         for (int32_t i = 0; i < kept; ++i)
             records.drop(starts.physical(startLine + i));
         const int32_t start = starts.overwrite(startLine, splits.data(), kept, startOffset);
+        // Remade lines come back shown, unfolded and without symbols.
+        folding.linesRemade(startLine, kept);
+        symbolLines.mark(startLine, startLine + kept, false);
         const int32_t tail = startLine + kept;
         if (replacing > kept) {
             const int32_t to = startLine + replacing;
@@ -387,6 +458,7 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
         } else if (k > kept) {
             const int32_t added = k - kept;
             starts.insert(tail, splits.data() + kept, added, start);
+            linesInserted(tail, added);
             longest.inserted(tail, added);
         }
         for (int32_t i = 0; i < k; ++i)
@@ -430,8 +502,6 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
         keptContext = endContext(last);
         setLineGeometry(g, starts.startOf(last) + starts.lengthAt(last) - firstStart, starts.delimiterAt(last));
         joined = u - 1;
-        if (u >= 2 && invisibleLines() > 0)
-            folding.forget();
     }
     const auto removeJoined = [&] {
         RemoveLineSlice(g + 1, g + 1 + joined);
@@ -452,7 +522,6 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
         deleted = !onCrLf && !joinsCrLf;
     }
 
-    bool rebuilt = false;
     if (typed) {
         RemoveLineSymbols(g, g);
         const int32_t grown = starts.lengthAt(g) + 1;
@@ -479,7 +548,6 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
         if (longest.shrank(g, shrunk))
             NotifyMaxLineLengthChanged(g);
     } else {
-        rebuilt = true;
         const TextLine *first = existingRecord(g);
         if (first && first->folded && offset == firstStart + starts.lengthAt(g) - starts.delimiterAt(g)) {
             removeJoined();
@@ -510,10 +578,6 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
 
     if (longest.finish(starts))
         NotifyMaxLineLengthChanged(longest.index());
-    // Rebuilt lines come back visible and unfolded, so the hidden count and the
-    // row caches only stay valid when nothing was hidden before.
-    if (rebuilt || Count() != oldCount)
-        folding.linesRebuilt();
     if (folding.takeUnhid() || Count() != oldCount)
         NotifyLineCountChanged();
     checkAfterEdit();

@@ -5,6 +5,7 @@
 #include "editor/text/LineRunsMaker.h"
 #include "editor/text/LineStarts.h"
 #include "editor/text/LongestLine.h"
+#include "editor/text/MarkedLineRuns.h"
 #include "editor/text/Message.h"
 #include "editor/text/TextLine.h"
 
@@ -43,7 +44,12 @@ Q_DECLARE_METATYPE(TextLineList)
 //   runs, flags, context) made only for lines asked for, or coloured with more
 //   than a cell holds;
 // - LongestLine: the longest line and its runner-up;
-// - LineFolding: folds, hidden lines and the row caches.
+// - LineFolding: folds and hidden lines;
+// - the lines with symbols: exactly the lines lineHasSymbols answers for,
+//   kept as lines change and are coloured, so that counting and listing them
+//   never walks the table. A record coloured in place is reported
+//   (lineColoured) by whoever coloured it; cells and dropped lines the table
+//   follows itself.
 //
 // Colouring does not need a record: a line the highlighter colours while
 // nobody holds its record keeps what colouring left in its cell (end context,
@@ -120,6 +126,12 @@ public:
     // Colouring found symbols on the line: its record holds them, or they are
     // found again from its text when asked for (the record's table is then null).
     bool lineHasSymbols(int32_t index) const;
+    // The line's record was coloured in place (not through keepColouring):
+    // whether it holds symbols is read again.
+    void lineColoured(int32_t index);
+    // How many lines hold symbols, at once; and which, in line order.
+    int32_t symbolLineCount() const { return symbolLines.marked(); }
+    std::vector<int32_t> linesWithSymbols() const;
     // A new definition: every line's symbols go (their removal announced), and
     // what lines without a record kept of their colouring is forgotten.
     void forgetColouring();
@@ -153,11 +165,11 @@ public:
     void foldAll() { folding.foldAll(); }
     void unfoldAll() { folding.unfoldAll(); }
     void revealLine(int32_t line) { folding.reveal(line); }
-    int32_t invisibleLines() { return folding.invisibleLines(); }
-    int32_t getNumberOfLinesNeededToView(int32_t row) { return folding.linesNeededToView(row); }
-    int32_t getNumberOfVisibleLinesUpToLine(int32_t line) { return folding.visibleLinesUpTo(line); }
-    int32_t nextVisibleLine(int32_t line) { return folding.nextVisibleLine(line); }
-    int32_t previousVisibleLine(int32_t line) { return folding.previousVisibleLine(line); }
+    int32_t invisibleLines() const { return folding.invisibleLines(); }
+    int32_t getNumberOfLinesNeededToView(int32_t row) const { return folding.linesNeededToView(row); }
+    int32_t getNumberOfVisibleLinesUpToLine(int32_t line) const { return folding.visibleLinesUpTo(line); }
+    int32_t nextVisibleLine(int32_t line) const { return folding.nextVisibleLine(line); }
+    int32_t previousVisibleLine(int32_t line) const { return folding.previousVisibleLine(line); }
     int32_t nextBlockEndLine(int32_t line, bool fromInside) const { return folding.nextBlockEndLine(line, fromInside); }
     int32_t previousBlockStartLine(int32_t line, bool fromInside) const
     {
@@ -203,6 +215,13 @@ private:
     uint32_t blockMarksAt(int32_t index) const { return records.blockMarks(starts.physical(index)); }
     // Debug builds: stops at the first broken invariant after an edit.
     void checkAfterEdit() const;
+    // The table's line count grew by `count` lines before line `at`.
+    void linesInserted(int32_t at, int32_t count);
+    // Reads again whether line `index` holds symbols.
+    void noteSymbols(int32_t index) const;
+    // Finds every line holding symbols (after the lines' cells were forgotten).
+    void findSymbolLines();
+    std::string checkSymbolLines() const;
 
     void NotifyLineCountChanged();
     void NotifyLineChangedRange(int32_t first, int32_t count);
@@ -215,6 +234,9 @@ private:
     LineStarts starts {records.column()};
     LongestLine longest;
     LineFolding folding;
+    // Marked: the line holds symbols. Handing a line out (const) may make its
+    // symbols again.
+    mutable MarkedLineRuns symbolLines;
     LineRunsMaker *mRunsMaker = nullptr;
     int32_t mTabwidth = 0;
 };

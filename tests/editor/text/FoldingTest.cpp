@@ -2,9 +2,15 @@
 #include "editor/text/LineManager.h"
 #include "editor/text/MessageCenter.h"
 #include "editor/text/MessageReceiver.h"
+#include "editor/text/TextLine.h"
+#include "support/SoakSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -201,4 +207,423 @@ TEST_F(Folding, UnfoldShowsAllTheFoldHidEvenAfterItsEndMovedUp)
     lines.toggleLineFolding(3);
     EXPECT_EQ(hidden(), (std::vector<int> {6}));
     EXPECT_TRUE(lines.getLine(5)->folded);
+}
+
+namespace {
+
+// Folds kept the plain way: one entry per line, every question answered by
+// walking or counting from line 0. The line table's folds, kept as runs that
+// follow its lines, must give the same answers after any mix of folds,
+// unfolds, reveals and edits.
+struct PlainFolds {
+    std::vector<uint32_t> marks; // bit 0 block start, bit 1 block end
+    std::vector<bool> hidden;
+    std::vector<bool> folded;
+
+    int32_t count() const { return int32_t(marks.size()); }
+
+    int32_t matching(int32_t line, int32_t step, uint32_t target) const
+    {
+        const uint32_t opening = 3 - target;
+        int32_t depth = 0;
+        for (int32_t i = line + step; i >= 0 && i < count(); i += step) {
+            const uint32_t m = marks[size_t(i)];
+            if (depth == 0 && (m & target))
+                return i;
+            if (m == opening)
+                ++depth;
+            else if (m == target)
+                --depth;
+        }
+        return -1;
+    }
+    void showUnfolded(int32_t line)
+    {
+        if (line <= 0 || line >= count() || !hidden[size_t(line)])
+            return;
+        if (folded[size_t(line - 1)] || hidden[size_t(line - 1)])
+            return;
+        for (int32_t i = line; i < count() && hidden[size_t(i)];) {
+            hidden[size_t(i)] = false;
+            const int32_t end = folded[size_t(i)] ? matching(i, 1, 2) : -1;
+            if (end > i) {
+                i = end + 1;
+                continue;
+            }
+            folded[size_t(i)] = false;
+            ++i;
+        }
+    }
+    int32_t toggle(int32_t line)
+    {
+        if (line < 0 || line >= count() || marks[size_t(line)] == 0)
+            return -1;
+        int32_t start = line;
+        int32_t end = -1;
+        if (marks[size_t(line)] & 1) {
+            end = matching(line, 1, 2);
+            if (end < 0) {
+                marks[size_t(line)] &= ~1u;
+                return -1;
+            }
+        } else {
+            start = matching(line, -1, 1);
+            if (start < 0) {
+                marks[size_t(line)] &= ~2u;
+                return -1;
+            }
+            end = line;
+        }
+        folded[size_t(start)] = !folded[size_t(start)];
+        if (folded[size_t(start)]) {
+            for (int32_t i = start + 1; i <= end; ++i)
+                hidden[size_t(i)] = true;
+        } else if (!hidden[size_t(start)]) {
+            showUnfolded(start + 1);
+        }
+        return start;
+    }
+    void foldAll()
+    {
+        for (int32_t i = 0; i < count(); ++i) {
+            if ((marks[size_t(i)] & 1) && !folded[size_t(i)])
+                toggle(i);
+        }
+    }
+    void unfoldAll()
+    {
+        hidden.assign(hidden.size(), false);
+        folded.assign(folded.size(), false);
+    }
+    void reveal(int32_t line)
+    {
+        for (int32_t i = std::min(line, count() - 1); i >= 0; --i) {
+            if (folded[size_t(i)])
+                toggle(i);
+            if (!hidden[size_t(i)])
+                break;
+        }
+    }
+    void erase(int32_t from, int32_t to)
+    {
+        marks.erase(marks.begin() + from, marks.begin() + to);
+        hidden.erase(hidden.begin() + from, hidden.begin() + to);
+        folded.erase(folded.begin() + from, folded.begin() + to);
+    }
+    // `lines` fresh lines (shown, unfolded, unmarked) in place of [from, to).
+    void remake(int32_t from, int32_t to, int32_t lines)
+    {
+        erase(from, to);
+        marks.insert(marks.begin() + from, size_t(lines), 0);
+        hidden.insert(hidden.begin() + from, size_t(lines), false);
+        folded.insert(folded.begin() + from, size_t(lines), false);
+    }
+};
+
+// Block marks as the highlighter would give them: `{` opens, `}` closes.
+uint32_t marksOf(const QString &line)
+{
+    return uint32_t(line.contains(QLatin1Char('{'))) | uint32_t(line.contains(QLatin1Char('}'))) << 1;
+}
+
+// A line table with folds and symbols, edited, folded and coloured at random,
+// checked against PlainFolds and against a walk over every line.
+class FoldingSoak
+{
+public:
+    explicit FoldingSoak(uint32_t seed) : rng(seed), seed(seed) { }
+
+    void run(int steps)
+    {
+        QString text;
+        const int lines = pick(30, 90);
+        for (int i = 0; i < lines; ++i)
+            text += randomLine() + (i + 1 < lines ? QStringLiteral("\n") : QString());
+        buffer.setText(text);
+        table.setText(buffer.Length());
+        plain.marks.assign(size_t(table.Count()), 0);
+        plain.hidden.assign(size_t(table.Count()), false);
+        plain.folded.assign(size_t(table.Count()), false);
+        remark();
+        for (step = 0; step < steps; ++step) {
+            const int kind = pick(0, 19);
+            if (kind < 5)
+                foldSomething();
+            else if (kind < 7)
+                colourSomeLine();
+            else
+                editSomewhere();
+            remark();
+            compare();
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+    }
+
+private:
+    int32_t pick(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); }
+    QString randomLine()
+    {
+        static const char *const kinds[] = {"x", "x {", "x }", "} y {", "", "  z", "a {", "}"};
+        return QString::fromLatin1(kinds[pick(0, 7)]);
+    }
+    QString lineText(int32_t i) const
+    {
+        return buffer.getText(table.lineOffset(i), table.lineLength(i) - (i + 1 < table.Count() ? 1 : 0));
+    }
+    // An offset near a fold's edges now and then: the start line's end, the
+    // first hidden line, the block's last line.
+    int32_t someOffset()
+    {
+        const int32_t length = buffer.Length();
+        std::vector<int32_t> edges;
+        for (int32_t i = 0; i < table.Count(); ++i) {
+            if (plain.folded[size_t(i)] || (i > 0 && plain.hidden[size_t(i)] != plain.hidden[size_t(i - 1)])) {
+                edges.push_back(table.lineOffset(i));
+                edges.push_back(table.lineOffset(i) + table.lineLength(i) - (i + 1 < table.Count() ? 1 : 0));
+            }
+        }
+        if (!edges.empty() && pick(0, 1) == 0)
+            return std::clamp(edges[size_t(pick(0, int32_t(edges.size()) - 1))] + pick(-1, 1), 0, length);
+        return pick(0, length);
+    }
+
+    void foldSomething()
+    {
+        const int kind = pick(0, 19);
+        const int32_t line = pick(-1, table.Count());
+        std::string what;
+        if (kind == 0) {
+            table.foldAll();
+            plain.foldAll();
+            what = "fold all";
+        } else if (kind == 1) {
+            table.unfoldAll();
+            plain.unfoldAll();
+            what = "unfold all";
+        } else if (kind < 4 && line >= 0 && line < table.Count()) {
+            table.revealLine(line);
+            plain.reveal(line);
+            what = "reveal " + std::to_string(line);
+        } else {
+            const int32_t toggled = table.toggleLineFolding(line);
+            EXPECT_EQ(toggled, plain.toggle(line)) << where() << " toggle " << line;
+            what = "toggle " + std::to_string(line);
+        }
+        last = what;
+    }
+
+    // Symbols as the highlighter leaves them: in the line's record, or as a
+    // mark in its cell for a line without one.
+    void colourSomeLine()
+    {
+        const int32_t line = pick(0, table.Count() - 1);
+        const std::shared_ptr<LineSymbolTable> symbols = pick(0, 2) > 0 ? someSymbols() : nullptr;
+        if (TextLine *held = table.existingLine(line)) {
+            held->setLineSymbols(symbols);
+            table.lineColoured(line);
+        } else {
+            colourDetached(line, symbols);
+        }
+        last = "colour " + std::to_string(line);
+    }
+    static std::shared_ptr<LineSymbolTable> someSymbols()
+    {
+        auto symbols = std::make_shared<LineSymbolTable>();
+        symbols->insert(QStringLiteral("S"), nullptr);
+        return symbols;
+    }
+    void colourDetached(int32_t line, std::shared_ptr<LineSymbolTable> symbols)
+    {
+        TextLine coloured;
+        table.detachedLine(line, coloured);
+        coloured.isBlockStart = (plain.marks[size_t(line)] & 1) != 0;
+        coloured.isBlockEnd = (plain.marks[size_t(line)] & 2) != 0;
+        coloured.setLineSymbols(std::move(symbols));
+        table.keepColouring(line, std::move(coloured), &definition);
+    }
+
+    void editSomewhere()
+    {
+        const int32_t offset = someOffset();
+        const int32_t left = buffer.Length() - offset;
+        QString text;
+        int32_t length = 0;
+        switch (pick(0, 5)) {
+        case 0: // a character typed
+            text = QStringLiteral("q");
+            break;
+        case 1: // one deleted (a line end now and then)
+            length = std::min(1, left);
+            break;
+        case 2: // Return
+            text = QStringLiteral("\n");
+            break;
+        case 3: // lines pasted
+            for (int i = pick(1, 4); i > 0; --i)
+                text += randomLine() + QStringLiteral("\n");
+            if (pick(0, 1))
+                text.chop(1);
+            break;
+        case 4: // a stretch removed, across lines
+            length = std::min(pick(2, 40), left);
+            break;
+        default: // replaced
+            length = std::min(pick(1, 12), left);
+            text = randomLine() + QStringLiteral("\n") + randomLine();
+            break;
+        }
+        planEdit(offset, length, text);
+        buffer.replace(offset, length, text);
+        table.replace(offset, length, text);
+        finishEdit();
+        last = "edit " + std::to_string(offset) + "+" + std::to_string(length) + " '" + text.toStdString() + "'";
+    }
+    // What the edit does to the lines, found on the old layout as the line table finds it.
+    void planEdit(int32_t offset, int32_t length, const QString &text)
+    {
+        const int32_t n = int32_t(text.size());
+        const int32_t count = table.Count();
+        const auto lineOf = [&](int32_t at) {
+            int32_t line = 0;
+            while (line + 1 < count && table.lineOffset(line + 1) <= at)
+                ++line;
+            return line;
+        };
+        const auto textEnd = [&](int32_t line) {
+            return table.lineOffset(line) + table.lineLength(line) - (line + 1 < count ? 1 : 0);
+        };
+        g = lineOf(offset);
+        int32_t u = 1;
+        if (length > 0 && g + 1 < count) {
+            const int32_t end = offset + length;
+            const int32_t lineEnd = table.lineOffset(g) + table.lineLength(g);
+            u = end < lineEnd ? 1 : end == lineEnd ? 2 : lineOf(end) - g + 1;
+        }
+        oldCount = count;
+        joined = u;
+        kind = PlanKind::Remade;
+        if (length == 0 && n == 1 && text != QStringLiteral("\n"))
+            kind = PlanKind::Typed;
+        else if (length == 1 && n == 0)
+            kind = PlanKind::Deleted;
+        unfoldFirst = kind == PlanKind::Remade && plain.folded[size_t(g)] && offset == textEnd(g + u - 1);
+    }
+    void finishEdit()
+    {
+        if (kind == PlanKind::Typed)
+            return;
+        if (kind == PlanKind::Deleted) {
+            if (joined > 1) {
+                plain.erase(g + 1, g + joined);
+                plain.showUnfolded(g + 1);
+            }
+            return;
+        }
+        int32_t replaced = joined;
+        if (unfoldFirst) {
+            plain.erase(g + 1, g + joined);
+            plain.toggle(g);
+            replaced = 1;
+        }
+        const int32_t made = table.Count() - (oldCount - joined);
+        plain.remake(g, g + replaced, made);
+        plain.showUnfolded(g + made);
+    }
+
+    // Block marks from each line's text, where the table's differ (rebuilt
+    // lines have none, a toggle clears a start or end without a partner).
+    void remark()
+    {
+        for (int32_t i = 0; i < table.Count(); ++i) {
+            const uint32_t wanted = marksOf(lineText(i));
+            if (plain.marks[size_t(i)] == wanted)
+                continue;
+            plain.marks[size_t(i)] = wanted;
+            if (TextLine *held = table.existingLine(i)) {
+                held->isBlockStart = (wanted & 1) != 0;
+                held->isBlockEnd = (wanted & 2) != 0;
+            } else {
+                colourDetached(i, table.lineHasSymbols(i) ? someSymbols() : nullptr);
+            }
+        }
+    }
+
+    std::string where() const
+    {
+        return "seed " + std::to_string(seed) + " step " + std::to_string(step) + " after " + last;
+    }
+
+    void compare()
+    {
+        ASSERT_EQ(table.check(), "") << where();
+        const int32_t count = table.Count();
+        ASSERT_EQ(plain.count(), count) << where();
+        std::vector<int32_t> shownLines;
+        int32_t hidden = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            ASSERT_EQ(table.lineIsVisible(i), !plain.hidden[size_t(i)]) << where() << " line " << i;
+            const TextLine *held = table.existingLine(i);
+            ASSERT_EQ(held && held->folded, bool(plain.folded[size_t(i)])) << where() << " line " << i;
+            if (plain.hidden[size_t(i)])
+                ++hidden;
+            else
+                shownLines.push_back(i);
+            ASSERT_EQ(table.getNumberOfVisibleLinesUpToLine(i), i - hidden) << where() << " line " << i;
+        }
+        ASSERT_EQ(table.invisibleLines(), hidden) << where();
+        for (int32_t row = -1; row <= int32_t(shownLines.size()) + 1; ++row) {
+            const int32_t expected
+                = row < 0 ? 0 : row < int32_t(shownLines.size()) ? shownLines[size_t(row)] : count - 1;
+            ASSERT_EQ(table.getNumberOfLinesNeededToView(row), hidden == 0 ? row : expected)
+                << where() << " row " << row;
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            int32_t next = i;
+            while (next < count && plain.hidden[size_t(next)])
+                ++next;
+            int32_t previous = i;
+            while (previous >= 0 && plain.hidden[size_t(previous)])
+                --previous;
+            ASSERT_EQ(table.previousVisibleLine(i), previous) << where() << " line " << i;
+            ASSERT_EQ(table.nextVisibleLine(i), next < count ? next : previous) << where() << " line " << i;
+        }
+        std::vector<int32_t> withSymbols;
+        for (int32_t i = 0; i < count; ++i) {
+            if (table.lineHasSymbols(i))
+                withSymbols.push_back(i);
+        }
+        ASSERT_EQ(table.symbolLineCount(), int32_t(withSymbols.size())) << where();
+        ASSERT_EQ(table.linesWithSymbols(), withSymbols) << where();
+    }
+
+    enum class PlanKind { Typed, Deleted, Remade };
+
+    std::mt19937 rng;
+    uint32_t seed;
+    int step = -1;
+    std::string last = "the start";
+    GapBuffer buffer;
+    LineManager table {&buffer, 4};
+    PlainFolds plain;
+    const int definition = 0; // who coloured the cells: any address will do
+    // The edit under way.
+    PlanKind kind = PlanKind::Remade;
+    int32_t g = 0;
+    int32_t joined = 1;
+    int32_t oldCount = 0;
+    bool unfoldFirst = false;
+};
+
+} // namespace
+
+// Folds, unfolds, reveals, fold-all, typing, Returns, pastes and removals
+// (many at a fold's edges or inside folded blocks) and lines coloured with
+// and without symbols: the hidden lines, rows, neighbours and the lines with
+// symbols always answer as counting every line from the top does.
+// ORVANE_SOAK_SEED and ORVANE_SOAK_STEPS run it long.
+TEST(FoldingSoak, RowsHiddenLinesAndSymbolLinesAgreeWithAPlainWalkAfterRandomFoldsAndEdits)
+{
+    for (const uint32_t seed : orvane::test::soakSeeds({1, 2, 3, 4, 5, 6}))
+        FoldingSoak(seed).run(orvane::test::soakSteps(300));
 }

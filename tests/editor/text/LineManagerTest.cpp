@@ -83,6 +83,7 @@ struct Doc : MessageReceiver {
         auto table = std::make_shared<LineSymbolTable>();
         table->insert(QStringLiteral("SYM%1").arg(line), nullptr);
         lines.getLine(line)->setLineSymbols(table);
+        lines.lineColoured(line);
     }
 };
 
