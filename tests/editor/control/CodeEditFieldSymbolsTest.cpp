@@ -1,13 +1,26 @@
 #include "ServicesProbe.h"
 
 #include "editor/syntax/DocumentSymbol.h"
+#include "editor/syntax/HighlightDefinition.h"
+#include "editor/syntax/LineHighlighter.h"
+#include "editor/text/GapBuffer.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/MessageCenter.h"
 #include "editor/text/MessageQueue.h"
 #include "editor/text/TextLine.h"
 
+#include "support/SoakSettings.h"
+
+#include <QApplication>
+#include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -175,6 +188,106 @@ TEST_F(SymbolsFixture, NewSyntaxDefinitionEmptiesTheSymbolSet)
     ASSERT_TRUE(f.DocumentSymbols().has_value());
     EXPECT_TRUE(f.DocumentSymbols()->empty());
     EXPECT_EQ(f.SymbolCount(), 0);
+}
+
+namespace {
+
+// A symbol as the listing gives it: name and document offset.
+using Listed = std::pair<QString, int>;
+
+std::vector<Listed> listed(const std::vector<DocumentSymbol> &symbols)
+{
+    std::vector<Listed> out;
+    for (const DocumentSymbol &s : symbols)
+        out.emplace_back(s.Name, s.Offset);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+const char *const kSnippets[] = {
+    "    Device (DEV%1)\n    {\n",
+    "        Method (_M%1, 0, NotSerialized)\n",
+    "        Name (_N%1, Zero)\n",
+    "    }\n",
+    "        Return (One)\n",
+    "Scope (\\_SB)\n{\n",
+};
+
+} // namespace
+
+// Random edits, undos and folds with the shipped definition while the
+// highlighter colours, a few of its slices between them: the count of lines
+// with symbols always equals a walk over every line, and once the
+// highlighter is done the listing equals the symbols that scanning every
+// line's text finds. ORVANE_SOAK_SEED and ORVANE_SOAK_STEPS run it long.
+TEST(CodeEditFieldSymbols, KeptSymbolsEqualAFullScanAfterRandomEdits)
+{
+    auto def = std::make_shared<HighlightDefinition>();
+    ASSERT_TRUE(def->loadFromXml(QFileInfo(QStringLiteral(ORVANE_RESOURCES_DIR "/Definitions/Bracketdef.xml"))));
+    for (const uint32_t seed : orvane::test::soakSeeds({1, 2, 3})) {
+        std::mt19937 rng(seed);
+        const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        ServicesProbe f;
+        f.setSyntaxDefinition(def);
+        f.setEnableLineFoldings(true);
+        f.setText(QString::fromLatin1(kSource));
+        LineManager &table = *f.lines();
+        const auto walkCount = [&] {
+            int count = 0;
+            for (int i = 0; i < table.Count(); ++i)
+                count += table.lineHasSymbols(i) ? 1 : 0;
+            return count;
+        };
+        const int steps = orvane::test::soakSteps(120);
+        for (int step = 0; step < steps; ++step) {
+            const int length = f.TextLength();
+            const int at = pick(0, length);
+            switch (pick(0, 6)) {
+            case 0:
+            case 1: {
+                const QString snippet = QString::fromLatin1(kSnippets[pick(0, int(std::size(kSnippets)) - 1)]);
+                f.Insert(at, snippet.contains(QLatin1String("%1")) ? snippet.arg(step) : snippet);
+                break;
+            }
+            case 2:
+                f.Remove(at, std::min(pick(1, 40), length - at), false);
+                break;
+            case 3:
+                f.Insert(at, pick(0, 1) ? QStringLiteral("\n") : QStringLiteral("x"));
+                break;
+            case 4:
+                f.Undo();
+                break;
+            case 5:
+                f.ToggleLineFold(pick(0, table.Count() - 1));
+                break;
+            default:
+                break;
+            }
+            for (int turns = pick(0, 3); turns > 0; --turns)
+                QApplication::processEvents();
+            const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);
+            ASSERT_EQ(table.check(), "") << where;
+            ASSERT_EQ(f.SymbolCount(), f.DocumentSymbols() ? walkCount() : 0) << where;
+        }
+        for (int i = 0; i < 20000 && f.highlighter()->isRunning(); ++i)
+            QApplication::processEvents();
+        ASSERT_FALSE(f.highlighter()->isRunning());
+        std::vector<DocumentSymbol> scanned;
+        int linesWithSymbols = 0;
+        for (int i = 0; i < table.Count(); ++i) {
+            const auto found = def->ScanSymbols(f.TextStorage()->getText(table.lineOffset(i), table.lineLength(i)));
+            if (!found || found->isEmpty())
+                continue;
+            ++linesWithSymbols;
+            for (const auto &s : *found)
+                scanned.emplace_back(s->Name, table.lineOffset(i) + s->Offset, s->Type);
+        }
+        EXPECT_EQ(f.SymbolCount(), linesWithSymbols) << "seed " << seed;
+        const auto all = f.DocumentSymbols();
+        ASSERT_TRUE(all.has_value()) << "seed " << seed;
+        EXPECT_EQ(listed(*all), listed(scanned)) << "seed " << seed;
+    }
 }
 
 TEST(CodeEditFieldSymbols, ReverseKeepsCharactersWhole)
