@@ -75,6 +75,7 @@ void EditFieldControls::setTextSelectionInfo(const QString &info)
 void EditFieldControls::setCurrentSymbol(const Symbol &symbol)
 {
     mCurrentsymbol = symbol;
+    mSymbolIconWidth = symbol ? ImageForSymbol(symbol->Type).width() : 0;
     redraw();
 }
 
@@ -84,14 +85,22 @@ QString EditFieldControls::Text() const
 }
 
 // Redraws at once. The bar may sit outside its window's visible area, where
-// no paint reaches it, so it is drawn off screen as well to keep its measures.
+// no paint reaches it, so its sections are measured here as well, for clicks:
+// the windows set the caret's place on every key, and drawing a bar nobody
+// sees would cost each key more than all else the window does.
 void EditFieldControls::redraw()
 {
-    QImage offscreen(qMax(1, width()), qMax(1, height()), QImage::Format_ARGB32_Premultiplied);
-    QPainter g(&offscreen);
-    repaint(g);
-    g.end();
+    const QImage knob = knobImage ? knobImage() : QImage();
+    // The knob is drawn from the left half of its picture (maskedPicture).
+    measure(knob.isNull() ? 0 : knob.width() / 2, mSymbolIconWidth);
     QWidget::repaint();
+}
+
+void EditFieldControls::measure(int knobWidth, int iconWidth)
+{
+    const QFontMetrics metrics(font());
+    SelectionInfoWidth = metrics.horizontalAdvance(mTextselectioninfo) + 10;
+    SymbolsWidth = metrics.horizontalAdvance(Text()) + 10 + knobWidth + 5 + (mCurrentsymbol ? iconWidth + 2 : 0);
 }
 
 void EditFieldControls::paintEvent(QPaintEvent *)
@@ -115,14 +124,12 @@ void EditFieldControls::repaint(QPainter &g)
     const int y0 = int((H + metrics.ascent()) / 2.0 - 1);
     g.setPen(QColor::fromRgb(kTextColor));
     g.drawText(5, y0, mTextselectioninfo);
-    SelectionInfoWidth = metrics.horizontalAdvance(mTextselectioninfo) + 10;
 
     const QImage knob = maskedPicture(knobImage ? knobImage() : QImage());
     const QString text = Text();
-    SymbolsWidth = metrics.horizontalAdvance(text) + 10 + knob.width() + 5;
+    const QImage icon = mCurrentsymbol ? ImageForSymbol(mCurrentsymbol->Type) : QImage();
+    measure(knob.width(), icon.width());
     if (mCurrentsymbol) {
-        const QImage icon = ImageForSymbol(mCurrentsymbol->Type);
-        SymbolsWidth += icon.width() + 2;
         g.drawImage(SelectionInfoWidth + 5, int((H - icon.height()) / 2.0), icon);
         g.drawText(SelectionInfoWidth + 5 + icon.width() + 4, y0, text);
     } else {

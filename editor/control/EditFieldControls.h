@@ -68,9 +68,13 @@ protected:
 
 private:
     void redraw();
+    // Sets the two sections' widths for the current texts, with the knob and
+    // the symbol's icon as wide as given.
+    void measure(int knobWidth, int iconWidth);
 
     QString mTextselectioninfo = QStringLiteral("1:0");
     int SelectionInfoWidth = 0;
     int SymbolsWidth = 0;
     Symbol mCurrentsymbol;
+    int mSymbolIconWidth = 0; // of the current symbol's icon
 };

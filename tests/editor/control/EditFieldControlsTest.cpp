@@ -134,11 +134,16 @@ TEST(EditFieldControls, DrawsItsSectionsWithOrWithoutPictures)
         };
         Bar bar;
         bar.setCurrentSymbol(symbol("_STA", 0, "Method"));
+        // A bar nobody sees is measured without being drawn, as a paint measures it.
+        const int measuredLeft = bar.selectionInfoWidth();
+        const int measuredSymbols = bar.symbolsWidth();
         QImage image(400, 16, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter g(&image);
         bar.repaint(g);
         g.end();
+        EXPECT_EQ(bar.selectionInfoWidth(), measuredLeft);
+        EXPECT_EQ(bar.symbolsWidth(), measuredSymbols);
         const int left = bar.selectionInfoWidth();
         const int expected = QFontMetrics(bar.font()).horizontalAdvance("_STA") + 10 + (pictures ? 7 : 0) + 5 + 11 + 2;
         EXPECT_EQ(bar.symbolsWidth(), expected);
