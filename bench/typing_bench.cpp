@@ -1,14 +1,25 @@
 // Typing into a large disassembly: 1,000 characters and 100 Returns at line
 // 300,000 of a 600,000-line document, each keystroke timed until it is painted,
 // against QPlainTextEdit with a QSyntaxHighlighter doing the same in this binary.
-// Prints each 99th percentile and, last, "speedup typing <QPlainTextEdit p99 / ours>".
+// Prints each 99th percentile and "speedup typing <QPlainTextEdit p99 / ours>".
+//
+// Then the same keystrokes into two controls set up as the editor window sets
+// one up (the shipped definition, folding on, the document coloured), one of
+// them with a 10-line block folded near the document's start, in interleaved
+// rounds: last, "ratio typing-folded <folded / unfolded>", medians of each
+// round's 99th percentile.
 
 #include "bench/BenchDocument.h"
 #include "bench/BenchMain.h"
 #include "editor/control/CodeEditField.h"
+#include "editor/syntax/HighlightDefinition.h"
+#include "editor/syntax/LineHighlighter.h"
+#include "editor/text/LineManager.h"
+#include "platform/WorkingFolder.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -151,8 +162,106 @@ void BM_QPlainTextEditTyping(benchmark::State &state)
     state.counters["p99_ms"] = gPlainP99;
 }
 
+// ---- typing with a block folded ----
+
+constexpr int kFoldedRounds = 7;
+constexpr int kFoldedBlockLines = 10;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// A control as the editor window sets one up: the shipped definition and
+// folding on, the whole document coloured (block marks included) before
+// anything is timed.
+class FoldingField : public CodeEditField
+{
+public:
+    FoldingField()
+    {
+        static const auto definition = [] {
+            auto d = std::make_shared<HighlightDefinition>();
+            const QString path = WorkingFolder::resource(QStringLiteral("Definitions/Bracketdef.xml"));
+            if (!d->loadFromXml(QFileInfo(path)))
+                qFatal("cannot load %s", qPrintable(path));
+            return d;
+        }();
+        setTextFont(QStringLiteral("Monospace"));
+        setDisplayLineNumbers(true);
+        resize(800, 900);
+        setSyntaxDefinition(definition);
+        setEnableLineFoldings(true);
+        show();
+        setText(document());
+        settle();
+    }
+    // Lets the highlighter colour what the last keys changed.
+    void settle()
+    {
+        while (highlighter()->isRunning())
+            QApplication::processEvents();
+    }
+    // Folds the first block near the start that spans `count` lines, its
+    // start and end included; returns its start line, -1 for none.
+    int foldBlockOf(int count)
+    {
+        LineManager *table = lines();
+        for (int line = 0; line < std::min(table->Count(), 5000); ++line) {
+            if (table->lineIsBlockStart(line) && table->nextBlockEndLine(line, false) - line + 1 == count) {
+                ToggleLineFold(line);
+                return line;
+            }
+        }
+        return -1;
+    }
+    int rowOf(int line) { return lines()->getNumberOfVisibleLinesUpToLine(line); }
+    int hiddenLines() { return lines()->invisibleLines(); }
+};
+
+double gFoldedP99 = 0;
+double gUnfoldedP99 = 0;
+int gFoldedAt = -1;
+
+void BM_FoldedTyping(benchmark::State &state)
+{
+    FoldingField sides[2]; // a block folded, none
+    gFoldedAt = sides[0].foldBlockOf(kFoldedBlockLines);
+    if (gFoldedAt < 0 || sides[0].hiddenLines() != kFoldedBlockLines - 1) {
+        state.SkipWithError("no block of the wanted length near the start");
+        return;
+    }
+    std::vector<double> p99[2];
+    for (auto _ : state) {
+        for (int round = 0; round < kFoldedRounds; ++round) {
+            for (int s = 0; s < 2; ++s) {
+                FoldingField &field = sides[s];
+                field.settle();
+                field.setSelStart(field.CharPosAtLineNum(kTargetLine));
+                field.setScrollPosition(field.rowOf(kTargetLine - 20));
+                QApplication::processEvents();
+                std::vector<double> samples;
+                for (const Keystroke &k : keystrokes()) {
+                    QKeyEvent key(QEvent::KeyPress, k.key, Qt::NoModifier, k.text);
+                    const auto start = std::chrono::steady_clock::now();
+                    QApplication::sendEvent(&field, &key);
+                    samples.push_back(
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                }
+                p99[s].push_back(percentile99(samples));
+            }
+        }
+    }
+    gFoldedP99 = median(p99[0]);
+    gUnfoldedP99 = median(p99[1]);
+    state.counters["folded_p99_ms"] = gFoldedP99;
+    state.counters["unfolded_p99_ms"] = gUnfoldedP99;
+}
+
 BENCHMARK(BM_CodeEditFieldTyping)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_QPlainTextEditTyping)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FoldedTyping)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -163,5 +272,9 @@ int main(int argc, char **argv)
             gOursReturnP99, gOursCharacterP99, gPlainP99);
         if (gOursP99 > 0 && gPlainP99 > 0)
             std::printf("speedup typing %.2f\n", gPlainP99 / gOursP99);
+        std::printf("typing p99 with a %d-line block folded at line %d %.3f ms, without %.3f ms\n",
+            kFoldedBlockLines, gFoldedAt, gFoldedP99, gUnfoldedP99);
+        if (gFoldedP99 > 0 && gUnfoldedP99 > 0)
+            std::printf("ratio typing-folded %.2f\n", gFoldedP99 / gUnfoldedP99);
     });
 }
