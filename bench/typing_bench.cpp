@@ -179,7 +179,7 @@ double median(std::vector<double> v)
 class FoldingField : public CodeEditField
 {
 public:
-    FoldingField()
+    explicit FoldingField(const QString &text = document())
     {
         static const auto definition = [] {
             auto d = std::make_shared<HighlightDefinition>();
@@ -194,7 +194,7 @@ public:
         setSyntaxDefinition(definition);
         setEnableLineFoldings(true);
         show();
-        setText(document());
+        setText(text);
         settle();
     }
     // Lets the highlighter colour what the last keys changed.
@@ -259,9 +259,39 @@ void BM_FoldedTyping(benchmark::State &state)
     state.counters["unfolded_p99_ms"] = gUnfoldedP99;
 }
 
+// Fold All through the control, as the menu runs it: on 10,000 blocks nested
+// in each other, and on the document. Each is timed once per round, on a
+// control unfolded again between rounds; the median is printed.
+double gFoldAllNestedMs = 0;
+double gFoldAllDocumentMs = 0;
+
+void BM_FoldAll(benchmark::State &state)
+{
+    constexpr int kNested = 10000;
+    const QString nested = QStringLiteral("{\n").repeated(kNested) + QStringLiteral("}\n").repeated(kNested);
+    FoldingField fields[2] {FoldingField(nested), FoldingField()};
+    std::vector<double> ms[2];
+    for (auto _ : state) {
+        for (int round = 0; round < kFoldedRounds; ++round) {
+            for (int f = 0; f < 2; ++f) {
+                fields[f].UnfoldAllLines();
+                const auto start = std::chrono::steady_clock::now();
+                fields[f].FoldAllLines();
+                ms[f].push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            }
+        }
+    }
+    if (fields[0].hiddenLines() != 2 * kNested - 1)
+        state.SkipWithError("the nested blocks did not fold");
+    gFoldAllNestedMs = median(ms[0]);
+    gFoldAllDocumentMs = median(ms[1]);
+}
+
 BENCHMARK(BM_CodeEditFieldTyping)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_QPlainTextEditTyping)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FoldedTyping)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FoldAll)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -272,6 +302,8 @@ int main(int argc, char **argv)
             gOursReturnP99, gOursCharacterP99, gPlainP99);
         if (gOursP99 > 0 && gPlainP99 > 0)
             std::printf("speedup typing %.2f\n", gPlainP99 / gOursP99);
+        std::printf("fold all: 10,000 nested blocks %.2f ms, the document %.2f ms\n", gFoldAllNestedMs,
+            gFoldAllDocumentMs);
         std::printf("typing p99 with a %d-line block folded at line %d %.3f ms, without %.3f ms\n",
             kFoldedBlockLines, gFoldedAt, gFoldedP99, gUnfoldedP99);
         if (gFoldedP99 > 0 && gUnfoldedP99 > 0)
