@@ -4,6 +4,7 @@
 
 void MarkedLineRuns::reset(int32_t lines)
 {
+    finger = {};
     nodes.clear();
     freeNodes.clear();
     root = lines > 0 ? newNode(lines, false) : -1;
@@ -167,6 +168,7 @@ void MarkedLineRuns::insert(int32_t at, int32_t count)
     if (count <= 0)
         return;
     at = std::clamp(at, 0, lines());
+    finger = {};
     int32_t a = -1;
     int32_t b = -1;
     split(root, at, a, b);
@@ -189,6 +191,7 @@ void MarkedLineRuns::erase(int32_t from, int32_t to)
     to = std::min(to, lines());
     if (from >= to)
         return;
+    finger = {};
     int32_t a = -1;
     int32_t b = -1;
     cutOut(from, to, a, b);
@@ -204,6 +207,28 @@ void MarkedLineRuns::mark(int32_t from, int32_t to, bool marked)
     const Run run = runAt(from);
     if (run.marked == marked && run.end >= to)
         return;
+    finger = {};
+    if (to <= run.end && (from > run.first || to < run.end)) {
+        // Part of one run changes its mark. The run shrinks; the part goes to
+        // the run beside it, which carries the other mark (lines coloured one
+        // after another with symbols go this way), or becomes a run of its own,
+        // followed by the rest of the run when the part lay inside it.
+        const bool atFront = from == run.first;
+        const bool atBack = to == run.end;
+        const bool besideFront = atFront && run.first > 0;
+        const bool besideBack = atBack && run.end < lines();
+        resize(from, run.marked, from - (atFront ? to : run.end));
+        if (besideFront) {
+            resize(from - 1, marked, to - from);
+        } else if (besideBack) {
+            resize(from, marked, to - from);
+        } else {
+            root = insertAt(root, from, newNode(to - from, marked));
+            if (!atFront && !atBack)
+                root = insertAt(root, to, newNode(run.end - to, run.marked));
+        }
+        return;
+    }
     int32_t a = -1;
     int32_t b = -1;
     cutOut(from, to, a, b);
@@ -265,8 +290,58 @@ int32_t MarkedLineRuns::unmarkedLine(int32_t n) const
     }
 }
 
+int32_t MarkedLineRuns::insertAt(int32_t t, int32_t at, int32_t x)
+{
+    if (t < 0)
+        return x;
+    if (nodes[size_t(x)].priority > nodes[size_t(t)].priority) {
+        int32_t a = -1;
+        int32_t b = -1;
+        split(t, at, a, b);
+        nodes[size_t(x)].left = a;
+        nodes[size_t(x)].right = b;
+        update(x);
+        return x;
+    }
+    const int32_t leftLines = linesOf(nodes[size_t(t)].left);
+    if (at <= leftLines) {
+        const int32_t l = insertAt(nodes[size_t(t)].left, at, x);
+        nodes[size_t(t)].left = l;
+    } else {
+        const int32_t r = insertAt(nodes[size_t(t)].right, at - leftLines - nodes[size_t(t)].length, x);
+        nodes[size_t(t)].right = r;
+    }
+    update(t);
+    return t;
+}
+
+void MarkedLineRuns::resize(int32_t line, bool marked, int32_t delta)
+{
+    int32_t t = root;
+    for (;;) {
+        Node &n = nodes[size_t(t)];
+        n.lines += delta;
+        n.markedLines += marked ? delta : 0;
+        const int32_t left = linesOf(n.left);
+        if (line < left) {
+            t = n.left;
+            continue;
+        }
+        line -= left;
+        if (line < n.length) {
+            n.length += delta;
+            return;
+        }
+        line -= n.length;
+        t = n.right;
+    }
+}
+
 MarkedLineRuns::Run MarkedLineRuns::runAt(int32_t line) const
 {
+    // Lines are mostly asked for in order: the run found last answers first.
+    if (finger.first <= line && line < finger.end)
+        return finger;
     int32_t base = 0;
     int32_t t = root;
     while (t >= 0) {
@@ -278,8 +353,10 @@ MarkedLineRuns::Run MarkedLineRuns::runAt(int32_t line) const
         }
         line -= left;
         base += left;
-        if (line < n.length)
-            return {base, base + n.length, n.marked};
+        if (line < n.length) {
+            finger = {base, base + n.length, n.marked};
+            return finger;
+        }
         line -= n.length;
         base += n.length;
         t = n.right;

@@ -84,6 +84,10 @@ private:
     void cutOut(int32_t from, int32_t to, int32_t &before, int32_t &after);
     // merge, joining the run at a's end with the one at b's start when their marks agree.
     int32_t join(int32_t a, int32_t b);
+    // Puts the run x into t so that it starts at line `at`, a boundary between runs of t.
+    int32_t insertAt(int32_t t, int32_t at, int32_t x);
+    // Adds `delta` lines to the run holding `line` (marked as said), in place.
+    void resize(int32_t line, bool marked, int32_t delta);
     // Adds `delta` lines to the first (or last) run of t.
     void growEdge(int32_t t, bool last, int32_t delta);
     const Node *edgeRun(int32_t t, bool last) const;
@@ -95,5 +99,7 @@ private:
     std::vector<Node> nodes;
     std::vector<int32_t> freeNodes;
     int32_t root = -1;
+    // The run runAt found last, until anything changes; empty: none.
+    mutable Run finger {0, 0, false};
     uint32_t seed = 0x9E3779B9u;
 };
