@@ -1,6 +1,6 @@
 // Code folding: the control's side of it. The line table pairs block starts
-// and ends by nesting and keeps each line's folded and visible flags; every
-// operation here does nothing while EnableLineFoldings is off.
+// and ends by nesting, keeps each folded line's flag and which lines are
+// hidden; every operation here does nothing while EnableLineFoldings is off.
 #include "CodeEditField.h"
 
 #include "editor/text/LineManager.h"

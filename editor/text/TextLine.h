@@ -270,6 +270,7 @@ public:
     bool isBlockStart : 1 = false;
     bool isBlockEnd : 1 = false;
     bool folded : 1 = false;
+    // Not hidden by a fold, as the line table had it when it handed the line out.
     bool visible : 1 = true;
     bool isDirty : 1 = false;
     // Styles laid over every run (a folded block's closing line is drawn in italics).
