@@ -87,7 +87,7 @@ void LineManager::clear()
     longest.clear();
     lineEnding = QStringLiteral("\n");
     folding.reset(0);
-    symbolLines.reset(0);
+    resetSymbolLines();
 }
 
 void LineManager::setText(int32_t length)
@@ -203,7 +203,7 @@ void LineManager::forgetColouring()
         }
     }
     records.forgetCells(starts, nullptr);
-    symbolLines.reset(Count());
+    resetSymbolLines();
 }
 
 void LineManager::keepColouring(int32_t index, TextLine &&coloured, const void *definition)
@@ -228,23 +228,52 @@ void LineManager::lineColoured(int32_t index)
 
 void LineManager::noteSymbols(int32_t index) const
 {
-    symbolLines.mark(index, index + 1, records.hasSymbols(starts.physical(index)));
+    const bool has = records.hasSymbols(starts.physical(index));
+    if (index == noted.end && noted.end > noted.from) {
+        if (has)
+            noted.symbols.push_back(index);
+        ++noted.end;
+        return;
+    }
+    const MarkedLineRuns &kept = symbolRuns();
+    if (kept.isMarked(index) == has)
+        return;
+    noted.from = index;
+    noted.end = index + 1;
+    if (has)
+        noted.symbols.push_back(index);
+}
+
+const MarkedLineRuns &LineManager::symbolRuns() const
+{
+    if (noted.end > noted.from) {
+        symbolLines.assign(noted.from, noted.end, noted.symbols);
+        noted.from = noted.end = 0;
+        noted.symbols.clear();
+    }
+    return symbolLines;
+}
+
+void LineManager::resetSymbolLines()
+{
+    noted.from = noted.end = 0;
+    noted.symbols.clear();
+    symbolLines.reset(Count());
 }
 
 void LineManager::findSymbolLines()
 {
-    symbolLines.reset(Count());
-    for (int32_t i = 0; i < Count(); ++i) {
-        if (records.hasSymbols(starts.physical(i)))
-            symbolLines.mark(i, i + 1, true);
-    }
+    resetSymbolLines();
+    for (int32_t i = 0; i < Count(); ++i)
+        noteSymbols(i);
 }
 
 std::vector<int32_t> LineManager::linesWithSymbols() const
 {
     std::vector<int32_t> found;
-    found.reserve(size_t(symbolLines.marked()));
-    for (const MarkedLineRuns::Run &run : symbolLines.markedRuns()) {
+    const MarkedLineRuns &kept = symbolRuns();
+    found.reserve(size_t(kept.marked()));
+    for (const MarkedLineRuns::Run &run : kept.markedRuns()) {
         for (int32_t i = run.first; i < run.end; ++i)
             found.push_back(i);
     }
@@ -253,14 +282,14 @@ std::vector<int32_t> LineManager::linesWithSymbols() const
 
 std::string LineManager::checkSymbolLines() const
 {
-    if (symbolLines.lines() != Count())
-        return "kept for " + std::to_string(symbolLines.lines()) + " lines of " + std::to_string(Count());
-    if (std::string problem = symbolLines.check(); !problem.empty())
+    const MarkedLineRuns &kept = symbolRuns();
+    if (kept.lines() != Count())
+        return "kept for " + std::to_string(kept.lines()) + " lines of " + std::to_string(Count());
+    if (std::string problem = kept.check(); !problem.empty())
         return problem;
     for (int32_t i = 0; i < Count(); ++i) {
-        if (symbolLines.isMarked(i) != records.hasSymbols(starts.physical(i)))
-            return "line " + std::to_string(i) + (symbolLines.isMarked(i) ? " is" : " is not")
-                   + " counted as holding symbols";
+        if (kept.isMarked(i) != records.hasSymbols(starts.physical(i)))
+            return "line " + std::to_string(i) + (kept.isMarked(i) ? " is" : " is not") + " counted as holding symbols";
     }
     return {};
 }
@@ -370,12 +399,14 @@ void LineManager::eraseLines(int32_t from, int32_t to)
         records.drop(starts.physical(i));
     starts.erase(from, to);
     folding.linesErased(from, to);
+    symbolRuns(); // noted lines are written while their numbers still hold
     symbolLines.erase(from, to);
 }
 
 void LineManager::linesInserted(int32_t at, int32_t count)
 {
     folding.linesInserted(at, count);
+    symbolRuns(); // noted lines are written while their numbers still hold
     symbolLines.insert(at, count);
 }
 
@@ -449,6 +480,7 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
         const int32_t start = starts.overwrite(startLine, splits.data(), kept, startOffset);
         // Remade lines come back shown, unfolded and without symbols.
         folding.linesRemade(startLine, kept);
+        symbolRuns(); // noted lines are written before any is made again
         symbolLines.mark(startLine, startLine + kept, false);
         const int32_t tail = startLine + kept;
         if (replacing > kept) {

@@ -130,7 +130,7 @@ public:
     // whether it holds symbols is read again.
     void lineColoured(int32_t index);
     // How many lines hold symbols, at once; and which, in line order.
-    int32_t symbolLineCount() const { return symbolLines.marked(); }
+    int32_t symbolLineCount() const { return symbolRuns().marked(); }
     std::vector<int32_t> linesWithSymbols() const;
     // A new definition: every line's symbols go (their removal announced), and
     // what lines without a record kept of their colouring is forgotten.
@@ -221,6 +221,9 @@ private:
     void noteSymbols(int32_t index) const;
     // Finds every line holding symbols (after the lines' cells were forgotten).
     void findSymbolLines();
+    // symbolLines with the lines noted in order written into it.
+    const MarkedLineRuns &symbolRuns() const;
+    void resetSymbolLines();
     std::string checkSymbolLines() const;
 
     void NotifyLineCountChanged();
@@ -237,6 +240,15 @@ private:
     // Marked: the line holds symbols. Handing a line out (const) may make its
     // symbols again.
     mutable MarkedLineRuns symbolLines;
+    // Lines noted one after another (as colouring and painting go), written
+    // into symbolLines at once when anything else reads or changes it: noting
+    // a line costs a constant, not a tree walk. [from, end): none when empty.
+    struct NotedLines {
+        int32_t from = 0;
+        int32_t end = 0;
+        std::vector<int32_t> symbols; // the noted lines holding symbols, ascending
+    };
+    mutable NotedLines noted;
     LineRunsMaker *mRunsMaker = nullptr;
     int32_t mTabwidth = 0;
 };

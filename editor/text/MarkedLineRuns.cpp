@@ -235,6 +235,69 @@ void MarkedLineRuns::mark(int32_t from, int32_t to, bool marked)
     root = join(join(a, newNode(to - from, marked)), b);
 }
 
+int32_t MarkedLineRuns::build(const std::vector<int32_t> &lengths, bool firstMarked)
+{
+    // Runs in line order become a treap by their priorities: the stack holds
+    // the right spine, each run taking as left subtree what outranks it no more.
+    std::vector<int32_t> spine;
+    bool marked = firstMarked;
+    for (const int32_t length : lengths) {
+        const int32_t x = newNode(length, marked);
+        marked = !marked;
+        int32_t last = -1;
+        while (!spine.empty() && nodes[size_t(spine.back())].priority < nodes[size_t(x)].priority) {
+            last = spine.back();
+            spine.pop_back();
+            update(last);
+        }
+        nodes[size_t(x)].left = last;
+        if (!spine.empty())
+            nodes[size_t(spine.back())].right = x;
+        spine.push_back(x);
+    }
+    while (!spine.empty()) {
+        update(spine.back());
+        if (spine.size() == 1)
+            return spine.back();
+        spine.pop_back();
+    }
+    return -1;
+}
+
+void MarkedLineRuns::assign(int32_t from, int32_t to, const std::vector<int32_t> &markedLines)
+{
+    from = std::max(from, 0);
+    to = std::min(to, lines());
+    if (from >= to)
+        return;
+    finger = {};
+    // Run lengths alternating unmarked, marked, ...; the first may be empty.
+    std::vector<int32_t> lengths {0};
+    const auto grow = [&lengths](bool marked, int32_t count) {
+        if ((lengths.size() % 2 == 0) != marked)
+            lengths.push_back(0);
+        lengths.back() += count;
+    };
+    int32_t at = from;
+    for (const int32_t line : markedLines) {
+        if (line < at || line >= to)
+            continue;
+        if (line > at)
+            grow(false, line - at);
+        grow(true, 1);
+        at = line + 1;
+    }
+    if (at < to)
+        grow(false, to - at);
+    const bool firstMarked = lengths.front() == 0;
+    if (firstMarked)
+        lengths.erase(lengths.begin());
+    int32_t a = -1;
+    int32_t b = -1;
+    cutOut(from, to, a, b);
+    root = join(join(a, build(lengths, firstMarked)), b);
+}
+
 bool MarkedLineRuns::isMarked(int32_t line) const
 {
     if (line < 0 || line >= lines())

@@ -38,6 +38,9 @@ public:
     void erase(int32_t from, int32_t to);
     // Lines [from, to) are marked, or not.
     void mark(int32_t from, int32_t to, bool marked);
+    // Lines [from, to) are marked exactly where `markedLines` (ascending, each
+    // in [from, to)) says, in O(to - from + log runs).
+    void assign(int32_t from, int32_t to, const std::vector<int32_t> &markedLines);
 
     // Lines outside the document are unmarked.
     bool isMarked(int32_t line) const;
@@ -84,6 +87,8 @@ private:
     void cutOut(int32_t from, int32_t to, int32_t &before, int32_t &after);
     // merge, joining the run at a's end with the one at b's start when their marks agree.
     int32_t join(int32_t a, int32_t b);
+    // A tree of the runs `lengths` (marks alternating from `firstMarked`), in O(runs).
+    int32_t build(const std::vector<int32_t> &lengths, bool firstMarked);
     // Puts the run x into t so that it starts at line `at`, a boundary between runs of t.
     int32_t insertAt(int32_t t, int32_t at, int32_t x);
     // Adds `delta` lines to the run holding `line` (marked as said), in place.

@@ -1,11 +1,12 @@
 // Runs of marked lines against a plain vector of marks: random inserts,
-// removals and markings, every answer compared after each step.
+// removals, markings and stretches marked line by line, every answer compared after each step.
 // ORVANE_SOAK_SEED and ORVANE_SOAK_STEPS run it long.
 #include "editor/text/MarkedLineRuns.h"
 #include "support/SoakSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -64,7 +65,8 @@ TEST(MarkedLineRuns, RandomInsertsRemovalsAndMarksAgreeWithAPlainVector)
         const int steps = orvane::test::soakSteps(600);
         for (int step = 0; step < steps; ++step) {
             const int32_t n = int32_t(marks.size());
-            const auto pick = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+            const auto pick
+                = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
             // Short stretches mostly, so that runs stay many; now and then a long one.
             const int32_t span = pick(0, 7) == 0 ? pick(0, 60) : pick(0, 4);
             const int kind = pick(0, 9);
@@ -81,6 +83,18 @@ TEST(MarkedLineRuns, RandomInsertsRemovalsAndMarksAgreeWithAPlainVector)
                 const int32_t b = std::clamp(from + span, a, n);
                 marks.erase(marks.begin() + a, marks.begin() + b);
                 what = "erase " + std::to_string(span) + " at " + std::to_string(from);
+            } else if (kind == 6) {
+                // A stretch given its marks line by line, as lines noted in order are written.
+                const int32_t from = pick(-2, n);
+                std::vector<int32_t> listed;
+                for (int32_t i = from; i < from + span; ++i) {
+                    if (pick(0, 2) == 0)
+                        listed.push_back(i);
+                }
+                runs.assign(from, from + span, listed);
+                for (int32_t i = std::max(from, 0); i < std::min(from + span, n); ++i)
+                    marks[size_t(i)] = std::find(listed.begin(), listed.end(), i) != listed.end();
+                what = "assign " + std::to_string(span) + " at " + std::to_string(from);
             } else {
                 const int32_t from = pick(-2, n);
                 const bool value = kind < 9;
