@@ -229,10 +229,17 @@ void LineManager::lineColoured(int32_t index)
 void LineManager::noteSymbols(int32_t index) const
 {
     const bool has = records.hasSymbols(starts.physical(index));
-    if (index == noted.end && noted.end > noted.from) {
-        if (has)
-            noted.symbols.push_back(index);
-        ++noted.end;
+    if (noted.from < noted.end && noted.from <= index && index <= noted.end) {
+        // In order, or noted again (the highlighter and its host both report
+        // a line): a look in the list.
+        std::vector<int32_t> &symbols = noted.symbols;
+        const auto at = std::lower_bound(symbols.begin(), symbols.end(), index);
+        const bool listed = at != symbols.end() && *at == index;
+        if (has && !listed)
+            symbols.insert(at, index);
+        else if (!has && listed)
+            symbols.erase(at);
+        noted.end = std::max(noted.end, index + 1);
         return;
     }
     const MarkedLineRuns &kept = symbolRuns();

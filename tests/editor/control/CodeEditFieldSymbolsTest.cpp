@@ -264,11 +264,13 @@ TEST(CodeEditFieldSymbols, KeptSymbolsEqualAFullScanAfterRandomEdits)
             default:
                 break;
             }
-            for (int turns = pick(0, 3); turns > 0; --turns)
-                QApplication::processEvents();
             const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);
             ASSERT_EQ(table.check(), "") << where;
             ASSERT_EQ(f.SymbolCount(), f.DocumentSymbols() ? walkCount() : 0) << where;
+            // Slices after the checks: the next edit finds lines coloured
+            // since, not yet written into what the table keeps.
+            for (int turns = pick(0, 3); turns > 0; --turns)
+                QApplication::processEvents();
         }
         for (int i = 0; i < 20000 && f.highlighter()->isRunning(); ++i)
             QApplication::processEvents();
