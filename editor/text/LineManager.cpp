@@ -233,13 +233,21 @@ void LineManager::noteSymbols(int32_t index) const
         // In order, or noted again (the highlighter and its host both report
         // a line): a look in the list.
         std::vector<int32_t> &symbols = noted.symbols;
-        const auto at = std::lower_bound(symbols.begin(), symbols.end(), index);
+        if (index == noted.end) {
+            if (has)
+                symbols.push_back(index);
+            ++noted.end;
+            return;
+        }
+        // The last line noted is the one noted again most often.
+        const auto at = index == noted.end - 1
+                            ? (symbols.empty() || symbols.back() != index ? symbols.end() : symbols.end() - 1)
+                            : std::lower_bound(symbols.begin(), symbols.end(), index);
         const bool listed = at != symbols.end() && *at == index;
         if (has && !listed)
             symbols.insert(at, index);
         else if (!has && listed)
             symbols.erase(at);
-        noted.end = std::max(noted.end, index + 1);
         return;
     }
     const MarkedLineRuns &kept = symbolRuns();
