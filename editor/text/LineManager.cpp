@@ -214,7 +214,8 @@ void LineManager::keepColouring(int32_t index, TextLine &&coloured, const void *
     // kept, symbols included.
     const bool forgetsCells = definition != records.definition();
     records.keepColouring(starts, starts.physical(index), std::move(coloured), definition);
-    if (forgetsCells)
+    // Forgetting takes symbols away only where there were some.
+    if (forgetsCells && symbolRuns().marked() > 0)
         findSymbolLines();
     else
         noteSymbols(index);
