@@ -128,6 +128,9 @@ Block readBlock(int file, char *block)
 void AuthorizationShell::Poll()
 {
     if (live && file >= 0) {
+        // Looked at before reading: whatever the program wrote before it ended
+        // is in the stream by then, so reading it dry takes all of it.
+        const bool programEnded = pid == 0 || reapIfEnded();
         char block[kBlock];
         Block got;
         do {
@@ -137,7 +140,10 @@ void AuthorizationShell::Poll()
         // A failed read is reported and the next Poll reads again.
         if (got.error != 0)
             errNum = got.error;
-        if (got.ended) {
+        // A process the program left behind may hold the stream open for as
+        // long as it likes; what it writes once the program has ended is not
+        // the program's output, and must not keep the run from completing.
+        if (got.ended || (programEnded && got.error == 0)) {
             close(file);
             file = -1;
         }
@@ -169,20 +175,27 @@ void AuthorizationShell::WriteLine(const QByteArray &text)
     Write(text + '\n');
 }
 
-void AuthorizationShell::finishIfEnded()
+bool AuthorizationShell::reapIfEnded()
 {
-    // A program may close its output long before it ends: Poll looks again
-    // every time rather than waiting for it here.
     int status = 0;
     pid_t reaped;
     do {
         reaped = waitpid(pid, &status, WNOHANG);
     } while (reaped < 0 && errno == EINTR);
     if (reaped == 0)
-        return;
+        return false;
     pid = 0;
     if (reaped > 0)
         exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
+}
+
+void AuthorizationShell::finishIfEnded()
+{
+    // A program may close its output long before it ends: Poll looks again
+    // every time rather than waiting for it here.
+    if (pid > 0 && !reapIfEnded())
+        return;
     if (!elevationHelper.isEmpty() && exitStatus == kHelperDismissed) {
         cancelled = true;
         errNum = 0;

@@ -10,8 +10,8 @@
 // Runs one program with administrator rights and hands its output back by polling.
 //
 // States: idle (IsLive false) and live. A successful AuthorizeAndExecute makes the
-// object live; the first Poll that finds both the end of the program's stream and
-// the end of the program raises Completed (IsLive still true inside the handler)
+// object live; the first Poll that finds both the end of the program's stream (or,
+// once the program has ended, the stream read dry) and the end of the program raises Completed (IsLive still true inside the handler)
 // and makes it idle again. Poll never waits for either. One program at a time:
 // the owner starts the next one only after Completed.
 //
@@ -60,6 +60,8 @@ signals:
 
 private:
     static QString defaultHelper();
+    // Collects the program's exit status if it has ended, without waiting; pid is 0 after.
+    bool reapIfEnded();
     // Raises Completed once the program whose stream has ended has ended too.
     void finishIfEnded();
     void abandonProgram();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -126,6 +127,25 @@ TEST_F(AuthorizationShellTest, APollNeverWaitsForTheProgramToEnd)
     EXPECT_FALSE(shell.IsLive());
     EXPECT_EQ(shell.ExitStatus(), 3);
     EXPECT_EQ(events.dataAvailable, 1);
+}
+
+// A program that ends while a process it started still holds its output: the
+// run completes with the program's output and status, without waiting for the
+// process left behind.
+TEST_F(AuthorizationShellTest, AProcessLeftHoldingTheOutputDoesNotKeepTheRunAlive)
+{
+    QTemporaryDir dir;
+    const QString straggler = dir.filePath(QStringLiteral("straggler"));
+    ASSERT_TRUE(shell.AuthorizeAndExecute(QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("sleep 30 & echo $! > '%1'; echo done; exit 3").arg(straggler)}));
+    const bool ended = pollToEnd(shell);
+    QFile pidFile(straggler);
+    if (pidFile.open(QIODevice::ReadOnly))
+        ::kill(pidFile.readAll().trimmed().toInt(), SIGKILL);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(events.completed, 1);
+    EXPECT_EQ(shell.ExitStatus(), 3);
+    EXPECT_EQ(shell.ReadAll(), QByteArray("done\n"));
 }
 
 TEST_F(AuthorizationShellTest, TakesOutputInWholeBlocksWithoutLosingBytes)
