@@ -11,6 +11,9 @@
 
 namespace {
 
+// Lines coloured in order that wait at most to be written into the kept runs.
+constexpr int32_t kNotedBatch = 4096;
+
 constexpr char32_t CR = U'\r';
 constexpr char32_t LF = U'\n';
 
@@ -238,6 +241,11 @@ void LineManager::noteSymbols(int32_t index) const
             if (has)
                 symbols.push_back(index);
             ++noted.end;
+            // Written out in batches as colouring goes on, so the edit or the
+            // question that next needs the runs never writes a whole
+            // document's worth of lines in one go.
+            if (noted.end - noted.from >= kNotedBatch)
+                symbolRuns();
             return;
         }
         // The last line noted is the one noted again most often.
