@@ -184,9 +184,13 @@ void LineFolding::showLinesHiddenWithoutFold(int32_t line)
         }
         unhid = true;
         TextLine *l = existing(i);
-        const int32_t end = l && l->folded ? nextBlockEndLine(i, true) : -1;
+        int32_t end = l && l->folded ? nextBlockEndLine(i, true) : -1;
         if (end > i) {
             hidden.mark(shownFrom, i + 1, false);
+            // A block's end that starts a folded block of its own (`} else {`)
+            // keeps that one hidden too.
+            for (int32_t next; isFolded(end) && (next = nextBlockEndLine(end, true)) > end;)
+                end = next;
             i = end + 1;
             shownFrom = i;
             continue;

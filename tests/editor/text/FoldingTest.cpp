@@ -209,12 +209,28 @@ TEST_F(Folding, UnfoldShowsAllTheFoldHidEvenAfterItsEndMovedUp)
     EXPECT_TRUE(lines.getLine(5)->folded);
 }
 
+// A block that starts on the end line of another (`} else {`) and is folded
+// stays folded when a block around both is unfolded.
+TEST_F(Folding, UnfoldingKeepsAFoldedBlockStartingOnAnothersEnd)
+{
+    mark({"0 {", "1 {", "2", "3 } else {", "4", "5 }", "6 }", "7"});
+    lines.toggleLineFolding(3);
+    lines.toggleLineFolding(1);
+    lines.toggleLineFolding(0);
+    lines.toggleLineFolding(0);
+    EXPECT_EQ(hidden(), (std::vector<int> {2, 3, 4, 5}));
+    lines.toggleLineFolding(1);
+    EXPECT_EQ(hidden(), (std::vector<int> {4, 5}));
+    EXPECT_TRUE(lines.getLine(3)->folded);
+}
+
 namespace {
 
 // Folds kept the plain way: one entry per line, every question answered by
-// walking or counting from line 0. The line table's folds, kept as runs that
-// follow its lines, must give the same answers after any mix of folds,
-// unfolds, reveals and edits.
+// walking or counting from line 0, and blocks paired with a stack from the
+// top rather than searched for as the line table does. The line table's
+// folds, kept as runs that follow its lines, must give the same answers
+// after any mix of folds, unfolds, reveals and edits.
 struct PlainFolds {
     std::vector<uint32_t> marks; // bit 0 block start, bit 1 block end
     std::vector<bool> hidden;
@@ -222,21 +238,46 @@ struct PlainFolds {
 
     int32_t count() const { return int32_t(marks.size()); }
 
-    int32_t matching(int32_t line, int32_t step, uint32_t target) const
+    // An end closes the innermost start still open; a line that both ends and
+    // starts closes one block and opens its own.
+    struct Pairs {
+        std::vector<int32_t> endOf; // the end of the block a line starts, -1 for none
+        std::vector<int32_t> startOf; // the start of the block a line ends, -1 for none
+    };
+    Pairs pairs() const
     {
-        const uint32_t opening = 3 - target;
-        int32_t depth = 0;
-        for (int32_t i = line + step; i >= 0 && i < count(); i += step) {
-            const uint32_t m = marks[size_t(i)];
-            if (depth == 0 && (m & target))
-                return i;
-            if (m == opening)
-                ++depth;
-            else if (m == target)
-                --depth;
+        Pairs p {std::vector<int32_t>(marks.size(), -1), std::vector<int32_t>(marks.size(), -1)};
+        std::vector<int32_t> open;
+        for (int32_t i = 0; i < count(); ++i) {
+            if ((marks[size_t(i)] & 2) && !open.empty()) {
+                p.startOf[size_t(i)] = open.back();
+                p.endOf[size_t(open.back())] = i;
+                open.pop_back();
+            }
+            if (marks[size_t(i)] & 1)
+                open.push_back(i);
+        }
+        return p;
+    }
+    // The first end after `line` that closes nothing opened after it: the end
+    // of the line's own block when it starts one, else of the block around it
+    // (or an end closing nothing at all).
+    int32_t endAfter(int32_t line) const
+    {
+        int32_t open = 0;
+        for (int32_t i = line + 1; i < count(); ++i) {
+            if (marks[size_t(i)] & 2) {
+                if (open == 0)
+                    return i;
+                --open;
+            }
+            if (marks[size_t(i)] & 1)
+                ++open;
         }
         return -1;
     }
+    // A line shown again after a fold went: blocks inside that are folded
+    // themselves stay hidden, a block's end that starts a folded block included.
     void showUnfolded(int32_t line)
     {
         if (line <= 0 || line >= count() || !hidden[size_t(line)])
@@ -245,8 +286,10 @@ struct PlainFolds {
             return;
         for (int32_t i = line; i < count() && hidden[size_t(i)];) {
             hidden[size_t(i)] = false;
-            const int32_t end = folded[size_t(i)] ? matching(i, 1, 2) : -1;
+            int32_t end = folded[size_t(i)] ? endAfter(i) : -1;
             if (end > i) {
+                while (folded[size_t(end)] && endAfter(end) > end)
+                    end = endAfter(end);
                 i = end + 1;
                 continue;
             }
@@ -261,13 +304,13 @@ struct PlainFolds {
         int32_t start = line;
         int32_t end = -1;
         if (marks[size_t(line)] & 1) {
-            end = matching(line, 1, 2);
+            end = pairs().endOf[size_t(line)];
             if (end < 0) {
                 marks[size_t(line)] &= ~1u;
                 return -1;
             }
         } else {
-            start = matching(line, -1, 1);
+            start = pairs().startOf[size_t(line)];
             if (start < 0) {
                 marks[size_t(line)] &= ~2u;
                 return -1;
@@ -551,7 +594,15 @@ private:
 
     std::string where() const
     {
-        return "seed " + std::to_string(seed) + " step " + std::to_string(step) + " after " + last;
+        std::string out = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " after " + last + "\n";
+        for (int32_t i = 0; i < table.Count() && i < plain.count(); ++i) {
+            const TextLine *held = table.existingLine(i);
+            out += std::to_string(i) + " m" + std::to_string(plain.marks[size_t(i)]) + " table "
+                   + (table.lineIsVisible(i) ? "v" : "h") + (held && held->folded ? "F" : "-") + " plain "
+                   + (plain.hidden[size_t(i)] ? "h" : "v") + (plain.folded[size_t(i)] ? "F" : "-") + " | "
+                   + lineText(i).toStdString() + "\n";
+        }
+        return out;
     }
 
     void compare()
