@@ -222,7 +222,15 @@ bool LineHighlighter::step()
     }
     ModifiedLineRange *visible = host->VisibleLineRange();
     if (visible && visible->NextIndex()) {
-        HighlightLine(visible->CurrentIndex(), &m_done);
+        const int line = visible->CurrentIndex();
+        if (line >= 0 && line < lines->Count() && !lines->lineIsVisible(line)) {
+            // Only rows are screen lines: a fold's hidden lines are stepped
+            // over whole, and coloured when their range comes like any other.
+            const int next = lines->nextVisibleLine(line);
+            visible->skipTo(next > line ? next : lines->Count());
+            return true;
+        }
+        HighlightLine(line, &m_done);
         m_screenBatch = true;
         return true;
     }
@@ -417,19 +425,16 @@ HighlightContext *LineHighlighter::colourAt(int index, HighlightContext *start)
 
 void LineHighlighter::keepFoldConsistent(int lineIndex)
 {
-    const TextLine *line = lines->existingLine(lineIndex);
-    const bool folded = line && line->folded;
+    // Only a fold that no longer matches its block is mended, by unfolding
+    // it; a line that is not folded stays so, whatever hides its block's end
+    // (a fold around it, whose lines colouring reaches like any other).
+    if (!lines->lineIsFolded(lineIndex))
+        return;
     const bool blockStart = lines->lineIsBlockStart(lineIndex);
-    if (!blockStart && !folded)
-        return;
-    // With nothing hidden, an unfolded block's end is shown: there is nothing
-    // to match, and no need to look for the end through the lines below.
-    if (!folded && lines->invisibleLines() == 0)
-        return;
     const int end = lines->nextBlockEndLine(lineIndex, true);
     if (end < 0)
         return;
-    if (folded == lines->lineIsVisible(end) || (folded && !blockStart)) {
+    if (lines->lineIsVisible(end) || !blockStart) {
         // The toggle takes only a block start; a line that no longer is
         // one gets its own flag back once its block is unfolded.
         TextLine *const start = lines->getLine(lineIndex);

@@ -179,8 +179,8 @@ private:
     HighlightContext *colourLine(TextLine &line, HighlightContext *start);
     // Colours line `index`, in its record when it has one, else detached.
     HighlightContext *colourAt(int index, HighlightContext *start);
-    // A block start whose end an edit hid, or a folded line that no longer
-    // starts a block, is folded or unfolded to match.
+    // A folded line whose block's end shows, or that no longer starts a
+    // block, is unfolded.
     void keepFoldConsistent(int lineIndex);
     void markDone(int line, bool recordDone);
     void armTimer();

@@ -122,7 +122,14 @@ public:
     // only then does its end context say what the next line starts in.
     bool lineIsColoured(int32_t index) const;
     bool lineIsBlockStart(int32_t index) const { return index >= 0 && index < Count() && (blockMarksAt(index) & 1); }
+    bool lineIsBlockEnd(int32_t index) const { return index >= 0 && index < Count() && (blockMarksAt(index) & 2); }
     bool lineIsVisible(int32_t index) const { return index >= 0 && index < Count() && folding.isVisible(index); }
+    // The line's block is folded.
+    bool lineIsFolded(int32_t index) const
+    {
+        const TextLine *line = index >= 0 && index < Count() ? existingRecord(index) : nullptr;
+        return line && line->folded;
+    }
     // Colouring found symbols on the line: its record holds them, or they are
     // found again from its text when asked for (the record's table is then null).
     bool lineHasSymbols(int32_t index) const;

@@ -30,6 +30,13 @@ int32_t ModifiedLineRange::CurrentIndex()
     return v;
 }
 
+void ModifiedLineRange::skipTo(int32_t line)
+{
+    if (NeedsReset > 0 || mCurrentIndex < 0 || line <= mCurrentIndex)
+        return;
+    mCurrentIndex = line < offset() + length() ? line : -1;
+}
+
 void ModifiedLineRange::moveLines(int32_t after, int32_t delta)
 {
     const auto moved

@@ -21,6 +21,9 @@ public:
     // restarts makes this give `offset` again, once.
     int32_t CurrentIndex();
     void ResetIndex() { ++NeedsReset; }
+    // The walk goes on at `line` when that lies ahead of it in the range, and
+    // is over when `line` lies past the range: lines between are not given.
+    void skipTo(int32_t line);
     // Follows an edit that moved the lines after `after` by `delta` (lines it
     // removed go to after + 1); a walk under way goes on where it was.
     void moveLines(int32_t after, int32_t delta);

@@ -1,19 +1,17 @@
 #include "EditorProbe.h"
+#include "SoakDocuments.h"
 
 #include "editor/control/UndoManager.h"
 #include "editor/text/LineManager.h"
 #include "editor/text/LineReference.h"
 #include "editor/text/TextCodec.h"
 #include "editor/text/TextLine.h"
-#include "support/Iasl.h"
 #include "support/LineColouring.h"
 #include "support/SoakSettings.h"
 
 #include <QClipboard>
 #include <QImage>
 #include <QPainter>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <random>
@@ -308,40 +306,6 @@ QString someLines(std::mt19937 &rng, int count)
     return lines.join('\n');
 }
 
-// A table of `devices` devices with fields, methods, strings and packages,
-// compiled and disassembled once per run of the tests (about 30 lines a device).
-const QString &disassemblyOfDevices(int devices)
-{
-    static QMap<int, QString> made;
-    if (made.contains(devices))
-        return made[devices];
-    QByteArray asl = "DefinitionBlock (\"\", \"DSDT\", 2, \"ORVANE\", \"SOAK\", 0x00000001)\n{\n    Scope (\\_SB)\n    {\n";
-    for (int i = 0; i < devices; ++i) {
-        const QByteArray n = QByteArray::number(0x100 + i, 16).toUpper();
-        asl += "        Device (D" + n + ")\n        {\n"
-               "            Name (_HID, EisaId (\"PNP0C02\"))\n"
-               "            Name (_UID, 0x" + n + ")\n"
-               "            OperationRegion (R" + n + ", SystemMemory, 0xFED0" + n + "0, 0x100)\n"
-               "            Field (R" + n + ", DWordAcc, NoLock, Preserve)\n            {\n"
-               "                S" + n + ",   32,\n                E" + n + ",   1\n            }\n"
-               "            Method (_STA, 0, NotSerialized)\n            {\n"
-               "                If (LEqual (S" + n + ", 0xFFFFFFFF))\n                {\n"
-               "                    Return (Zero)\n                }\n"
-               "                Return (0x0F)\n            }\n"
-               "            Method (_DSM, 4, Serialized)\n            {\n"
-               "                Return (Package (0x02)\n                {\n"
-               "                    \"name\",\n                    \"soak-" + n + "\"\n                })\n"
-               "            }\n        }\n";
-    }
-    asl += "    }\n}\n";
-    QTemporaryDir dir;
-    QString text = orvane::test::disassembleAsl(dir.path(), asl);
-    // The header names the hour of the disassembly: the same seed makes the same edits on any day.
-    text.replace(QRegularExpression(QStringLiteral("Disassembly of [^\n]*")), QStringLiteral("Disassembly of a table"));
-    made[devices] = text;
-    return made[devices];
-}
-
 // Edits while the highlighter is at work, each landing wherever its pass
 // happens to be: many-line pastes wrapped in what opens or closes a comment, a
 // string or a block, typed characters, Returns (some undone at once), deletions
@@ -361,7 +325,7 @@ public:
     {
         editor.setSyntaxDefinition(definition);
         editor.setEnableLineFoldings(true);
-        editor.setText(document == SoakDocument::Shapes ? someLines(rng, 300) : disassemblyOfDevices(70));
+        editor.setText(document == SoakDocument::Shapes ? someLines(rng, 300) : orvane::test::disassemblyOfDevices(70));
         editor.show();
         editor.setFocus();
         QApplication::processEvents();

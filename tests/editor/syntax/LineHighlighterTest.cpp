@@ -305,6 +305,33 @@ TEST(LineHighlighter, RepairsFoldsThatNoLongerMatchTheirBlocks)
     EXPECT_TRUE(c.lines->getLine(1)->folded);
 }
 
+// Lines a fold hides are no screen lines: the screen's batch colours the rows
+// around the fold, and the hidden lines wait for their own range, where
+// colouring them folds nothing.
+TEST(LineHighlighter, ScreenLinesAreTheRowsAFoldLeaves)
+{
+    StandInControl c("Scope (A)\n{\n    Device (B)\n    {\n    }\n}\nName (Z, 3)\nName (W, 4)");
+    c.folding = true;
+    c.lines->toggleLineFolding(1); // hides 2..5
+    c.visible.setOffset(0);
+    c.visible.setLength(8);
+    c.visible.ResetIndex();
+    c.modified->AddRange(std::make_shared<ModifiedLineRange>(7, 1));
+    c.reset();
+    c.highlighter->start();
+    c.drain();
+    EXPECT_EQ(c.highlighted, (QList<int> {0, 1, 6, 7}));
+
+    c.modified->AddRange(std::make_shared<ModifiedLineRange>(2, 4));
+    c.reset();
+    c.highlighter->start();
+    c.drain();
+    EXPECT_EQ(c.highlighted, (QList<int> {2, 3, 4, 5}));
+    EXPECT_FALSE(c.lines->lineIsFolded(3)) << "the block inside stays unfolded";
+    EXPECT_TRUE(c.lines->lineIsFolded(1));
+    EXPECT_EQ(c.lines->invisibleLines(), 4);
+}
+
 // Most lines of a disassembly repeat others; every one must still come out as
 // colouring it alone from the line before gives, equal lines inside and
 // outside a block comment included, and again after an edit ends the comment.
