@@ -100,9 +100,8 @@ bool DsdtPipeline::prepareWorkingFolder()
     RealFolder w = RealFolder::open(WorkingFolder::path(), RealFolder::Make::Yes);
     w.folder(QStringLiteral("DSDTFiles"), RealFolder::Make::Yes);
     w.folder(QStringLiteral("DraggedTEMP"), RealFolder::Make::Yes);
-    for (const QString &snippets :
-        {QStringLiteral("Customcode"), QStringLiteral("Dsdt_hacks"), QStringLiteral("Dsdt_fixes")})
-        RealFolder::open(WorkingFolder::resource(snippets), RealFolder::Make::Yes);
+    // Nothing is made in the bundle's resources: they may belong to root, and
+    // the user's snippets and colours live in the user's own folder.
     if (!w)
         return true;
 

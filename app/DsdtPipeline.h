@@ -14,8 +14,8 @@
 class DsdtPipeline
 {
 public:
-    // Makes A/Lumerant, W, W/DSDTFiles, W/DraggedTEMP and the bundle's snippet
-    // folders where missing, copies the bundle's iasl and dump.sh over W's and
+    // Makes A/Lumerant, W, W/DSDTFiles and W/DraggedTEMP where missing (never
+    // anything in the bundle's resources), copies the bundle's iasl and dump.sh over W's and
     // does what dump.sh does, in-process (TableDump). False (and nothing done)
     // when A cannot be named. Failures of the single steps are not reported: the
     // next step needing their result reports them.

@@ -12,6 +12,11 @@ QStringList FolderListing::names(const QString &folder, const QString &extension
     for (const QString &name : entries)
         if (name.right(4).compare(extension, Qt::CaseInsensitive) == 0)
             listed << name;
+    return sorted(listed);
+}
+
+QStringList FolderListing::sorted(QStringList listed)
+{
     // Names equal but for case fall back to their exact order, so the list never
     // depends on the folder's own order.
     std::sort(listed.begin(), listed.end(), [](const QString &a, const QString &b) {

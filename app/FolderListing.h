@@ -12,4 +12,6 @@ class FolderListing
 {
 public:
     static QStringList names(const QString &folder, const QString &extension);
+    // `names` in the order of a listing.
+    static QStringList sorted(QStringList names);
 };

@@ -18,8 +18,6 @@ TEST_F(PipelineTest, FirstStartPreparesTheWorkingFolderAndCopiesTheTables)
         EXPECT_TRUE(QFileInfo(copy).isExecutable()) << tool;
         EXPECT_EQ(readFile(copy), readFile(WorkingFolder::resource(QLatin1String(tool)))) << tool;
     }
-    for (const char *snippets : {"Customcode", "Dsdt_hacks", "Dsdt_fixes"})
-        EXPECT_TRUE(QFileInfo(WorkingFolder::resource(QLatin1String(snippets))).isDir()) << snippets;
     EXPECT_EQ(readFile(w(QStringLiteral("Acpitables/DSDT.aml"))), fixture.aml);
 }
 

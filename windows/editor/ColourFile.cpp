@@ -1,7 +1,7 @@
 #include "windows/editor/ColourFile.h"
 
+#include "app/UserFiles.h"
 #include "platform/DocumentText.h"
-#include "platform/WorkingFolder.h"
 
 #include <QFileInfo>
 
@@ -43,8 +43,19 @@ QColor ColourFile::colourOf(const QString &text)
 
 std::optional<QString> ColourFile::read(const QString &fileName)
 {
-    const QString path = WorkingFolder::resource(fileName);
+    const QString path = UserFiles::readPath(fileName);
     if (!QFileInfo(path).isFile())
         return std::nullopt;
     return DocumentText::read(path);
+}
+
+bool ColourFile::write(const QString &fileName, const QString &text, QString *why)
+{
+    QString reason;
+    const QString path = UserFiles::writePath(fileName, &reason);
+    if (!path.isEmpty() && DocumentText::write(path, text, DocumentText::Encoding::Utf8, &reason))
+        return true;
+    if (why)
+        *why = (path.isEmpty() ? UserFiles::userPath(fileName) : path) + QStringLiteral(": ") + reason;
+    return false;
 }

@@ -5,8 +5,9 @@
 
 #include <optional>
 
-// The saved editor colours: the bundle files "Backcolor" and "Textcolor", each
-// the text form of one colour with no line end, "16579989" or "&hFCFD95".
+// The saved editor colours: the files "Backcolor" and "Textcolor", each the
+// text form of one colour with no line end, "16579989" or "&hFCFD95". The
+// user's, once saved, win over those the bundle ships (UserFiles).
 class ColourFile
 {
 public:
@@ -17,7 +18,10 @@ public:
     // The colour of a text form: the number's low 24 bits as red, green, blue.
     static QColor colourOf(const QString &text);
 
-    // The whole text of a file of the bundle's resources, or nothing when it
-    // is missing or cannot be read.
+    // The whole text of a colour file, or nothing when it is missing or
+    // cannot be read.
     static std::optional<QString> read(const QString &fileName);
+    // Saves `text` as the user's colour file; false, with the path and the
+    // reason in `why`, when it cannot be written.
+    static bool write(const QString &fileName, const QString &text, QString *why = nullptr);
 };

@@ -2,8 +2,6 @@
 
 #include "editor/control/CodeEditField.h"
 #include "platform/DialogService.h"
-#include "platform/DocumentText.h"
-#include "platform/WorkingFolder.h"
 #include "windows/editor/ColourFile.h"
 
 #include <QLineEdit>
@@ -33,11 +31,10 @@ template <typename Apply> void pick(const QColor &initial, QLineEdit *field, App
 
 bool save(const QString &fileName, const QString &text)
 {
-    const QString path = WorkingFolder::resource(fileName);
     QString why;
-    if (DocumentText::write(path, text, DocumentText::Encoding::Utf8, &why))
+    if (ColourFile::write(fileName, text, &why))
         return true;
-    DialogService::instance().messageBox(QStringLiteral("Can´t write the file ") + path + QStringLiteral(": ") + why);
+    DialogService::instance().messageBox(QStringLiteral("Can´t write the file ") + why);
     return false;
 }
 
@@ -50,12 +47,12 @@ QString EditorColours::textForm(const QColor &colour)
 
 void EditorColours::pickBackground(CodeEditField &code, QLineEdit *backcol)
 {
-    pick(QColor(255, 255, 255), backcol, [&code](const QColor &c) { code.setBackColor(c); });
+    pick(code.BackColor(), backcol, [&code](const QColor &c) { code.setBackColor(c); });
 }
 
 void EditorColours::pickText(CodeEditField &code, QLineEdit *textcol)
 {
-    pick(QColor(0, 0, 0), textcol, [&code](const QColor &c) { code.setTextColor(c); });
+    pick(code.TextColor(), textcol, [&code](const QColor &c) { code.setTextColor(c); });
 }
 
 void EditorColours::loadDefault(CodeEditField &code, QLineEdit *backcol, QLineEdit *textcol)

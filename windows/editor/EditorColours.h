@@ -8,7 +8,7 @@ class QLineEdit;
 
 // The "Editor style" tools over one editor and its two colour fields, which
 // hold the current colours' text forms. Only Set colors saves them, into the
-// bundle files that every editor window reads when it opens.
+// user's colour files that every editor window reads when it opens.
 class EditorColours
 {
 public:
@@ -18,8 +18,8 @@ public:
     // A colour's text form: its 24-bit value in decimal ("16579989").
     static QString textForm(const QColor &colour);
 
-    // The colour picker, from white for the background and from black for the
-    // text; a cancelled picker changes nothing. Nothing is saved.
+    // The colour picker, starting at the editor's current colour; a cancelled
+    // picker changes nothing. Nothing is saved.
     static void pickBackground(CodeEditField &code, QLineEdit *backcol);
     static void pickText(CodeEditField &code, QLineEdit *textcol);
     // The default colours, shown and put in the fields but not saved.

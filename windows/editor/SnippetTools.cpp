@@ -1,7 +1,6 @@
 #include "windows/editor/SnippetTools.h"
 
 #include "app/CodeViewer.h"
-#include "app/FolderListing.h"
 #include "app/SnippetFile.h"
 #include "editor/control/CodeEditField.h"
 #include "platform/CautionDialog.h"
@@ -53,7 +52,7 @@ void SnippetTools::rebuildList(QComboBox *popup)
     const QSignalBlocker quiet(popup);
     popup->clear();
     popup->addItem(kSelect);
-    popup->addItems(FolderListing::names(SnippetFile::folder(), QStringLiteral(".dsl")));
+    popup->addItems(SnippetFile::names());
     popup->setCurrentIndex(0);
 }
 
@@ -64,10 +63,16 @@ bool SnippetTools::isSnippetRow(const QString &row)
 
 void SnippetTools::OpenNewDoc(const QString &fileName)
 {
-    CodeViewer::open(SnippetFile::folder() + QLatin1Char('/') + fileName);
+    CodeViewer::open(SnippetFile::readPath(fileName));
 }
 
 void SnippetTools::showFolder()
 {
+    QString why;
+    if (!SnippetFile::makeFolder(&why)) {
+        DialogService::instance().messageBox(
+            QStringLiteral("Can´t make the folder ") + SnippetFile::folder() + QStringLiteral(": ") + why);
+        return;
+    }
     DesktopServices::showFolder(SnippetFile::folder());
 }

@@ -25,6 +25,6 @@ public:
     // A new viewer for the snippet file `fileName`; an unreadable one is
     // reported and gets none.
     static void OpenNewDoc(const QString &fileName);
-    // Shows the snippet folder in the file manager.
+    // Shows the user's snippet folder in the file manager, made first when missing.
     static void showFolder();
 };

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 class AuthorizationShell;
 class QComboBox;
@@ -82,6 +83,9 @@ private:
     void bindEvents();
     // Row 0 "Select..." (selected), then the folder's entries with the extension.
     static void fillList(QComboBox *list, const QString &folder, const QString &extension);
+    static void fillList(QComboBox *list, const QStringList &names);
+    // The list's row; empty for "Select...".
+    static QString chosenName(const QComboBox *list);
     // The viewer for the list's row in `folder`; nothing for "Select...".
     static void viewChosenFile(QComboBox *list, const QString &folder);
 

@@ -44,10 +44,6 @@ QString hacksFolder()
 {
     return WorkingFolder::resource(QStringLiteral("Dsdt_Hacks"));
 }
-QString customCodeFolder()
-{
-    return SnippetFile::folder();
-}
 QString tablesFolder()
 {
     return WorkingFolder::file(QStringLiteral("Acpitables"));
@@ -69,25 +65,34 @@ void Floatingleft::Event_Open()
 
 void Floatingleft::fillList(QComboBox *list, const QString &folder, const QString &extension)
 {
+    fillList(list, FolderListing::names(folder, extension));
+}
+
+void Floatingleft::fillList(QComboBox *list, const QStringList &names)
+{
     // A rebuild is no choice of the user's: it opens nothing.
     const QSignalBlocker quiet(list);
     list->clear();
     list->addItem(kSelect);
-    list->addItems(FolderListing::names(folder, extension));
+    list->addItems(names);
     list->setCurrentIndex(0);
+}
+
+QString Floatingleft::chosenName(const QComboBox *list)
+{
+    const QString name = list->currentText();
+    return isSelectRow(name) ? QString() : name;
 }
 
 void Floatingleft::viewChosenFile(QComboBox *list, const QString &folder)
 {
-    const QString name = list->currentText();
-    if (name.isEmpty() || isSelectRow(name))
-        return;
-    CodeViewer::open(QDir(folder).filePath(name));
+    if (const QString name = chosenName(list); !name.isEmpty())
+        CodeViewer::open(QDir(folder).filePath(name));
 }
 
 void Floatingleft::BevelButton4_Action()
 {
-    fillList(PopupMenu5, customCodeFolder(), kSnippetExtension);
+    fillList(PopupMenu5, SnippetFile::names());
 }
 
 void Floatingleft::PopupMenu3_Change()
@@ -105,7 +110,8 @@ void Floatingleft::PopupMenu2_Change()
 
 void Floatingleft::PopupMenu5_Change()
 {
-    viewChosenFile(PopupMenu5, customCodeFolder());
+    if (const QString name = chosenName(PopupMenu5); !name.isEmpty())
+        CodeViewer::open(SnippetFile::readPath(name));
 }
 
 void Floatingleft::BevelButton3_Action()

@@ -60,12 +60,12 @@ TEST_F(CompareTest, ColoursChangeEditorOneOnly)
     window->panel->BevelButton13->click();
     EXPECT_EQ(window->code->BackColor(), QColor(0xFC, 0xFD, 0x95));
     EXPECT_EQ(window->code1->BackColor(), editor2);
-    EXPECT_FALSE(QFile::exists(bundle.path(QStringLiteral("Backcolor"))));
+    EXPECT_FALSE(QFile::exists(TempBundle::user(QStringLiteral("Backcolor"))));
 
     window->panel->backcol->clear();
     window->panel->BevelButton2->click();
     EXPECT_EQ(window->code->BackColor(), QColor(0, 0, 0));
-    EXPECT_EQ(readFile(bundle.path(QStringLiteral("Backcolor"))), "0");
+    EXPECT_EQ(readFile(TempBundle::user(QStringLiteral("Backcolor"))), "0");
     EXPECT_EQ(window->code1->BackColor(), editor2);
 }
 
@@ -85,7 +85,7 @@ TEST_F(CompareTest, SnippetsFromEditorOne)
     window->panel->customcodefield->setText(QStringLiteral("Lid"));
     window->panel->BevelButton10->click();
     EXPECT_EQ(dialogs.texts(), QStringList {QStringLiteral("Code saved!.")});
-    EXPECT_EQ(readFile(bundle.path(QStringLiteral("Customcode/Lid.dsl"))), "Device (LID0) {}");
+    EXPECT_EQ(readFile(TempBundle::user(QStringLiteral("Customcode/Lid.dsl"))), "Device (LID0) {}");
     ASSERT_EQ(window->panel->PopupMenu5->count(), 2);
     EXPECT_EQ(window->panel->PopupMenu5->currentText(), QStringLiteral("Select..."));
 

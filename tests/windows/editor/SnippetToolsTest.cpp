@@ -55,10 +55,9 @@ struct Snippets : ::testing::Test {
             list << popup->itemText(i);
         return list;
     }
-    QByteArray saved(const char *relative) const
-    {
-        return orvane::test::readFile(bundle.path(QLatin1String(relative)));
-    }
+    // The user's own file `relative`.
+    static QString mine(const char *relative) { return TempBundle::user(QLatin1String(relative)); }
+    static QByteArray saved(const char *relative) { return orvane::test::readFile(mine(relative)); }
 };
 
 } // namespace
@@ -110,15 +109,15 @@ TEST_F(Snippets, AddRefusesWhatItCannotSave)
         EXPECT_EQ(dialogs.shown[0].message.explanation, c.explanation);
         EXPECT_EQ(name->text(), c.name);
     }
-    EXPECT_TRUE(QDir(bundle.path("Customcode")).isEmpty());
-    EXPECT_FALSE(QFile::exists(bundle.path("x.dsl")));
+    EXPECT_TRUE(QDir(mine("Customcode")).isEmpty());
+    EXPECT_FALSE(QFile::exists(mine("x.dsl")));
     EXPECT_EQ(rows(), QStringList {"Select..."});
 
     // A file that cannot be written is named with the reason, and the name stays.
-    QDir().mkdir(bundle.path("Customcode/Busy.dsl"));
+    QDir().mkpath(mine("Customcode/Busy.dsl"));
     dialogs.shown.clear();
     add("x", "Busy");
-    EXPECT_EQ(dialogs.texts(), QStringList {QStringLiteral("Can´t write the file ") + bundle.path("Customcode/Busy.dsl")
+    EXPECT_EQ(dialogs.texts(), QStringList {QStringLiteral("Can´t write the file ") + mine("Customcode/Busy.dsl")
                                             + QStringLiteral(": Is a directory")});
     EXPECT_EQ(name->text(), QStringLiteral("Busy"));
 }
@@ -129,19 +128,20 @@ TEST_F(Snippets, AddNeverWritesThroughALink)
 {
     orvane::test::OutsideFolder outside;
     const auto before = outside.content();
-    ASSERT_TRUE(QFile::link(outside.file(QStringLiteral("DSDT.dsl")), bundle.path("Customcode/DSDT.dsl")));
+    ASSERT_TRUE(QDir().mkpath(mine("Customcode")));
+    ASSERT_TRUE(QFile::link(outside.file(QStringLiteral("DSDT.dsl")), mine("Customcode/DSDT.dsl")));
     add("x", "DSDT");
     EXPECT_EQ(outside.content(), before);
-    EXPECT_FALSE(QFileInfo(bundle.path("Customcode/DSDT.dsl")).isSymLink());
+    EXPECT_FALSE(QFileInfo(mine("Customcode/DSDT.dsl")).isSymLink());
     EXPECT_EQ(saved("Customcode/DSDT.dsl"), QByteArray("x"));
 
     dialogs.shown.clear();
-    ASSERT_TRUE(QDir(bundle.path("Customcode")).removeRecursively());
-    ASSERT_TRUE(QFile::link(outside.file(QStringLiteral("sub")), bundle.path("Customcode")));
+    ASSERT_TRUE(QDir(mine("Customcode")).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside.file(QStringLiteral("sub")), mine("Customcode")));
     add("x", "DSDT");
     EXPECT_EQ(dialogs.texts(),
-        QStringList {QStringLiteral("Can´t write the file ") + bundle.path("Customcode/DSDT.dsl") + QStringLiteral(": ")
-                     + bundle.path("Customcode") + QStringLiteral(" is a link, not a folder")});
+        QStringList {QStringLiteral("Can´t write the file ") + mine("Customcode/DSDT.dsl") + QStringLiteral(": ")
+                     + mine("Customcode") + QStringLiteral(" is a link, not a folder")});
     EXPECT_EQ(outside.content(), before);
 }
 
@@ -165,9 +165,31 @@ TEST_F(Snippets, OpenShowsTheSnippetInANewViewer)
     }
 
     dialogs.shown.clear();
-    QFile::remove(bundle.path("Customcode/Lid.dsl"));
+    QFile::remove(mine("Customcode/Lid.dsl"));
     SnippetTools::OpenNewDoc(QStringLiteral("Lid.dsl"));
     EXPECT_EQ(
         dialogs.texts(), QStringList {QStringLiteral("Can´t read the file ") + bundle.path("Customcode/Lid.dsl")});
     EXPECT_EQ(WindowRegistry::openWindows(QStringLiteral("hacksfixes")).size(), 3);
+}
+
+// The bundle's snippets are listed beside the user's, each name once; a
+// snippet the user saved under a shipped name is the one that opens, and the
+// shipped file is never written.
+TEST_F(Snippets, TheUsersSnippetWinsOverAShippedOneOfTheSameName)
+{
+    bundle.write(QStringLiteral("Customcode/Lid.dsl"), "// shipped");
+    bundle.write(QStringLiteral("Customcode/Fan.DSL"), "// shipped fan");
+    SnippetTools::rebuildList(popup);
+    EXPECT_EQ(rows(), (QStringList {"Select...", "Fan.DSL", "Lid.dsl"}));
+
+    add("// mine", "lid");
+    add("// battery", "Battery");
+    EXPECT_EQ(rows(), (QStringList {"Select...", "Battery.dsl", "Fan.DSL", "lid.dsl"}));
+    EXPECT_EQ(orvane::test::readFile(bundle.path(QStringLiteral("Customcode/Lid.dsl"))), QByteArray("// shipped"));
+    for (const char *file : {"Lid.dsl", "Fan.DSL"})
+        SnippetTools::OpenNewDoc(QLatin1String(file));
+    const QList<QWidget *> viewers = WindowRegistry::openWindows(QStringLiteral("hacksfixes"));
+    ASSERT_EQ(viewers.size(), 2);
+    EXPECT_EQ(viewers[0]->findChild<QPlainTextEdit *>(QStringLiteral("hackfix"))->toPlainText(), "// mine");
+    EXPECT_EQ(viewers[1]->findChild<QPlainTextEdit *>(QStringLiteral("hackfix"))->toPlainText(), "// shipped fan");
 }

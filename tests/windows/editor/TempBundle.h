@@ -6,10 +6,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-// A bundle Resources folder of the test's own, so a test may write snippets
-// and colour files: the build's definitions and programs, no colour files and
-// an empty Customcode unless the test lays them in. Points the program at it
-// for the test's lifetime (make it after IsolatedHome).
+// A bundle Resources folder of the test's own, so a test may lay in shipped
+// snippets and colour files: the build's definitions and programs, no colour
+// files and an empty Customcode unless the test lays them in. Points the
+// program at it for the test's lifetime (make it after IsolatedHome, whose data
+// folder holds the user's own snippets and colours).
 class TempBundle
 {
 public:
@@ -28,6 +29,11 @@ public:
     ~TempBundle() { WorkingFolder::setBundleResources(QStringLiteral(ORVANE_RESOURCES_DIR)); }
 
     QString path(const QString &relative) const { return QDir(dir.path()).filePath(relative); }
+    // The user's own file `relative` (a snippet or colour the user saved).
+    static QString user(const QString &relative)
+    {
+        return QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("Lumerant/") + relative);
+    }
     void write(const QString &relative, const QByteArray &bytes) const
     {
         QFile file(path(relative));

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -221,7 +222,9 @@ TEST(ToolPanel, SnippetRowsFolderPointerAndDigitsReachTheirTools)
         WindowRegistry::clear();
 
         on.panel->BevelButton9->click();
-        EXPECT_EQ(desktop.revealed, QStringList {bundle.path(QStringLiteral("Customcode"))});
+        // The user's own folder, made to be shown.
+        EXPECT_EQ(desktop.revealed, QStringList {TempBundle::user(QStringLiteral("Customcode"))});
+        EXPECT_TRUE(QFileInfo(TempBundle::user(QStringLiteral("Customcode"))).isDir());
 
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(on.panel->BevelButton1, &enter);

@@ -94,8 +94,9 @@ TEST_F(Window1Style, SetColorsSavesWhatTheFieldsHoldForTheNextWindow)
         window.panel->BevelButton13->click();
         window.panel->BevelButton2->click();
     }
-    EXPECT_EQ(bytesOf(bundle.path("Backcolor")), QByteArray("16579989"));
-    EXPECT_EQ(bytesOf(bundle.path("Textcolor")), QByteArray("0"));
+    EXPECT_EQ(bytesOf(TempBundle::user("Backcolor")), QByteArray("16579989"));
+    EXPECT_EQ(bytesOf(TempBundle::user("Textcolor")), QByteArray("0"));
+    EXPECT_EQ(bytesOf(bundle.path("Backcolor")), QByteArray("255"));
     Window1 next;
     EXPECT_EQ(next.code->BackColor(), QColor(0xFC, 0xFD, 0x95));
     EXPECT_EQ(next.code->TextColor(), QColor(0, 0, 0));
@@ -108,7 +109,7 @@ TEST_F(Window1Style, SetColorsSavesWhatTheFieldsHoldForTheNextWindow)
 TEST_F(Window1Snippets, ThePanelSavesAndOpensTheWindowsText)
 {
     add("Device (BAT0)\r{\r}", "Battery");
-    EXPECT_EQ(bytesOf(bundle.path("Customcode/Battery.dsl")), QByteArray("Device (BAT0)\r{\r}"));
+    EXPECT_EQ(bytesOf(TempBundle::user("Customcode/Battery.dsl")), QByteArray("Device (BAT0)\r{\r}"));
     EXPECT_EQ(rows(), (QStringList {"Select...", "Battery.dsl"}));
     choose("Battery.dsl");
     const QList<QWidget *> viewers = WindowRegistry::openWindows(QStringLiteral("hacksfixes"));

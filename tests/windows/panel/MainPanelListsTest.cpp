@@ -2,6 +2,7 @@
 
 #include "app/WindowRegistry.h"
 #include "platform/AcpiDeviceFolder.h"
+#include "support/ListRows.h"
 #include "windows/panel/Floatingleft.h"
 
 #include <QApplication>
@@ -11,41 +12,33 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace {
-
-QStringList rows(const QComboBox *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->itemText(i);
-    return texts;
-}
-
-} // namespace
+using orvane::test::rowsOf;
 
 // Opening lists the bundle's fixes and hacks (the hacks folder made as
 // "Dsdt_hacks" is the one asked for as "Dsdt_Hacks") and the working folder's
-// tables; the custom code waits for Refresh. A missing folder lists nothing.
+// tables; the custom code, the user's and the shipped, waits for Refresh. A
+// missing folder lists nothing.
 TEST_F(PanelTest, OpenListsFixesHacksAndTablesAndRefreshListsCustomCode)
 {
     writeFile(temporaryBundle(QStringLiteral("Dsdt_fixes/Fix.DSL")), "// fix\n");
     writeFile(temporaryBundle(QStringLiteral("Dsdt_fixes/.h.dsl")), "// hidden\n");
     writeFile(temporaryBundle(QStringLiteral("Dsdt_fixes/notes.txt")), "notes\n");
     writeFile(temporaryBundle(QStringLiteral("Dsdt_hacks/HPET.dsl")), "// hpet\n");
-    writeFile(temporaryBundle(QStringLiteral("Customcode/Battery.dsl")), "// mine\n");
+    writeFile(temporaryBundle(QStringLiteral("Customcode/Battery.dsl")), "// shipped\n");
+    writeFile(QDir(home.dataHome()).filePath(QStringLiteral("Lumerant/Customcode/Lid.dsl")), "// mine\n");
     ASSERT_TRUE(QDir(w(QStringLiteral("Acpitables"))).removeRecursively());
 
     Floatingleft panel;
     open(panel);
-    EXPECT_EQ(rows(panel.PopupMenu3), (QStringList {"Select...", ".h.dsl", "Fix.DSL"}));
-    EXPECT_EQ(rows(panel.PopupMenu2), (QStringList {"Select...", "HPET.dsl"}));
-    EXPECT_EQ(rows(panel.extractpopup), QStringList {"Select..."});
-    EXPECT_EQ(rows(panel.PopupMenu5), QStringList {"Select..."});
+    EXPECT_EQ(rowsOf(panel.PopupMenu3), (QStringList {"Select...", ".h.dsl", "Fix.DSL"}));
+    EXPECT_EQ(rowsOf(panel.PopupMenu2), (QStringList {"Select...", "HPET.dsl"}));
+    EXPECT_EQ(rowsOf(panel.extractpopup), QStringList {"Select..."});
+    EXPECT_EQ(rowsOf(panel.PopupMenu5), QStringList {"Select..."});
     for (QComboBox *list : {panel.PopupMenu3, panel.PopupMenu2, panel.extractpopup})
         EXPECT_EQ(list->currentIndex(), 0);
 
     panel.BevelButton4->click();
-    EXPECT_EQ(rows(panel.PopupMenu5), (QStringList {"Select...", "Battery.dsl"}));
+    EXPECT_EQ(rowsOf(panel.PopupMenu5), (QStringList {"Select...", "Battery.dsl", "Lid.dsl"}));
     EXPECT_EQ(panel.PopupMenu5->currentIndex(), 0);
     EXPECT_TRUE(windowsOf("hacksfixes").isEmpty());
 }
@@ -144,8 +137,8 @@ TEST_F(PanelTest, TablesCopiedByTheApplicationsOpenAreListed)
     Floatingleft panel;
     panel.show();
     EXPECT_TRUE(panel.user.isEmpty());
-    EXPECT_EQ(rows(panel.extractpopup), QStringList {"Select..."});
+    EXPECT_EQ(rowsOf(panel.extractpopup), QStringList {"Select..."});
     starting.Event_Open();
     EXPECT_FALSE(panel.user.isEmpty());
-    EXPECT_EQ(rows(panel.extractpopup), (QStringList {"Select...", "DSDT.aml"}));
+    EXPECT_EQ(rowsOf(panel.extractpopup), (QStringList {"Select...", "DSDT.aml"}));
 }

@@ -9,6 +9,7 @@
 #include "platform/WorkingFolder.h"
 #include "support/Iasl.h"
 #include "support/IsolatedHome.h"
+#include "support/ListRows.h"
 #include "support/NormalUser.h"
 #include "support/PkexecStandIn.h"
 #include "support/ScriptedDialogs.h"
@@ -20,7 +21,6 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -33,6 +33,7 @@
 
 using orvane::test::NormalUser;
 using orvane::test::PkexecStandIn;
+using orvane::test::rowsOf;
 
 namespace {
 
@@ -43,30 +44,6 @@ const QByteArray kSsdt = "DefinitionBlock (\"\", \"SSDT\", 2, \"LUMRNT\", \"EXTR
 
 constexpr QFile::Permissions kOpen = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-
-QStringList rows(const QComboBox *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->itemText(i);
-    return texts;
-}
-
-// A copy of the build's bundle that any user may read, wherever the build lies.
-void copyReadable(const QString &from, const QString &to)
-{
-    QFile::setPermissions(to, kOpen);
-    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo entry(it.next());
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(entry.filePath()));
-        if (entry.isDir())
-            QDir().mkpath(target);
-        else
-            QFile::copy(entry.filePath(), target);
-        QFile::setPermissions(target, entry.isDir() || entry.isExecutable() ? kOpen : kOpen & ~QFile::ExeOwner);
-    }
-}
 
 } // namespace
 
@@ -92,7 +69,8 @@ protected:
         placeTable(QStringLiteral("SSDT1"), ssdt);
         qputenv("ORVANE_ACPI_TABLES", tables().toLocal8Bit());
 
-        copyReadable(QStringLiteral(ORVANE_RESOURCES_DIR), bundle.path());
+        // A copy of the build's bundle that any user may read, wherever the build lies.
+        orvane::test::copyReadable(QStringLiteral(ORVANE_RESOURCES_DIR), bundle.path());
         WorkingFolder::setBundleResources(bundle.path());
         NormalUser::own(home.path());
         savedHelper = FirmwareTableReader::instance().shell()->ElevationHelper();
@@ -193,12 +171,12 @@ TEST_F(NormalUserTables, TheTableListIsCompletedWhenFirstOpened)
     Floatingleft panel;
     panel.show();
     ASSERT_TRUE(QTest::qWaitFor([&panel] { return !panel.user.isEmpty(); }, 5000));
-    EXPECT_EQ(rows(panel.extractpopup), QStringList {"Select..."});
+    EXPECT_EQ(rowsOf(panel.extractpopup), QStringList {"Select..."});
 
     panel.extractpopup->showPopup();
     EXPECT_FALSE(panel.extractpopup->view()->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&panel] { return panel.extractpopup->view()->isVisible(); }, 20000));
-    EXPECT_EQ(rows(panel.extractpopup), (QStringList {"Select...", "DSDT.aml", "SSDT1.aml"}));
+    EXPECT_EQ(rowsOf(panel.extractpopup), (QStringList {"Select...", "DSDT.aml", "SSDT1.aml"}));
     EXPECT_EQ(standIn->calls(), (QList<QStringList> {{helper, QStringLiteral("tables"), tables()},
                                     readCall(QStringLiteral("DSDT")), readCall(QStringLiteral("SSDT1"))}));
     EXPECT_EQ(orvane::test::readFile(w(QStringLiteral("Acpitables/SSDT1.aml"))), ssdt);
@@ -252,7 +230,7 @@ TEST_F(NormalUserTables, RefusedRightsAreSilentOnlyWhenThePromptWasDismissed)
         if (!c.cutShort) {
             panel.extractpopup->showPopup();
             ASSERT_TRUE(QTest::qWaitFor([&panel] { return panel.extractpopup->view()->isVisible(); }, 20000));
-            EXPECT_EQ(rows(panel.extractpopup), QStringList {"Select..."});
+            EXPECT_EQ(rowsOf(panel.extractpopup), QStringList {"Select..."});
             panel.extractpopup->hidePopup();
             EXPECT_TRUE(TableDump::isWaiting());
         }
