@@ -132,9 +132,11 @@ public:
     static void reportToolFailure(int status, const QByteArray &output);
     // Every window's compile: writes `text` as the source `dslPath` and compiles
     // it, showing iasl's report in the output window titled "Success!", or after
-    // the failure's message titled "Error". A source that cannot be written is
-    // said ("Can´t write " + path + ": " + reason) and nothing runs. No failure
-    // leaves an earlier table beside the source. True on success.
+    // the failure's message titled "Error". The source's folder is made when
+    // missing. A source that cannot be written is said ("Can´t write " + path +
+    // ": " + reason) in a message and in the output window titled "Error", and
+    // nothing runs. No failure leaves an earlier table beside the source, nor an
+    // earlier result in the output window. True on success.
     static bool compileSource(const QString &dslPath, const QString &text, DocumentText::Encoding encoding);
     // The program's own folder at `path`, made when missing; a link in its place
     // (or on its way) is refused in a message naming it, and nothing is open.

@@ -7,6 +7,7 @@
 #include "platform/CautionDialog.h"
 #include "platform/DialogService.h"
 #include "platform/DocumentText.h"
+#include "platform/RealFolder.h"
 #include "platform/WorkingFolder.h"
 
 #include <QFileInfo>
@@ -66,8 +67,14 @@ void compileFrontEditor(Orvane &app)
 bool Orvane::compileSource(const QString &dslPath, const QString &text, DocumentText::Encoding encoding)
 {
     QString why;
-    if (!DsdtPipeline::writeSource(dslPath, text, encoding, &why)) {
-        DialogService::instance().messageBox(QStringLiteral("Can´t write ") + dslPath + QStringLiteral(": ") + why);
+    const RealFolder folder = RealFolder::open(QFileInfo(dslPath).path(), RealFolder::Make::Yes);
+    if (!folder)
+        why = folder.error();
+    if (!folder || !DsdtPipeline::writeSource(dslPath, text, encoding, &why)) {
+        // The output window must not go on showing an earlier compile's result.
+        const QString failure = QStringLiteral("Can´t write ") + dslPath + QStringLiteral(": ") + why;
+        DialogService::instance().messageBox(failure);
+        showOutputWindow(QStringLiteral("Error"), failure);
         return false;
     }
     const ProcessResult result = DsdtPipeline::compile(dslPath);

@@ -108,8 +108,9 @@ TEST_F(PipelineTest, ACompileThatProducesNoTableIsAnError)
     EXPECT_FALSE(QFileInfo::exists(w(QStringLiteral("DSDTFiles/dsdt.aml"))));
 }
 
-// dsdt.dsl that cannot be written (a folder stands in its place): said, nothing
-// compiled, and the table of an earlier text goes as after a failed compile.
+// dsdt.dsl that cannot be written (a folder stands in its place): said, also in
+// the output window, nothing compiled, and the table of an earlier text goes as
+// after a failed compile.
 TEST_F(PipelineTest, ASourceThatCannotBeWrittenLeavesNoTable)
 {
     QDir().mkpath(w(QStringLiteral("DSDTFiles/dsdt.dsl")));
@@ -120,6 +121,8 @@ TEST_F(PipelineTest, ASourceThatCannotBeWrittenLeavesNoTable)
     ASSERT_EQ(dialogs.texts().size(), 1);
     EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Can´t write ") + w(QStringLiteral("DSDTFiles/dsdt.dsl"))))
         << dialogs.texts()[0].toStdString();
-    EXPECT_EQ(outputWindow(), nullptr);
+    ASSERT_NE(outputWindow(), nullptr);
+    EXPECT_EQ(outputWindow()->windowTitle(), QStringLiteral("Error"));
+    EXPECT_EQ(outputText(), dialogs.texts()[0]);
     EXPECT_FALSE(QFileInfo::exists(w(QStringLiteral("DSDTFiles/dsdt.aml"))));
 }

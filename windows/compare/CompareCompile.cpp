@@ -49,11 +49,9 @@ void Compare::compileSide(Side side)
         DialogService::instance().messageBox(QStringLiteral("Nothing to compile!"));
         return;
     }
-    // Erase Files takes the scratch folders with DSDTFiles.
-    const QString folder = scratchFolder(side);
-    if (!Orvane::openWorkFolder(folder))
-        return;
-    DslCompiler::compileText(source->Text(), QDir(folder).filePath(QStringLiteral("dsdt.dsl")), revealTimer(side));
+    // Erase Files takes the scratch folders with DSDTFiles; the compile makes them again.
+    DslCompiler::compileText(
+        source->Text(), QDir(scratchFolder(side)).filePath(QStringLiteral("dsdt.dsl")), revealTimer(side));
 }
 
 void Compare::timerwindow_Action()

@@ -63,7 +63,9 @@ TEST_F(CompareTest, FailedAndEmptyCompilesAndSaves)
 }
 
 // An editor's scratch dsdt.dsl that cannot be written (a folder in its place)
-// after a good compile: "Can´t write …", and no earlier table stays beside it.
+// after a good compile: "Can´t write …" in a message and in the output window,
+// and no earlier table stays beside it. A scratch folder that cannot be made
+// is said the same way.
 TEST_F(CompareTest, AnUnwritableSourceLeavesNoTable)
 {
     window->code1->setText(source());
@@ -80,6 +82,22 @@ TEST_F(CompareTest, AnUnwritableSourceLeavesNoTable)
         << dialogs.texts()[0].toStdString();
     EXPECT_EQ(entries(scratch(2)), QStringList {QStringLiteral("dsdt.dsl")});
     EXPECT_FALSE(window->timerwindow1->isActive());
+    EXPECT_EQ(outputTitle(), QStringLiteral("Error"));
+    EXPECT_EQ(outputText(), dialogs.texts()[0]);
+
+    window->code->setText(source());
+    window->BevelButton8->click();
+    window->timerwindow->stop();
+    ASSERT_EQ(outputTitle(), QStringLiteral("Success!"));
+    ASSERT_TRUE(QDir(scratch(2)).removeRecursively());
+    writeFile(scratch(2), "not a folder");
+    dialogs.shown.clear();
+    window->BevelButton17->click();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Can´t write ") + dsl))
+        << dialogs.texts()[0].toStdString();
+    EXPECT_EQ(outputTitle(), QStringLiteral("Error"));
+    EXPECT_EQ(outputText(), dialogs.texts()[0]);
 }
 
 // Save .dsl writes the editor's text where the user chooses, a new text as

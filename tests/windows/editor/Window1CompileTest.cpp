@@ -213,8 +213,9 @@ TEST_F(Window1Compile, AFailedCompileAfterAGoodOneLeavesNoTableToInstall)
 }
 
 // A dsdt.dsl that cannot be written (a folder in its place) after a good
-// compile: "Can´t write …", nothing compiled, and the earlier table is gone,
-// so Install is disabled.
+// compile: "Can´t write …" in a message and in the output window, which no
+// longer shows the good compile's "Success!"; nothing compiled, and the
+// earlier table is gone, so Install is disabled.
 TEST_F(Window1Compile, AnUnwritableSourceLeavesNoTableToInstall)
 {
     placeDsl();
@@ -231,6 +232,10 @@ TEST_F(Window1Compile, AnUnwritableSourceLeavesNoTableToInstall)
     ASSERT_EQ(dialogs.texts().size(), 1);
     EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Can´t write ") + dsl() + QStringLiteral(": ")))
         << dialogs.texts()[0].toStdString();
+    EXPECT_EQ(outputTitle(), QStringLiteral("Error"));
+    QWidget *output = WindowRegistry::findShared(QStringLiteral("hacksfixes"));
+    ASSERT_TRUE(output);
+    EXPECT_EQ(output->findChild<QPlainTextEdit *>(QStringLiteral("hackfix"))->toPlainText(), dialogs.texts()[0]);
     EXPECT_FALSE(QFile::exists(aml()));
     EXPECT_FALSE(window.BevelButton7->isEnabled());
     EXPECT_FALSE(window.timerwindow->isActive());
