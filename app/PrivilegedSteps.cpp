@@ -28,6 +28,7 @@ bool PrivilegedSteps::run(const QList<PrivilegedStep> &steps, Finished finished)
     m_steps = steps;
     m_finished = std::move(finished);
     m_running = true;
+    emit runningChanged(true);
     startNext();
     return true;
 }
@@ -202,4 +203,5 @@ void PrivilegedSteps::end(bool success)
     m_current = {};
     if (Finished finished = std::exchange(m_finished, {}))
         finished(success);
+    emit runningChanged(false);
 }

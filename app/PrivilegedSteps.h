@@ -67,6 +67,10 @@ public:
     // the same bytes.
     static bool trustedCopy(const QString &installed, const QString &bundled);
 
+signals:
+    // A chain started (true) or ended, however it ended (false).
+    void runningChanged(bool running);
+
 private:
     void startNext();
     void end(bool success);

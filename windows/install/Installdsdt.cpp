@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -149,8 +150,11 @@ void Installdsdt::CreateControls()
     efimenu = form.popup(GroupBox3, "efimenu", {kSelect}, {138, 61, 123, 20});
 
     efiinfo = form.place(textArea(client, true), "efiinfo", {12, 148, 573, 284});
-    // The disk table is laid out in columns of blanks.
+    // The disk table is laid out in columns of blanks: a row broken in two
+    // would put a column under the wrong heading.
     efiinfo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    efiinfo->setLineWrapMode(QTextEdit::NoWrap);
+    efiinfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     efiinfo1 = form.place(textArea(client, false), "efiinfo1", {12, 98, 573, 46});
 
     tmPoller = FormBuilder::timer(this, "tmPoller", 10, false);
@@ -163,6 +167,14 @@ void Installdsdt::CreateControls()
         = label(client, "StaticText5", QStringLiteral("The command to authorize"), {319, 490, 196, 20}, Qt::black);
     StaticText6 = label(client, "StaticText6", QStringLiteral("Leopard/Snow check:"), {357, 534, 148, 20}, Qt::black);
     uname = form.field(client, "uname", {520, 533, 144, 22});
+    // The strip below the disk list.
+    busyText
+        = label(client, "busyText", QStringLiteral("Working with administrator rights…"), {12, 433, 400, 18}, white);
+    busyBar = form.place(new QProgressBar(client), "busyBar", {420, 436, 165, 12});
+    busyBar->setRange(0, 0); // no measure of the work: the bar only moves
+    busyBar->setTextVisible(false);
+    busyText->hide();
+    busyBar->hide();
     for (auto tag = helpTags().cbegin(); tag != helpTags().cend(); ++tag)
         client->findChild<QWidget *>(tag.key())->setToolTip(tag.value());
 
@@ -175,6 +187,7 @@ void Installdsdt::CreateControls()
     setTabOrder(thecommand, uname);
 
     m_steps = new PrivilegedSteps(authSh, tmPoller, this);
+    connect(m_steps, &PrivilegedSteps::runningChanged, this, &Installdsdt::showBusy);
 
     connect(diskmenu, &QComboBox::currentIndexChanged, this, &Installdsdt::diskmenu_Change);
     connect(BevelButton1, &QPushButton::clicked, this, &Installdsdt::BevelButton1_Action);
@@ -190,6 +203,17 @@ void Installdsdt::CreateControls()
 bool Installdsdt::isBusy() const
 {
     return m_steps->isRunning();
+}
+
+void Installdsdt::showBusy(bool busy)
+{
+    BevelButton1->setEnabled(!busy);
+    busyText->setVisible(busy);
+    busyBar->setVisible(busy);
+    if (busy)
+        centralWidget()->setCursor(Qt::BusyCursor);
+    else
+        centralWidget()->unsetCursor();
 }
 
 bool Installdsdt::isSelectRow(const QString &row)

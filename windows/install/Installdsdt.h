@@ -11,6 +11,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QTextEdit;
 class QTimer;
@@ -57,6 +58,9 @@ public:
     QLabel *StaticText5 = nullptr;
     QLabel *StaticText6 = nullptr;
     QLineEdit *uname = nullptr; // the output of `uname -a`; outside
+    // Shown while a chain of privileged programs runs, at the window's foot.
+    QLabel *busyText = nullptr;
+    QProgressBar *busyBar = nullptr;
 
     void diskmenu_Change();
     void diskmenu_Open();
@@ -83,6 +87,9 @@ public:
 
 private:
     void CreateControls();
+    // While a chain runs Install is disabled, the pointer shows it is busy
+    // and the window's foot says so; all three come back when it ends.
+    void showBusy(bool busy);
     // "Select..." in any case, or no row at all: nothing chosen.
     static bool isSelectRow(const QString &row);
     // Empties the popup down to its "Select..." row.
