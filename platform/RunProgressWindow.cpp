@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 RunProgressWindow::RunProgressWindow(const QString &what, const QElapsedTimer &clock) : m_clock(clock)
 {
@@ -38,11 +41,33 @@ RunProgressWindow::RunProgressWindow(const QString &what, const QElapsedTimer &c
 
     // Over the window the user was working in, or mid-screen without one.
     adjustSize();
-    const QWidget *front = QApplication::activeWindow();
+    QWidget *front = QApplication::activeWindow();
     const QScreen *screen = front ? front->screen() : QGuiApplication::primaryScreen();
-    const QRect over = front ? front->frameGeometry() : (screen ? screen->availableGeometry() : QRect());
-    if (over.isValid())
-        move(over.center() - rect().center());
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect over = front ? front->frameGeometry() : available;
+    // Frames are the window manager's and this one has none yet: the front
+    // window's stands for it.
+    const QMargins frame = front
+                               ? QMargins(front->geometry().left() - over.left(), front->geometry().top() - over.top(),
+                                   over.right() - front->geometry().right(), over.bottom() - front->geometry().bottom())
+                               : QMargins();
+    move(placed(size().grownBy(frame), over, available));
+    if (front && front->windowHandle()) {
+        // A window of its own, not a child: the front window may go while the
+        // program runs, and this one with it would be deleted twice.
+        winId();
+        windowHandle()->setTransientParent(front->windowHandle());
+    }
+}
+
+QPoint RunProgressWindow::placed(const QSize &frame, const QRect &over, const QRect &available)
+{
+    QPoint corner = over.center() - QPoint(frame.width() / 2, frame.height() / 2);
+    corner.setX(std::max(available.left(), std::min(corner.x(), available.right() + 1 - frame.width())));
+    corner.setY(std::max(available.top(), std::min(corner.y(), available.bottom() + 1 - frame.height())));
+    return corner;
 }
 
 QString RunProgressWindow::secondsText() const
