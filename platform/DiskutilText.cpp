@@ -91,8 +91,9 @@ QString DiskutilText::list(const QByteArray &lsblkJson, const PartitionNumbers &
     QString out;
     for (const Disk &disk : disks(lsblkJson, partitionNumbers)) {
         out += QStringLiteral("/dev/") + disk.identifier + QLatin1Char('\n');
+        // Each heading over its column, so the heading line is no wider than the rows.
         out += line(QStringLiteral("#"), QStringLiteral("TYPE"), QStringLiteral("NAME"), QStringLiteral("SIZE"),
-            QStringLiteral("    IDENTIFIER"));
+            QStringLiteral("IDENTIFIER"));
         out += line(QStringLiteral("0"), text(disk.entry, "path"), QString(),
             QLatin1Char('*') + size(bytes(disk.entry)), disk.identifier);
         for (const Partition &part : disk.partitions) {

@@ -9,10 +9,10 @@
 // in the layout of the Mac's `diskutil`, so that its fixed line patterns work:
 //
 //   /dev/disk0
-//      #:                       TYPE NAME                    SIZE       IDENTIFIER
-//      0:                   /dev/sda                        *465.8 Gi   disk0
-//      1:                        EFI                         200.0 Mi   disk0s1
-//      2:                       ext4 root                    465.6 Gi   disk0s2
+//      #:                       TYPE NAME                         SIZE   IDENTIFIER
+//      0:                   /dev/sda                         *465.8 Gi   disk0
+//      1:                        EFI                          200.0 Mi   disk0s1
+//      2:                       ext4 root                     465.6 Gi   disk0s2
 //
 // Whole disks are numbered disk0, disk1... in lsblk's order; partition n of
 // disk k is diskksn, n being the kernel's partition number (`partitionNumbers`,

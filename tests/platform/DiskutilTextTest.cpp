@@ -38,12 +38,12 @@ TEST(DiskutilText, ListsDisksAsTheMacDid)
 {
     const QString expected
         = QStringLiteral("/dev/disk0\n"
-                         "   #:                       TYPE NAME                         SIZE       IDENTIFIER\n"
+                         "   #:                       TYPE NAME                         SIZE   IDENTIFIER\n"
                          "   0:                   /dev/sda                         *465.8 Gi   disk0\n"
                          "   1:                        EFI                          200.0 Mi   disk0s1\n"
                          "   2:                       ext4 root                     465.6 Gi   disk0s2\n"
                          "/dev/disk1\n"
-                         "   #:                       TYPE NAME                         SIZE       IDENTIFIER\n"
+                         "   #:                       TYPE NAME                         SIZE   IDENTIFIER\n"
                          "   0:                   /dev/sdb                           *7.5 Gi   disk1\n"
                          "   1:                  Apple_HFS EFI                      200.0 Mi   disk1s1\n"
                          "   3:                                                     1023.0 B   disk1s3\n");

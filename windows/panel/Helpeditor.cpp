@@ -18,9 +18,17 @@ Helpeditor::Helpeditor(QWidget *parent) : QMainWindow(parent)
     WindowPlacement::setBackdrop(client, BundlePictures::helpbackground());
     setCentralWidget(client);
 
+    // The logo stands above the text area, never over it: text scrolled up
+    // under a logo could not be read.
+    Canvas1 = new QLabel(client);
+    Canvas1->setObjectName(QStringLiteral("Canvas1"));
+    Canvas1->setGeometry(3, 11, 180, 55);
+    if (const QImage *logo = BundlePictures::logo())
+        Canvas1->setPixmap(QPixmap::fromImage(*logo));
+
     TextArea1 = new QPlainTextEdit(client);
     TextArea1->setObjectName(QStringLiteral("TextArea1"));
-    TextArea1->setGeometry(20, 43, 660, 337);
+    TextArea1->setGeometry(20, 70, 660, 310);
     TextArea1->setPlainText(DisplayText::fromCarriageReturns(Translations::khelptext()));
     TextArea1->setTabChangesFocus(true);
     TextArea1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -29,14 +37,6 @@ Helpeditor::Helpeditor(QWidget *parent) : QMainWindow(parent)
     colours.setColor(QPalette::Base, Qt::white);
     colours.setColor(QPalette::Text, Qt::black);
     TextArea1->setPalette(colours);
-
-    // Made after the text area, so it lies over its top-left corner, where the
-    // help text begins with empty lines.
-    Canvas1 = new QLabel(client);
-    Canvas1->setObjectName(QStringLiteral("Canvas1"));
-    Canvas1->setGeometry(3, 11, 180, 55);
-    if (const QImage *logo = BundlePictures::logo())
-        Canvas1->setPixmap(QPixmap::fromImage(*logo));
 
     WindowPlacement::fixClientSize(this, 700, 400);
     WindowPlacement::centreOnScreen(this);

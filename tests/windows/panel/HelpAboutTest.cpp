@@ -9,8 +9,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-// The help window is fixed at 700 by 400 and shows the whole help text, its
-// carriage returns as line breaks, scrolling vertically only.
+// The help window is fixed at 700 by 400 and shows the whole help text below
+// the logo, its carriage returns as line breaks, scrolling vertically only.
 TEST(HelpWindow, ShowsTheHelpTextInAFixedWindow)
 {
     Helpeditor help;
@@ -23,8 +23,10 @@ TEST(HelpWindow, ShowsTheHelpTextInAFixedWindow)
     EXPECT_TRUE(help.windowFlags() & Qt::CustomizeWindowHint);
     EXPECT_FALSE(help.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(help.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(help.TextArea1->geometry(), QRect(20, 43, 660, 337));
+    // The logo stands above the text, never over it, however the text scrolls.
     EXPECT_EQ(help.Canvas1->geometry(), QRect(3, 11, 180, 55));
+    EXPECT_EQ(help.TextArea1->geometry(), QRect(20, 70, 660, 310));
+    EXPECT_FALSE(help.Canvas1->geometry().intersects(help.TextArea1->geometry()));
     EXPECT_EQ(help.TextArea1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QString expected = Translations::khelptext();
     expected.replace(QLatin1Char('\r'), QLatin1Char('\n'));
