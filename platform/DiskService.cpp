@@ -55,6 +55,13 @@ public:
         return DiskutilText::list(json, numbers);
     }
 
+    QString diskTable() override
+    {
+        DiskutilText::PartitionNumbers numbers;
+        const QByteArray json = lsblk(numbers);
+        return DiskutilText::table(json, numbers);
+    }
+
     QString rootIdentifier() override
     {
         DiskutilText::PartitionNumbers numbers;

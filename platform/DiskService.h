@@ -20,6 +20,9 @@ public:
     virtual QString systemVersion() = 0;
     // The `diskutil list` text (DiskutilText::list).
     virtual QString diskList() = 0;
+    // The same disks as the user reads them (DiskutilText::table); by
+    // default the list itself.
+    virtual QString diskTable() { return diskList(); }
     // The identifier line of `diskutil info /` (DiskutilText::rootIdentifier).
     virtual QString rootIdentifier() = 0;
     // The device node of partition 1 of "diskN"; empty when there is none.

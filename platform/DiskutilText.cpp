@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QList>
 
+#include <algorithm>
+
 namespace {
 
 const QString kEfiSystemType = QStringLiteral("c12a7328-f81f-11d2-ba4b-00a0c93ec93b");
@@ -57,10 +59,54 @@ QList<Disk> disks(const QByteArray &json, const DiskutilText::PartitionNumbers &
     return found;
 }
 
-QString line(
-    const QString &index, const QString &type, const QString &name, const QString &size, const QString &identifier)
+// One row of a disk's table: its cells from "#" to "IDENTIFIER".
+struct Row {
+    QString index, type, name, size, identifier;
+};
+
+// The disks in order, each with its heading row and its rows.
+struct Table {
+    QString device; // "/dev/disk0"
+    QList<Row> rows;
+};
+
+QList<Table> tables(const QByteArray &json, const DiskutilText::PartitionNumbers &numbers)
 {
-    return QStringLiteral("%1:%2 %3%4   %5\n").arg(index, 4).arg(type, 27).arg(name, -23).arg(size, 10).arg(identifier);
+    QList<Table> found;
+    for (const Disk &disk : disks(json, numbers)) {
+        Table table {QStringLiteral("/dev/") + disk.identifier, {}};
+        table.rows.append({QStringLiteral("#"), QStringLiteral("TYPE"), QStringLiteral("NAME"), QStringLiteral("SIZE"),
+            QStringLiteral("IDENTIFIER")});
+        table.rows.append({QStringLiteral("0"), text(disk.entry, "path"), QString(),
+            QLatin1Char('*') + DiskutilText::size(bytes(disk.entry)), disk.identifier});
+        for (const Partition &part : disk.partitions) {
+            const QString fileSystem = text(part.entry, "fstype");
+            QString type = fileSystem;
+            QString name = text(part.entry, "label");
+            if (text(part.entry, "parttype").compare(kEfiSystemType, Qt::CaseInsensitive) == 0) {
+                type = QStringLiteral("EFI");
+                name.clear();
+            } else if (fileSystem == QLatin1String("hfsplus")) {
+                type = QStringLiteral("Apple_HFS");
+            }
+            table.rows.append({QString::number(part.number), type, name, DiskutilText::size(bytes(part.entry)),
+                disk.identifier + QLatin1Char('s') + QString::number(part.number)});
+        }
+        found.append(table);
+    }
+    return found;
+}
+
+// A row in columns of the given widths (the identifier's is not needed): the
+// number, the type and the size right-aligned, the name left-aligned.
+QString line(const Row &row, const int widths[4])
+{
+    return QStringLiteral("%1:%2 %3%4   %5\n")
+        .arg(row.index, widths[0])
+        .arg(row.type, widths[1])
+        .arg(row.name, -widths[2])
+        .arg(row.size, widths[3])
+        .arg(row.identifier);
 }
 
 bool holdsRoot(const QJsonObject &entry)
@@ -88,27 +134,34 @@ QString DiskutilText::size(double bytes)
 
 QString DiskutilText::list(const QByteArray &lsblkJson, const PartitionNumbers &partitionNumbers)
 {
+    // The Mac's columns, which the installer's line patterns count blanks in.
+    static const int widths[4] = {4, 27, 23, 10};
     QString out;
-    for (const Disk &disk : disks(lsblkJson, partitionNumbers)) {
-        out += QStringLiteral("/dev/") + disk.identifier + QLatin1Char('\n');
-        // Each heading over its column, so the heading line is no wider than the rows.
-        out += line(QStringLiteral("#"), QStringLiteral("TYPE"), QStringLiteral("NAME"), QStringLiteral("SIZE"),
-            QStringLiteral("IDENTIFIER"));
-        out += line(QStringLiteral("0"), text(disk.entry, "path"), QString(),
-            QLatin1Char('*') + size(bytes(disk.entry)), disk.identifier);
-        for (const Partition &part : disk.partitions) {
-            const QString fileSystem = text(part.entry, "fstype");
-            QString type = fileSystem;
-            QString name = text(part.entry, "label");
-            if (text(part.entry, "parttype").compare(kEfiSystemType, Qt::CaseInsensitive) == 0) {
-                type = QStringLiteral("EFI");
-                name.clear();
-            } else if (fileSystem == QLatin1String("hfsplus")) {
-                type = QStringLiteral("Apple_HFS");
-            }
-            out += line(QString::number(part.number), type, name, size(bytes(part.entry)),
-                disk.identifier + QLatin1Char('s') + QString::number(part.number));
+    for (const Table &table : tables(lsblkJson, partitionNumbers)) {
+        out += table.device + QLatin1Char('\n');
+        for (const Row &row : table.rows)
+            out += line(row, widths);
+    }
+    return out;
+}
+
+QString DiskutilText::table(const QByteArray &lsblkJson, const PartitionNumbers &partitionNumbers)
+{
+    const QList<Table> found = tables(lsblkJson, partitionNumbers);
+    // The type column keeps one blank before its longest cell, as on the Mac.
+    int widths[4] = {4, 1, 0, 0};
+    for (const Table &table : found) {
+        for (const Row &row : table.rows) {
+            widths[1] = std::max(widths[1], int(row.type.size()) + 1);
+            widths[2] = std::max(widths[2], int(row.name.size()));
+            widths[3] = std::max(widths[3], int(row.size.size()) + 1);
         }
+    }
+    QString out;
+    for (const Table &table : found) {
+        out += table.device + QLatin1Char('\n');
+        for (const Row &row : table.rows)
+            out += line(row, widths);
     }
     return out;
 }

@@ -28,6 +28,9 @@ public:
 
     // The `diskutil list` text; empty when the JSON cannot be read.
     static QString list(const QByteArray &lsblkJson, const PartitionNumbers &partitionNumbers);
+    // The same disks for the user to read: each column as wide as its widest
+    // cell, so a line fits where the Mac's wide columns would not.
+    static QString table(const QByteArray &lsblkJson, const PartitionNumbers &partitionNumbers);
     // The identifier line of `diskutil info /`:
     // "   Device Identifier:        disk0s2\n" for the partition (or else the
     // whole disk) holding "/"; empty when none does.

@@ -63,6 +63,24 @@ TEST(DiskutilText, ListsDisksAsTheMacDid)
     EXPECT_EQ(DiskutilText::list("not json", kNumbers), QString());
 }
 
+// The table the user reads: the same rows, each column as wide as its widest
+// cell, so a heading line is no longer than the rows and fits the window.
+TEST(DiskutilText, TheTableShownHasColumnsAsWideAsTheirCells)
+{
+    const QString expected = QStringLiteral("/dev/disk0\n"
+                                            "   #:      TYPE NAME      SIZE   IDENTIFIER\n"
+                                            "   0:  /dev/sda      *465.8 Gi   disk0\n"
+                                            "   1:       EFI       200.0 Mi   disk0s1\n"
+                                            "   2:      ext4 root  465.6 Gi   disk0s2\n"
+                                            "/dev/disk1\n"
+                                            "   #:      TYPE NAME      SIZE   IDENTIFIER\n"
+                                            "   0:  /dev/sdb        *7.5 Gi   disk1\n"
+                                            "   1: Apple_HFS EFI   200.0 Mi   disk1s1\n"
+                                            "   3:                 1023.0 B   disk1s3\n");
+    EXPECT_EQ(DiskutilText::table(kLsblk, kNumbers).toStdString(), expected.toStdString());
+    EXPECT_EQ(DiskutilText::table("not json", kNumbers), QString());
+}
+
 TEST(DiskutilText, RootIdentifierAndPartitionOne)
 {
     EXPECT_EQ(DiskutilText::rootIdentifier(kLsblk, kNumbers), QStringLiteral("   Device Identifier:        disk0s2\n"));

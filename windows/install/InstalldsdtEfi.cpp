@@ -97,9 +97,11 @@ void Installdsdt::searchonsnowformathfs()
 void Installdsdt::searchEfi(const QString &linePattern)
 {
     removeDsStore();
-    efiinfo->setPlainText(m_disks.diskList());
+    // The user reads the disks in narrow columns; the line patterns count the
+    // Mac's blanks.
+    efiinfo->setPlainText(m_disks.diskTable());
     efiinfo1->setPlainText(m_disks.rootIdentifier() + kSystemDiskLegend);
-    const QString list = efiinfo->toPlainText();
+    const QString list = m_disks.diskList();
     if (!found(list, QStringLiteral("EFI"))) {
         efimenu->setEnabled(false);
         mountefi->setEnabled(false);
