@@ -73,4 +73,20 @@ QString disassembleAsl(const QString &dir, const QByteArray &asl)
     return QString::fromUtf8(dsl.readAll());
 }
 
+std::optional<QString> disassembleMachineTable(const QString &dir)
+{
+    QFile table(QStringLiteral("/sys/firmware/acpi/tables/DSDT"));
+    if (!table.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QFile copy(QDir(dir).filePath(QStringLiteral("dsdt.dat")));
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(table.readAll()) < 0)
+        return QString();
+    copy.close();
+    QFile dsl(QDir(dir).filePath(QStringLiteral("dsdt.dsl")));
+    if (runIasl({QStringLiteral("-d"), QStringLiteral("dsdt.dat")}, dir).exitCode != 0
+        || !dsl.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(dsl.readAll());
+}
+
 } // namespace orvane::test

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace orvane::test {
 
@@ -37,5 +38,9 @@ QString compileAsl(const QString &dir, const QString &baseName, const QByteArray
 // `asl` compiled in `dir` and disassembled again with `iasl -d`: the text the
 // editor receives for a table. Empty when either step failed.
 QString disassembleAsl(const QString &dir, const QByteArray &asl);
+
+// This machine's own DSDT disassembled with `iasl -d` in `dir`: nothing when
+// the table cannot be read here, an empty text when iasl failed.
+std::optional<QString> disassembleMachineTable(const QString &dir);
 
 } // namespace orvane::test

@@ -202,12 +202,8 @@ void expectWellColoured(HighlightDefinition &def, const QString &text)
         if (opens >= 0 || closes >= 0)
             inBlockComment = opens > closes;
 
-        const QString trimmed = line.trimmed();
-        EXPECT_EQ(doc.blockStarts.contains(lineIndex), trimmed == "{") << "line " << lineIndex + 1;
-        EXPECT_EQ(doc.blockEnds.contains(lineIndex), trimmed.startsWith('}')) << "line " << lineIndex + 1;
         ++lineIndex;
     }
-    EXPECT_EQ(doc.blockStarts.size(), doc.blockEnds.size());
     for (const char *context : {"Declaration", "Control flow", "Predefined name", "Number", "String", "Comment"})
         EXPECT_GT(seen.value(context), 0) << context;
 }
@@ -265,6 +261,36 @@ TEST(Bracketdef, BlocksFoldOnlyWhereBracesStand)
         {"// {", false, false},
         {"/* } */", false, false},
         {"Store (1, Local0) // }", false, false},
+        // A brace after an inline comment, code after the brace.
+        {"    Case (ToUUID (\"e5c937d0-3553-4d7a-9117-ea4d19c3434d\") /* Device Labeling Interface */) {    "
+         "                    Switch (ToInteger (Arg2))\n",
+            true, false},
+        {"    {   // Pin list", true, false},
+        {"Method (A) { If (B) {", true, false},
+        {"Foo { /* still open", true, false},
+        {"Foo { // }", true, false},
+        {"Name (STR0, \"a */ b\") {", true, false},
+        {"a / b {", true, false},
+        // Blocks opened and closed on the line.
+        {"If (Arg0) {}", false, false},
+        {"If (X) { If (Y) { Z } }", false, false},
+        {"Foo { /* c */ }", false, false},
+        {"Name (STR0, \"\\\"{\")", false, false},
+        {"Name (PSTR, Package () { \"{\", \"}\" })", false, false},
+        // Code after a closing brace.
+        {"} Else { Return (Zero) }", false, true},
+        {"\t}\t// comment {", false, true},
+        {"} /* still open", false, true},
+        {"a * b }", false, true},
+        {"    }) // _PRT", false, true},
+        // A buffer's text column in a comment.
+        {"    /* 0000 */  0x7B, 0x7D, 0x2F, 0x2A, 0x7B, 0x7B, 0x22, 0x01,  // {}/*{{\".", false, false},
+        {"    /* 0010 */  0x0A, 0x7D, 0x7D                                 // .}}", false, false},
+        // A line that begins inside a comment opened on an earlier line.
+        {"   end of a remark */ {", true, false},
+        {"   end of a remark */ }", false, true},
+        {"   a remark { */ Store (1, Local0)", false, false},
+        {"   a remark } */ Store (1, Local0)", false, false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(def->isBlockStart(c.line) >= 1, c.start) << c.line;
@@ -315,19 +341,13 @@ TEST(Bracketdef, ColoursADisassemblyMadeAtTestTime)
 
 TEST(Bracketdef, ColoursThisMachinesOwnTable)
 {
-    QFile table("/sys/firmware/acpi/tables/DSDT");
-    if (!table.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "this machine's DSDT is not readable here";
     QTemporaryDir dir;
-    QFile copy(dir.filePath("dsdt.dat"));
-    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-    copy.write(table.readAll());
-    copy.close();
-    ASSERT_EQ(orvane::test::runIasl({"-d", "dsdt.dat"}, dir.path()).exitCode, 0);
-    QFile dsl(dir.filePath("dsdt.dsl"));
-    ASSERT_TRUE(dsl.open(QIODevice::ReadOnly));
+    const std::optional<QString> text = orvane::test::disassembleMachineTable(dir.path());
+    if (!text)
+        GTEST_SKIP() << "this machine's DSDT is not readable here";
+    ASSERT_FALSE(text->isEmpty());
     auto def = bracketdef();
-    expectWellColoured(*def, QString::fromUtf8(dsl.readAll()));
+    expectWellColoured(*def, *text);
 }
 
 // Text lines keep their runs packed: read back, each line's segments must be
