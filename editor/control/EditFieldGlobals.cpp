@@ -46,6 +46,16 @@ QColor EditFieldGlobals::InvertColor(const QColor &colour)
     return QColor(255 - colour.red(), 255 - colour.green(), 255 - colour.blue());
 }
 
+QColor EditFieldGlobals::UnfocusedMarkColor(const QColor &background)
+{
+    // Brightness in channel units (0-255); a grey, so a tinted background
+    // does not make the mark a faint shade of its own tint.
+    constexpr int kStep = 64;
+    const int brightness = qGray(background.rgb());
+    const int grey = brightness >= 128 ? brightness - kStep : brightness + kStep;
+    return QColor(grey, grey, grey);
+}
+
 int EditFieldGlobals::LongestCommonPrefixIndex(const QString &first, const QString &second)
 {
     const qsizetype n = std::min(first.size(), second.size());

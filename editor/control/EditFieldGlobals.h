@@ -16,6 +16,13 @@ public:
     // Each channel raised by `amount`, capped at 255.
     static QColor LighterColor(const QColor &colour, int amount);
     static QColor InvertColor(const QColor &colour);
+    // The one colour of every range mark (selection, highlighted ranges,
+    // syntax backgrounds, bracket flash) of a control without the keyboard
+    // focus: a grey 64 below the background's brightness, or 64 above it on a
+    // dark background. It stands out from any grey background and from pale
+    // tinted ones by a luminance contrast ratio of at least 1.8; dark text
+    // stays readable on it on a light background, light text on a dark one.
+    static QColor UnfocusedMarkColor(const QColor &background);
 
     // Number of leading characters the two texts share, compared without case.
     static int LongestCommonPrefixIndex(const QString &first, const QString &second);

@@ -94,7 +94,7 @@ bool TextRowRenderer::paintRanges(QPainter &g, const Target &target, int e, Text
             continue;
         any = true;
         const QColor fill = view.focused || !r->LosesFocus ? QColor(r->SelectionColor)
-                                                           : EditFieldGlobals::DarkerColor(view.background, 30);
+                                                           : EditFieldGlobals::UnfocusedMarkColor(view.background);
         g.setBrush(fill);
         const int s = r->StartLine;
         const int t = r->EndLine;

@@ -5,14 +5,15 @@
 // to Qt (key code, modifiers and the control character as text).
 #include "DrawnField.h"
 #include "EditorProbe.h"
+#include "support/Contrast.h"
 
 #include <QPalette>
 #include <QTest>
 #include <QWheelEvent>
 
-#include <cmath>
-
 namespace {
+
+using orvane::test::contrast;
 
 struct LinuxDesktop : EditorFixture {
     // A key press as X11 delivers it; answers whether the editor took it.
@@ -40,22 +41,6 @@ struct LinuxDesktop : EditorFixture {
         return lines.join('\n');
     }
 };
-
-// Relative luminance of an sRGB colour, for contrast ratios.
-double luminance(QColor c)
-{
-    const auto channel = [](double v) {
-        v /= 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
-double contrast(QColor a, QColor b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 } // namespace
 

@@ -152,8 +152,8 @@ TEST(RowRenderers, DrawWithoutAWidgetWhatTheControlPaints)
     // Not blank by accident: glyphs, the unfocused selection, the range, the caret's cell.
     const int selectionX = field.xAt(marks.selStart) + 2;
     EXPECT_TRUE(hasInk(drawn, QRect(gutterWidth, field.rowTop(0), 40, rowHeight), DrawnField::kBack));
-    EXPECT_EQ(rgbAt(drawn, selectionX, field.rowMiddle(1)), 0xE1E1E1u);
-    EXPECT_EQ(rgbAt(drawn, drawn.width() - 2, field.rowMiddle(2)), 0xE1E1E1u);
+    EXPECT_EQ(rgbAt(drawn, selectionX, field.rowMiddle(1)), 0xBFBFBFu);
+    EXPECT_EQ(rgbAt(drawn, drawn.width() - 2, field.rowMiddle(2)), 0xBFBFBFu);
     EXPECT_EQ(rgbAt(drawn, field.xAt(marks.rangeStart) + 3, field.rowTop(4) + 1), kRange);
     EXPECT_EQ(rgbAt(drawn, 1, field.rowMiddle(field.CaretLine())), 0xCCCCCCu);
     EXPECT_EQ(drawn, painted);

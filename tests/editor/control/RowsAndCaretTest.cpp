@@ -34,11 +34,11 @@ TEST(Rows, SelectionAcrossLines)
     EXPECT_EQ(rgbAt(image, field.xAt(end) + 1, field.rowTop(4) + 1), DrawnField::kBack);
     EXPECT_EQ(rgbAt(image, right, field.rowTop(1) + 1), DrawnField::kBack);
 
-    // Without the focus every mark is drawn in the background darkened by 30.
+    // Without the focus every mark is drawn in a grey 64 darker than the white background.
     field.hasFocus = false;
     field.InvalidateAllLines();
     const QImage unfocused = field.pass();
-    EXPECT_EQ(rgbAt(unfocused, right, field.rowTop(3) + 1), 0xE1E1E1u);
+    EXPECT_EQ(rgbAt(unfocused, right, field.rowTop(3) + 1), 0xBFBFBFu);
 }
 
 TEST(Rows, BackgroundHookRightMarginAndSuggestion)

@@ -2,6 +2,7 @@
 #include "TempBundle.h"
 
 #include "editor/control/CodeEditField.h"
+#include "support/Contrast.h"
 #include "support/FoldableDevices.h"
 #include "support/IsolatedHome.h"
 #include "support/ScriptedDialogs.h"
@@ -10,11 +11,14 @@
 #include "windows/editor/Window1.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -62,6 +66,16 @@ struct Window1Find : ::testing::Test {
     };
     Selection selection() const { return {code->SelStart(), code->SelLength()}; }
 };
+
+// The colour covering most of an area of a picture.
+QColor commonestColour(const QImage &picture, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[picture.pixel(x, y) & 0xFFFFFFu];
+    return QColor::fromRgb(std::max_element(counts.begin(), counts.end()).key());
+}
 
 void PrintTo(const Window1Find::Selection &s, std::ostream *os)
 {
@@ -344,6 +358,47 @@ TEST_F(Window1Find, SearchAndNextShowTheHitOnTheFifthRowThroughFolds)
         EXPECT_EQ(topLine(*code), c.line - 4);
     }
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+// Search leaves the keyboard focus in its field, so its hit is drawn as the
+// selection of an editor without focus. On the background the user chose,
+// light or dark, and on the tinted caret row the hit lies on, its fill stands
+// out by a luminance contrast ratio of at least 1.7 (a shade 30 darker than
+// the background gave 1.3), and the text colour stays readable on it.
+TEST_F(Window1Find, ASearchHitStandsOutOnLightAndDarkBackgrounds)
+{
+    struct Case {
+        const char *name;
+        QRgb background;
+        QRgb text;
+    };
+    const Case cases[] = {
+        {"the shipped pale yellow", 0xFCFD95, 0x000000},
+        {"white", 0xFFFFFF, 0x000000},
+        {"dark grey", 0x1E1E1E, 0xE0E0E0},
+    };
+    code->setText(QStringLiteral("Scope (_SB)\n{\n    Device (PCI0)\n    {\n        Name (_HID, EisaId (\"PNP0A08\"))\n"
+                                 "    }\n}\n"));
+    for (const Case &c : cases) {
+        code->setBackColor(QColor::fromRgb(c.background));
+        code->setTextColor(QColor::fromRgb(c.text));
+        window.Search->setFocus();
+        search(QStringLiteral("_HID"));
+        ASSERT_EQ(code->SelLength(), 4) << c.name;
+        ASSERT_NE(QApplication::focusWidget(), code) << c.name;
+
+        const QImage shot = code->grab().toImage();
+        int start = 0, end = 0, bottom = 0;
+        code->XYAtCharPos(code->SelStart(), start, bottom);
+        code->XYAtCharPos(code->SelStart() + code->SelLength(), end, bottom);
+        const int top = bottom - code->TextHeight();
+        // Inside the caret row's rules.
+        const QColor fill = commonestColour(shot, QRect(start, top + 1, end - start, code->TextHeight() - 2));
+        const QColor row = commonestColour(shot, QRect(code->GutterWidth(), top + 1, start - code->GutterWidth(), 3));
+        EXPECT_GE(orvane::test::contrast(fill, QColor::fromRgb(c.background)), 1.7) << c.name;
+        EXPECT_GE(orvane::test::contrast(fill, row), 1.7) << c.name << " on the caret row";
+        EXPECT_GE(orvane::test::contrast(fill, code->TextColor()), 4.5) << c.name << " under the text";
+    }
 }
 
 TEST(NumericField, ReadsASignAndTheLeadingDigits)
