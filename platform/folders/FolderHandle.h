@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,19 +52,50 @@ public:
     // a folder of the same file system counts as another mount.
     bool onSameMount(const FolderHandle &other) const;
 
-    // The entry `name` as it is, a link not followed; nothing when it is not there.
-    std::optional<struct stat> entry(const std::string &name) const;
-    // Every entry but "." and "..", hidden ones too, in byte order.
-    std::vector<std::string> entries() const;
+    // The mount the folder lies on, where the kernel says it.
+    std::optional<unsigned long long> mountId() const;
+
+    // The entry `name` as it is, a link not followed; nothing when it is not
+    // there. Asks no FUSE daemon, which might never answer: a mount's root is
+    // seen as the kernel last knew it. `mount` gets the mount it lies on,
+    // where the kernel says it, `error` the errno when there is nothing.
+    std::optional<struct stat> entry(
+        const std::string &name, std::optional<unsigned long long> *mount = nullptr, int *error = nullptr) const;
+    // Every entry but "." and "..", hidden ones too, in byte order. A listing
+    // that fails gives what it read, with the errno in `error`.
+    std::vector<std::string> entries(int *error = nullptr) const;
 
     // Each returns 0 or the errno of the failure.
     // Makes the sub-folder `name`; one that is there already is no error.
     int makeFolder(const std::string &name, mode_t mode = 0755) const;
+    // Sets the permission bits of the folder itself.
+    int setMode(mode_t mode) const;
+    // Sets the permission bits of the regular file or folder `name`, never
+    // through a link (ELOOP) and never of anything else (EINVAL).
+    int setMode(const std::string &name, mode_t mode) const;
+
+    // What removing a tree did: the first failure, and what a rule kept.
+    struct Removal {
+        int error = 0; // errno of the first failure, 0 when none
+        std::string failed; // where it failed, relative to the folder
+        size_t kept = 0; // entries the rule kept
+        std::string firstKept; // the first of them, relative to the folder
+        uid_t firstKeptOwner = 0;
+    };
+    // Which entries may go, by their status (a link's own, not its target's);
+    // an entry kept keeps the folders above it too.
+    using RemovalRule = std::function<bool(const struct stat &entry)>;
     // Removes `name`: a file or link (never followed) by itself, a folder with
-    // everything in it, walked the same way. A folder on another mount than the
-    // one above it is neither entered nor removed (EXDEV). It goes on past an
-    // entry it cannot remove and reports the first failure.
+    // everything in it, walked the same way, depth first without recursion and
+    // with one descriptor below this folder at a time. A folder on another
+    // mount than the one above it is neither entered nor removed (EXDEV); a
+    // folder moved away while it is walked stops the walk. It goes on past an
+    // entry it cannot remove or may not, and reports the first failure.
+    Removal removeTree(const std::string &name, const RemovalRule &rule) const;
+    // The same with every entry allowed; 0 or the errno of the first failure.
     int removeTree(const std::string &name) const;
+    // Removes the file or link `name`, never a folder (EISDIR).
+    int removeFile(const std::string &name) const;
     // Renames `from` onto `to` in `target`; with `keepExisting` an entry at `to`
     // makes it fail with EEXIST instead of being replaced.
     int rename(
@@ -71,16 +103,33 @@ public:
     // Writes `bytes` to a new temporary name in this folder, syncs it, then renames
     // it onto `name`: a link at `name` is replaced, never followed, and a reader
     // sees the old content or the whole new one. With `keepExisting` an entry at
-    // `name` makes it fail with EEXIST and is left as it is.
-    int writeFile(const std::string &name, std::string_view bytes, mode_t mode = 0644, bool keepExisting = false) const;
+    // `name` makes it fail with EEXIST and is left as it is. With `like` the
+    // file gets its owner and permission bits exactly; otherwise `mode` as the
+    // process's umask leaves it.
+    int writeFile(const std::string &name, std::string_view bytes, mode_t mode = 0644, bool keepExisting = false,
+        const struct stat *like = nullptr) const;
+    // writeFile in two halves, for a caller with a step between them: the
+    // bytes written and synced under a new temporary name beside `name`,
+    // which is returned ("" with the errno in `error`) ...
+    std::string writeTemporary(
+        const std::string &name, std::string_view bytes, mode_t mode, const struct stat *like, int *error) const;
+    // ... and that name renamed onto `name`, or removed when the rename fails.
+    int commitTemporary(const std::string &temporary, const std::string &name, bool keepExisting) const;
     // The content of the regular file `name`; a link there is refused (ELOOP),
     // anything but a regular file too (EINVAL), a file of more than `limit`
-    // bytes too (EFBIG). `error` gets the errno.
-    std::optional<std::string> readFile(
-        const std::string &name, int *error = nullptr, size_t limit = static_cast<size_t>(-1)) const;
+    // bytes too (EFBIG). `error` gets the errno, `status` the status of what
+    // was read.
+    std::optional<std::string> readFile(const std::string &name, int *error = nullptr,
+        size_t limit = static_cast<size_t>(-1), struct stat *status = nullptr) const;
     // A descriptor for reading the regular file `name`, which the caller closes;
     // -1 with the errno in `error` where readFile refuses it.
     int openFile(const std::string &name, int *error = nullptr) const;
+    // Opens `path` relative to the folder descriptor `at` (or AT_FDCWD) for
+    // reading, only when it is a regular file: a link in its last component is
+    // refused (ELOOP), anything else (EINVAL) before the driver of a device or
+    // a FIFO could see an open; no terminal becomes the controlling one. -1
+    // with the errno in `error`; `status` gets the file's status.
+    static int openRegular(int at, const std::string &path, int *error, struct stat *status = nullptr);
 
     // True for a single path component that is not "." or "..".
     static bool isPlainName(const std::string &name);
@@ -88,7 +137,6 @@ public:
 private:
     explicit FolderHandle(int fd, int error) : m_fd(fd), m_error(error) { }
     static FolderHandle openAt(int at, const std::string &name);
-    int removeContents() const;
 
     int m_fd = -1;
     int m_error = 0;

@@ -3,12 +3,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using orvane::test::readFile;
@@ -142,4 +147,129 @@ TEST_F(FolderHandleTest, ReadingTakesRegularFilesOnly)
         EXPECT_FALSE(inside.readFile(c.name, &error).has_value()) << c.name;
         EXPECT_EQ(error, c.error) << c.name;
     }
+}
+
+// A FIFO is never opened, so a writer waiting for a reader keeps waiting; a
+// device node neither, and a regular file is read as it is.
+TEST_F(FolderHandleTest, OnlyARegularFileIsEverOpened)
+{
+    ASSERT_EQ(mkfifo(local(path("inside/fifo")).c_str(), 0600), 0);
+    int signal[2];
+    ASSERT_EQ(pipe(signal), 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        // Returns only once someone opens the FIFO for reading.
+        const int fd = ::open(local(path("inside/fifo")).c_str(), O_WRONLY);
+        (void)!::write(signal[1], fd >= 0 ? "o" : "e", 1);
+        _exit(0);
+    }
+    ::close(signal[1]);
+    const FolderHandle inside = FolderHandle::open(local(path("inside")));
+    int error = 0;
+    EXPECT_FALSE(inside.readFile("fifo", &error).has_value());
+    EXPECT_EQ(error, EINVAL);
+    EXPECT_EQ(inside.openFile("fifo", &error), -1);
+    EXPECT_EQ(FolderHandle::openRegular(inside.fd(), "fifo", &error), -1);
+    pollfd waiting {signal[0], POLLIN, 0};
+    EXPECT_EQ(::poll(&waiting, 1, 300), 0) << "the FIFO was opened";
+    // Lets the writer go.
+    const int reader = ::open(local(path("inside/fifo")).c_str(), O_RDONLY | O_NONBLOCK);
+    ::waitpid(writer, nullptr, 0);
+    ::close(reader);
+    ::close(signal[0]);
+
+    writeFile(path("inside/table"), "bytes");
+    struct stat status { };
+    const int fd = FolderHandle::openRegular(inside.fd(), "table", &error, &status);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(status.st_size, 5);
+    ::close(fd);
+}
+
+// A tree far deeper than a path may be long goes whole, and a rule keeps what
+// it must: a kept entry keeps the folders above it, the rest goes, and the
+// first kept entry and the count are reported.
+TEST_F(FolderHandleTest, DeepTreesGoWholeAndARuleKeepsWhatItMust)
+{
+    // In memory where there is a tmpfs: a disk with online discard takes
+    // milliseconds for each folder removed.
+    QTemporaryDir memory(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/orvane-XXXXXX")
+                                                                   : QDir::tempPath() + QStringLiteral("/XXXXXX"));
+    ASSERT_TRUE(memory.isValid());
+    const FolderHandle shm = FolderHandle::open(local(memory.path()));
+    ASSERT_EQ(shm.makeFolder("deep"), 0);
+    int fd = ::openat(shm.fd(), "deep", O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < 30000 && fd >= 0; ++level) {
+        ::mkdirat(fd, "d", 0700);
+        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+    }
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const FolderHandle::Removal deep = shm.removeTree("deep", {});
+    EXPECT_EQ(deep.error, 0) << deep.failed;
+    EXPECT_FALSE(shm.entry("deep").has_value());
+
+    const FolderHandle inside = FolderHandle::open(local(path("inside")));
+
+    writeFile(path("inside/tree/one/a.txt"), "a");
+    writeFile(path("inside/tree/two/b.txt"), "longer");
+    writeFile(path("inside/tree/c.txt"), "longer");
+    writeFile(path("inside/tree/z.txt"), "z");
+    // Keeps files of one byte.
+    const auto rule = [](const struct stat &entry) { return entry.st_size != 1 || !S_ISREG(entry.st_mode); };
+    const FolderHandle::Removal kept = inside.removeTree("tree", rule);
+    EXPECT_EQ(kept.error, 0) << kept.failed;
+    EXPECT_EQ(kept.kept, 2u);
+    EXPECT_EQ(kept.firstKept, "tree/z.txt");
+    EXPECT_EQ(
+        QDir(path("inside/tree")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList {"one", "z.txt"}));
+    EXPECT_EQ(QDir(path("inside/tree/one")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList {"a.txt"});
+}
+
+// A folder that cannot be listed is reported with the real cause: with no
+// descriptor left that is "too many open files", not "not empty".
+TEST_F(FolderHandleTest, AListingThatFailsSaysWhy)
+{
+    writeFile(path("inside/tree/sub/file"), "x");
+    const FolderHandle inside = FolderHandle::open(local(path("inside")));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // One descriptor left: enough to open the tree, none to list it.
+        const int spare = ::dup(0);
+        ::close(spare);
+        const struct rlimit few {
+            rlim_t(spare + 1), rlim_t(spare + 1)
+        };
+        ::setrlimit(RLIMIT_NOFILE, &few);
+        const FolderHandle::Removal removal = inside.removeTree("tree", {});
+        _exit(removal.error == EMFILE && removal.failed == "tree" ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(QFileInfo::exists(path("inside/tree/sub/file")));
+}
+
+// With `like`, a written file gets the owner and mode of the file it stands
+// for, exactly, whatever the umask.
+TEST_F(FolderHandleTest, AWrittenFileCanTakeTheOwnerAndModeOfAnother)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    const FolderHandle inside = FolderHandle::open(local(path("inside")));
+    struct stat like { };
+    like.st_uid = 4242;
+    like.st_gid = 4343;
+    like.st_mode = S_IFREG | 0604;
+    EXPECT_EQ(inside.writeFile("copy.aml", "bytes", 0644, true, &like), 0);
+    struct stat written { };
+    ASSERT_EQ(::lstat(local(path("inside/copy.aml")).c_str(), &written), 0);
+    EXPECT_EQ(written.st_uid, 4242u);
+    EXPECT_EQ(written.st_gid, 4343u);
+    EXPECT_EQ(written.st_mode & 07777, 0604u);
+    EXPECT_EQ(readFile(path("inside/copy.aml")), QByteArray("bytes"));
 }
