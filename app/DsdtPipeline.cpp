@@ -98,8 +98,10 @@ bool DsdtPipeline::prepareWorkingFolder()
     // A link in place of one of these folders is left as it is and nothing is
     // written through it: the step that needs the folder names it.
     RealFolder w = RealFolder::open(WorkingFolder::path(), RealFolder::Make::Yes);
-    w.folder(QStringLiteral("DSDTFiles"), RealFolder::Make::Yes);
-    w.folder(QStringLiteral("DraggedTEMP"), RealFolder::Make::Yes);
+    // Folders made by earlier versions were readable by all.
+    w.makePrivate();
+    w.folder(QStringLiteral("DSDTFiles"), RealFolder::Make::Yes).makePrivate();
+    w.folder(QStringLiteral("DraggedTEMP"), RealFolder::Make::Yes).makePrivate();
     // Nothing is made in the bundle's resources: they may belong to root, and
     // the user's snippets and colours live in the user's own folder.
     if (!w)

@@ -15,6 +15,8 @@ Rights rights = Rights::NotNeeded;
 
 void TableDump::copyReadable()
 {
+    // Copies left by earlier versions were readable by all.
+    RealFolder::open(WorkingFolder::file(QStringLiteral("Acpitables"))).makePrivate(true);
     const FirmwareTables::Names listing = FirmwareTables::names();
     bool wantsRights = listing.error == EACCES || listing.error == EPERM;
     for (const QString &name : listing.names) {
@@ -52,5 +54,5 @@ bool TableDump::store(const QString &name, const QByteArray &bytes)
     RealFolder tables = w.folder(folderName, RealFolder::Make::Yes);
     if (!tables && tables.isLinkRefused() && w.remove(folderName))
         tables = w.folder(folderName, RealFolder::Make::Yes);
-    return tables && tables.write(name + QStringLiteral(".aml"), bytes);
+    return tables && tables.makePrivate() && tables.write(name + QStringLiteral(".aml"), bytes);
 }

@@ -9,6 +9,8 @@
 // by a real folder, and each table goes to a temporary name that is renamed over
 // NAME.aml. The start-up copies what the user can read; the tables that want
 // administrator rights wait for the first request of the list, once per run.
+// Some tables hold secrets (a product key): Acpitables and the copies in it
+// are the user's alone (0700, 0600), as the kernel keeps the tables root's.
 class TableDump
 {
 public:

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 std::string encoded(const QString &name)
@@ -28,12 +30,17 @@ bool isBelow(const QString &path, const QString &base)
     return !base.isEmpty() && (path == base || path.startsWith(base + QLatin1Char('/')));
 }
 
+bool isInMakerFolder(const QString &path)
+{
+    return !WorkingFolder::makerFolder().isEmpty() && isBelow(path, clean(WorkingFolder::makerFolder()));
+}
+
 // The folder a kept path is reached from, opened as named: the user's
 // application-data folder for the maker folder, the bundle's resources for
 // theirs. Empty for a path elsewhere.
 QString keptBase(const QString &path)
 {
-    if (!WorkingFolder::makerFolder().isEmpty() && isBelow(path, clean(WorkingFolder::makerFolder())))
+    if (isInMakerFolder(path))
         return clean(WorkingFolder::applicationSupport());
     const QString bundle = clean(WorkingFolder::bundleResources());
     if (isBelow(path, bundle))
@@ -84,6 +91,7 @@ RealFolder RealFolder::open(const QString &path, Make make)
     }
     if (base.isEmpty())
         return folder;
+    folder.privateInside = isInMakerFolder(target);
     for (const QString &name : target.mid(base.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         folder = folder.folder(name, make);
         if (!folder)
@@ -110,9 +118,10 @@ RealFolder RealFolder::folder(const QString &name, Make make) const
     const std::string entry = encoded(name);
     RealFolder inner;
     inner.folderPath = filePath(name);
+    inner.privateInside = privateInside;
     inner.handle = handle.child(entry);
     if (!inner && inner.handle.error() == ENOENT && make == Make::Yes) {
-        if (const int error = handle.makeFolder(entry, 0777); error != 0) {
+        if (const int error = handle.makeFolder(entry, privateInside ? 0700 : 0777); error != 0) {
             inner.setError(error);
             return inner;
         }
@@ -154,11 +163,27 @@ bool RealFolder::write(const QString &name, const QByteArray &bytes, bool execut
 {
     if (!isOpen())
         return false;
-    const int error = handle.writeFile(
-        encoded(name), std::string_view(bytes.constData(), size_t(bytes.size())), executable ? 0777 : 0666);
+    const mode_t mode = privateInside ? (executable ? 0700 : 0600) : (executable ? 0777 : 0666);
+    const int error = handle.writeFile(encoded(name), std::string_view(bytes.constData(), size_t(bytes.size())), mode);
     if (error != 0)
         setError(error);
     return error == 0;
+}
+
+bool RealFolder::makePrivate(bool files) const
+{
+    if (!isOpen())
+        return false;
+    const uid_t own = ::geteuid();
+    bool done = handle.status().st_uid != own || handle.setMode(0700) == 0;
+    if (!files)
+        return done;
+    for (const std::string &entry : handle.entries()) {
+        const std::optional<struct stat> there = handle.entry(entry);
+        if (there && S_ISREG(there->st_mode) && there->st_uid == own && (there->st_mode & 077) != 0)
+            done = handle.setMode(entry, 0600) == 0 && done;
+    }
+    return done;
 }
 
 bool RealFolder::remove(const QString &name)

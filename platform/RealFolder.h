@@ -16,6 +16,10 @@
 //
 // Files are written to a fresh temporary name in the folder and renamed over
 // the target, so a link at the target is replaced, never written through.
+//
+// What the program makes inside the maker folder is the user's alone: folders
+// 0700, files 0600 (0700 for a program). Copies of firmware tables land there,
+// and some tables hold secrets.
 class RealFolder
 {
 public:
@@ -57,6 +61,10 @@ public:
     RealFolder renewFolder(const QString &name) const;
 
     bool write(const QString &name, const QByteArray &bytes, bool executable = false);
+    // Makes this folder the user's alone (0700) and, with `files`, every
+    // regular file directly in it 0600; what belongs to another user stays as
+    // it is. False when any of it failed.
+    bool makePrivate(bool files = false) const;
     // Removes the file or link `name`; a missing one counts as removed.
     bool remove(const QString &name);
     // Deletes everything inside, walking sub-folders by descriptor; links are
@@ -72,4 +80,6 @@ private:
     QString why;
     bool absent = false;
     bool linked = false;
+    // What is made or written inside is private (inside the maker folder).
+    bool privateInside = false;
 };

@@ -14,6 +14,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 using orvane::test::AcpiFixture;
 using orvane::test::IsolatedHome;
 using orvane::test::StandInIasl;
@@ -44,6 +46,39 @@ DsdtPipeline::Extraction extractNow()
 }
 
 } // namespace
+
+// The working folder holds copies of firmware tables, some of them secret:
+// its folders are the user's alone and so are the copies, also those an
+// earlier version left open to all.
+TEST(DsdtPipeline, TheWorkingFolderAndTheTableCopiesAreTheUsersAlone)
+{
+    IsolatedHome home;
+    AcpiFixture fixture;
+    const QString w = WorkingFolder::path();
+    for (const char *folder : {"", "/DSDTFiles", "/DraggedTEMP", "/Acpitables"}) {
+        ASSERT_TRUE(QDir().mkpath(w + QLatin1String(folder)));
+        ::chmod(QFile::encodeName(w + QLatin1String(folder)).constData(), 0755);
+    }
+    writeFile(w + QStringLiteral("/Acpitables/MSDM.aml"), "left by an earlier version");
+    ::chmod(QFile::encodeName(w + QStringLiteral("/Acpitables/MSDM.aml")).constData(), 0644);
+
+    ASSERT_TRUE(DsdtPipeline::prepareWorkingFolder());
+    const auto mode = [&w](const char *relative) {
+        struct stat st { };
+        return ::lstat(QFile::encodeName(w + QLatin1String(relative)).constData(), &st) == 0 ? st.st_mode & 07777 : 01;
+    };
+    for (const char *folder : {"", "/DSDTFiles", "/DraggedTEMP", "/Acpitables"})
+        EXPECT_EQ(mode(folder), 0700u) << folder;
+    for (const char *copy : {"/Acpitables/MSDM.aml", "/Acpitables/DSDT.aml"})
+        EXPECT_EQ(mode(copy), 0600u) << copy;
+
+    // Folders made later are as private.
+    QDir(w).removeRecursively();
+    ASSERT_TRUE(DsdtPipeline::prepareWorkingFolder());
+    for (const char *folder : {"", "/DSDTFiles", "/DraggedTEMP", "/Acpitables"})
+        EXPECT_EQ(mode(folder), 0700u) << folder;
+    EXPECT_EQ(mode("/Acpitables/DSDT.aml"), 0600u);
+}
 
 TEST(DsdtPipeline, CutsTheFirstDsdtHexOutOfTheRegistry)
 {

@@ -31,6 +31,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using orvane::test::NormalUser;
 using orvane::test::PkexecStandIn;
 using orvane::test::rowsOf;
@@ -44,6 +46,12 @@ const QByteArray kSsdt = "DefinitionBlock (\"\", \"SSDT\", 2, \"LUMRNT\", \"EXTR
 
 constexpr QFile::Permissions kOpen = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st { };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 01;
+}
 
 } // namespace
 
@@ -181,6 +189,10 @@ TEST_F(NormalUserTables, TheTableListIsCompletedWhenFirstOpened)
                                     readCall(QStringLiteral("DSDT")), readCall(QStringLiteral("SSDT1"))}));
     EXPECT_EQ(orvane::test::readFile(w(QStringLiteral("Acpitables/SSDT1.aml"))), ssdt);
     EXPECT_EQ(QFileInfo(w(QStringLiteral("Acpitables/DSDT.aml"))).ownerId(), NormalUser::kId);
+    // Copies of tables the kernel gives root alone stay the user's alone.
+    EXPECT_EQ(modeOf(w(QStringLiteral("Acpitables"))), 0700u);
+    for (const char *copy : {"Acpitables/DSDT.aml", "Acpitables/SSDT1.aml"})
+        EXPECT_EQ(modeOf(w(QLatin1String(copy))), 0600u) << copy;
 
     panel.extractpopup->hidePopup();
     app.Event_Open(); // as every opened document prepares the working folder again
