@@ -74,7 +74,8 @@ TEST(FirmwareTables, ReadsOnlyWholeTablesUpToTheirStatedLength)
 {
     QTemporaryDir dir;
     qputenv("ORVANE_ACPI_TABLES", dir.path().toLocal8Bit());
-    const QByteArray whole = tableOf("SSDT", 12, "abcd");
+    // A table is at least its 36-byte header.
+    const QByteArray whole = tableOf("SSDT", 40, QByteArray(32, 'a'));
     const auto write = [&dir](const char *name, const QByteArray &bytes) {
         QFile file(dir.filePath(QLatin1String(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -82,7 +83,8 @@ TEST(FirmwareTables, ReadsOnlyWholeTablesUpToTheirStatedLength)
     };
     write("SSDT1", whole);
     write("LONGER", whole + "trailing");
-    write("SHORT", tableOf("SSDT", 40, "abcd"));
+    write("SHORT", tableOf("SSDT", 60, QByteArray(32, 'a')));
+    write("BELOW", tableOf("SSDT", 12, "abcd"));
     write("TINY", "FACP\x01\x02");
     write("HUGE", tableOf("SSDT", 20 * 1024 * 1024, "abcd"));
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("SSDT1")), dir.filePath(QStringLiteral("LINK"))));
@@ -96,6 +98,7 @@ TEST(FirmwareTables, ReadsOnlyWholeTablesUpToTheirStatedLength)
         {"SSDT1", whole, 0},
         {"LONGER", whole, 0},
         {"SHORT", {}, EINVAL},
+        {"BELOW", {}, EINVAL},
         {"TINY", {}, EINVAL},
         {"HUGE", {}, EFBIG},
         {"LINK", {}, ELOOP},
@@ -110,7 +113,7 @@ TEST(FirmwareTables, ReadsOnlyWholeTablesUpToTheirStatedLength)
         EXPECT_EQ(table.bytes.has_value(), table.why.isEmpty()) << c.name;
         EXPECT_FALSE(table.wantsRights()) << c.name;
     }
-    EXPECT_EQ(FirmwareTables::names().names, (QStringList {"HUGE", "LONGER", "SHORT", "SSDT1", "TINY"}));
+    EXPECT_EQ(FirmwareTables::names().names, (QStringList {"BELOW", "HUGE", "LONGER", "SHORT", "SSDT1", "TINY"}));
     qunsetenv("ORVANE_ACPI_TABLES");
     EXPECT_EQ(FirmwareTables::folder(), QStringLiteral("/sys/firmware/acpi/tables"));
 }
