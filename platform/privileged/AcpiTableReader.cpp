@@ -1,16 +1,18 @@
 #include "platform/privileged/AcpiTableReader.h"
 
+#include "platform/privileged/SafeText.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace {
 
 constexpr size_t kLengthEnd = 8;
 
-// Reads until `bytes` holds `wanted` bytes or the file ends; an errno on failure.
-int fill(int fd, std::string &bytes, size_t wanted)
+} // namespace
+
+int AcpiTableReader::fill(int fd, std::string &bytes, size_t wanted)
 {
     char block[65536];
     while (bytes.size() < wanted) {
@@ -25,8 +27,6 @@ int fill(int fd, std::string &bytes, size_t wanted)
     return 0;
 }
 
-} // namespace
-
 AcpiTableReader::Result AcpiTableReader::read(int fd, size_t limit)
 {
     Result result;
@@ -36,12 +36,12 @@ AcpiTableReader::Result AcpiTableReader::read(int fd, size_t limit)
         result.outcome = Outcome::NotATable;
         return result;
     }
-    const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(result.bytes[i])); };
-    result.stated = byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24;
-    if (result.stated < kHeaderSize) {
+    const std::optional<uint32_t> stated = AcpiTableLayout::statedLength(result.bytes);
+    if (!stated) {
         result.outcome = Outcome::NotATable;
         return result;
     }
+    result.stated = *stated;
     if (result.stated > limit) {
         result.outcome = Outcome::TooLarge;
         return result;
@@ -58,8 +58,9 @@ AcpiTableReader::Result AcpiTableReader::read(int fd, size_t limit)
     return result;
 }
 
-std::string AcpiTableReader::why(const std::string &what, const Result &result)
+std::string AcpiTableReader::why(const std::string &name, const Result &result)
 {
+    const std::string what = SafeText::shown(name);
     switch (result.outcome) {
     case Outcome::Read:
         break;
@@ -72,7 +73,7 @@ std::string AcpiTableReader::why(const std::string &what, const Result &result)
         return "Stopped: " + what + " is cut short: its header states " + std::to_string(result.stated)
                + " bytes, it holds " + std::to_string(result.held) + ".";
     case Outcome::Failed:
-        return "Reading " + what + " failed: " + std::strerror(result.error) + ".";
+        return "Reading " + what + " failed: " + SafeText::cause(result.error) + ".";
     }
     return {};
 }

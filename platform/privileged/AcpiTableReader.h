@@ -1,23 +1,23 @@
 #pragma once
 
+#include "platform/acpi/AcpiTableLayout.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-// Reads one ACPI table from an open file: the length its header states
-// (bytes 4..7, little endian) and not a byte past it, so a file of any size
-// costs at most the limit. The header itself is 36 bytes; a stated length
-// below that is no table.
+// Reads one firmware table from an open file: the length its header states
+// and not a byte past it, so a file of any size costs at most the limit. A
+// file that does not start with a header (AcpiTableLayout) is no table.
 class AcpiTableReader
 {
 public:
-    static constexpr size_t kHeaderSize = 36;
     // The most a table read here may hold: 16 MiB.
-    static constexpr size_t kLimit = size_t {16} << 20;
+    static constexpr size_t kLimit = AcpiTableLayout::kMaxSize;
 
     enum class Outcome {
         Read,
-        NotATable, // fewer than 8 bytes, or a stated length below the header's
+        NotATable, // no header: fewer than 8 bytes, no signature, or a length below the header's
         TooLarge, // the stated length is above the limit
         CutShort, // the file ends before the stated length
         Failed, // a read failed; `error` holds its errno
@@ -32,6 +32,9 @@ public:
     };
 
     static Result read(int fd, size_t limit = kLimit);
-    // One sentence on why `what` was not taken, for a result that is not Read.
-    static std::string why(const std::string &what, const Result &result);
+    // Reads from `fd` until `bytes` holds `wanted` bytes or the file ends; 0
+    // or the errno of a failed read.
+    static int fill(int fd, std::string &bytes, size_t wanted);
+    // One sentence on why the file `name` was not taken, for a result that is not Read.
+    static std::string why(const std::string &name, const Result &result);
 };

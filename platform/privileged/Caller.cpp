@@ -1,14 +1,17 @@
 #include "platform/privileged/Caller.h"
 
+#include "platform/folders/FolderHandle.h"
+#include "platform/privileged/AcpiTableReader.h"
 #include "platform/privileged/Refusal.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
 #include <limits>
 #include <pwd.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -25,31 +28,36 @@ std::optional<uid_t> userId(const std::string &text)
     return static_cast<uid_t>(value);
 }
 
-// The rights the helper had before taking the caller's; anything but a full
-// return to them leaves a process that must not go on.
-class SavedRights
+// Reads up to `limit` + 1 bytes of `fd`: one past the limit tells that there
+// were more. An errno on failure.
+int readUpTo(int fd, size_t limit, std::string &bytes)
 {
-public:
-    SavedRights() : m_gid(getegid())
-    {
-        const int count = getgroups(0, nullptr);
-        if (count > 0) {
-            m_groups.resize(static_cast<size_t>(count));
-            m_groups.resize(static_cast<size_t>(std::max(getgroups(count, m_groups.data()), 0)));
-        }
-    }
-    ~SavedRights()
-    {
-        if (seteuid(0) != 0 || setegid(m_gid) != 0 || setgroups(m_groups.size(), m_groups.data()) != 0)
-            std::abort();
-    }
-    SavedRights(const SavedRights &) = delete;
-    SavedRights &operator=(const SavedRights &) = delete;
+    return AcpiTableReader::fill(fd, bytes, limit + 1);
+}
 
-private:
-    gid_t m_gid;
-    std::vector<gid_t> m_groups;
-};
+Caller::Read readHere(const std::string &path, size_t limit)
+{
+    Caller::Read read;
+    const int fd = FolderHandle::openRegular(AT_FDCWD, path, &read.error);
+    if (fd < 0)
+        return read;
+    read.error = readUpTo(fd, limit, read.bytes);
+    ::close(fd);
+    return read;
+}
+
+bool writeAll(int fd, const std::string &bytes)
+{
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -83,30 +91,68 @@ Caller Caller::find()
 
 std::string Caller::name() const
 {
-    return m_login.empty() ? "user " + std::to_string(m_uid) : m_login;
+    return m_login.empty() ? nameOf(m_uid) : m_login;
 }
 
-int Caller::openForReading(const std::string &path, int *error) const
+std::string Caller::nameOf(uid_t uid)
 {
-    constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    if (geteuid() == m_uid) {
-        const int fd = ::open(path.c_str(), kFlags);
-        *error = fd < 0 ? errno : 0;
-        return fd;
-    }
+    const passwd *user = getpwuid(uid);
+    return user != nullptr ? std::string(user->pw_name) : "user " + std::to_string(uid);
+}
+
+Caller::Read Caller::read(const std::string &path, size_t limit) const
+{
+    if (geteuid() == m_uid && getuid() == m_uid)
+        return readHere(path, limit);
     // Taking another user's rights needs root's, and that user's groups.
-    if (geteuid() != 0 || !m_known) {
-        *error = EPERM;
-        return -1;
+    if (geteuid() != 0 || !m_known)
+        return {{}, EPERM};
+    std::vector<gid_t> groups(64);
+    int count = static_cast<int>(groups.size());
+    while (getgrouplist(m_login.c_str(), m_gid, groups.data(), &count) < 0) {
+        if (count <= static_cast<int>(groups.size()))
+            return {{}, EPERM};
+        groups.resize(static_cast<size_t>(count));
     }
-    const SavedRights saved;
-    // The effective ids, not only the file-system ones: leaving root's clears
-    // every capability, so no /proc path of another process opens either.
-    if (initgroups(m_login.c_str(), m_gid) != 0 || setegid(m_gid) != 0 || seteuid(m_uid) != 0) {
-        *error = EPERM;
-        return -1;
+    groups.resize(static_cast<size_t>(count));
+
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0)
+        return {{}, errno};
+    const pid_t child = ::fork();
+    if (child < 0) {
+        const int failure = errno;
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return {{}, failure};
     }
-    const int fd = ::open(path.c_str(), kFlags);
-    *error = fd < 0 ? errno : 0;
-    return fd;
+    if (child == 0) {
+        ::close(channel[0]);
+        // Never readable by the caller's other processes: it held root's rights.
+        ::prctl(PR_SET_DUMPABLE, 0);
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(m_gid, m_gid, m_gid) != 0
+            || ::setresuid(m_uid, m_uid, m_uid) != 0 || ::geteuid() != m_uid || ::getegid() != m_gid)
+            ::_exit(EPERM);
+        const Read read = readHere(path, limit);
+        if (read.error != 0)
+            ::_exit(read.error < 256 ? read.error : EIO);
+        ::_exit(writeAll(channel[1], read.bytes) ? 0 : EIO);
+    }
+    ::close(channel[1]);
+    Read read;
+    const int failure = readUpTo(channel[0], limit, read.bytes);
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+    if (failure != 0)
+        read.error = failure;
+    else if (read.bytes.size() > limit)
+        return read; // more than the limit: how the child ended tells nothing more
+    else if (WIFEXITED(status))
+        read.error = WEXITSTATUS(status);
+    else
+        read.error = EIO;
+    if (read.error != 0)
+        read.bytes.clear();
+    return read;
 }

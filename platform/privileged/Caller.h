@@ -22,11 +22,21 @@ public:
     const std::string &home() const { return m_home; }
     // The login, or the uid where there is none, for messages.
     std::string name() const;
+    // The login of any user, or "user <uid>".
+    static std::string nameOf(uid_t uid);
 
-    // Opens `path` for reading with the caller's own rights (uid, primary and
-    // supplementary groups), without following a link in its last component
-    // and without waiting for a FIFO. -1 with the errno in `error`.
-    int openForReading(const std::string &path, int *error) const;
+    struct Read {
+        std::string bytes; // at most the limit and one byte more
+        int error = 0; // errno: ENOENT, EACCES, ELOOP (a link), EINVAL (not a regular file), ...
+    };
+    // Reads the regular file at `path` with the caller's own rights (uid,
+    // primary and supplementary groups), opened and read alike: a kernel file
+    // that gives root more than its reader is read as the caller reads it. A
+    // link in the last component is refused; nothing but a regular file is
+    // opened. Past `limit` bytes one more is read, to tell that there were more.
+    // Another user's rights are taken by a child process that becomes that
+    // user for good and pipes the bytes back.
+    Read read(const std::string &path, size_t limit) const;
 
 private:
     uid_t m_uid = 0;

@@ -13,8 +13,12 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <functional>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using orvane::test::acpiTable;
@@ -180,11 +184,17 @@ TEST_F(PkexecCaller, ErasesOnlyInTheCallersOwnWorkingFolder)
     const QString stopped = QStringLiteral("Stopped: ");
     QList<Refused> cases = {
         {"through /proc/1/root", {"erase", "/proc/1/root" + files, "dsdt.dsl"},
-            stopped + "/proc/1/root" + files + " is not the working folder of orvanealice"},
+            stopped + "/proc/1/root" + files + " is reached through a link."},
         {"through /proc/<pid>/root", {"erase", "/proc/" + pid + "/root" + files, "dsdt.dsl"},
-            stopped + "/proc/" + pid + "/root" + files + " is not the working folder of orvanealice"},
+            stopped + "/proc/" + pid + "/root" + files + " is reached through a link."},
         {"another user's working folder", {"erase", workingFolder(*bob), "dsdt.dsl"},
-            stopped + workingFolder(*bob) + " is not the working folder of orvanealice"},
+            stopped + workingFolder(*bob) + " does not belong to orvanealice."},
+        {"a working folder in a folder of another user's", {"erase", bob->home + "/Lumerant/DSDT/DSDTFiles", "x"},
+            stopped + bob->home + "/Lumerant/DSDT does not belong to orvanealice.",
+            [&] {
+                mkpath(bob->home + "/Lumerant/DSDT/DSDTFiles", bob);
+                chown(encoded(bob->home + "/Lumerant/DSDT/DSDTFiles").constData(), alice->uid, alice->gid);
+            }},
         {"a root-only folder named DSDTFiles", {"erase", "/media/.rootonly/DSDTFiles", "dsdt.dsl"},
             stopped + "/media/.rootonly/DSDTFiles is not the working folder"},
         {"a way round through ..", {"erase", data + "/Lumerant/DSDT/../DSDT/DSDTFiles", "dsdt.dsl"},
@@ -224,7 +234,7 @@ TEST_F(PkexecCaller, ErasesOnlyInTheCallersOwnWorkingFolder)
         SCOPED_TRACE(name);
         outcome = PkexecSandbox::runHelper({"erase", files, QLatin1String(name)}, alice);
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(outcome.said, "Removing " + files + "/" + name + " failed: Invalid cross-device link.");
+        EXPECT_EQ(outcome.said, "Removing " + files + "/" + name + " failed: it lies on another mount.");
     }
     EXPECT_EQ(readFile(files + QStringLiteral("/mounted/kept")), QByteArray("on another file system"));
     EXPECT_EQ(readFile(QStringLiteral("/media/.rootonly/victim")), QByteArray("root's"));
@@ -255,7 +265,7 @@ TEST_F(PkexecCaller, AUserNamespaceBindMountReachesNothing)
     ASSERT_TRUE(QFileInfo::exists(through + QStringLiteral("/dsdt.dsl")));
     const PkexecSandbox::Outcome refused = PkexecSandbox::runHelper({"erase", through, "dsdt.dsl"}, alice);
     EXPECT_EQ(refused.status, 1);
-    EXPECT_TRUE(refused.said.startsWith("Stopped: " + through + " is not the working folder"))
+    EXPECT_TRUE(refused.said.startsWith("Stopped: " + through + " is reached through a link."))
         << refused.said.toStdString();
     // Her own path is her own folder, whatever her namespace shows there.
     const PkexecSandbox::Outcome own = PkexecSandbox::runHelper({"erase", files, "dsdt.dsl"}, alice);
@@ -357,9 +367,10 @@ TEST_F(PkexecCaller, InstallsOnlyOnTheCallersOwnVolumes)
     EXPECT_EQ(linked.said, "Stopped: /run/media/orvanealice/USB is reached through a link.");
 }
 
-// The source is read with the caller's own rights and groups, up to the length
-// its header states and at most 16 MiB, so a huge file costs nothing.
-TEST_F(PkexecCaller, ReadsTheSourceAsTheCallerAndOnlyTheTable)
+// The source is read with the caller's own rights and groups, opened and
+// read alike, and taken only as whole tables back to back, at most 16 MiB: a
+// huge file costs no more than that.
+TEST_F(PkexecCaller, ReadsTheSourceAsTheCallerAndOnlyWholeTables)
 {
     const QString usb = QStringLiteral("/media/orvanealice/USB");
     ASSERT_TRUE(PkexecSandbox::mountTmpfs(usb));
@@ -369,6 +380,8 @@ TEST_F(PkexecCaller, ReadsTheSourceAsTheCallerAndOnlyTheTable)
     write(bob->home + QStringLiteral("/table.aml"), acpiTable("bob's table"), bob);
     link(QStringLiteral("/media/.rootonly/table.aml"), home + QStringLiteral("/link.aml"), alice);
     write(home + QStringLiteral("/cut.aml"), acpiTable(QByteArray(100, 'x')).left(50), alice);
+    const QByteArray two = acpiTable("first") + acpiTable(QByteArray(5000, 'y'));
+    write(home + QStringLiteral("/second-cut.aml"), two.left(two.size() - 1), alice);
     const auto sparse = [&](const QString &name, const QByteArray &head, qint64 size) {
         write(home + "/" + name, head, alice);
         ASSERT_EQ(truncate(encoded(home + "/" + name).constData(), size), 0);
@@ -379,24 +392,42 @@ TEST_F(PkexecCaller, ReadsTheSourceAsTheCallerAndOnlyTheTable)
 
     const QString stopped = QStringLiteral("Stopped: ");
     const QString pid = QString::number(getpid());
+    const QString denied = QStringLiteral(" cannot be read by orvanealice: permission denied.");
     const auto copy = [&](const QString &path) { return QStringList {"copy", usb, "", path}; };
-    const QList<Refused> cases = {
-        {"a root-only file", copy("/media/.rootonly/table.aml"),
-            stopped + "/media/.rootonly/table.aml is a link or not a regular file (Permission denied)."},
-        {"a file in another user's home", copy(bob->home + "/table.aml"),
-            stopped + bob->home + "/table.aml is a link or not a regular file (Permission denied)."},
+    QList<Refused> cases = {
+        {"a root-only file", copy("/media/.rootonly/table.aml"), stopped + "/media/.rootonly/table.aml" + denied},
+        {"a file in another user's home", copy(bob->home + "/table.aml"), stopped + bob->home + "/table.aml" + denied},
         {"root's file through root's /proc entry", copy("/proc/" + pid + "/root/media/.rootonly/table.aml"),
-            stopped + "/proc/" + pid + "/root/media/.rootonly/table.aml is a link or not a regular file"},
-        {"a link", copy(home + "/link.aml"), stopped + home + "/link.aml is a link or not a regular file"},
-        {"2 GiB without a header", copy(home + "/zeros.aml"), stopped + home + "/zeros.aml is not an ACPI table."},
+            stopped + "/proc/" + pid + "/root/media/.rootonly/table.aml" + denied},
+        {"a link", copy(home + "/link.aml"), stopped + home + "/link.aml is a link."},
+        {"no file", copy(home + "/none.aml"), stopped + home + "/none.aml does not exist."},
+        {"2 GiB without a header", copy(home + "/zeros.aml"),
+            stopped + home + "/zeros.aml is not an ACPI table (more than 16 MiB)."},
         {"a header stating more than 16 MiB", copy(home + "/huge.aml"),
-            stopped + home + "/huge.aml states 16777217 bytes; a table may hold at most 16 MiB."},
+            stopped + home + "/huge.aml holds more than 16 MiB, more than any table."},
+        {"2 GiB behind a small table", copy(home + "/short-header.aml"),
+            stopped + home + "/short-header.aml holds more than 16 MiB, more than any table."},
         {"a file cut short", copy(home + "/cut.aml"),
             stopped + home + "/cut.aml is cut short: its header states 136 bytes, it holds 50."},
+        {"its second table cut short", copy(home + "/second-cut.aml"),
+            stopped + home
+                + "/second-cut.aml is cut short: its table 2, at byte 41, states 5036 bytes, 5035 are left."},
     };
+    // A kernel file that gives root more than other readers: PCI configuration
+    // space, of which a user reads the first 64 bytes.
+    for (const QString &bus : QDir(QStringLiteral("/proc/bus/pci")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString device = QStringLiteral("/proc/bus/pci/") + bus + QLatin1Char('/')
+                               + QDir(QStringLiteral("/proc/bus/pci/") + bus).entryList(QDir::Files).value(0);
+        if (readFile(device).size() > 64) {
+            cases.append({"a kernel file root reads more of", copy(device),
+                stopped + device + " is not an ACPI table (64 bytes)."});
+            break;
+        }
+    }
     expectRefused(cases, {usb, QStringLiteral("/media/.rootonly")});
 
-    // Only the stated bytes of a 2 GiB file; a file only her group may read.
+    // Two tables back to back, whole; a file only her group may read.
+    write(home + QStringLiteral("/two.aml"), two, alice);
     write(QStringLiteral("/media/.shared/table.aml"), acpiTable("the group's table"));
     chown("/media/.shared", 0, sandbox->sharedGroup());
     chmod("/media/.shared", 0750);
@@ -406,12 +437,141 @@ TEST_F(PkexecCaller, ReadsTheSourceAsTheCallerAndOnlyTheTable)
         QString source;
         QByteArray table;
     };
-    for (const Read &read : {Read {home + "/short-header.aml", acpiTable("the table")},
-             Read {"/media/.shared/table.aml", acpiTable("the group's table")}}) {
+    for (const Read &read :
+        {Read {home + "/two.aml", two}, Read {"/media/.shared/table.aml", acpiTable("the group's table")}}) {
         SCOPED_TRACE(read.source.toStdString());
         const PkexecSandbox::Outcome outcome = PkexecSandbox::runHelper(copy(read.source), alice);
         EXPECT_EQ(outcome.status, 0) << outcome.said.toStdString();
         EXPECT_EQ(readFile(usb + QStringLiteral("/dsdt.aml")), read.table);
         QFile::remove(usb + QStringLiteral("/dsdt.aml"));
     }
+}
+
+// Root removes only what belongs to the caller or to root: another user's file
+// in a folder she let anyone write stays, and is named. The working folder may
+// lie wherever her data folder does (XDG_DATA_HOME).
+TEST_F(PkexecCaller, ErasesOnlyTheCallersAndRootsEntriesAndNamesWhatItLeaves)
+{
+    const QString files = alice->home + QStringLiteral("/data/Lumerant/DSDT/DSDTFiles");
+    write(files + QStringLiteral("/dsdt.dsl"), "alice's source", alice);
+    write(files + QStringLiteral("/shared/alice.aml"), "alice's", alice);
+    write(files + QStringLiteral("/shared/root.aml"), "root's");
+    chmod(encoded(files + QStringLiteral("/shared")).constData(), 0777);
+    write(files + QStringLiteral("/shared/bob.aml"), "bob's", bob);
+    write(files + QStringLiteral("/shared/bobs/deep.aml"), "bob's", bob);
+    chown(encoded(files + QStringLiteral("/shared/bobs")).constData(), bob->uid, bob->gid);
+
+    const PkexecSandbox::Outcome outcome = PkexecSandbox::runHelper({"erase", files, "dsdt.dsl", "shared"}, alice);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.said, "Left " + files + "/shared/bobs, which belongs to orvanebob, and 1 more of other users.");
+    EXPECT_EQ(QDir(files).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList {"shared"});
+    EXPECT_EQ(QDir(files + QStringLiteral("/shared")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        (QStringList {"bob.aml", "bobs"}));
+    EXPECT_EQ(readFile(files + QStringLiteral("/shared/bobs/deep.aml")), QByteArray("bob's"));
+}
+
+// The limits pkexec hands on from the caller do not reach the helper: a
+// file-size limit does not end a backup halfway, and neither a small stack
+// nor few descriptors end the removal of a deep folder.
+TEST_F(PkexecCaller, TheCallersLimitsDoNotReachTheHelper)
+{
+    const QString usb = QStringLiteral("/media/orvanealice/USB");
+    ASSERT_TRUE(PkexecSandbox::mountTmpfs(usb));
+    const QByteArray table = acpiTable(QByteArray(5000, 't'));
+    write(usb + QStringLiteral("/dsdt.aml"), table);
+    write(usb + QStringLiteral("/dsdtbackup.aml"), "older");
+    const auto limit = [](int resource, rlim_t value) {
+        return [resource, value] {
+            const struct rlimit low {
+                value, value
+            };
+            ::setrlimit(resource, &low);
+        };
+    };
+    // Where root may raise a limit (CAP_SYS_RESOURCE) the backup is made;
+    // elsewhere the write fails by itself and nothing has moved.
+    const pid_t probe = fork();
+    if (probe == 0) {
+        limit(RLIMIT_FSIZE, 1000)();
+        const struct rlimit raised {
+            RLIM_INFINITY, RLIM_INFINITY
+        };
+        _exit(::setrlimit(RLIMIT_FSIZE, &raised) == 0 ? 0 : 1);
+    }
+    int raisable = -1;
+    ASSERT_EQ(::waitpid(probe, &raisable, 0), probe);
+    PkexecSandbox::Outcome outcome = PkexecSandbox::runHelper({"backup", usb, ""}, alice, limit(RLIMIT_FSIZE, 1000));
+    if (WIFEXITED(raisable) && WEXITSTATUS(raisable) == 0) {
+        EXPECT_EQ(outcome.status, 0) << outcome.said.toStdString();
+        EXPECT_EQ(readFile(usb + QStringLiteral("/dsdtbackup.aml")), table);
+        EXPECT_EQ(QDir(usb).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList {"dsdt.aml", "dsdtbackup-1.aml", "dsdtbackup.aml"}));
+    } else {
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.said, "Writing " + usb + "/dsdtbackup.aml failed: the file is too large.");
+        EXPECT_EQ(readFile(usb + QStringLiteral("/dsdtbackup.aml")), QByteArray("older"));
+        EXPECT_EQ(QDir(usb).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList {"dsdt.aml", "dsdtbackup.aml"}));
+    }
+
+    // Made by descriptor: the path is far longer than a path may be.
+    const QString files = workingFolder(*alice);
+    mkpath(files, alice);
+    const auto deepFolder = [&](int depth) {
+        int fd = ::open(encoded(files).constData(), O_RDONLY | O_DIRECTORY);
+        for (int level = 0; level < depth && fd >= 0; ++level) {
+            ::mkdirat(fd, "d", 0700);
+            ::fchownat(fd, "d", alice->uid, alice->gid, AT_SYMLINK_NOFOLLOW);
+            const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+            ::close(fd);
+            fd = next;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    };
+    struct Case {
+        const char *what;
+        int depth;
+        std::function<void()> inChild;
+    };
+    const Case cases[] = {
+        {"a small stack", 30000, limit(RLIMIT_STACK, 256 << 10)},
+        {"few descriptors", 200, limit(RLIMIT_NOFILE, 12)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        deepFolder(c.depth);
+        outcome = PkexecSandbox::runHelper({"erase", files, "d"}, alice, c.inChild);
+        EXPECT_EQ(outcome.status, 0) << outcome.said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(files + QStringLiteral("/d")));
+    }
+}
+
+// A volume that is a FUSE mount a user's daemon answers for is refused before
+// anything on it is opened: a daemon that never answers holds nothing.
+TEST_F(PkexecCaller, AVolumeAUsersFuseDaemonAnswersForIsRefused)
+{
+    const int device = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+    if (device < 0)
+        GTEST_SKIP() << "no /dev/fuse here";
+    const QString volume = QStringLiteral("/media/orvanealice/Fuse");
+    QDir().mkpath(volume);
+    const QByteArray options = "fd=" + QByteArray::number(device)
+                               + ",rootmode=40000,user_id=" + QByteArray::number(alice->uid)
+                               + ",group_id=" + QByteArray::number(alice->gid) + ",allow_other";
+    if (::mount("orvane-test", encoded(volume).constData(), "fuse", MS_NOSUID | MS_NODEV, options.constData()) != 0) {
+        ::close(device);
+        GTEST_SKIP() << "no FUSE mount can be made here";
+    }
+    write(alice->home + QStringLiteral("/dsdt.aml"), acpiTable("alice's table"), alice);
+    const QString stopped = QStringLiteral("Stopped: ") + volume;
+    expectRefused(
+        {
+            {"copy", {"copy", volume, "", alice->home + "/dsdt.aml"},
+                stopped + " is a FUSE mount that root did not make."},
+            {"backup", {"backup", volume, "Extra"}, stopped + " is a FUSE mount that root did not make."},
+        },
+        {alice->home});
+    PkexecSandbox::unmount(volume);
+    ::close(device);
 }

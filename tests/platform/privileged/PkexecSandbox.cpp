@@ -179,9 +179,12 @@ void PkexecSandbox::clear()
         empty(user->home, {});
 }
 
-PkexecSandbox::Outcome PkexecSandbox::runHelper(const QStringList &arguments, const User *user)
+PkexecSandbox::Outcome PkexecSandbox::runHelper(
+    const QStringList &arguments, const User *user, const std::function<void()> &inChild)
 {
     QProcess helper;
+    if (inChild)
+        helper.setChildProcessModifier(inChild);
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));
     if (user != nullptr)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <sys/types.h>
 
 // The machine as the privileged helper sees it when pkexec starts it for a
@@ -42,13 +43,15 @@ public:
     void clear();
 
     // Runs the helper as pkexec would for `user`: root, PKEXEC_UID set, a bare
-    // environment. `status` gets its exit status (-1 when it did not end).
+    // environment, and whatever `inChild` sets up in the new process before
+    // the helper starts (the caller's resource limits, which pkexec hands on).
+    // `status` gets its exit status (-1 when it did not end, or ended by a signal).
     struct Outcome {
         int status = -1;
         QByteArray out;
         QString said; // standard error, trimmed
     };
-    static Outcome runHelper(const QStringList &arguments, const User *user);
+    static Outcome runHelper(const QStringList &arguments, const User *user, const std::function<void()> &inChild = {});
 
 private:
     PkexecSandbox() = default;
