@@ -4,6 +4,7 @@
 #include "platform/AuthorizationShell.h"
 #include "platform/CautionDialog.h"
 #include "platform/DialogService.h"
+#include "platform/RootOnlyFile.h"
 #include "platform/WorkingFolder.h"
 
 #include <QFile>
@@ -12,8 +13,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 PrivilegedSteps::PrivilegedSteps(AuthorizationShell *authSh, QTimer *tmPoller, QObject *parent)
@@ -44,15 +43,6 @@ void PrivilegedSteps::startNext()
         end(false);
         return;
     }
-    // pkexec runs the program as root: one the user could replace would run
-    // the replacement with the rights the user typed the password for.
-    if (m_authSh->ElevationHelper() == AuthorizationShell::SystemElevationHelper() && !rootOnlyFile(step.program)) {
-        rightsNotObtained(step.program
-                          + QStringLiteral(" can be changed by others than root, so it is not run with administrator "
-                                           "rights. Install the root-owned copy with scripts/install-polkit-action."));
-        end(false);
-        return;
-    }
     m_current = step;
     m_authSh->ReadAll(); // what an earlier program left is not this one's output
     m_tmPoller->start();
@@ -63,7 +53,12 @@ void PrivilegedSteps::startNext()
         // With an elevation helper only the helper itself is started here.
         if (elevation.isEmpty())
             DialogService::instance().messageBox(step.program + QStringLiteral(" could not be started (error ")
-                                                 + QString::number(error) + QStringLiteral(")."));
+                                                 + QString::number(error) + QStringLiteral(").") + withAftermath());
+        else if (m_authSh->ProgramReplaceable())
+            rightsNotObtained(step.program
+                              + QStringLiteral(" can be changed by others than root, so it is not run with "
+                                               "administrator rights. Install the root-owned copy with "
+                                               "scripts/install-polkit-action."));
         else if (error == ENOENT)
             rightsNotObtained(elevation + QStringLiteral(" is missing: install pkexec."));
         else
@@ -100,7 +95,7 @@ void PrivilegedSteps::completed()
             const QString said = QString::fromLocal8Bit(output).trimmed();
             DialogService::instance().messageBox(
                 m_current.program + QStringLiteral(" ended with status ") + QString::number(m_authSh->ExitStatus())
-                + (said.isEmpty() ? QStringLiteral(".") : QStringLiteral(":\n") + said));
+                + (said.isEmpty() ? QStringLiteral(".") : QStringLiteral(":\n") + said) + withAftermath());
             end(false);
             return;
         }
@@ -115,7 +110,13 @@ void PrivilegedSteps::completed()
 
 void PrivilegedSteps::rightsNotObtained(const QString &why)
 {
-    CautionDialog::show(QStringLiteral("Administrator rights could not be obtained."), why, Translations::kOk());
+    CautionDialog::show(
+        QStringLiteral("Administrator rights could not be obtained."), why + withAftermath(), Translations::kOk());
+}
+
+QString PrivilegedSteps::withAftermath() const
+{
+    return m_current.aftermath.isEmpty() ? QString() : QLatin1Char('\n') + m_current.aftermath;
 }
 
 PrivilegedStep PrivilegedSteps::helperStep(const QStringList &arguments)
@@ -135,55 +136,9 @@ QString PrivilegedSteps::installedHelper()
     return QStringLiteral("/usr/local/libexec/orvane/orvane-privileged");
 }
 
-namespace {
-
-bool rootOnly(const struct stat &st)
-{
-    return st.st_uid == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-// An open descriptor of the regular file at `path` when no one but root can
-// change it, or put another file at its path; -1 otherwise.
-int openRootOnly(const QString &path)
-{
-    if (!path.startsWith(QLatin1Char('/')))
-        return -1;
-    const QByteArray name = QFile::encodeName(path);
-    // Every folder from the root down: a link or a folder the user could write
-    // would let the user put another file at this path.
-    struct stat root { };
-    if (::lstat("/", &root) != 0 || !rootOnly(root))
-        return -1;
-    for (qsizetype slash = name.indexOf('/', 1); slash > 0; slash = name.indexOf('/', slash + 1)) {
-        struct stat st { };
-        if (::lstat(name.left(slash).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || !rootOnly(st))
-            return -1;
-    }
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return -1;
-    struct stat st { };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !rootOnly(st)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-} // namespace
-
-bool PrivilegedSteps::rootOnlyFile(const QString &path)
-{
-    const int fd = openRootOnly(path);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
-
 bool PrivilegedSteps::trustedCopy(const QString &installed, const QString &bundled)
 {
-    const int fd = openRootOnly(installed);
+    const int fd = RootOnlyFile::open(installed);
     if (fd < 0)
         return false;
     QFile copy;

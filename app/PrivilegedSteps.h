@@ -24,6 +24,9 @@ struct PrivilegedStep {
     // Takes the status and output of a program that ran and ended with another
     // status, in place of the chain's own report; false ends the chain.
     std::function<bool(int status, const QByteArray &output)> failed = {};
+    // What the chain leaves behind when it ends at this step, said after the
+    // chain's own report of the end (rights not obtained, a failed start).
+    QString aftermath = {};
 };
 
 // Runs programs one after another on a window's runner, with the window's
@@ -31,9 +34,8 @@ struct PrivilegedStep {
 // status 0. A step that cannot start or ends with another status is reported
 // (program, status, output) and ends the chain; a dismissed password prompt
 // ends it without a word, and rights that could not be obtained otherwise (no
-// agent, no pkexec) are said in a caution dialog with pkexec's own words. The
-// system's pkexec is never asked to run a program the user could replace.
-// Nothing later runs either way.
+// agent, no pkexec, a program the user could replace) are said in a caution
+// dialog with pkexec's own words or ours. Nothing later runs either way.
 class PrivilegedSteps : public QObject
 {
     Q_OBJECT
@@ -54,16 +56,11 @@ public:
     static PrivilegedStep helperStep(const QStringList &arguments);
     // The set-up's root-owned copy (the one the polkit action names) where
     // trustedCopy accepts it, otherwise the bundle's "orvane-privileged" (which
-    // the system's pkexec runs only where it is a rootOnlyFile itself).
+    // the system's pkexec runs only where it is a RootOnlyFile itself).
     static QString helperProgram();
     // Where the set-up installs that copy.
     static QString installedHelper();
-    // True only when no one but root can change the file at `path` or put
-    // another there: a regular file (not a link) owned by root and not writable
-    // by group or others, every folder above it likewise. The system's pkexec
-    // runs nothing else.
-    static bool rootOnlyFile(const QString &path);
-    // True only when `installed` is a rootOnlyFile that runs what `bundled` is:
+    // True only when `installed` is a RootOnlyFile that runs what `bundled` is:
     // the same bytes.
     static bool trustedCopy(const QString &installed, const QString &bundled);
 
@@ -75,6 +72,8 @@ private:
     void startNext();
     void end(bool success);
     void rightsNotObtained(const QString &why);
+    // The current step's aftermath on a line of its own, or nothing.
+    QString withAftermath() const;
 
     AuthorizationShell *m_authSh;
     QTimer *m_tmPoller;

@@ -1,5 +1,7 @@
 #include "platform/AuthorizationShell.h"
 
+#include "platform/RootOnlyFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <signal.h>
@@ -43,6 +45,13 @@ AuthorizationShell::~AuthorizationShell()
 
 bool AuthorizationShell::AuthorizeAndExecute(const QString &program, const QStringList &arguments)
 {
+    // One the user could replace would run the replacement with the rights
+    // the user typed the password for.
+    replaceable = elevationHelper == SystemElevationHelper() && !RootOnlyFile::check(program);
+    if (replaceable) {
+        errNum = EPERM;
+        return false;
+    }
     if (!program.startsWith(QLatin1Char('/'))) {
         errNum = ENOENT;
         return false;

@@ -28,6 +28,9 @@ public:
     ~AuthorizationShell() override;
 
     // True when the program was started. `program` must be an absolute path.
+    // The system's pkexec runs what it is given as root, so every start through
+    // it passes here: a program the user could change or replace is refused
+    // (ProgramReplaceable) and nothing starts.
     bool AuthorizeAndExecute(const QString &program, const QStringList &arguments);
     // Takes whatever output is waiting, in blocks of 1,024 bytes, without waiting.
     void Poll();
@@ -36,6 +39,9 @@ public:
     void WriteLine(const QByteArray &text);
     // The error number (errno) of the last failed start; 0 after a successful or a cancelled one.
     int ErrorNumber() const { return errNum; }
+    // The last start failed because the system's pkexec would have run a
+    // program that is no RootOnlyFile (ErrorNumber is then EPERM).
+    bool ProgramReplaceable() const { return replaceable; }
     bool IsLive() const { return live; }
 
     // Set once Completed is raised: the helper reported that the user dismissed the
@@ -74,5 +80,6 @@ private:
     bool live = false;
     bool cancelled = false;
     bool refused = false;
+    bool replaceable = false;
     QString elevationHelper;
 };

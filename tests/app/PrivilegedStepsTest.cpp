@@ -1,6 +1,7 @@
 #include "app/PrivilegedSteps.h"
 
 #include "platform/AuthorizationShell.h"
+#include "platform/RootOnlyFile.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
@@ -184,5 +185,5 @@ TEST(PrivilegedSteps, TheSystemsPkexecIsNeverAskedToRunAProgramTheUserCouldRepla
             c.program + QStringLiteral(" can be changed by others than root")));
     }
     // A program of the system, whose folders are root's, passes the check.
-    EXPECT_TRUE(PrivilegedSteps::rootOnlyFile(QStringLiteral("/usr/bin/true")));
+    EXPECT_TRUE(RootOnlyFile::check(QStringLiteral("/usr/bin/true")));
 }

@@ -276,3 +276,23 @@ TEST(PrivilegedCommandLine, AuthorizeStartsTheCommandWithTheTimerPolling)
     EXPECT_FALSE(timer.isActive());
     EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("Application Support/Lumerant"))).exists());
 }
+
+// The system's pkexec runs its program as root, so every start through it,
+// the command-line splitting's included, refuses a program the user could
+// change or replace: nothing starts.
+TEST(PrivilegedCommandLine, NoStartThroughTheSystemsPkexecRunsAProgramTheUserCouldReplace)
+{
+    QTemporaryDir dir;
+    const QString program = writeScript(dir, QStringLiteral("orvane-privileged"), "exit 0\n");
+    QTimer timer;
+    AuthorizationShell shell;
+    shell.SetElevationHelper(AuthorizationShell::SystemElevationHelper());
+    EXPECT_FALSE(shell.AuthorizeAndExecute(program, {QStringLiteral("tables")}));
+    EXPECT_TRUE(shell.ProgramReplaceable());
+    EXPECT_EQ(shell.ErrorNumber(), EPERM);
+    EXPECT_FALSE(shell.IsLive());
+
+    authorize(timer, shell, program + QStringLiteral(" tables"));
+    EXPECT_TRUE(shell.ProgramReplaceable());
+    EXPECT_FALSE(shell.IsLive());
+}
