@@ -153,8 +153,11 @@ void Installdsdt::mountefi_Action()
     // mount makes the folder itself.
     QDir().mkdir(efiMountPoint());
     const QString device = m_disks.partitionOneDevice(disk);
+    // A partition of any disk may hold anything: nothing on it is run, and no
+    // set-id program or device node on it counts as one.
     const PrivilegedStep mount {QStringLiteral("/usr/bin/mount"),
-        {QStringLiteral("--mkdir"), QStringLiteral("-t"), QStringLiteral("hfsplus"), device, efiMountPoint()},
+        {QStringLiteral("--mkdir"), QStringLiteral("-t"), QStringLiteral("hfsplus"), QStringLiteral("-o"),
+            QStringLiteral("nosuid,nodev,noexec"), device, efiMountPoint()},
         [device, disk] {
             if (!device.isEmpty())
                 return true;

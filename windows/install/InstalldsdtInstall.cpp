@@ -4,9 +4,11 @@
 
 #include "app/PrivilegedSteps.h"
 #include "app/Translations.h"
+#include "platform/AcpiTableFile.h"
 #include "platform/AuthorizationShell.h"
 #include "platform/CautionDialog.h"
 #include "platform/DialogService.h"
+#include "platform/DocumentText.h"
 #include "platform/PrivilegedCommandLine.h"
 #include "platform/RealFolder.h"
 #include "platform/WorkingFolder.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 
@@ -46,6 +49,33 @@ bool isRealFolder(const QString &volume, const QString &name)
     const std::optional<struct stat> entry
         = volumeEntry(volume, QString(), QFileInfo(WorkingFolder::lookup(volume, name)).fileName());
     return entry && S_ISDIR(entry->st_mode);
+}
+
+// What is wrong with the compiled table at `path`, `size` bytes long, as
+// words that follow "Can´t install <path>: "; empty when it can be installed.
+QString compiledTableFault(const QString &path, qint64 size)
+{
+    if (size > AcpiTableFile::kMaxSize)
+        return QStringLiteral("the file holds more than 16 MiB, more than any table.");
+    QString why;
+    const std::optional<QByteArray> bytes = DocumentText::readBytes(path, &why);
+    if (!bytes)
+        return why;
+    const QString fault = AcpiTableFile::wholeTablesFault(*bytes);
+    return fault.isEmpty() ? QString() : QStringLiteral("the file ") + fault + QLatin1Char('.');
+}
+
+// The report of a chain that ended at a step the helper refused: which step,
+// the helper's reason, and what became of the installed table.
+std::function<bool(int, const QByteArray &)> stopped(const QString &step, const QString &aftermath)
+{
+    return [step, aftermath](int, const QByteArray &output) {
+        const QString said = QString::fromLocal8Bit(output).trimmed();
+        DialogService::instance().messageBox(QStringLiteral("Installing stopped at ") + step
+                                             + (said.isEmpty() ? QString() : QStringLiteral(": ") + said)
+                                             + QLatin1Char('\n') + aftermath);
+        return false;
+    };
 }
 
 // True for OK.
@@ -131,24 +161,45 @@ void Installdsdt::BevelButton1_Action()
             QStringLiteral("Can´t read the file ") + source + QStringLiteral(": Not a regular file"));
         return;
     }
+    // The table is judged here, with the user's rights and before any
+    // dialog, by the rule the helper applies again: whole tables, at most 16 MiB.
+    if (const QString fault = compiledTableFault(source, compiled.st_size); !fault.isEmpty()) {
+        DialogService::instance().messageBox(QStringLiteral("Can´t install ") + source + QStringLiteral(": ") + fault);
+        return;
+    }
 
     // The helper opens the volume and the folder itself, without following a
     // link, and checks every path again: nothing checked here is trusted there.
+    // The installed table is never removed: the copy replaces it only once
+    // its backup holds it, so a chain that ends early leaves it as it was.
     const QString inside = QDir(volume).relativeFilePath(folder);
+    const QString installed = QDir::cleanPath(folder + QStringLiteral("/dsdt.aml"));
     QList<PrivilegedStep> steps;
+    QString afterCopy = QStringLiteral("Nothing was installed.");
     if (volumeEntry(volume, inside, QStringLiteral("dsdt.aml"))) {
         if (!confirmed(QStringLiteral("A previous dsdt.aml file has been found under ") + name + parts,
                 QStringLiteral("It will be renamed to dsdtbackup.aml and the new one will be copied on it´s "
                                "place")))
             return;
-        steps.append(PrivilegedSteps::helperStep({QStringLiteral("backup"), volume, inside}));
-        steps.append(PrivilegedSteps::helperStep({QStringLiteral("remove"), volume, inside}));
+        const QString unchanged = QStringLiteral("The installed table is unchanged: ") + installed;
+        PrivilegedStep backup = PrivilegedSteps::helperStep({QStringLiteral("backup"), volume, inside});
+        backup.aftermath = unchanged + QLatin1Char('.');
+        backup.failed = stopped(QStringLiteral("the backup of the installed table"), backup.aftermath);
+        steps.append(backup);
+        afterCopy = unchanged + QStringLiteral("; its backup is ")
+                    + QDir::cleanPath(folder + QStringLiteral("/dsdtbackup.aml")) + QLatin1Char('.');
     } else if (!confirmed(QStringLiteral("The dsdt.aml file is going to be installed under ") + name + parts,
                    QStringLiteral("Are you sure you want to continue?"))) {
         return;
     }
     PrivilegedStep copy = PrivilegedSteps::helperStep({QStringLiteral("copy"), volume, inside, source});
-    copy.started = [this] { Timer1->start(); };
+    copy.aftermath = afterCopy;
+    copy.failed = stopped(QStringLiteral("the copy of the new table"), afterCopy);
+    // Only a copy that ended well is looked for and said.
+    copy.succeeded = [this](const QByteArray &) {
+        Timer1->start();
+        return true;
+    };
     steps.append(copy);
     m_steps->run(steps, [this](bool success) {
         if (!success)

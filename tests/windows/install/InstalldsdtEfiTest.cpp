@@ -92,7 +92,8 @@ TEST_F(InstallerFixture, RefreshListsTheVolumesAgain)
 }
 
 // Mount asks for a disk and for its format, then mounts partition 1 of the
-// chosen disk at the volumes folder's EFI and lists the volumes again.
+// chosen disk at the volumes folder's EFI, where nothing runs and no device
+// node or set-id program counts, and lists the volumes again.
 TEST_F(InstallerFixture, MountAsksThenMountsPartitionOne)
 {
     disks.list = kLeopardDisk2;
@@ -117,7 +118,8 @@ TEST_F(InstallerFixture, MountAsksThenMountsPartitionOne)
     ASSERT_TRUE(waitForSteps());
     EXPECT_EQ(calls(),
         (QList<QStringList> {{QStringLiteral("/usr/bin/mount"), QStringLiteral("--mkdir"), QStringLiteral("-t"),
-            QStringLiteral("hfsplus"), QStringLiteral("/dev/sdc1"), volume(QStringLiteral("EFI"))}}));
+            QStringLiteral("hfsplus"), QStringLiteral("-o"), QStringLiteral("nosuid,nodev,noexec"),
+            QStringLiteral("/dev/sdc1"), volume(QStringLiteral("EFI"))}}));
     EXPECT_EQ(rows(w.diskmenu), (QStringList {QStringLiteral("Select..."), QStringLiteral("EFI")}));
     EXPECT_EQ(dialogs.shown.size(), 2);
 }

@@ -1,8 +1,10 @@
 #include "InstallerFixture.h"
 
 #include "app/PrivilegedSteps.h"
+#include "platform/AcpiTableFile.h"
 #include "platform/AuthorizationShell.h"
 #include "platform/WorkingFolder.h"
+#include "support/Iasl.h"
 #include "support/TestFiles.h"
 #include "windows/install/Installdsdt.h"
 
@@ -116,9 +118,9 @@ TEST_F(InstallerFixture, InstallsIntoTheChosenFolder)
     }
 }
 
-// A dsdt.aml in place is backed up, removed, then replaced, by the helper's
-// three steps; no backup is ever overwritten: three installs over the original
-// table keep it and each installed table under the next free numbered name.
+// A dsdt.aml in place is backed up, then replaced, by the helper's two steps;
+// no backup is ever overwritten: three installs over the original table keep
+// it and each installed table under the next free numbered name.
 TEST_F(InstallerFixture, EachInstallKeepsEveryEarlierTable)
 {
     write(volume(kMyDisk + QStringLiteral("/Extra/dsdt.aml")), "original");
@@ -168,7 +170,6 @@ TEST_F(InstallerFixture, TheHelperGetsAVerbAndWholePaths)
         = QFileInfo(working(QStringLiteral("DSDTFiles"))).canonicalFilePath() + QStringLiteral("/dsdt.aml");
     EXPECT_EQ(calls(), (QList<QStringList> {
                            {program, QStringLiteral("backup"), root, QStringLiteral("Extra")},
-                           {program, QStringLiteral("remove"), root, QStringLiteral("Extra")},
                            {program, QStringLiteral("copy"), root, QStringLiteral("Extra"), source},
                        }));
     EXPECT_EQ(read(root + QStringLiteral("/Extra/dsdtbackup.aml")), QByteArray("old table"));
@@ -178,12 +179,19 @@ TEST_F(InstallerFixture, TheHelperGetsAVerbAndWholePaths)
 }
 
 // Declined dialogs, a missing compiled file, a dismissed password prompt, rights
-// not obtained and failing steps: nothing later runs, the installed file stays,
-// both timers stop; a dismissed prompt is not said, a failure is, and rights
+// not obtained and failing steps: nothing later runs, the installed file stays
+// byte for byte, both timers stop; a dismissed prompt is not said, a failure
+// is, with the step it ended at and where the installed table is, and rights
 // not obtained are said with pkexec's own words.
 TEST_F(InstallerFixture, AnInstallationThatEndsEarlyLeavesTheVolumeAlone)
 {
-    const QString program = PrivilegedSteps::helperProgram();
+    const QString installed = volume(kMyDisk + QStringLiteral("/dsdt.aml"));
+    const QString unchanged = QStringLiteral("The installed table is unchanged: ") + installed;
+    const QString backedUp
+        = unchanged + QStringLiteral("; its backup is ") + volume(kMyDisk) + QStringLiteral("/dsdtbackup.aml.");
+    const QString nothing = QStringLiteral("Nothing was installed.");
+    const QString rights = QStringLiteral("Administrator rights could not be obtained.");
+    const QString atCopy = QStringLiteral("Installing stopped at the copy of the new table: ");
     struct Case {
         const char *what;
         bool previous;
@@ -199,20 +207,25 @@ TEST_F(InstallerFixture, AnInstallationThatEndsEarlyLeavesTheVolumeAlone)
         {"cancel the backup dialog", true, {Button::Cancel}, {}, false, 0, {}, {}},
         {"no compiled file", true, {}, {}, true, 0, {}, {}},
         {"prompt dismissed at the backup", true, {}, {126}, false, 1, {}, {}},
-        {"no agent at the backup", true, {}, {127}, false, 1,
-            QStringLiteral("Administrator rights could not be obtained."), QStringLiteral("helper output 1")},
-        {"no agent at the copy", false, {}, {127}, false, 1,
-            QStringLiteral("Administrator rights could not be obtained."), QStringLiteral("helper output 1")},
-        {"removal fails", true, {}, {0, 1}, false, 2,
-            program + QStringLiteral(" ended with status 1:\nhelper output 2"), {}},
-        {"copy fails", false, {}, {4}, false, 1, program + QStringLiteral(" ended with status 4:\nhelper output 1"),
+        {"prompt dismissed at the copy", true, {}, {0, 126}, false, 2, {}, {}},
+        {"no agent at the backup", true, {}, {127}, false, 1, rights,
+            QStringLiteral("helper output 1\n") + unchanged + QLatin1Char('.')},
+        {"a password refused at the copy", true, {}, {0, 127}, false, 2, rights,
+            QStringLiteral("helper output 2\n") + backedUp},
+        {"no agent at the copy", false, {}, {127}, false, 1, rights, QStringLiteral("helper output 1\n") + nothing},
+        {"the backup fails", true, {}, {1}, false, 1,
+            QStringLiteral("Installing stopped at the backup of the installed table: helper output 1\n") + unchanged
+                + QLatin1Char('.'),
             {}},
+        {"the copy fails after the backup", true, {}, {0, 1}, false, 2,
+            atCopy + QStringLiteral("helper output 2\n") + backedUp, {}},
+        {"the copy fails", false, {}, {4}, false, 1, atCopy + QStringLiteral("helper output 1\n") + nothing, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QDir(volume(kMyDisk)).removeRecursively();
         if (c.previous)
-            write(volume(kMyDisk + QStringLiteral("/dsdt.aml")), "old table");
+            write(installed, "old table");
         else
             QDir().mkpath(volume(kMyDisk));
         write(working(QStringLiteral("DSDTFiles/dsdt.aml")), acpiTable("new table"));
@@ -233,8 +246,7 @@ TEST_F(InstallerFixture, AnInstallationThatEndsEarlyLeavesTheVolumeAlone)
             EXPECT_EQ(dialogs.shown.last().message.explanation, c.explanation);
             EXPECT_EQ(dialogs.shown.last().message.icon, MessageDialogSpec::Icon::Caution);
         }
-        EXPECT_EQ(read(volume(kMyDisk + QStringLiteral("/dsdt.aml"))),
-            c.previous ? QByteArray("old table") : QByteArray("<missing>"));
+        EXPECT_EQ(read(installed), c.previous ? QByteArray("old table") : QByteArray("<missing>"));
         EXPECT_FALSE(w.Timer1->isActive());
         EXPECT_FALSE(w.tmPoller->isActive());
     }
@@ -246,10 +258,93 @@ TEST_F(InstallerFixture, AnInstallationThatEndsEarlyLeavesTheVolumeAlone)
     ASSERT_TRUE(choose(kMyDisk));
     w.BevelButton1->click();
     ASSERT_TRUE(waitForSteps());
-    ASSERT_EQ(dialogs.texts(),
-        (QStringList {dialogs.texts().value(0), QStringLiteral("Administrator rights could not be obtained.")}));
-    EXPECT_EQ(dialogs.shown.last().message.explanation, helper + QStringLiteral(" is missing: install pkexec."));
+    ASSERT_EQ(dialogs.texts(), (QStringList {dialogs.texts().value(0), rights}));
+    EXPECT_EQ(
+        dialogs.shown.last().message.explanation, helper + QStringLiteral(" is missing: install pkexec.\n") + nothing);
     EXPECT_FALSE(w.Timer1->isActive());
+}
+
+// What the helper itself refuses after the backup ran, the copy of a table
+// damaged while the password was asked for, leaves the installed table as it
+// was, byte for byte, and says so.
+TEST_F(InstallerFixture, ACopyTheHelperRefusesLeavesTheInstalledTableAsItWas)
+{
+    const QString installed = volume(kMyDisk + QStringLiteral("/Extra/dsdt.aml"));
+    const QByteArray old = acpiTable(QByteArray(3000, 'o'));
+    write(installed, old);
+    const QString source = working(QStringLiteral("DSDTFiles/dsdt.aml"));
+    const QByteArray table = acpiTable("new table");
+    write(source, table);
+    // The stand-in damages the compiled table before each program it runs.
+    useRecordingHelper({}, true, "truncate -s 20 '" + QFile::encodeName(source) + "'\n");
+    Installdsdt &w = open();
+    ASSERT_TRUE(choose(kMyDisk));
+    w.CheckBox1->setChecked(true);
+    w.BevelButton1->click();
+    ASSERT_TRUE(waitForSteps());
+    EXPECT_EQ(calls().size(), 2);
+    EXPECT_EQ(read(installed), old);
+    EXPECT_EQ(read(volume(kMyDisk + QStringLiteral("/Extra/dsdtbackup.aml"))), old);
+    const QString real = QFileInfo(working(QStringLiteral("DSDTFiles"))).canonicalFilePath() + "/dsdt.aml";
+    ASSERT_EQ(dialogs.texts().size(), 2);
+    EXPECT_EQ(dialogs.texts()[1], QStringLiteral("Installing stopped at the copy of the new table: Stopped: ") + real
+                                      + QStringLiteral(" is cut short: its header states 45 bytes, it holds 20.\n"
+                                                       "The installed table is unchanged: ")
+                                      + installed + QStringLiteral("; its backup is ")
+                                      + volume(kMyDisk + QStringLiteral("/Extra/dsdtbackup.aml.")));
+    EXPECT_FALSE(w.Timer1->isActive());
+}
+
+// The compiled table is judged before any dialog, by the rule of the compile:
+// whole tables back to back, at most 16 MiB. What is wrong is said and nothing
+// else happens; a source of two definition blocks compiled by iasl goes whole.
+TEST_F(InstallerFixture, TheCompiledTableIsJudgedBeforeAnyDialog)
+{
+    const QString source = working(QStringLiteral("DSDTFiles/dsdt.aml"));
+    const QByteArray two = acpiTable("first") + acpiTable("second");
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        QString fault;
+    };
+    const QList<Case> cases = {
+        {"empty", QByteArray(), QStringLiteral("the file is empty.")},
+        {"not a table", QByteArray(26, '/'), QStringLiteral("the file is not an ACPI table (26 bytes).")},
+        {"cut short", two.left(60),
+            QStringLiteral("the file is cut short: its table 2, at byte 41, states 42 bytes, "
+                           "19 are left.")},
+        {"bytes past the tables", two + "\n", QStringLiteral("the file holds 1 bytes past its last whole table.")},
+    };
+    QDir().mkpath(volume(kMyDisk));
+    useRecordingHelper({}, true);
+    Installdsdt &w = open();
+    ASSERT_TRUE(choose(kMyDisk));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        write(source, c.bytes);
+        dialogs.shown.clear();
+        w.BevelButton1->click();
+        ASSERT_TRUE(waitForSteps());
+        const QString files = QFileInfo(working(QStringLiteral("DSDTFiles"))).canonicalFilePath();
+        EXPECT_EQ(dialogs.texts(), QStringList {QStringLiteral("Can´t install ") + files + "/dsdt.aml: " + c.fault});
+        EXPECT_TRUE(calls().isEmpty());
+        EXPECT_FALSE(w.Timer1->isActive());
+    }
+
+    const QByteArray asl
+        = "DefinitionBlock (\"\", \"DSDT\", 2, \"LUMRNT\", \"FIRST\", 0x1)\n{\n    Name (AAAA, One)\n}\n"
+          "DefinitionBlock (\"\", \"SSDT\", 2, \"LUMRNT\", \"SECOND\", 0x1)\n{\n    Name (BBBB, 0x02)\n}\n";
+    const QString compiled = orvane::test::compileAsl(scratch.path(), QStringLiteral("two"), asl);
+    ASSERT_FALSE(compiled.isEmpty());
+    const QByteArray tables = read(compiled);
+    QFile::remove(source);
+    ASSERT_TRUE(QFile::copy(compiled, source));
+    dialogs.shown.clear();
+    w.BevelButton1->click();
+    ASSERT_TRUE(waitForSteps());
+    ASSERT_LT(qsizetype(AcpiTableFile::statedLength(tables).value_or(0)), tables.size()) << "two tables";
+    EXPECT_EQ(read(volume(kMyDisk + QStringLiteral("/dsdt.aml"))), tables);
+    EXPECT_EQ(calls().size(), 1);
 }
 
 // Root never acts through a link or outside the chosen volume, whether the link
@@ -305,9 +400,9 @@ TEST_F(InstallerFixture, LinksAndForeignFoldersAreRefused)
         w.BevelButton1->click();
         ASSERT_TRUE(waitForSteps());
         ASSERT_EQ(dialogs.texts().size(), 2);
-        EXPECT_TRUE(dialogs.texts()[1].startsWith(PrivilegedSteps::helperProgram()
-                                                  + QStringLiteral(" ended with status 1:\nStopped: ") + c.named
-                                                  + QLatin1Char(' ')))
+        EXPECT_TRUE(dialogs.texts()[1].startsWith(QStringLiteral("Installing stopped at the ")))
+            << dialogs.texts()[1].toStdString();
+        EXPECT_TRUE(dialogs.texts()[1].contains(QStringLiteral(": Stopped: ") + c.named + QLatin1Char(' ')))
             << dialogs.texts()[1].toStdString();
         EXPECT_EQ(calls().size(), 1);
         EXPECT_FALSE(w.Timer1->isActive());
