@@ -122,8 +122,12 @@ void WorkingFilesEraser::erase(WhenEmpty whenEmpty)
         CautionDialog::show(QStringLiteral("There are no files to erase.."),
             QStringLiteral("Use the program first to have something to delete.. "), Translations::kOk());
     } else if (!left.isEmpty()) {
-        // The helper opens the folders again itself and trusts none of these names.
-        m_steps->run({PrivilegedSteps::helperStep(QStringList {QStringLiteral("erase"), files} + left)},
+        // The helper opens the folders again itself and trusts none of these
+        // names. It walks no link, so it is given the folder's real path: the
+        // home may be reached through one.
+        const QString real = QFileInfo(files).canonicalFilePath();
+        m_steps->run(
+            {PrivilegedSteps::helperStep(QStringList {QStringLiteral("erase"), real.isEmpty() ? files : real} + left)},
             [this](bool) { takePendingTurn(); });
     }
 }

@@ -240,6 +240,27 @@ TEST_F(Window1Erase, OnlyWhatNeedsRightsGoesToTheHelper)
     }
 }
 
+// The helper walks no link, so it is given the working folder's real path:
+// here the data folder is reached through a link, as a home may be.
+TEST_F(Window1Erase, TheHelperIsGivenTheWorkingFoldersRealPath)
+{
+    const QString real = QFileInfo(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"))).canonicalFilePath();
+    const QString linked = home.path() + QStringLiteral("/linked data");
+    ASSERT_TRUE(QFile::link(real, linked));
+    qputenv("XDG_DATA_HOME", linked.toLocal8Bit());
+    const QString through = WorkingFolder::file(QStringLiteral("DSDTFiles"));
+    ASSERT_TRUE(through.startsWith(linked));
+    const Unremovable locked(through + QStringLiteral("/locked"));
+    if (!locked.made())
+        GTEST_SKIP() << "no entry can be made unremovable here";
+    Window1 window;
+    window.authSh->SetElevationHelper(helper(0));
+    window._EditEraseFiles_Action();
+    ASSERT_TRUE(pollerStops(window));
+    EXPECT_EQ(recordedArguments(), (QStringList {PrivilegedSteps::helperProgram(), QStringLiteral("erase"),
+                                       QFileInfo(files).canonicalFilePath(), QStringLiteral("locked")}));
+}
+
 // An erase confirmed while the last one's privileged step still runs is not
 // dropped: once the step has ended it erases what is there by then, the
 // user's own new table included, and the window's Install follows.
