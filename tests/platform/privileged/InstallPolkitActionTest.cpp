@@ -92,3 +92,40 @@ TEST_F(InstallPolkitAction, SaysWhatItInstallsAndKeepsTheAuthorizationEverywhere
     EXPECT_EQ(readFile(kAction), policy);
     EXPECT_EQ(readFile(kCopy), readFile(helper));
 }
+
+// Where sudo is refused the script says what is so: the helper is not
+// installed, the action it could not remove stays, and the program will not
+// ask for rights with a helper others can change.
+TEST_F(InstallPolkitAction, SaysWhatStaysWhenSudoIsRefused)
+{
+    const PkexecSandbox::User &alice = PkexecSandbox::instance(nullptr)->alice();
+    const QByteArray older = "<policyconfig>an older action naming " + QFile::encodeName(kCopy) + "</policyconfig>\n";
+    writeFile(kAction, older);
+    QTemporaryDir bin;
+    writeFile(bin.filePath(QStringLiteral("sudo")), "#!/bin/sh\necho 'sudo: a password is required' >&2\nexit 1\n");
+    // A copy she can read wherever the source tree lies.
+    const QString copy = bin.filePath(QStringLiteral("install-polkit-action"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_SOURCE_DIR "/scripts/install-polkit-action"), copy));
+    for (const QString &path : {bin.path(), bin.filePath(QStringLiteral("sudo")), copy, scratch.path()})
+        QFile::setPermissions(path, QFile::Permissions(0x7755));
+    QProcess script;
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), bin.path() + QStringLiteral(":/usr/bin:/bin"));
+    script.setProcessEnvironment(environment);
+    script.start(
+        QStringLiteral("setpriv"), {"--reuid=" + QString::number(alice.uid), "--regid=" + QString::number(alice.gid),
+                                       "--clear-groups", copy, helper});
+    ASSERT_TRUE(script.waitForFinished(30000));
+    const QString out = QString::fromLocal8Bit(script.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(script.readAllStandardError());
+    EXPECT_EQ(out, "Installing the privileged helper, owned by root, at " + kCopy + "\nRemoving the polkit action at "
+                       + kAction + "\n");
+    EXPECT_TRUE(err.contains("could not install " + kCopy)) << err.toStdString();
+    EXPECT_TRUE(err.contains("could not remove " + kAction + "; it stays")) << err.toStdString();
+    EXPECT_TRUE(err.contains(
+        "the program will not ask for administrator rights: " + helper + " can be changed by others than root"))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains("no polkit action is installed")) << err.toStdString();
+    EXPECT_EQ(readFile(kAction), older);
+    EXPECT_FALSE(QFileInfo::exists(kCopy));
+}
