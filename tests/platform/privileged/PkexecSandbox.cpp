@@ -101,19 +101,33 @@ QString PkexecSandbox::make()
     group += "orvaneshare:x:" + QByteArray::number(shared) + ':' + m_alice.login.toLatin1() + '\n';
     if (!append(etc + QStringLiteral("/passwd"), passwd) || !append(etc + QStringLiteral("/group"), group))
         return QStringLiteral("the users cannot be written");
-    for (const char *name : {"passwd", "group"}) {
-        const QByteArray file = QByteArray("/etc/") + name;
-        if (mount(encoded(etc + QLatin1Char('/') + QLatin1String(name)).constData(), file.constData(), nullptr, MS_BIND,
-                nullptr)
-            != 0)
-            return failure("the users cannot be put in place");
-    }
+    if (!bindDatabases())
+        return failure("the users cannot be put in place");
     for (const User *user : {&m_alice, &m_bob}) {
         if (!QDir().mkpath(user->home) || chown(encoded(user->home).constData(), user->uid, user->gid) != 0)
             return failure("a home cannot be made");
     }
     chmod(encoded(m_bob.home).constData(), 0700);
     return {};
+}
+
+bool PkexecSandbox::bindDatabases()
+{
+    for (const char *name : {"passwd", "group"}) {
+        const QByteArray file = QByteArray("/etc/") + name;
+        if (mount(QByteArray("/media/.etc/").append(name).constData(), file.constData(), nullptr, MS_BIND, nullptr)
+            != 0)
+            return false;
+    }
+    return true;
+}
+
+void PkexecSandbox::keepUsers()
+{
+    // A tool that adds a user on the machine renames a new /etc/passwd into
+    // place, past the copy bound over the old one: bound again, the copy holds.
+    if (getpwuid(m_alice.uid) == nullptr || getgrgid(m_shared) == nullptr)
+        bindDatabases();
 }
 
 bool PkexecSandbox::mountTmpfs(const QString &path)
@@ -182,6 +196,8 @@ void PkexecSandbox::clear()
 PkexecSandbox::Outcome PkexecSandbox::runHelper(
     const QStringList &arguments, const User *user, const std::function<void()> &inChild)
 {
+    if (PkexecSandbox *sandbox = instance(nullptr))
+        sandbox->keepUsers();
     QProcess helper;
     if (inChild)
         helper.setChildProcessModifier(inChild);

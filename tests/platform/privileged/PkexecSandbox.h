@@ -56,6 +56,8 @@ public:
 private:
     PkexecSandbox() = default;
     QString make();
+    static bool bindDatabases();
+    void keepUsers();
 
     User m_alice;
     User m_bob;
