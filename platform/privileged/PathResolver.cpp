@@ -79,7 +79,9 @@ PathResolver::Result PathResolver::open(const std::string &path)
         return result;
     }
     result.folder = FolderHandle::open("/");
-    result.at = "/";
+    // Not `= "/"`: GCC 12 at -O3 takes that assignment for an overlapping
+    // copy (a false -Wrestrict that stops a -Werror build).
+    result.at.assign(1, '/');
     if (!result.folder.isOpen()) {
         result.fault = Fault::Unreachable;
         result.error = result.folder.error();
