@@ -65,15 +65,20 @@ QString compiledTableFault(const QString &path, qint64 size)
     return fault.isEmpty() ? QString() : QStringLiteral("the file ") + fault + QLatin1Char('.');
 }
 
-// The report of a chain that ended at a step the helper refused: which step,
-// the helper's reason, and what became of the installed table.
-std::function<bool(int, const QByteArray &)> stopped(const QString &step, const QString &aftermath)
+// A step of the install chain named `step` ("the copy of the new table"),
+// which leaves `tableState` (where the installed table and its backup are)
+// when the chain ends there. Whatever ends it, the report names the step: a
+// helper that refused says "Installing stopped at <step>: <its reason>", and
+// rights not obtained or a helper that could not start are followed by
+// "Installing stopped at <step>." with the table's state.
+void endsAt(PrivilegedStep &helperStep, const QString &step, const QString &tableState)
 {
-    return [step, aftermath](int, const QByteArray &output) {
+    helperStep.aftermath = QStringLiteral("Installing stopped at ") + step + QStringLiteral(". ") + tableState;
+    helperStep.failed = [step, tableState](int, const QByteArray &output) {
         const QString said = QString::fromLocal8Bit(output).trimmed();
         DialogService::instance().messageBox(QStringLiteral("Installing stopped at ") + step
                                              + (said.isEmpty() ? QString() : QStringLiteral(": ") + said)
-                                             + QLatin1Char('\n') + aftermath);
+                                             + QLatin1Char('\n') + tableState);
         return false;
     };
 }
@@ -183,8 +188,7 @@ void Installdsdt::BevelButton1_Action()
             return;
         const QString unchanged = QStringLiteral("The installed table is unchanged: ") + installed;
         PrivilegedStep backup = PrivilegedSteps::helperStep({QStringLiteral("backup"), volume, inside});
-        backup.aftermath = unchanged + QLatin1Char('.');
-        backup.failed = stopped(QStringLiteral("the backup of the installed table"), backup.aftermath);
+        endsAt(backup, QStringLiteral("the backup of the installed table"), unchanged + QLatin1Char('.'));
         steps.append(backup);
         afterCopy = unchanged + QStringLiteral("; its backup is ")
                     + QDir::cleanPath(folder + QStringLiteral("/dsdtbackup.aml")) + QLatin1Char('.');
@@ -193,8 +197,7 @@ void Installdsdt::BevelButton1_Action()
         return;
     }
     PrivilegedStep copy = PrivilegedSteps::helperStep({QStringLiteral("copy"), volume, inside, source});
-    copy.aftermath = afterCopy;
-    copy.failed = stopped(QStringLiteral("the copy of the new table"), afterCopy);
+    endsAt(copy, QStringLiteral("the copy of the new table"), afterCopy);
     // Only a copy that ended well is looked for and said.
     copy.succeeded = [this](const QByteArray &) {
         Timer1->start();

@@ -192,6 +192,8 @@ TEST_F(InstallerFixture, AnInstallationThatEndsEarlyLeavesTheVolumeAlone)
     const QString nothing = QStringLiteral("Nothing was installed.");
     const QString rights = QStringLiteral("Administrator rights could not be obtained.");
     const QString atCopy = QStringLiteral("Installing stopped at the copy of the new table: ");
+    const QString atCopyEnded = QStringLiteral("Installing stopped at the copy of the new table. ");
+    const QString atBackupEnded = QStringLiteral("Installing stopped at the backup of the installed table. ");
     struct Case {
         const char *what;
         bool previous;
@@ -209,10 +211,11 @@ TEST_F(InstallerFixture, AnInstallationThatEndsEarlyLeavesTheVolumeAlone)
         {"prompt dismissed at the backup", true, {}, {126}, false, 1, {}, {}},
         {"prompt dismissed at the copy", true, {}, {0, 126}, false, 2, {}, {}},
         {"no agent at the backup", true, {}, {127}, false, 1, rights,
-            QStringLiteral("helper output 1\n") + unchanged + QLatin1Char('.')},
+            QStringLiteral("helper output 1\n") + atBackupEnded + unchanged + QLatin1Char('.')},
         {"a password refused at the copy", true, {}, {0, 127}, false, 2, rights,
-            QStringLiteral("helper output 2\n") + backedUp},
-        {"no agent at the copy", false, {}, {127}, false, 1, rights, QStringLiteral("helper output 1\n") + nothing},
+            QStringLiteral("helper output 2\n") + atCopyEnded + backedUp},
+        {"no agent at the copy", false, {}, {127}, false, 1, rights,
+            QStringLiteral("helper output 1\n") + atCopyEnded + nothing},
         {"the backup fails", true, {}, {1}, false, 1,
             QStringLiteral("Installing stopped at the backup of the installed table: helper output 1\n") + unchanged
                 + QLatin1Char('.'),
@@ -260,7 +263,8 @@ TEST_F(InstallerFixture, AnInstallationThatEndsEarlyLeavesTheVolumeAlone)
     ASSERT_TRUE(waitForSteps());
     ASSERT_EQ(dialogs.texts(), (QStringList {dialogs.texts().value(0), rights}));
     EXPECT_EQ(
-        dialogs.shown.last().message.explanation, helper + QStringLiteral(" is missing: install pkexec.\n") + nothing);
+        dialogs.shown.last().message.explanation,
+        helper + QStringLiteral(" is missing: install pkexec.\n") + atCopyEnded + nothing);
     EXPECT_FALSE(w.Timer1->isActive());
 }
 
