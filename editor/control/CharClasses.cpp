@@ -25,18 +25,27 @@ bool CharClasses::matchesRegex(const QString &pattern, QStringView text)
     return it->match(text.toString()).hasMatch();
 }
 
+bool CharClasses::isWordCode(char32_t c)
+{
+    return c == U'_' || QChar::isLetterOrNumber(c) || QChar::category(c) == QChar::Mark_NonSpacing;
+}
+
+bool CharClasses::isSpaceCode(char32_t c)
+{
+    return QChar::isSpace(c);
+}
+
+// An empty text (code 0) is neither.
 bool CharClasses::IsAlpha(QStringView text)
 {
     const char32_t c = firstCodePoint(text);
-    if (c == 0)
-        return false;
-    return c == U'_' || QChar::isLetterOrNumber(c) || QChar::category(c) == QChar::Mark_NonSpacing;
+    return c != 0 && isWordCode(c);
 }
 
 bool CharClasses::IsWhitespace(QStringView text)
 {
     const char32_t c = firstCodePoint(text);
-    return c != 0 && QChar::isSpace(c);
+    return c != 0 && isSpaceCode(c);
 }
 
 int CharClasses::charCount(QStringView text)

@@ -15,6 +15,9 @@ public:
     static bool matchesRegex(const QString &pattern, QStringView text);
     static bool IsAlpha(QStringView text);
     static bool IsWhitespace(QStringView text);
+    // The same tests on one code point.
+    static bool isWordCode(char32_t c);
+    static bool isSpaceCode(char32_t c);
     static char32_t firstCodePoint(QStringView text);
     // The number of characters (code points) of a text: the unit of every editor offset.
     static int charCount(QStringView text);

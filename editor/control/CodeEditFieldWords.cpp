@@ -8,8 +8,7 @@
 
 WordScanner CodeEditField::wordScanner()
 {
-    GapBuffer *storage = TextStorage();
-    return WordScanner(storage->Length(), [storage](int i) { return storage->getCharAt(i); });
+    return WordScanner(*TextStorage());
 }
 
 bool CodeEditField::matchesRegex(const QString &pattern, const QString &text)

@@ -2,20 +2,20 @@
 
 #include <QString>
 
-#include <functional>
+class GapBuffer;
 
-// The character scans of word navigation over a text of `length` characters, read
-// one character at a time through `charAt` (index 0 .. length-1, one code point
-// per index). A position lies between characters, 0 .. length.
+// The character scans of word navigation over a document's text, read in place
+// from its cells (one per character): no scan makes a string of a character it
+// tests, so a scan across a word of millions of characters is a loop over bytes.
+// A position lies between characters, 0 .. text length.
 // Every scan steps over the character right next to its start before it tests:
 // that neighbour always belongs to the run being crossed.
+// A scanner reads the text as it is when each scan runs; an edit between two
+// scans is seen by the second.
 class WordScanner
 {
 public:
-    using CharAt = std::function<QString(int)>;
-    using Test = std::function<bool(const QString &)>;
-
-    WordScanner(int length, CharAt charAt);
+    explicit WordScanner(const GapBuffer &text) : text(text) { }
 
     // Backward: the position just after the nearest passing character before p - 1, or 0.
     int previousAlpha(int p) const;
@@ -37,10 +37,6 @@ public:
     };
     Range CurrentWord(int caret) const;
 
-    int backward(int p, const Test &passes) const;
-    int forward(int p, int end, const Test &passes) const;
-
 private:
-    int length;
-    CharAt charAt;
+    const GapBuffer &text;
 };

@@ -1,24 +1,32 @@
 #include "editor/control/WordScanner.h"
 #include "editor/control/CharClasses.h"
+#include "editor/text/GapBuffer.h"
 
 #include <gtest/gtest.h>
 
-#include <QList>
 #include <QString>
 
 namespace {
 
-// Code points of a text, one per index, as the editor's buffer hands them out.
+// A buffer holding `s` in one of the shapes the editor's text takes: one-byte
+// cells with the gap at the end, one-byte cells with the gap after offset 3
+// (scans cross it), and 32-bit cells (a wider character came and went).
+enum class Shape { Narrow, GapInWord, Wide };
+
 struct Text {
-    QList<uint> cps;
-    explicit Text(const QString &s) : cps(s.toUcs4()) { }
-    WordScanner scanner() const
+    GapBuffer buffer;
+    explicit Text(const QString &s, Shape shape = Shape::Narrow)
     {
-        return WordScanner(int(cps.size()), [this](int i) {
-            const char32_t c = cps.at(i);
-            return QString::fromUcs4(&c, 1);
-        });
+        buffer.setText(s);
+        if (shape == Shape::GapInWord) {
+            buffer.remove(2, 1);
+            buffer.insert(2, s.mid(2, 1));
+        } else if (shape == Shape::Wide) {
+            buffer.insert(buffer.Length(), QString::fromUcs4(U"\U0001F600"));
+            buffer.remove(buffer.Length() - 1, 1);
+        }
     }
+    WordScanner scanner() const { return WordScanner(buffer); }
 };
 
 } // namespace
@@ -38,31 +46,38 @@ TEST(CharClasses, WordAndWhitespaceCharacters)
 
 TEST(WordScanner, ScansStepOverTheNeighbourFirst)
 {
-    const Text t(QStringLiteral("hello world"));
-    const WordScanner w = t.scanner();
-    struct Case {
-        const char *what;
-        int got;
-        int want;
-    };
-    const Case cases[] = {
-        {"nextNonAlpha(0)", w.nextNonAlpha(0), 5},
-        {"nextNonAlpha(5) crosses the blank", w.nextNonAlpha(5), 11},
-        {"previousNonAlpha(11)", w.previousNonAlpha(11), 6},
-        {"previousNonAlpha(6)", w.previousNonAlpha(6), 0},
-        {"nextAlpha(4)", w.nextAlpha(4), 6},
-        {"previousAlpha(5)", w.previousAlpha(5), 4},
-        {"previousNonAlpha(1) tests nothing", w.previousNonAlpha(1), 0},
-        {"backward from 0", w.previousAlpha(0), 0},
-        {"forward from length-1", w.nextAlpha(10), 11},
-        {"forward past the end", w.nextNonAlpha(40), 11},
-        {"nextNonWhitespace stops at its limit", w.nextNonWhitespace(4, 5), 5},
-        {"nextNonWhitespace never passes its limit", w.nextNonWhitespace(8, 6), 6},
-        {"nextNonWhitespace over blank", w.nextNonWhitespace(4, -1), 6},
-        {"previousNonWhitespace", w.previousNonWhitespace(7), 5},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(c.got, c.want) << c.what;
+    for (const Shape shape : {Shape::Narrow, Shape::GapInWord, Shape::Wide}) {
+        const Text t(QStringLiteral("hello world"), shape);
+        ASSERT_EQ(t.buffer.text(), "hello world");
+        ASSERT_EQ(t.buffer.CellBytes(), shape == Shape::Wide ? 4 : 1);
+        if (shape == Shape::GapInWord) {
+            ASSERT_EQ(t.buffer.GapStart(), 3);
+        }
+        const WordScanner w = t.scanner();
+        struct Case {
+            const char *what;
+            int got;
+            int want;
+        };
+        const Case cases[] = {
+            {"nextNonAlpha(0)", w.nextNonAlpha(0), 5},
+            {"nextNonAlpha(5) crosses the blank", w.nextNonAlpha(5), 11},
+            {"previousNonAlpha(11)", w.previousNonAlpha(11), 6},
+            {"previousNonAlpha(6)", w.previousNonAlpha(6), 0},
+            {"nextAlpha(4)", w.nextAlpha(4), 6},
+            {"previousAlpha(5)", w.previousAlpha(5), 4},
+            {"previousNonAlpha(1) tests nothing", w.previousNonAlpha(1), 0},
+            {"backward from 0", w.previousAlpha(0), 0},
+            {"forward from length-1", w.nextAlpha(10), 11},
+            {"forward past the end", w.nextNonAlpha(40), 11},
+            {"nextNonWhitespace stops at its limit", w.nextNonWhitespace(4, 5), 5},
+            {"nextNonWhitespace never passes its limit", w.nextNonWhitespace(8, 6), 6},
+            {"nextNonWhitespace over blank", w.nextNonWhitespace(4, -1), 6},
+            {"previousNonWhitespace", w.previousNonWhitespace(7), 5},
+        };
+        for (const Case &c : cases)
+            EXPECT_EQ(c.got, c.want) << c.what << ", shape " << int(shape);
+    }
 }
 
 TEST(WordScanner, CurrentWordCoversDottedNames)
