@@ -83,10 +83,14 @@ public:
     // stretch (cut at its start), the stretch cut plainly into words and
     // blanks, then those after it (cut at its end) moved by its shift. A copy
     // reads on from where it was made, for as long as the line keeps its runs
-    // and its stretch does not change before that place.
+    // and its stretch does not change before that place. A word longer than
+    // kPiece characters is read as pieces of at most kPiece, from its start:
+    // measuring and painting, which lay out what they read a run at a time,
+    // then lay out a bounded stretch of a word however long it is.
     class RunReader
     {
     public:
+        static constexpr int32_t kPiece = 256;
         RunReader() = default;
         explicit RunReader(const TextLine &line);
         bool next(const TextLine &line, const GapBuffer &storage, LineRuns::Run &run);
@@ -100,7 +104,10 @@ public:
 
     private:
         enum Phase : int8_t { Before, Stretch, After, Rest };
+        bool nextWhole(const TextLine &line, const GapBuffer &storage, LineRuns::Run &run);
         bool cutPlainly(const TextLine &line, const GapBuffer &storage, int32_t end, LineRuns::Run &run);
+        LineRuns::Run mRest {}; // what is left of a word read in pieces (length 0: none)
+        bool mRestPlain = false;
         LineRuns::Cursor mCursor;
         LineRuns::Run mHeld; // read from the cursor, not yet given out
         bool mHolding = false;

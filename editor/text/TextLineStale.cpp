@@ -53,6 +53,25 @@ TextLine::RunReader::RunReader(const TextLine &line) : mCursor(line.mRuns) { }
 
 bool TextLine::RunReader::next(const TextLine &line, const GapBuffer &storage, LineRuns::Run &run)
 {
+    if (mRest.length == 0) {
+        if (!nextWhole(line, storage, mRest))
+            return false;
+        mRestPlain = mPlain;
+    }
+    run = mRest;
+    mPlain = mRestPlain;
+    if (run.type == Word && run.placeholder < 0 && run.length > kPiece) {
+        run.length = kPiece;
+        mRest.offset += kPiece;
+        mRest.length -= kPiece;
+    } else {
+        mRest.length = 0;
+    }
+    return true;
+}
+
+bool TextLine::RunReader::nextWhole(const TextLine &line, const GapBuffer &storage, LineRuns::Run &run)
+{
     const StaleStretch &stale = line.staleStretch();
     mPlain = false;
     if (mPhase == Before) {
