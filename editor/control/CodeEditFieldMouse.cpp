@@ -216,9 +216,14 @@ bool CodeEditField::checkDoubleClick(int x, int y)
 void CodeEditField::handleDoubleClick()
 {
     const int caret = CaretPos();
+    // The character clicked: the one after the caret, or the one before it
+    // where that is white space or the end of the text.
+    int at = caret;
     QString ch = TextStorage()->getCharAt(caret);
-    if (IsWhitespace(ch))
-        ch = TextStorage()->getCharAt(std::max(caret - 1, 0));
+    if (ch.isEmpty() || IsWhitespace(ch)) {
+        at = std::max(caret - 1, 0);
+        ch = TextStorage()->getCharAt(at);
+    }
 
     int start = caret;
     int length = 0;
@@ -238,15 +243,21 @@ void CodeEditField::handleDoubleClick()
             start = open < 0 ? caret : open + 1;
             length = open < 0 ? 0 : caret - start;
         }
-    } else if (IsWhitespace(ch)) {
-        start = previousNonWhitespace(caret);
-        length = nextNonWhitespace(caret, -1) - start;
-    } else if (IsAlpha(ch)) {
-        start = previousNonAlpha(caret);
-        length = nextNonAlpha(caret) - start;
     } else {
-        start = previousAlpha(caret);
-        length = nextAlpha(caret) - start;
+        // The run of the clicked character's kind around it. Each scan steps
+        // over the character next to where it starts: started beside the
+        // clicked character, that is the clicked one itself. Started from a
+        // caret at the run's edge, it would be the next run's first character.
+        if (IsWhitespace(ch)) {
+            start = previousNonWhitespace(at + 1);
+            length = nextNonWhitespace(at, -1) - start;
+        } else if (IsAlpha(ch)) {
+            start = previousNonAlpha(at + 1);
+            length = nextNonAlpha(at) - start;
+        } else {
+            start = previousAlpha(at + 1);
+            length = nextAlpha(at) - start;
+        }
     }
     changeSelection(start, std::max(length, 0), true);
     Redraw(false);

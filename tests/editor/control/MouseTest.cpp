@@ -53,6 +53,40 @@ TEST_F(Mouse, DoubleClickSelectsTheWordAndTripleClickTheLine)
     EXPECT_EQ(editor.SelText(), "ABCD, 0x10");
 }
 
+// The run of the clicked character's kind, wherever in it the caret lands: on
+// its first or last character as inside it, at the text's ends, and across a
+// word far longer than the screen is wide.
+TEST_F(Mouse, DoubleClickSelectsTheRunUnderThePointer)
+{
+    const QString longWord = QString(200000, QChar('w'));
+    const QString longLine = "Name (" + longWord + ", 1)";
+    struct Case {
+        QString text;
+        int caret;
+        QString selected;
+    };
+    const Case cases[] = {
+        {"foo bar", 4, "bar"}, // before its first letter, a blank before it
+        {"foo bar", 3, "foo"}, // after its last letter, a blank after it
+        {"foo bar", 0, "foo"}, {"foo bar", 7, "bar"}, {"foo  bar", 4, "  "},
+        {"Name (ABCD, 1)", 6, "ABCD"}, // a bracket before it
+        {"Name (ABCD, 1)", 9, "ABCD"}, {longLine, 6, longWord}, {longLine, 6 + 100000, longWord},
+        {longLine, 6 + 200000 - 1, longWord}, {longLine, 6 + 200000, ", "}, // the run after it
+    };
+    for (const Case &c : cases) {
+        load(c.text);
+        clock.now += 100; // apart from the case before
+        editor.setSelStart(c.caret); // scrolled into view
+        QApplication::processEvents();
+        const QPoint p = editor.pointAt(c.caret);
+        ASSERT_TRUE(editor.rect().contains(p)) << c.caret;
+        click(p);
+        ASSERT_EQ(editor.CaretPos(), c.caret);
+        click(p);
+        EXPECT_EQ(editor.SelText(), c.selected) << c.text.left(20).toStdString() << " at " << c.caret;
+    }
+}
+
 TEST_F(Mouse, DoubleClickOnAnUnmatchedBracketSelectsNothing)
 {
     load("ab (cd");
