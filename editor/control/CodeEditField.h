@@ -812,7 +812,7 @@ private:
     // in the document, and the composing caret within it.
     QString preeditString;
     int preeditCursor = 0;
-    QRect imCursorRect();
+    QRect imCursorRect(int offset);
     QRect preeditRect();
     void paintPreedit(QPainter &g);
     // Tells the input method that the caret or the view moved.
@@ -832,6 +832,8 @@ private:
     bool handleKey(const QString &key, bool refreshOverlay);
     void typeKey(const QString &key, int code);
     void syncCaretLine();
+    // The caret to the end of a non-empty selection, scrolled into view.
+    void placeCaretAtSelectionEnd();
     // Colours the lines holding `from` and `to` now where an edit left them without colours.
     void colourEditedLinesNow(int from, int to);
     int firstNonBlankOffset(const TextLine &line);

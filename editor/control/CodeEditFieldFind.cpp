@@ -36,6 +36,8 @@ int CodeEditField::Find(const QString &text, bool ignoreCase, bool wrap, bool re
     if (auto l = lm->getLine(line); l && !l->visible)
         lm->revealLine(line);
     changeSelection(offset, length, false);
+    // Read on from the match: the caret stands at its end, wherever it stood before.
+    placeCaretAtSelectionEnd();
     if (redraw)
         Redraw(false);
     return SelStart();

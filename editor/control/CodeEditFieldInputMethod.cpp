@@ -116,14 +116,21 @@ QVariant CodeEditField::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     auto *self = const_cast<CodeEditField *>(this);
     const GapBuffer &text = *self->TextStorage();
-    // The caret's line around the caret, at most kSurroundingReach characters
+    // The selection's two ends as an input method takes them: the caret's end is
+    // the cursor and the other the anchor; a caret that a selection was set
+    // around stands for the selection's end.
+    const int selEnd = SelStart() + SelLength();
+    const bool caretAtStart = CaretPos() == SelStart();
+    const int cursor = caretAtStart ? SelStart() : selEnd;
+    const int anchor = caretAtStart ? selEnd : SelStart();
+    // The cursor's line around the cursor, at most kSurroundingReach characters
     // each way: an input method never gets the whole document.
-    const auto piece = [self] {
-        const TextLine *line = self->lines()->getLine(self->CaretLine());
+    const auto piece = [self, cursor] {
+        const TextLine *line = self->lines()->getLine(self->lines()->getLineNumberForOffset(cursor, 0));
         const int lineStart = line ? line->offset() : 0;
         const int lineEnd = line ? line->offset() + line->length() - line->delimiterLength : 0;
-        const int from = std::max(lineStart, self->CaretPos() - kSurroundingReach);
-        const int to = std::min(lineEnd, std::max(self->CaretPos(), from) + kSurroundingReach);
+        const int from = std::max(lineStart, cursor - kSurroundingReach);
+        const int to = std::min(lineEnd, std::max(cursor, from) + kSurroundingReach);
         return std::pair {from, std::max(to, from)};
     };
     switch (query) {
@@ -134,44 +141,46 @@ QVariant CodeEditField::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImFont:
         return textQFont();
     case Qt::ImCursorRectangle:
+        return self->imCursorRect(cursor);
     case Qt::ImAnchorRectangle:
-        return self->imCursorRect();
+        return self->imCursorRect(anchor);
     case Qt::ImAbsolutePosition:
         // A document in one-byte cells holds no character above U+FFFF, so only
-        // a wide one is counted up to the caret.
-        return text.CellBytes() == 1 ? CaretPos() : unitsIn(text, 0, CaretPos());
+        // a wide one is counted up to the cursor.
+        return text.CellBytes() == 1 ? cursor : unitsIn(text, 0, cursor);
     case Qt::ImSurroundingText: {
         const auto [from, to] = piece();
         return self->TextRange(from, to - from);
     }
     case Qt::ImCursorPosition:
-        return unitsIn(text, piece().first, CaretPos());
+        return unitsIn(text, piece().first, cursor);
     case Qt::ImAnchorPosition: {
         const auto [from, to] = piece();
-        const int anchor = CaretPos() == SelStart() ? SelStart() + SelLength() : SelStart();
         return unitsIn(text, from, std::clamp(anchor, from, to));
     }
     case Qt::ImCurrentSelection:
         return SelLength() <= kSurroundingReach ? self->TextRange(SelStart(), SelLength()) : QString();
     case Qt::ImTextBeforeCursor: {
         const int from = piece().first;
-        return self->TextRange(from, CaretPos() - from);
+        return self->TextRange(from, cursor - from);
     }
     case Qt::ImTextAfterCursor: {
         const int to = piece().second;
-        return self->TextRange(CaretPos(), to - CaretPos());
+        return self->TextRange(cursor, to - cursor);
     }
     default:
         return QWidget::inputMethodQuery(query);
     }
 }
 
-QRect CodeEditField::imCursorRect()
+// The rectangle of the character cell at `offset`; at the caret, after the
+// part of a composition before its composing caret.
+QRect CodeEditField::imCursorRect(int offset)
 {
     int x = 0;
     int y = 0;
-    XYAtCharPos(CaretLine(), CaretPos(), x, y);
-    if (!preeditString.isEmpty())
+    XYAtCharPos(offset, x, y);
+    if (offset == CaretPos() && !preeditString.isEmpty())
         x += int(QFontMetricsF(textQFont()).horizontalAdvance(preeditString.left(preeditCursor)));
     return QRect(x, y - TextHeight(), 1, TextHeight());
 }

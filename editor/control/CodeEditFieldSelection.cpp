@@ -1,6 +1,8 @@
 // Selection and caret: every change of the selection goes through changeSelection.
 // Invariant kept here: 0 <= mSelStart <= mSelStart + mSelLength <= TextLength, and
-// mCaretPos is the selection's anchor (its start, its end, or the start of an empty one).
+// mSelStart <= mCaretPos <= mSelStart + mSelLength: the caret is the selection's
+// anchor (its start, its end, the start of an empty one) or, where a selection was
+// set around it, stays inside.
 #include "editor/control/CodeEditField.h"
 
 #include "editor/control/UndoManager.h"
@@ -149,6 +151,17 @@ void CodeEditField::changeSelection(int start, int length, bool doubleClick)
             AutocompleteEOL();
         InvalidateLine(CaretLine());
     }
+}
+
+void CodeEditField::placeCaretAtSelectionEnd()
+{
+    const int end = SelStart() + SelLength();
+    if (SelLength() == 0 || CaretPos() == end)
+        return;
+    mCaretPos = end;
+    syncCaretLine();
+    ViewToCharPos(CaretLine(), CaretPos());
+    inputMethodCaretMoved();
 }
 
 // The caret's line follows its offset: edits renumber lines under an unmoved caret.

@@ -192,3 +192,52 @@ TEST_F(InputMethod, PositionsAreCountedInUtf16Units)
     compose(smile + "a", 1);
     EXPECT_EQ(query(Qt::ImCursorRectangle).toRect().x(), before);
 }
+
+// An input method is told the selection as it is, whatever the caret did: a
+// selection set around the caret (by Find or directly) has the caret's end at
+// the selection's end, and its text around the cursor comes from the cursor's
+// line. Find leaves the caret at the end of what it found.
+TEST_F(InputMethod, QueriesTellTheSelectionWhereverTheCaretStands)
+{
+    struct Case {
+        QString text;
+        int caret;
+        QString find; // empty: the selection is set around the caret directly
+        int start, length;
+        QString surrounding;
+        int cursor, anchor; // in `surrounding`
+    };
+    const Case cases[] = {
+        {"xABCDEy", 4, "ABCDE", 1, 5, "xABCDEy", 6, 1},
+        {"xABCDEy", 4, "", 1, 5, "xABCDEy", 6, 1},
+        {"xABCDEy", 1, "", 1, 5, "xABCDEy", 1, 6}, // the caret at the start stays the cursor
+        {"ab\ncd", 2, "b\nc", 1, 3, "cd", 1, 0},
+        {"ab\ncd", 2, "", 1, 3, "cd", 1, 0},
+    };
+    for (const Case &c : cases) {
+        const std::string name = c.text.toStdString() + " / " + c.find.toStdString();
+        load(c.text);
+        editor.setSelStart(c.caret);
+        if (c.find.isEmpty()) {
+            editor.changeSelection(c.start, c.length, false);
+        } else {
+            ASSERT_EQ(editor.Find(c.find, false, false, false, 0), c.start) << name;
+        }
+        ASSERT_EQ(editor.SelStart(), c.start) << name;
+        ASSERT_EQ(editor.SelLength(), c.length) << name;
+        if (!c.find.isEmpty()) {
+            EXPECT_EQ(editor.CaretPos(), c.start + c.length) << name;
+        }
+        EXPECT_EQ(query(Qt::ImCurrentSelection).toString(), c.text.mid(c.start, c.length)) << name;
+        EXPECT_EQ(query(Qt::ImSurroundingText).toString(), c.surrounding) << name;
+        EXPECT_EQ(query(Qt::ImCursorPosition).toInt(), c.cursor) << name;
+        EXPECT_EQ(query(Qt::ImAnchorPosition).toInt(), c.anchor) << name;
+        EXPECT_EQ(query(Qt::ImTextBeforeCursor).toString(), c.surrounding.left(c.cursor)) << name;
+        EXPECT_EQ(query(Qt::ImTextAfterCursor).toString(), c.surrounding.mid(c.cursor)) << name;
+        const int cursorAt = c.find.isEmpty() && c.caret == c.start ? c.start : c.start + c.length;
+        EXPECT_EQ(query(Qt::ImAbsolutePosition).toInt(), cursorAt) << name;
+        int x = 0, y = 0;
+        editor.XYAtCharPos(cursorAt, x, y);
+        EXPECT_EQ(query(Qt::ImCursorRectangle).toRect().x(), x) << name;
+    }
+}

@@ -277,11 +277,13 @@ TEST(Scrolling, FarAlongALongLineTheCaretShowsAtOnceAndStaysWhileMeasuringCatche
         const char *name;
         std::function<void(DrawnField &)> go;
         bool windowBars = false;
+        int caretPastMiddle = 0;
     };
     const Case cases[] = {
         {"jump", [&](DrawnField &f) { f.setSelStart(middle); }},
         {"jump, the window's scroll bars bound", [&](DrawnField &f) { f.setSelStart(middle); }, true},
-        {"search result", [](DrawnField &f) { f.Find(QStringLiteral("Zebra"), false, false, true, 0); }},
+        // The caret stands at the end of what was found.
+        {"search result", [](DrawnField &f) { f.Find(QStringLiteral("Zebra"), false, false, true, 0); }, false, 5},
         {"click",
             [&](DrawnField &f) {
                 const int textLeft = f.LeftMarginOffset() + f.LineNumOffset();
@@ -316,7 +318,7 @@ TEST(Scrolling, FarAlongALongLineTheCaretShowsAtOnceAndStaysWhileMeasuringCatche
 
         c.go(field);
         EXPECT_EQ(field.TextLength(), text.size());
-        EXPECT_EQ(field.CaretPos(), middle);
+        EXPECT_EQ(field.CaretPos(), middle + c.caretPastMiddle);
         const int textLeft = field.LeftMarginOffset() + field.LineNumOffset();
         const auto caretShown = [&] {
             const int x = field.xAt(field.CaretPos());
