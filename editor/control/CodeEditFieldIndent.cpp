@@ -88,7 +88,9 @@ int CodeEditField::IndentBlockEndLine(int line, bool moveCaret)
     auto cur = lm->getLine(line);
     if (!cur || !def->isBlockEnd(lineText(*cur)))
         return 0;
-    auto opener = lm->getLine(lm->previousBlockStartLine(line, false));
+    // The definition answers for the line's text as it is now; its flag may
+    // still wait for the highlighter, so the opener is sought from inside.
+    auto opener = lm->getLine(lm->previousBlockStartLine(line, true));
     if (!opener)
         return 0;
     const QString ow = leadingWhitespace(*opener);

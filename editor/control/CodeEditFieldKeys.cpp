@@ -178,6 +178,11 @@ void CodeEditField::typeKey(const QString &typed, int code)
     LineManager *lm = lines();
     if (code == KeyTable::Return || code == KeyTable::Enter) {
         const int line = lm->getLineNumberForOffset(CaretPos(), 0);
+        // The line left behind may have just been closed (a `}` typed, not
+        // coloured yet): it goes back to its opener's indentation first, and
+        // the new line copies that.
+        if (line > 0 && IndentBlockEndLine(line - 1, true) > 0)
+            InvalidateLine(line - 1);
         if (IndentNewLine(line, lm->getLine(line), true) > 0)
             InvalidateLine(line);
     } else if (auto caretLine = lm->getLine(CaretLine()); caretLine && caretLine->isBlockEnd) {

@@ -100,3 +100,39 @@ TEST_F(Indent, IndentingALineKeepsTheFoldBelowIt)
     editor.ToggleLineFold(3);
     EXPECT_TRUE(editor.lines()->getLine(4)->visible) << "the block unfolds again";
 }
+
+// A "}" typed and left at once by Return is not marked as a block end yet (the
+// highlighter has not been back): Return still puts its line at its opener's
+// indentation, and the new line takes that. One Undo takes back the Return
+// with both indentations.
+TEST_F(Indent, ReturnAfterATypedClosingBraceAlignsItWithItsOpener)
+{
+    struct Case {
+        QString before; // "}" is typed at its end
+        QString after;
+    };
+    const Case cases[] = {
+        {"\tScope (X) {\n\t\tName (A, 1)\n\t\t", "\tScope (X) {\n\t\tName (A, 1)\n\t}\n\t"},
+        {"Device (A) {\n    Name (B, 1)\n    ", "Device (A) {\n    Name (B, 1)\n}\n"},
+        // The inner block, closed already, is skipped on the way up.
+        {"a {\n\tb {\n\t\tc\n\t\t}\n\t\t", "a {\n\tb {\n\t\tc\n\t\t}\n}\n"},
+        // A closing line already where its opener stands changes nothing.
+        {"\tIf (X) {\n\t", "\tIf (X) {\n\t}\n\t"},
+        // Not a closing line: the indentation is copied as it is.
+        {"\tScope (X) {\n\t\tName (A, 1) ", "\tScope (X) {\n\t\tName (A, 1) }\n\t\t"},
+    };
+    useBlocks();
+    for (const Case &c : cases) {
+        load(c.before);
+        settle();
+        editor.setSelStart(editor.TextLength());
+        QTest::keyClick(&editor, '}');
+        ASSERT_FALSE(editor.lines()->getLine(editor.CaretLine())->isBlockEnd) << "not marked before the Return";
+        clock.now += 200; // the Return opens an undo group of its own
+        QTest::keyClick(&editor, Qt::Key_Return);
+        EXPECT_EQ(editor.Text(), c.after) << c.before.toStdString();
+        EXPECT_EQ(editor.CaretPos(), editor.TextLength()) << c.before.toStdString();
+        editor.Undo();
+        EXPECT_EQ(editor.Text(), c.before + "}") << c.before.toStdString();
+    }
+}
