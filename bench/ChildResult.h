@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -38,4 +39,16 @@ bool readChildResult(const QByteArray &out, const std::vector<double Result::*> 
         parsed = true;
     }
     return parsed;
+}
+
+// The median of the runs' figures for one step; a figure below 0 (a run
+// without one) is left out, and -1 stands for none at all.
+inline double medianOfRuns(std::vector<double> v)
+{
+    v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return x < 0; }), v.end());
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }

@@ -186,16 +186,6 @@ Result runScintilla(const QString &text)
     return r;
 }
 
-double median(std::vector<double> v)
-{
-    v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return x < 0; }), v.end());
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -239,14 +229,15 @@ int main(int argc, char **argv)
         QStringList each;
         for (double v : times[editor])
             each << QString::number(v, 'f', 1);
-        std::printf("| %s | %.2f | %s |\n", qPrintable(editor), median(times[editor]), qPrintable(each.join(", ")));
+        std::printf(
+            "| %s | %.2f | %s |\n", qPrintable(editor), medianOfRuns(times[editor]), qPrintable(each.join(", ")));
     }
     notes.removeDuplicates();
     for (const QString &n : notes)
         std::printf("note %s\n", qPrintable(n));
-    const double ours = median(times[QStringLiteral("ours")]);
-    const double peer = median(times[QStringLiteral("qscintilla")]);
+    const double ours = medianOfRuns(times[QStringLiteral("ours")]);
+    const double peer = medianOfRuns(times[QStringLiteral("qscintilla")]);
     if (ours >= 0 && peer > 0)
-        std::printf("ratio doubleclick-longword-%dmb %.2f\n", mb, ours / peer);
+        std::printf("ratio doubleclick-longword-%dmb %.3f\n", mb, ours / peer);
     return 0;
 }

@@ -431,16 +431,6 @@ int runChild(const QString &editor, int megabytes)
     return 0;
 }
 
-double median(std::vector<double> v)
-{
-    v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return x < 0; }), v.end());
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -512,7 +502,7 @@ int main(int argc, char **argv)
                 std::vector<double> v;
                 for (const Result &r : runs[mb][editor])
                     v.push_back(r.*f);
-                m.*f = median(v);
+                m.*f = medianOfRuns(v);
             }
             const auto fmt = [](double v) { return v < 0 ? QStringLiteral("-") : QString::number(v, 'f', 2); };
             std::printf("| %d MB | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", mb,
