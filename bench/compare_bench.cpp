@@ -1,32 +1,38 @@
-// Load 1 of the compare window against the least a load can do: the
-// 600,000-line document chosen in the (answered) open dialog, read into editor
-// 1 through its scratch folder and painted once, against DocumentText::read,
-// setText and one paint of a bare editor of the same size. Runs alternate, so
-// both see the same machine state; each side's median counts.
+// Load 1 of the compare window against the least a load can do, on the
+// 600,000-line document, each load the first of a fresh process:
+//   compare  a shown compare window; FileOpenamldsl with the file chosen in the
+//            (answered) open dialog, through editor 1's scratch folder, until
+//            editor 1 has painted
+//   control  a shown bare editor of editor 1's size; DocumentText::read,
+//            setText, until it has painted
+// The widgets are made, shown and painted empty before the clock starts. Every
+// child shares one home folder, so each compare load replaces the scratch copy
+// the one before left, as a user's next load does; the folder lies on the disk
+// the build is on (not in memory), since writing the copy is part of the load.
+// Rounds (ORVANE_BENCH_ROUNDS, 9 unless set) run one child of each kind,
+// their order alternating from round to round; each side's median counts.
 //
-// Prints, last, "ratio compareload <ours / direct>".
+// Prints, last, "ratio compareload <compare / control>".
 #include "BenchDocument.h"
-#include "BenchMain.h"
+#include "ChildResult.h"
 
 #include "editor/control/CodeEditField.h"
 #include "platform/DialogService.h"
 #include "platform/DocumentText.h"
 #include "windows/compare/Compare.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double gRatio = 0;
 
 // Answers every open dialog with one file.
 class ChosenFile : public DialogService
@@ -42,72 +48,120 @@ private:
     QString m_path;
 };
 
-double median(std::vector<double> values)
+struct Result {
+    double loadMs = -1;
+    QStringList notes;
+};
+
+const std::vector<double Result::*> kFields = {&Result::loadMs};
+
+void settle(QWidget &widget)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    widget.show();
+    widget.repaint();
+    QApplication::processEvents();
 }
 
-template <typename F> double seconds(F &&step)
+// One load in this process, printed as a child's result.
+int child(const QString &kind, const QString &path)
 {
-    const auto start = Clock::now();
-    step();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void BM_CompareLoad(benchmark::State &state)
-{
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", QDir(home.path()).filePath(QStringLiteral(".local/share")).toLocal8Bit());
-    const QString path = QDir(home.path()).filePath(QStringLiteral("big.dsl"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(benchDocument600k().toUtf8()) < 0) {
-            state.SkipWithError("cannot write the document");
-            return;
-        }
+    Result result;
+    QElapsedTimer clock;
+    if (kind == QLatin1String("compare")) {
+        ChosenFile dialogs(path);
+        DialogService::setInstance(&dialogs);
+        Compare window;
+        settle(window);
+        clock.start();
+        window.FileOpenamldsl();
+        window.code->repaint();
+        result.loadMs = double(clock.nsecsElapsed()) / 1e6;
+        if (window.code->LineCount() < 2)
+            result.notes << QStringLiteral("compare: editor 1 stayed empty");
+        window.close();
+        DialogService::setInstance(nullptr);
+    } else if (kind == QLatin1String("control")) {
+        // The same window made and shown first, for the same start-up work.
+        Compare window;
+        settle(window);
+        window.hide();
+        CodeEditField direct;
+        direct.resize(window.code->size());
+        settle(direct);
+        clock.start();
+        direct.setText(DocumentText::read(path).value_or(QString()));
+        direct.repaint();
+        result.loadMs = double(clock.nsecsElapsed()) / 1e6;
+    } else {
+        return 2;
     }
-    ChosenFile dialogs(path);
-    DialogService::setInstance(&dialogs);
-
-    Compare window;
-    window.show();
-    CodeEditField direct;
-    direct.resize(window.code->size());
-    direct.show();
-
-    constexpr int kRuns = 7;
-    std::vector<double> ours, plain;
-    for (auto _ : state) {
-        for (int run = 0; run < kRuns; ++run) {
-            window.code->setText(QString());
-            ours.push_back(seconds([&] {
-                window.FileOpenamldsl();
-                window.code->repaint();
-            }));
-            direct.setText(QString());
-            plain.push_back(seconds([&] {
-                const std::optional<QString> text = DocumentText::read(path);
-                direct.setText(text.value_or(QString()));
-                direct.repaint();
-            }));
-        }
-    }
-    const double ourMedian = median(ours);
-    const double plainMedian = median(plain);
-    state.counters["ours_ms"] = ourMedian * 1000;
-    state.counters["direct_ms"] = plainMedian * 1000;
-    gRatio = ourMedian / plainMedian;
-    window.close();
-    DialogService::setInstance(nullptr);
+    printChildResult(result, kFields);
+    return 0;
 }
 
-BENCHMARK(BM_CompareLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return runEditorBenchmarks(argc, argv, [] { std::printf("ratio compareload %.2f\n", gRatio); });
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--child"))
+        return child(args[2], args[3]);
+
+    // Beside this program: on the build's disk, where a user's home would be.
+    QTemporaryDir home(QCoreApplication::applicationDirPath() + QStringLiteral("/compare-home-XXXXXX"));
+    const QString path = QDir(home.path()).filePath(QStringLiteral("big.dsl"));
+    QFile file(path);
+    if (!home.isValid() || !file.open(QIODevice::WriteOnly) || file.write(benchDocument600k().toUtf8()) < 0) {
+        std::fprintf(stderr, "cannot write the document into %s\n", qPrintable(home.path()));
+        return 1;
+    }
+    file.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), QDir(home.path()).filePath(QStringLiteral(".local/share")));
+    const int rounds = std::max(
+        1, qEnvironmentVariableIsSet("ORVANE_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("ORVANE_BENCH_ROUNDS") : 9);
+    const QString kinds[2] = {QStringLiteral("compare"), QStringLiteral("control")};
+    std::vector<double> samples[2];
+    for (int round = 0; round < rounds; ++round) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const int side = (round + turn) % 2;
+            QProcess process;
+            process.setProcessEnvironment(environment);
+            process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), kinds[side], path});
+            process.waitForFinished(-1);
+            Result result;
+            if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0
+                || !readChildResult(process.readAllStandardOutput(), kFields, result)) {
+                std::fprintf(stderr, "%s: the run failed\n", qPrintable(kinds[side]));
+                return 1;
+            }
+            for (const QString &note : result.notes)
+                std::fprintf(stderr, "%s\n", qPrintable(note));
+            samples[side].push_back(result.loadMs);
+            std::printf("round %d %s %.1f ms\n", round + 1, qPrintable(kinds[side]), result.loadMs);
+            std::fflush(stdout);
+        }
+    }
+    const double ours = median(samples[0]);
+    const double direct = median(samples[1]);
+    std::printf("median ms: compare %.1f [%.1f-%.1f], control %.1f [%.1f-%.1f]\n", ours,
+        *std::min_element(samples[0].begin(), samples[0].end()),
+        *std::max_element(samples[0].begin(), samples[0].end()), direct,
+        *std::min_element(samples[1].begin(), samples[1].end()),
+        *std::max_element(samples[1].begin(), samples[1].end()));
+    std::printf("ratio compareload %.2f\n", ours / direct);
+    return 0;
 }
