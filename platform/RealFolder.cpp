@@ -170,6 +170,18 @@ bool RealFolder::write(const QString &name, const QByteArray &bytes, bool execut
     return error == 0;
 }
 
+bool RealFolder::copy(const QString &name, int source, bool *unreadable)
+{
+    if (unreadable)
+        *unreadable = false;
+    if (!isOpen())
+        return false;
+    const int error = handle.copyFile(encoded(name), source, privateInside ? 0600 : 0666, unreadable);
+    if (error != 0)
+        setError(error);
+    return error == 0;
+}
+
 bool RealFolder::makePrivate(bool files) const
 {
     if (!isOpen())

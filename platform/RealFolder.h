@@ -61,6 +61,11 @@ public:
     RealFolder renewFolder(const QString &name) const;
 
     bool write(const QString &name, const QByteArray &bytes, bool executable = false);
+    // A scratch copy of the open file `source` as the new file `name`, which
+    // must not be there yet (FolderHandle::copyFile): nobody's only copy, so
+    // it is neither written aside first nor synced. On a failure error() says
+    // why, and `unreadable` (when given) whether reading `source` failed.
+    bool copy(const QString &name, int source, bool *unreadable = nullptr);
     // Makes this folder the user's alone (0700) and, with `files`, every
     // regular file directly in it 0600; what belongs to another user stays as
     // it is. False when any of it failed.

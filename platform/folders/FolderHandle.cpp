@@ -12,6 +12,7 @@
 
 #include <ctime>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,36 @@ int writeAll(int fd, std::string_view bytes)
         bytes.remove_prefix(static_cast<size_t>(n));
     }
     return 0;
+}
+
+// Copies what is left of `source`, from `offset` on, to the end of `target`;
+// `sourceFailed` tells a failure to read from one to write. The kernel copies
+// within itself where it can. Where it cannot, where it fails (without saying
+// which side did) or where it claims an end too early (procfs and sysfs give 0
+// for their files, which report no size), the rest goes through a buffer.
+int copyRest(int source, off_t offset, int target, bool &sourceFailed)
+{
+    for (;;) {
+        const ssize_t n = ::copy_file_range(source, &offset, target, nullptr, size_t(1) << 30, 0);
+        if (n > 0 || (n < 0 && errno == EINTR))
+            continue;
+        break;
+    }
+    std::vector<char> buffer(size_t(1) << 16);
+    for (;;) {
+        const ssize_t n = ::pread(source, buffer.data(), buffer.size(), offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            sourceFailed = true;
+            return errno;
+        }
+        if (n == 0)
+            return 0;
+        if (const int failure = writeAll(target, std::string_view(buffer.data(), size_t(n))); failure != 0)
+            return failure;
+        offset += n;
+    }
 }
 
 // Where a folder lies: its mount's id where the kernel says it, else only its
@@ -518,6 +549,28 @@ int FolderHandle::writeFile(
     if (failure != 0)
         return failure;
     return commitTemporary(temporary, name, keepExisting);
+}
+
+int FolderHandle::copyFile(const std::string &name, int source, mode_t mode, bool *sourceFailed) const
+{
+    bool unreadable = false;
+    if (sourceFailed != nullptr)
+        *sourceFailed = false;
+    if (!isOpen())
+        return EBADF;
+    if (!isPlainName(name))
+        return EINVAL;
+    const int fd = ::openat(m_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0)
+        return errno;
+    int failure = copyRest(source, 0, fd, unreadable);
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure != 0)
+        ::unlinkat(m_fd, name.c_str(), 0);
+    if (sourceFailed != nullptr)
+        *sourceFailed = unreadable;
+    return failure;
 }
 
 std::string FolderHandle::writeTemporary(

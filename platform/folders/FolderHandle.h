@@ -108,6 +108,13 @@ public:
     // process's umask leaves it.
     int writeFile(const std::string &name, std::string_view bytes, mode_t mode = 0644, bool keepExisting = false,
         const struct stat *like = nullptr) const;
+    // Copies the open file `source`, from its start to its end, into a new
+    // file `name` with `mode` as the process's umask leaves it. `name` must not
+    // be there (EEXIST, a link there too). The copy is made in place and not
+    // synced, as suits a scratch copy that the next use replaces: a failed copy
+    // is removed, yet one cut short by a crash of the system may remain.
+    // `sourceFailed` gets whether it was reading `source` that failed.
+    int copyFile(const std::string &name, int source, mode_t mode = 0644, bool *sourceFailed = nullptr) const;
     // writeFile in two halves, for a caller with a step between them: the
     // bytes written and synced under a new temporary name beside `name`,
     // which is returned ("" with the errno in `error`) ...

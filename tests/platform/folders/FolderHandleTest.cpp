@@ -1,4 +1,5 @@
 #include "platform/folders/FolderHandle.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -272,4 +273,58 @@ TEST_F(FolderHandleTest, AWrittenFileCanTakeTheOwnerAndModeOfAnother)
     EXPECT_EQ(written.st_gid, 4343u);
     EXPECT_EQ(written.st_mode & 07777, 0604u);
     EXPECT_EQ(readFile(path("inside/copy.aml")), QByteArray("bytes"));
+}
+
+// A copy is the source's whole content from its start, wherever the source's
+// own offset stands, also from a file of the kernel's that reports no size. A
+// name already taken, by a file or a link, is refused and left as it is; a
+// copy that fails, reading or writing, leaves nothing and says which failed.
+TEST_F(FolderHandleTest, ACopyIsTheWholeSourceAndReplacesNothing)
+{
+    QByteArray big(300000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 % 251);
+    writeFile(path("outside/big"), big);
+    writeFile(path("inside/taken"), "old");
+    link("outside/precious", "inside/linked");
+    const FolderHandle inside = FolderHandle::open(local(path("inside")));
+    const int source = ::open(local(path("outside/big")).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(source, 0);
+    ASSERT_EQ(::lseek(source, 1000, SEEK_SET), 1000);
+
+    bool sourceFailed = true;
+    EXPECT_EQ(inside.copyFile("copy", source, 0600, &sourceFailed), 0);
+    EXPECT_FALSE(sourceFailed);
+    EXPECT_EQ(readFile(path("inside/copy")), big);
+    struct stat copied { };
+    ASSERT_EQ(::lstat(local(path("inside/copy")).c_str(), &copied), 0);
+    EXPECT_EQ(copied.st_mode & 0777, 0600u);
+
+    EXPECT_EQ(inside.copyFile("taken", source), EEXIST);
+    EXPECT_EQ(inside.copyFile("linked", source), EEXIST);
+    EXPECT_EQ(readFile(path("inside/taken")), QByteArray("old"));
+    EXPECT_EQ(readFile(path("outside/precious")), QByteArray("precious"));
+    EXPECT_TRUE(QFileInfo(path("inside/linked")).isSymLink());
+
+    const int kernels = ::open("/proc/version", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(kernels, 0);
+    EXPECT_EQ(inside.copyFile("version", kernels), 0);
+    ::close(kernels);
+    QFile version(QStringLiteral("/proc/version"));
+    ASSERT_TRUE(version.open(QIODevice::ReadOnly));
+    EXPECT_EQ(readFile(path("inside/version")), version.readAll());
+
+    const int folder = ::open(local(path("outside")).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_EQ(inside.copyFile("from-folder", folder, 0644, &sourceFailed), EISDIR);
+    EXPECT_TRUE(sourceFailed);
+    ::close(folder);
+    int tooLarge = 0;
+    {
+        const orvane::test::FileSizeLimit fullDisk(4096);
+        tooLarge = inside.copyFile("too-large", source, 0644, &sourceFailed);
+    }
+    ::close(source);
+    EXPECT_EQ(tooLarge, EFBIG);
+    EXPECT_FALSE(sourceFailed);
+    EXPECT_EQ(inside.entries(), (std::vector<std::string> {"copy", "linked", "taken", "version"}));
 }
