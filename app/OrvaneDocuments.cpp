@@ -5,6 +5,7 @@
 #include "app/WindowRegistry.h"
 #include "platform/AcpiTableFile.h"
 #include "platform/DialogService.h"
+#include "platform/DocumentFile.h"
 #include "platform/DocumentText.h"
 #include "platform/WorkingFolder.h"
 
@@ -44,15 +45,19 @@ void Orvane::Event_OpenDocument(const QString &path)
         return;
     const QString aml = QStringLiteral("dsdt.aml");
     const QString dsl = QStringLiteral("dsdt.dsl");
-    QString why;
-    const std::optional<QByteArray> bytes = DocumentText::readBytes(path, &why);
+    DocumentFile file(path);
+    // The copy of the document into `name`, which replaces the last one.
+    const auto copied = [&](const QString &name) {
+        dragged.remove(name);
+        return file && dragged.copy(name, file.descriptor());
+    };
 
     if (QFileInfo(path).fileName().contains(QStringLiteral(".aml"), Qt::CaseInsensitive)
-        || (bytes && AcpiTableFile::isTable(*bytes, bytes->size()))) {
+        || (file && AcpiTableFile::isTable(file.head(AcpiTableLayout::kHeaderSize), file.size()))) {
         // A stale disassembly must never pass for this document's.
         dragged.remove(dsl);
-        if (!bytes || !dragged.write(aml, *bytes)) {
-            reportUnreadable(path, bytes ? dragged.error() : why);
+        if (!copied(aml)) {
+            reportUnreadable(path, file ? dragged.error() : file.error());
             return;
         }
         user = QDir::home().dirName();
@@ -70,11 +75,10 @@ void Orvane::Event_OpenDocument(const QString &path)
         return;
     }
 
-    const bool copied = bytes && dragged.write(dsl, *bytes);
     const std::optional<DocumentText::Contents> source
-        = copied ? DocumentText::readWithEncoding(dragged.filePath(dsl)) : std::nullopt;
+        = copied(dsl) ? DocumentText::readWithEncoding(dragged.filePath(dsl)) : std::nullopt;
     if (!source) {
-        reportUnreadable(path, bytes ? dragged.error() : why);
+        reportUnreadable(path, file ? dragged.error() : file.error());
         return;
     }
     openEditorWindow(kOpenedTitle, source->text, source->encoding);
@@ -110,9 +114,8 @@ bool Orvane::_FileOpenaml_Action()
     if (chosen.isEmpty())
         return true;
 
-    // Read first: the chosen file may be the last import, which goes next.
-    QString why;
-    const std::optional<QByteArray> bytes = DocumentText::readBytes(chosen, &why);
+    // Opened first: the chosen file may be the last import, which goes next.
+    DocumentFile file(chosen);
     RealFolder imported = openWorkFolder(WorkingFolder::file(QStringLiteral("DSDTFiles/ImportedAML")));
     if (!imported)
         return true;
@@ -121,12 +124,16 @@ bool Orvane::_FileOpenaml_Action()
     imported.remove(QStringLiteral("dsdt.dsl"));
     imported.remove(QStringLiteral("dsdt.aml"));
     // Nothing to disassemble: iasl would only report a missing file.
-    if (!bytes) {
-        reportUnreadable(chosen, why);
+    if (!file) {
+        reportUnreadable(chosen, file.error());
         return true;
     }
-    if (!imported.write(QStringLiteral("dsdt.aml"), *bytes)) {
-        imported.remove(QStringLiteral("dsdt.aml"));
+    bool unreadable = false;
+    if (!imported.copy(QStringLiteral("dsdt.aml"), file.descriptor(), &unreadable)) {
+        if (unreadable) {
+            reportUnreadable(chosen, imported.error());
+            return true;
+        }
         DialogService::instance().messageBox(QStringLiteral("Can´t write ")
                                              + imported.filePath(QStringLiteral("dsdt.aml")) + QStringLiteral(": ")
                                              + imported.error());

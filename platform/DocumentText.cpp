@@ -1,102 +1,118 @@
 #include "platform/DocumentText.h"
 
 #include "platform/DialogService.h"
-#include "platform/FileFailure.h"
+#include "platform/DocumentFile.h"
 #include "platform/MacRoman.h"
 #include "platform/RealFolder.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstring>
 #include <vector>
-
-bool DocumentText::isValidUtf8(const QByteArray &bytes)
-{
-    // Checked a stretch at a time into one small buffer rather than decoded
-    // whole. A stretch ends before a byte that starts a character (looking
-    // back at most three bytes, the most a character continues), so no valid
-    // character is cut; a cut invalid one is an error in one of its stretches.
-    constexpr qsizetype kStretch = qsizetype(1) << 16;
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    std::vector<QChar> out(size_t(decoder.requiredSpace(kStretch)));
-    const char *const p = bytes.constData();
-    const qsizetype n = bytes.size();
-    const auto continues = [p](qsizetype i) { return (uchar(p[i]) & 0xC0) == 0x80; };
-    for (qsizetype at = 0; at < n;) {
-        qsizetype end = std::min(n, at + kStretch);
-        for (int back = 0; back < 3 && end < n && end - 1 > at && continues(end); ++back)
-            --end;
-        decoder.appendToBuffer(out.data(), QByteArrayView(p + at, end - at));
-        if (decoder.hasError())
-            return false;
-        at = end;
-    }
-    return true;
-}
 
 namespace {
 
-QString decodeIn(const QByteArray &bytes, DocumentText::Encoding encoding)
+// A stretch of bytes read and decoded at a time: a small buffer, so that the
+// file's bytes are never held whole beside their text.
+constexpr qsizetype kStretch = qsizetype(1) << 16;
+
+// How many bytes at the end of `bytes` begin a UTF-8 character that goes on
+// past them (at most three); 0 when the last character ends there, or when
+// the bytes are no UTF-8, which the decoder finds anyway.
+qsizetype unfinished(QByteArrayView bytes)
 {
-    if (encoding == DocumentText::Encoding::MacRoman)
-        return MacRoman::decode(bytes);
-    // A leading byte order mark is kept: the text is what the file holds.
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(bytes);
+    const qsizetype n = bytes.size();
+    for (qsizetype k = 1; k <= std::min<qsizetype>(3, n); ++k) {
+        const auto byte = uchar(bytes[n - k]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        const qsizetype length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > k ? k : 0;
+    }
+    return 0;
 }
 
 } // namespace
 
+std::optional<DocumentText::Contents> DocumentText::decodeFrom(const Reader &read, qint64 expectedSize)
+{
+    // Room for the text as it grows: one UTF-16 unit a byte holds any of it.
+    QString text(qsizetype(std::max<qint64>(expectedSize, 0)), Qt::Uninitialized);
+    qsizetype written = 0;
+    const auto room = [&text, &written](qsizetype needed) {
+        if (text.size() - written < needed)
+            text.resize(std::max(written + needed, 2 * text.size()));
+        return text.data() + written;
+    };
+    std::vector<char> buffer(size_t(kStretch + 3));
+
+    // Each stretch is decoded without state, so a character cut at its end
+    // would be an error: the bytes that begin one are carried to the next. A
+    // leading byte order mark is kept: the text is what the file holds.
+    QStringDecoder utf8(
+        QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    bool valid = true;
+    qint64 at = 0;
+    qsizetype carried = 0;
+    for (;;) {
+        const qsizetype got = read(at, buffer.data() + carried, kStretch);
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0) {
+            valid = carried == 0;
+            break;
+        }
+        at += got;
+        const qsizetype held = carried + got;
+        const qsizetype whole = held - unfinished(QByteArrayView(buffer.data(), held));
+        const QChar *end = utf8.appendToBuffer(room(utf8.requiredSpace(whole)), QByteArrayView(buffer.data(), whole));
+        if (utf8.hasError()) {
+            valid = false;
+            break;
+        }
+        written = end - text.constData();
+        carried = held - whole;
+        std::memmove(buffer.data(), buffer.data() + whole, size_t(carried));
+    }
+    if (!valid) {
+        written = 0;
+        for (at = 0;;) {
+            const qsizetype got = read(at, buffer.data(), kStretch);
+            if (got < 0)
+                return std::nullopt;
+            if (got == 0)
+                break;
+            at += got;
+            written = MacRoman::decode(QByteArrayView(buffer.data(), got), room(got)) - text.constData();
+        }
+    }
+    text.truncate(written);
+    return Contents {std::move(text), valid ? Encoding::Utf8 : Encoding::MacRoman};
+}
+
+DocumentText::Contents DocumentText::decodeWithEncoding(const QByteArray &bytes)
+{
+    const auto read = [&bytes](qint64 at, char *into, qsizetype room) {
+        const qsizetype n = std::clamp<qsizetype>(bytes.size() - qsizetype(at), 0, room);
+        std::copy_n(bytes.constData() + at, n, into);
+        return n;
+    };
+    return *decodeFrom(read, bytes.size());
+}
+
 QString DocumentText::decode(const QByteArray &bytes)
 {
-    return decodeIn(bytes, encodingOf(bytes));
-}
-
-QString DocumentText::decode(const QByteArray &bytes, Encoding encoding)
-{
-    return decodeIn(bytes, encoding);
-}
-
-DocumentText::Encoding DocumentText::encodingOf(const QByteArray &bytes)
-{
-    return isValidUtf8(bytes) ? Encoding::Utf8 : Encoding::MacRoman;
+    return decodeWithEncoding(bytes).text;
 }
 
 std::optional<QByteArray> DocumentText::readBytes(const QString &path, QString *why)
 {
-    auto failed = [why](const QString &reason) -> std::optional<QByteArray> {
-        if (why)
-            *why = reason;
-        return std::nullopt;
-    };
-    // Opened without waiting, so a FIFO or a device cannot hold the program up
-    // before it is seen for what it is.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return failed(FileFailure::reason(errno));
-    struct stat st { };
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = errno;
-        ::close(fd);
-        if (S_ISDIR(st.st_mode))
-            return failed(FileFailure::reason(EISDIR));
-        return failed(st.st_mode == 0 ? FileFailure::reason(error) : QStringLiteral("Not a regular file"));
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return failed(file.errorString());
-    }
-    errno = 0;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return failed(FileFailure::reason(file, errno));
+    DocumentFile file(path);
+    std::optional<QByteArray> bytes = file.bytes();
+    if (!bytes && why)
+        *why = file.error();
     return bytes;
 }
 
@@ -109,11 +125,7 @@ std::optional<QString> DocumentText::read(const QString &path)
 
 std::optional<DocumentText::Contents> DocumentText::readWithEncoding(const QString &path)
 {
-    const std::optional<QByteArray> bytes = readBytes(path);
-    if (!bytes)
-        return std::nullopt;
-    const Encoding encoding = encodingOf(*bytes);
-    return Contents {decodeIn(*bytes, encoding), encoding};
+    return DocumentFile(path).text();
 }
 
 namespace {

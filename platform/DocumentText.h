@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringConverter>
 
+#include <functional>
 #include <optional>
 
 // Document files carry no declared encoding: bytes that are valid UTF-8 are
@@ -14,22 +15,29 @@ class DocumentText
 public:
     enum class Encoding { Utf8, MacRoman };
 
-    static QString decode(const QByteArray &bytes);
-    // The bytes read in an encoding already known for them.
-    static QString decode(const QByteArray &bytes, Encoding encoding);
-    // The encoding `decode` reads the bytes in.
-    static Encoding encodingOf(const QByteArray &bytes);
-    static bool isValidUtf8(const QByteArray &bytes);
-
-    // The whole file, or nothing when it cannot be read or is no regular file
-    // once links are resolved (a folder, a FIFO, a device); `why` then gets the reason.
-    static std::optional<QByteArray> readBytes(const QString &path, QString *why = nullptr);
-    // The whole file decoded, on the terms of readBytes.
-    static std::optional<QString> read(const QString &path);
     struct Contents {
         QString text;
         Encoding encoding;
     };
+
+    static QString decode(const QByteArray &bytes);
+    // The same with the encoding the bytes were read in, to save them back in.
+    static Contents decodeWithEncoding(const QByteArray &bytes);
+    // Copies up to `room` bytes from offset `at` into `into`; gives how many,
+    // 0 at the end, -1 when reading failed.
+    using Reader = std::function<qsizetype(qint64 at, char *into, qsizetype room)>;
+    // Reads a text a stretch at a time through `read`, to its end, checking and
+    // decoding it as UTF-8 in one pass; one that is not UTF-8 is read again as
+    // Mac Roman. `expectedSize` (in bytes) sizes the text at once. Nothing when
+    // reading failed.
+    static std::optional<Contents> decodeFrom(const Reader &read, qint64 expectedSize);
+
+    // The whole file, or nothing when it cannot be read or is no regular file
+    // once links are resolved (a folder, a FIFO, a device); `why` then gets the
+    // reason.
+    static std::optional<QByteArray> readBytes(const QString &path, QString *why = nullptr);
+    // The whole file decoded, on the terms of readBytes.
+    static std::optional<QString> read(const QString &path);
     // The same with the encoding it was read in, to save it back in.
     static std::optional<Contents> readWithEncoding(const QString &path);
 

@@ -30,13 +30,18 @@ constexpr std::array<char16_t, 128> kHigh = {
 
 QString MacRoman::decode(const QByteArray &bytes)
 {
-    QString text;
-    text.reserve(bytes.size());
+    QString text(bytes.size(), Qt::Uninitialized);
+    decode(bytes, text.data());
+    return text;
+}
+
+QChar *MacRoman::decode(QByteArrayView bytes, QChar *out)
+{
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        text.append(byte < 0x80 ? QChar(byte) : QChar(kHigh[byte - 0x80]));
+        *out++ = byte < 0x80 ? QChar(byte) : QChar(kHigh[byte - 0x80]);
     }
-    return text;
+    return out;
 }
 
 QByteArray MacRoman::encode(const QString &text)

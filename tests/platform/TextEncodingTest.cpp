@@ -1,14 +1,12 @@
 #include "platform/DocumentText.h"
 #include "platform/MacRoman.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 TEST(MacRoman, EveryByteSurvivesARoundTrip)
 {
@@ -29,43 +27,88 @@ TEST(MacRoman, CharactersWithoutAByteBecomeOneQuestionMark)
     EXPECT_EQ(MacRoman::encode(QString::fromUtf8("x\xF0\x9F\x98\x80y")), QByteArray("x?y"));
 }
 
+namespace {
+
+// The bytes decoded from memory, after the same bytes were read from a file in
+// `dir` and found to decode alike, text and encoding.
+DocumentText::Contents decodedBothWays(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("read.dsl"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
+    file.close();
+    const DocumentText::Contents decoded = DocumentText::decodeWithEncoding(bytes);
+    const std::optional<DocumentText::Contents> read = DocumentText::readWithEncoding(path);
+    EXPECT_TRUE(read && read->text == decoded.text && read->encoding == decoded.encoding)
+        << "the file reads otherwise: " << bytes.left(16).toHex().constData();
+    return decoded;
+}
+
+} // namespace
+
 TEST(DocumentText, DecodesUtf8OrElseMacRoman)
 {
+    using enum DocumentText::Encoding;
     const struct {
         QByteArray bytes;
         QString text;
+        DocumentText::Encoding encoding;
     } cases[] = {
-        {"Name (AAAA, One)\r\n", QStringLiteral("Name (AAAA, One)\r\n")},
-        {"caf\xC3\xA9\r", QStringLiteral("caf\u00E9\r")}, // UTF-8, CR kept
-        {"caf\x8E\n", QStringLiteral("caf\u00E9\n")}, // not UTF-8: Mac Roman
-        {"\xEF\xBB\xBFx", QStringLiteral("\uFEFFx")}, // a byte order mark is kept
-        {"", QString()},
+        {"Name (AAAA, One)\r\n", QStringLiteral("Name (AAAA, One)\r\n"), Utf8},
+        {"caf\xC3\xA9\r", QStringLiteral("caf\u00E9\r"), Utf8}, // UTF-8, CR kept
+        {"caf\x8E \xDB\n", QStringLiteral("caf\u00E9 \u20AC\n"), MacRoman}, // not UTF-8: Mac Roman
+        {"a\xC3(b", QStringLiteral("a\u221A(b"), MacRoman}, // a character cut by a plain byte
+        {"\xEF\xBB\xBFx", QStringLiteral("\uFEFFx"), Utf8}, // a byte order mark is kept
+        {"", QString(), Utf8},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(DocumentText::decode(c.bytes), c.text) << c.bytes.toHex().constData();
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        const DocumentText::Contents decoded = decodedBothWays(dir, c.bytes);
+        EXPECT_EQ(decoded.text, c.text) << c.bytes.toHex().constData();
+        EXPECT_EQ(decoded.encoding, c.encoding) << c.bytes.toHex().constData();
+        EXPECT_EQ(DocumentText::decode(c.bytes), c.text);
+    }
 }
 
-// Long texts are checked a stretch at a time: characters of two to four bytes
-// across a stretch's end stay valid, and a bad byte anywhere, a cut character
-// at the very end or a run of continuation bytes makes them Mac Roman.
-TEST(DocumentText, LongTextsAreValidUtf8OnlyWhenEveryCharacterIs)
+// Long texts are read and decoded a stretch at a time: characters of two to
+// four bytes across a stretch's end decode whole, and a bad byte anywhere, a
+// cut character at the very end or a run of continuation bytes make the whole
+// text Mac Roman.
+TEST(DocumentText, LongTextsAreUtf8OnlyWhenEveryCharacterIs)
 {
+    QTemporaryDir dir;
+    const auto isUtf8 = [&dir](const QByteArray &bytes) {
+        const DocumentText::Contents decoded = decodedBothWays(dir, bytes);
+        const bool utf8 = decoded.encoding == DocumentText::Encoding::Utf8;
+        EXPECT_TRUE(decoded.text == (utf8 ? QString::fromUtf8(bytes) : MacRoman::decode(bytes)));
+        return utf8;
+    };
     const QByteArray euro = "\xE2\x82\xAC"; // three bytes
     const QByteArray emoji = "\xF0\x9F\x98\x80"; // four bytes
     for (const QByteArray &c : {QByteArray("\xC3\xA9"), euro, emoji}) {
         for (int shift = 0; shift < 4; ++shift) {
             QByteArray text = QByteArray((1 << 16) - shift, 'a') + c + QByteArray((1 << 16) + 7, 'b') + c;
-            EXPECT_TRUE(DocumentText::isValidUtf8(text)) << c.toHex().constData() << " shift " << shift;
-            EXPECT_EQ(DocumentText::encodingOf(text), DocumentText::Encoding::Utf8);
-            EXPECT_FALSE(DocumentText::isValidUtf8(text.left(text.size() - 1))) << "cut at the end";
+            EXPECT_TRUE(isUtf8(text)) << c.toHex().constData() << " shift " << shift;
+            EXPECT_FALSE(isUtf8(text.left(text.size() - 1))) << "cut at the end";
             QByteArray bad = text;
             bad[(1 << 16) - shift + c.size() - 1] = 'x'; // the character loses its last byte
-            EXPECT_FALSE(DocumentText::isValidUtf8(bad)) << c.toHex().constData() << " shift " << shift;
+            EXPECT_FALSE(isUtf8(bad)) << c.toHex().constData() << " shift " << shift;
         }
     }
-    EXPECT_FALSE(DocumentText::isValidUtf8(QByteArray((1 << 16) - 2, 'a') + QByteArray(9, '\x80') + "z"));
-    EXPECT_FALSE(DocumentText::isValidUtf8(QByteArray(3 << 16, 'a') + "\xED\xA0\x80")) << "a lone surrogate";
-    EXPECT_TRUE(DocumentText::isValidUtf8(QByteArray(3 << 16, 'a')));
+    EXPECT_FALSE(isUtf8(QByteArray((1 << 16) - 2, 'a') + QByteArray(9, '\x80') + "z"));
+    EXPECT_FALSE(isUtf8(QByteArray(3 << 16, 'a') + "\xED\xA0\x80")) << "a lone surrogate";
+    EXPECT_TRUE(isUtf8(QByteArray(3 << 16, 'a')));
+}
+
+// A file of the kernel's reports no size, yet holds text: it is read to its end.
+TEST(DocumentText, AFileIsReadToItsEndWhateverSizeItReports)
+{
+    QFile version(QStringLiteral("/proc/version"));
+    ASSERT_TRUE(version.open(QIODevice::ReadOnly));
+    const QByteArray expected = version.readAll();
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(DocumentText::readBytes(version.fileName()), expected);
+    EXPECT_EQ(DocumentText::read(version.fileName()), QString::fromUtf8(expected));
 }
 
 TEST(DocumentText, WritesAndReadsBackInEitherEncoding)
@@ -101,16 +144,11 @@ TEST(DocumentText, MissingFilesAndUnwritablePlacesAreReported)
         DocumentText::Encoding::Utf8, &missing));
     EXPECT_FALSE(DocumentText::write(
         dir.filePath(QStringLiteral("folder.dsl")), QStringLiteral("x"), DocumentText::Encoding::Utf8, &folder));
-    rlimit before {};
-    getrlimit(RLIMIT_FSIZE, &before);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const bool written
-        = DocumentText::write(kept, QString(100000, QLatin1Char('x')), DocumentText::Encoding::Utf8, &partly);
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
+    bool written = true;
+    {
+        const orvane::test::FileSizeLimit limit(4096);
+        written = DocumentText::write(kept, QString(100000, QLatin1Char('x')), DocumentText::Encoding::Utf8, &partly);
+    }
 
     EXPECT_EQ(missing, QStringLiteral("No such file or directory"));
     EXPECT_FALSE(folder.isEmpty());

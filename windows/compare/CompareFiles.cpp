@@ -8,6 +8,7 @@
 #include "editor/control/CodeEditField.h"
 #include "platform/AcpiTableFile.h"
 #include "platform/DialogService.h"
+#include "platform/DocumentFile.h"
 #include "platform/DocumentText.h"
 #include "platform/RealFolder.h"
 #include "platform/WorkingFolder.h"
@@ -83,13 +84,13 @@ void Compare::load(Side side)
     if (chosen.isEmpty())
         return;
 
-    // Read first: the chosen file may lie in the folder emptied next.
-    QString why;
-    const std::optional<QByteArray> bytes = DocumentText::readBytes(chosen, &why);
+    // Opened first: the chosen file may lie in the folder emptied next, and
+    // held open it is read whole whatever happens to its name.
+    DocumentFile file(chosen);
     editor->setText(QString());
     encoding(side) = DocumentText::Encoding::Utf8;
-    if (!bytes) {
-        reportUnreadable(chosen, why);
+    if (!file) {
+        reportUnreadable(chosen, file.error());
         return;
     }
 
@@ -100,7 +101,12 @@ void Compare::load(Side side)
     if (!imported)
         return;
     RealFolder scratch = imported.renewFolder(QFileInfo(folder).fileName());
-    if (!scratch.write(QStringLiteral("dsdt.aml"), *bytes)) {
+    bool unreadable = false;
+    if (!scratch.copy(QStringLiteral("dsdt.aml"), file.descriptor(), &unreadable)) {
+        if (unreadable) {
+            reportUnreadable(chosen, scratch.error());
+            return;
+        }
         DialogService::instance().messageBox(scratch ? QStringLiteral("Can´t write ")
                                                            + scratch.filePath(QStringLiteral("dsdt.aml"))
                                                            + QStringLiteral(": ") + scratch.error()
@@ -109,7 +115,7 @@ void Compare::load(Side side)
     }
 
     if (QFileInfo(chosen).fileName().contains(QStringLiteral(".aml"), Qt::CaseInsensitive)
-        || AcpiTableFile::isTable(*bytes, bytes->size())) {
+        || AcpiTableFile::isTable(file.head(AcpiTableLayout::kHeaderSize), file.size())) {
         const ProcessResult result = DsdtPipeline::disassemble(scratch.path(), QStringLiteral("dsdt.aml"));
         const std::optional<QString> source
             = result.succeeded() ? DocumentText::read(scratch.filePath(QStringLiteral("dsdt.dsl"))) : std::nullopt;
@@ -123,6 +129,11 @@ void Compare::load(Side side)
         return;
     }
     // Source: the text exactly as the file holds it; the byte copy stays as dsdt.aml.
-    encoding(side) = DocumentText::encodingOf(*bytes);
-    editor->setText(DocumentText::decode(*bytes, encoding(side)));
+    std::optional<DocumentText::Contents> source = file.text();
+    if (!source) {
+        reportUnreadable(chosen, file.error());
+        return;
+    }
+    encoding(side) = source->encoding;
+    editor->setText(source->text);
 }

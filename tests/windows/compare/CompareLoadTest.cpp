@@ -71,21 +71,39 @@ TEST_F(CompareTest, AFailedDisassemblyLeavesTheEditorEmptyAndShowsTheOutput)
     EXPECT_EQ(readFile(scratch(2) + QStringLiteral("/dsdt.aml")), junk);
 }
 
-// Source loads exactly as its bytes decode, line ends and all; the scratch
-// folder keeps the byte copy as dsdt.aml and no dsdt.dsl. A name without
-// ".aml" is source whatever it ends in.
+// Source loads exactly as its bytes decode, line ends and all: UTF-8, or Mac
+// Roman when the bytes are no UTF-8 (a byte above 0x7F alone, a character cut
+// short), also past the first stretch of a long file. The scratch folder keeps
+// the byte copy as dsdt.aml and no dsdt.dsl. A name without ".aml" is source
+// whatever it ends in.
 TEST_F(CompareTest, LoadsSourceExactlyAndKeepsItsByteCopy)
 {
-    const QByteArray source = "DefinitionBlock (\"\", \"DSDT\", 2, \"A\", \"B\", 1)\r\n{\r\n  // \xc2\xb4\xc3\xa9\r\n}";
-    for (const QString &name : {QStringLiteral("mine.dsl"), QStringLiteral("mine.txt")}) {
-        SCOPED_TRACE(name.toStdString());
-        const QString path = QDir(documents.path()).filePath(name);
-        writeFile(path, source);
+    const QByteArray utf8 = "DefinitionBlock (\"\", \"DSDT\", 2, \"A\", \"B\", 1)\r\n{\r\n  // \xc2\xb4\xc3\xa9\r\n}";
+    const QByteArray padding((1 << 16) - 1, ' ');
+    const struct {
+        QString name;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {QStringLiteral("mine.dsl"), utf8, QString::fromUtf8(utf8)},
+        {QStringLiteral("mine.txt"), utf8, QString::fromUtf8(utf8)},
+        {QStringLiteral("roman.dsl"), "// Can\xABt \x8E\rScope (_SB) {}\r",
+            QStringLiteral("// Can\u00B4t \u00E9\rScope (_SB) {}\r")},
+        {QStringLiteral("cut.dsl"), "// \xC3(\n", QStringLiteral("// \u221A(\n")},
+        {QStringLiteral("long.dsl"), padding + "\xE2\x82\xAC\n",
+            QString::fromLatin1(padding) + QStringLiteral("\u20AC\n")},
+        {QStringLiteral("long-roman.dsl"), padding + "\xE2\x82\n",
+            QString::fromLatin1(padding) + QStringLiteral("\u201A\u00C7\n")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString path = QDir(documents.path()).filePath(c.name);
+        writeFile(path, c.bytes);
         dialogs.files = {path};
         window->FileOpenamldsl();
-        EXPECT_EQ(window->code->Text(), QString::fromUtf8(source));
+        EXPECT_EQ(window->code->Text(), c.text);
         EXPECT_EQ(entries(scratch(1)), QStringList {QStringLiteral("dsdt.aml")});
-        EXPECT_EQ(readFile(scratch(1) + QStringLiteral("/dsdt.aml")), source);
+        EXPECT_EQ(readFile(scratch(1) + QStringLiteral("/dsdt.aml")), c.bytes);
     }
 }
 
