@@ -10,7 +10,9 @@
 // the one before left, as a user's next load does; the folder lies on the disk
 // the build is on (not in memory), since writing the copy is part of the load.
 // Rounds (ORVANE_BENCH_ROUNDS, 9 unless set) run one child of each kind,
-// their order alternating from round to round; each side's median counts.
+// their order alternating from round to round; each side's median counts. The
+// processor time each load took is shown beside it: it moves less than the
+// clock when other work shares the machine.
 //
 // Prints, last, "ratio compareload <compare / control>".
 #include "BenchDocument.h"
@@ -30,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -50,10 +53,18 @@ private:
 
 struct Result {
     double loadMs = -1;
+    double cpuMs = -1; // the process's processor time in the load, the kernel's for it included
     QStringList notes;
 };
 
-const std::vector<double Result::*> kFields = {&Result::loadMs};
+const std::vector<double Result::*> kFields = {&Result::loadMs, &Result::cpuMs};
+
+double cpuMsNow()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 void settle(QWidget &widget)
 {
@@ -72,10 +83,12 @@ int child(const QString &kind, const QString &path)
         DialogService::setInstance(&dialogs);
         Compare window;
         settle(window);
+        const double cpuStart = cpuMsNow();
         clock.start();
         window.FileOpenamldsl();
         window.code->repaint();
         result.loadMs = double(clock.nsecsElapsed()) / 1e6;
+        result.cpuMs = cpuMsNow() - cpuStart;
         if (window.code->LineCount() < 2)
             result.notes << QStringLiteral("compare: editor 1 stayed empty");
         window.close();
@@ -88,10 +101,12 @@ int child(const QString &kind, const QString &path)
         CodeEditField direct;
         direct.resize(window.code->size());
         settle(direct);
+        const double cpuStart = cpuMsNow();
         clock.start();
         direct.setText(DocumentText::read(path).value_or(QString()));
         direct.repaint();
         result.loadMs = double(clock.nsecsElapsed()) / 1e6;
+        result.cpuMs = cpuMsNow() - cpuStart;
     } else {
         return 2;
     }
@@ -133,7 +148,7 @@ int main(int argc, char **argv)
     const int rounds = std::max(
         1, qEnvironmentVariableIsSet("ORVANE_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("ORVANE_BENCH_ROUNDS") : 9);
     const QString kinds[2] = {QStringLiteral("compare"), QStringLiteral("control")};
-    std::vector<double> samples[2];
+    std::vector<double> samples[2], cpu[2];
     for (int round = 0; round < rounds; ++round) {
         for (int turn = 0; turn < 2; ++turn) {
             const int side = (round + turn) % 2;
@@ -151,17 +166,17 @@ int main(int argc, char **argv)
             for (const QString &note : result.notes)
                 std::fprintf(stderr, "%s\n", qPrintable(note));
             samples[side].push_back(result.loadMs);
-            std::printf("round %d %s %.1f ms\n", round + 1, qPrintable(kinds[side]), result.loadMs);
+            cpu[side].push_back(result.cpuMs);
+            std::printf("round %d %s %.1f ms, processor %.1f ms\n", round + 1, qPrintable(kinds[side]), result.loadMs,
+                result.cpuMs);
             std::fflush(stdout);
         }
     }
-    const double ours = median(samples[0]);
-    const double direct = median(samples[1]);
-    std::printf("median ms: compare %.1f [%.1f-%.1f], control %.1f [%.1f-%.1f]\n", ours,
-        *std::min_element(samples[0].begin(), samples[0].end()),
-        *std::max_element(samples[0].begin(), samples[0].end()), direct,
-        *std::min_element(samples[1].begin(), samples[1].end()),
-        *std::max_element(samples[1].begin(), samples[1].end()));
-    std::printf("ratio compareload %.2f\n", ours / direct);
+    for (int side = 0; side < 2; ++side) {
+        const auto [low, high] = std::minmax_element(samples[side].begin(), samples[side].end());
+        std::printf("%s: median %.1f ms [%.1f-%.1f], processor %.1f ms\n", qPrintable(kinds[side]),
+            median(samples[side]), *low, *high, median(cpu[side]));
+    }
+    std::printf("ratio compareload %.2f\n", median(samples[0]) / median(samples[1]));
     return 0;
 }
