@@ -114,13 +114,6 @@ int child(const QString &kind, const QString &path)
     return 0;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -175,8 +168,8 @@ int main(int argc, char **argv)
     for (int side = 0; side < 2; ++side) {
         const auto [low, high] = std::minmax_element(samples[side].begin(), samples[side].end());
         std::printf("%s: median %.1f ms [%.1f-%.1f], processor %.1f ms\n", qPrintable(kinds[side]),
-            median(samples[side]), *low, *high, median(cpu[side]));
+            medianOfRuns(samples[side]), *low, *high, medianOfRuns(cpu[side]));
     }
-    std::printf("ratio compareload %.2f\n", median(samples[0]) / median(samples[1]));
+    std::printf("ratio compareload %.2f\n", medianOfRuns(samples[0]) / medianOfRuns(samples[1]));
     return 0;
 }
