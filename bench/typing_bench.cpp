@@ -8,9 +8,17 @@
 // them with a 10-line block folded near the document's start, in interleaved
 // rounds: last, "ratio typing-folded <folded / unfolded>", medians of each
 // round's 99th percentile.
+//
+// And the same keystrokes with the caret on the line just below the first
+// top-level block (a Scope of some 290,000 lines), that block folded or not,
+// each side in a fresh process, the sides taking turns over
+// ORVANE_BENCH_ROUNDS (5) rounds: "ratio typing-beside-fold", the larger of
+// the two ratios folded / unfolded, of the characters' and of the Returns'
+// 99th percentiles (medians of the rounds).
 
 #include "bench/BenchDocument.h"
 #include "bench/BenchMain.h"
+#include "bench/ChildResult.h"
 #include "editor/control/CodeEditField.h"
 #include "editor/syntax/HighlightDefinition.h"
 #include "editor/syntax/LineHighlighter.h"
@@ -22,6 +30,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
@@ -32,6 +41,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -179,6 +189,7 @@ double median(std::vector<double> v)
 class FoldingField : public CodeEditField
 {
 public:
+    using CodeEditField::lines;
     explicit FoldingField(const QString &text = document())
     {
         static const auto definition = [] {
@@ -288,15 +299,119 @@ void BM_FoldAll(benchmark::State &state)
     gFoldAllDocumentMs = median(ms[1]);
 }
 
+// ---- typing beside a folded top-level block, fresh processes ----
+
+// What one child reports.
+struct BesideFold {
+    double characterP99 = -1;
+    double returnP99 = -1;
+    double hidden = -1; // lines the fold hid (0 on the unfolded side)
+    QStringList notes;
+};
+
+const std::vector<double BesideFold::*> &besideFoldFields()
+{
+    static const std::vector<double BesideFold::*> fields
+        = {&BesideFold::characterP99, &BesideFold::returnP99, &BesideFold::hidden};
+    return fields;
+}
+
+// The child: the document coloured, its first top-level block folded or
+// not, the keystrokes typed on the line just below that block.
+int runBesideFoldChild(bool folded)
+{
+    FoldingField field;
+    LineManager *table = field.lines();
+    // The outermost block (the definition block) and the first block inside it.
+    int outer = 0;
+    while (outer < table->Count() && !table->lineIsBlockStart(outer))
+        ++outer;
+    int block = outer + 1;
+    while (block < table->Count() && !table->lineIsBlockStart(block))
+        ++block;
+    const int end = table->nextBlockEndLine(block, false);
+    BesideFold r;
+    if (end < 0) {
+        r.notes << QStringLiteral("no top-level block");
+        printChildResult(r, besideFoldFields());
+        return 0;
+    }
+    if (folded)
+        field.ToggleLineFold(block);
+    r.hidden = field.hiddenLines();
+    const int line = end + 1;
+    field.setSelStart(field.CharPosAtLineNum(line));
+    field.setScrollPosition(std::max(field.rowOf(line) - 20, 0));
+    QApplication::processEvents();
+    std::vector<double> characters;
+    std::vector<double> returns;
+    for (const Keystroke &k : keystrokes()) {
+        QKeyEvent key(QEvent::KeyPress, k.key, Qt::NoModifier, k.text);
+        const auto start = std::chrono::steady_clock::now();
+        QApplication::sendEvent(&field, &key);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        (k.key == Qt::Key_Return ? returns : characters).push_back(ms);
+    }
+    r.characterP99 = percentile99(characters);
+    r.returnP99 = percentile99(returns);
+    printChildResult(r, besideFoldFields());
+    return 0;
+}
+
+double gBesideFold[2][2] = {{-1, -1}, {-1, -1}}; // [folded, unfolded][characters, Returns]
+double gBesideFoldHidden = -1;
+
+void BM_TypingBesideFold(benchmark::State &state)
+{
+    const int rounds = qEnvironmentVariableIntValue("ORVANE_BENCH_ROUNDS") > 0
+                           ? qEnvironmentVariableIntValue("ORVANE_BENCH_ROUNDS")
+                           : 5;
+    std::vector<double> p99[2][2];
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round) {
+            // The sides take turns going first.
+            for (int k = 0; k < 2; ++k) {
+                const int side = (k + round) % 2;
+                QProcess child;
+                child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--beside-fold"), side == 0 ? QStringLiteral("folded") : QStringLiteral("unfolded")});
+                child.waitForFinished(-1);
+                BesideFold r;
+                if (!readChildResult(child.readAllStandardOutput(), besideFoldFields(), r) || !r.notes.isEmpty()) {
+                    state.SkipWithError("a child failed");
+                    return;
+                }
+                std::fprintf(stderr, "round %d %s: characters p99 %.3f ms, Returns p99 %.3f ms, %.0f lines hidden\n",
+                    round + 1, side == 0 ? "folded" : "unfolded", r.characterP99, r.returnP99, r.hidden);
+                p99[side][0].push_back(r.characterP99);
+                p99[side][1].push_back(r.returnP99);
+                if (side == 0)
+                    gBesideFoldHidden = r.hidden;
+            }
+        }
+    }
+    for (int side = 0; side < 2; ++side)
+        for (int kind = 0; kind < 2; ++kind)
+            gBesideFold[side][kind] = median(p99[side][kind]);
+}
+
 BENCHMARK(BM_CodeEditFieldTyping)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_QPlainTextEditTyping)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FoldedTyping)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FoldAll)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TypingBesideFold)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--beside-fold") {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return runBesideFoldChild(std::string(argv[2]) == "folded");
+    }
     return runEditorBenchmarks(argc, argv, [] {
         std::printf("typing p99 ours %.3f ms (Returns %.3f ms, characters %.3f ms), QPlainTextEdit %.3f ms\n", gOursP99,
             gOursReturnP99, gOursCharacterP99, gPlainP99);
@@ -308,5 +423,11 @@ int main(int argc, char **argv)
             kFoldedBlockLines, gFoldedAt, gFoldedP99, gUnfoldedP99);
         if (gFoldedP99 > 0 && gUnfoldedP99 > 0)
             std::printf("ratio typing-folded %.2f\n", gFoldedP99 / gUnfoldedP99);
+        std::printf("typing p99 on the line below a top-level block, %.0f lines folded: characters %.3f ms, Returns "
+                    "%.3f ms; unfolded: characters %.3f ms, Returns %.3f ms\n",
+            gBesideFoldHidden, gBesideFold[0][0], gBesideFold[0][1], gBesideFold[1][0], gBesideFold[1][1]);
+        if (gBesideFold[1][0] > 0 && gBesideFold[1][1] > 0 && gBesideFold[0][0] > 0)
+            std::printf("ratio typing-beside-fold %.2f\n",
+                std::max(gBesideFold[0][0] / gBesideFold[1][0], gBesideFold[0][1] / gBesideFold[1][1]));
     });
 }
