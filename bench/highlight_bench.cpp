@@ -75,12 +75,11 @@ bool loadInputs()
     return true;
 }
 
-// An editor with nothing on screen and folding off.
+// An editor with nothing on screen.
 class Host : public HighlightHost
 {
 public:
     ModifiedLineRange *VisibleLineRange() override { return &visible; }
-    bool EnableLineFoldings() const override { return false; }
     void InvalidateLine(int) override { }
     ModifiedLineRange visible {0, 0};
 };

@@ -230,7 +230,7 @@ public:
     virtual void setTabWidth(int value);
     virtual bool ThickInsertionPoint() const { return mThickInsertionPoint; }
     virtual void setThickInsertionPoint(bool value);
-    bool EnableLineFoldings() const override { return mEnablelinefoldings; }
+    bool EnableLineFoldings() const { return mEnablelinefoldings; }
     virtual void setEnableLineFoldings(bool value);
     virtual int RightMarginAtPixel();
     virtual void setRightMarginAtPixel(int value);

@@ -33,7 +33,7 @@ int CodeEditField::Find(const QString &text, bool ignoreCase, bool wrap, bool re
     const int length = CharClasses::charCount(QStringView(document).mid(at, text.size()));
     LineManager *lm = lines();
     const int line = lm->getLineNumberForOffset(offset, 0);
-    if (auto l = lm->getLine(line); l && !l->visible)
+    if (line < lm->Count() && !lm->lineIsVisible(line))
         lm->revealLine(line);
     changeSelection(offset, length, false);
     // Read on from the match: the caret stands at its end, wherever it stood before.

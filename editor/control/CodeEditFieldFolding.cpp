@@ -32,8 +32,7 @@ void CodeEditField::ToggleLineFold(int line)
         return;
     }
     const int caretLine = table->getLineNumberForOffset(CaretPos(), 0);
-    auto caret = table->getLine(caretLine);
-    if (caret && !caret->visible) {
+    if (caretLine < table->Count() && !table->lineIsVisible(caretLine)) {
         if (auto first = table->getLine(start))
             changeSelection(first->offset(), 0, false);
     }

@@ -11,6 +11,7 @@ GutterRenderer::View CodeEditField::gutterCellView()
     view.width = LineNumOffset();
     view.foldColumn = FoldingOffset();
     view.foldings = EnableLineFoldings();
+    view.lines = lines();
     view.dirtyLines = DisplayDirtyLines();
     view.caretLine = CaretLine();
     view.background = GutterBackgroundColor();

@@ -20,7 +20,9 @@ void CodeEditField::CreateMouseOverBlockHighlight(int line)
     int x = 0;
     int y1 = 0;
     XYAtCharPos(start, startLine->offset(), x, y1);
-    const int end = table->nextBlockEndLine(start, false);
+    // A folded block ends where its fold says, as its row shows it: its
+    // hidden lines are not walked.
+    const int end = table->lineIsFolded(start) ? table->lineFoldEnd(start) : table->nextBlockEndLine(start, false);
     if (end < 0)
         return;
     auto endLine = table->getLine(end);

@@ -326,7 +326,7 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
             const RowPainter::GutterKey *was = gutterCells.cleared() ? nullptr : rowPainter.gutterBefore(slot);
             if (was && EnableLineFoldings() && was->line == key.line && was->icon == key.icon
                 && was->caretLine == key.caretLine && was->bookmark == key.bookmark)
-                gutterCells.paintFold(*gg, *line, row);
+                gutterCells.paintFold(*gg, e, *line, row);
             else
                 gutterCells.paintCell(*gg, e, *line, row);
             rowPainter.gutterPainted(slot, key);

@@ -55,15 +55,13 @@ const QImage &CodeEditField::RightMarginLineImage()
 
 namespace {
 
-// Line painting borrows these from the control: colour helpers and the trail
-// picture after a folded line.
+// Line painting borrows the control's colour helpers.
 [[maybe_unused]] const bool linePaintServicesInstalled = [] {
     LinePaintServices &services = LinePaintServices::instance();
     services.DarkerColor = [](QRgb colour, int amount) {
         return EditFieldGlobals::DarkerColor(QColor(colour), amount).rgb() & 0xFFFFFF;
     };
     services.InvertColor = [](QRgb colour) { return EditFieldGlobals::InvertColor(QColor(colour)).rgb() & 0xFFFFFF; };
-    services.BlockFoldedTrailImage = [] { return EditFieldGlobals::BlockFoldedTrailImage(); };
     return true;
 }();
 

@@ -17,7 +17,7 @@ void CodeEditField::SelectNextPlaceholder()
     // placeholders keep their records: the others need not be made.
     for (int i = CaretLine(); i < lm->Count(); ++i) {
         auto line = lm->existingLine(i);
-        if (!line || !line->visible)
+        if (!line || !lm->lineIsVisible(i))
             continue;
         const int from = i == CaretLine() ? CaretPos() : line->offset() - 1;
         if (auto p = line->NextPlaceholderFromOffset(from)) {
@@ -27,7 +27,7 @@ void CodeEditField::SelectNextPlaceholder()
     }
     for (int i = 0; i <= CaretLine() && i < lm->Count(); ++i) {
         auto line = lm->existingLine(i);
-        if (!line || !line->visible)
+        if (!line || !lm->lineIsVisible(i))
             continue;
         if (auto p = line->NextPlaceholderFromOffset(line->offset() - 1)) {
             select(*line, *p);

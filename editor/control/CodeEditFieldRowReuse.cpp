@@ -15,6 +15,7 @@ RowPainter::GutterView CodeEditField::gutterView()
     view.caretLine = CaretLine();
     view.dirtyLines = DisplayDirtyLines();
     view.foldings = EnableLineFoldings();
+    view.lines = lines();
     view.bookmarks = &BookmarkTable();
     return view;
 }

@@ -54,8 +54,7 @@ void CodeEditField::changeSelection(int start, int length, bool doubleClick)
     if (EnableLineFoldings()) {
         bool moved = false;
         if (start != oldStart && n != CaretLine()) {
-            auto L = lm->getLine(n);
-            if (L && !L->visible) {
+            if (n < lm->Count() && !lm->lineIsVisible(n)) {
                 int next = -1;
                 if (start > oldStart)
                     next = lm->nextVisibleLine(n);
@@ -73,8 +72,7 @@ void CodeEditField::changeSelection(int start, int length, bool doubleClick)
         }
         if (!moved && length >= 1 && length != oldLength) {
             const int e = lm->getLineNumberForOffset(start + length, 0);
-            auto L = lm->getLine(e);
-            if (L && !L->visible) {
+            if (e < lm->Count() && !lm->lineIsVisible(e)) {
                 const int next = length > oldLength ? lm->nextVisibleLine(e) : lm->previousVisibleLine(e);
                 if (auto NL = lm->getLine(next))
                     length = offsetForXPos(NL, caretDesiredColumn()) - start;
@@ -182,9 +180,9 @@ void CodeEditField::SelectLine(int line, bool redraw)
         beep();
         return;
     }
-    auto L = lm->getLine(line);
-    if (!L->visible)
+    if (!lm->lineIsVisible(line))
         lm->revealLine(line);
+    auto L = lm->getLine(line);
     changeSelection(L->offset(), L->length() - L->delimiterLength, false);
     if (redraw)
         Redraw(false);

@@ -40,11 +40,9 @@ void CodeEditField::LineHighlighted(int line)
         InvalidateLine(line);
         redrawSoon();
     }
-    // The line table keeps the lines holding symbols as lines come and go;
-    // a line reported coloured is read again.
-    LineManager *table = lines();
-    table->lineColoured(line);
-    if (!symbolsReported && table->lineHasSymbols(line))
+    // The highlighter told the line table of the line: which lines hold
+    // symbols is the table's to know.
+    if (!symbolsReported && lines()->lineHasSymbols(line))
         symbolsReported = true;
 }
 

@@ -3,6 +3,7 @@
 #include "editor/control/GutterRenderer.h"
 
 #include "editor/control/EditFieldGlobals.h"
+#include "editor/text/LineManager.h"
 #include "editor/text/TextLine.h"
 
 #include <QFontMetricsF>
@@ -95,10 +96,10 @@ void GutterRenderer::paintCell(QPainter &g, int e, const TextLine &line, const R
             x += style.digitAdvance[bold][d];
         }
     }
-    paintFold(g, line, row);
+    paintFold(g, e, line, row);
 }
 
-void GutterRenderer::paintFold(QPainter &g, const TextLine &line, const RowGeometry &row) const
+void GutterRenderer::paintFold(QPainter &g, int e, const TextLine &line, const RowGeometry &row) const
 {
     const int gutterWidth = view.width;
     const int f = view.foldColumn;
@@ -108,7 +109,8 @@ void GutterRenderer::paintFold(QPainter &g, const TextLine &line, const RowGeome
         g.fillRect(QRect(gutterWidth - f, row.rowTop, f - 1, row.rowHeight), style.foldBackground);
     if (view.dirtyLines && line.isDirty)
         g.fillRect(QRect(gutterWidth - 4, row.rowTop, 3, row.rowHeight), view.dirty);
-    const Picture picture = line.isBlockStart ? (line.folded ? view.blockFolded : view.blockStart)
+    const bool folded = view.lines && view.lines->lineIsFolded(e);
+    const Picture picture = line.isBlockStart ? (folded ? view.blockFolded : view.blockStart)
                             : line.isBlockEnd ? view.blockEnd
                                               : nullptr;
     const QImage *marker = picture ? &picture() : nullptr;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 
+class LineManager;
 class QPainter;
 class TextLine;
 
@@ -30,6 +31,7 @@ public:
         int width = 0; // LineNumOffset, the picture's width
         int foldColumn = 0; // FoldingOffset
         bool foldings = false;
+        const LineManager *lines = nullptr; // which lines are folded
         bool dirtyLines = false;
         int caretLine = -1;
         QColor background, separation, numbers, dirty;
@@ -57,7 +59,7 @@ public:
     // The fold column of a cell: its background, the dirty mark and the fold
     // marker, what a cell whose line number stays needs after an edit moved
     // the markers past it.
-    void paintFold(QPainter &g, const TextLine &textLine, const RowGeometry &row) const;
+    void paintFold(QPainter &g, int line, const TextLine &textLine, const RowGeometry &row) const;
 
 private:
     View view;

@@ -93,7 +93,9 @@ RowPainter::GutterKey RowPainter::gutterKeyFor(int line, const TextLine &textLin
     key.dirty = view.dirtyLines && textLine.isDirty;
     key.bookmark = view.bookmarks && view.bookmarks->count(line) > 0;
     if (view.foldings)
-        key.marker = textLine.isBlockStart ? (textLine.folded ? 2 : 1) : textLine.isBlockEnd ? 3 : 0;
+        key.marker = textLine.isBlockStart ? (view.lines && view.lines->lineIsFolded(line) ? 2 : 1)
+                     : textLine.isBlockEnd         ? 3
+                                                   : 0;
     return key;
 }
 
@@ -208,20 +210,21 @@ bool RowPainter::reuseRows(QImage &buffer, QImage *gutter, std::vector<char> &re
     return stale && count * rowHeight < gutter->height();
 }
 
-void RowPainter::renumber(int first, int oldEnd, int delta, bool byIndex, LineManager *folded)
+void RowPainter::renumber(int first, int oldEnd, int delta, bool byIndex, const LineManager *folds)
 {
     // Lines of the replaced range have nothing to reuse; later lines keep their
     // pixels under a new index, unless the host paints by index.
     byIndex = byIndex && delta != 0;
-    for (int &line : drawnLines)
-        if (line >= first)
+    for (int &line : drawnLines) {
+        if (line >= first) {
             line = line < oldEnd || byIndex ? -1 : line + delta;
-    // A folded row also shows its block's closing line, which may be the one
-    // that changed: folded rows are painted again.
-    if (folded)
-        for (int &line : drawnLines)
-            if (line >= 0 && line < folded->Count() && folded->getLine(line)->folded)
-                line = -1;
+            continue;
+        }
+        // A folded row also shows its block's closing line: when the edit
+        // made that line again, the row is painted again.
+        if (const int end = line >= 0 && folds ? folds->lineFoldEnd(line) : -1; end >= first && end < oldEnd + delta)
+            line = -1;
+    }
 }
 
 void RowPainter::keepInkFor(QRgb base, int rowHeight, int gutter, bool border)

@@ -45,6 +45,7 @@ public:
         int caretLine = -1;
         bool dirtyLines = false;
         bool foldings = false;
+        const LineManager *lines = nullptr; // which lines are folded
         const std::set<int> *bookmarks = nullptr;
     };
     static GutterKey gutterKeyFor(int line, const TextLine &textLine, const GutterView &view);
@@ -92,9 +93,10 @@ public:
         int rowHeight, bool refresh, bool textMoves, const GutterView &view);
     // Follows an edit of the line table: old lines [first, oldEnd) were
     // replaced, later ones moved by delta. With byIndex (the host paints rows
-    // by line index) moved lines keep nothing; with `folded` given, rows of
-    // folded lines keep nothing either (they also show their block's end).
-    void renumber(int first, int oldEnd, int delta, bool byIndex, LineManager *folded);
+    // by line index) moved lines keep nothing; with `folds` given, rows of
+    // folded lines whose block ends on a replaced line keep nothing either
+    // (they also show their block's end).
+    void renumber(int first, int oldEnd, int delta, bool byIndex, const LineManager *folds);
 
     // What the pass paints: the control records each row and cell it paints.
     void textPainted(size_t slot, int line) { drawnLines[slot] = line; }

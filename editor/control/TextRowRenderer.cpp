@@ -9,6 +9,7 @@
 #include "editor/text/LineManager.h"
 #include "editor/text/TextLine.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -32,8 +33,10 @@ void TextRowRenderer::paint(QPainter &g, const Target &target, int e, TextLine *
         g.fillRect(QRect(gutter, row.rowTop, inkRight - gutter, row.rowHeight), colour);
     const bool belowLine = view.belowLine && *view.belowLine;
     const bool aboveLine = view.aboveLine && *view.aboveLine;
+    // A folded line shows the trail picture and its block's closing line after its text.
+    const int foldEnd = view.lines->lineFoldEnd(e);
     // Whether anything but the line's own text may end up right of its width.
-    bool wide = !baseFill || view.border || view.invisibles || belowLine || aboveLine || line->folded;
+    bool wide = !baseFill || view.border || view.invisibles || belowLine || aboveLine || foldEnd >= 0;
     if (paintRanges(g, target, e, line, row))
         wide = true;
 
@@ -42,22 +45,32 @@ void TextRowRenderer::paint(QPainter &g, const Target &target, int e, TextLine *
         (*view.belowLine)(e, g, gutter, row.rowTop, hookWidth, row.rowHeight);
 
     const double baseline = row.y - (row.fontHeight - row.ascent);
+    LineOverlay whole;
+    whole.whole = foldEnd >= 0;
     const bool laidOut = line->Paint(*view.storage, g, row.x0, baseline, view.textColour, view.invisibles,
-        view.selStart, view.selLength, true, view.widthIndex ? view.widthIndex(line) : nullptr);
+        view.selStart, view.selLength, true, view.widthIndex ? view.widthIndex(line) : nullptr, whole);
     if (!laidOut && view.measureLater)
         view.measureLater(e, double(bufferWidth) - row.x0);
     if (aboveLine)
         (*view.aboveLine)(e, g, gutter, row.rowTop, hookWidth, row.rowHeight);
 
-    // A folded block shows its closing line after the trail picture, in italics.
-    if (line->folded) {
-        auto endLine = view.lines->getLine(view.lines->nextBlockEndLine(e, false));
-        if (endLine) {
-            const double w = line->TotalWidth();
-            const double x = row.x0 + w + EditFieldGlobals::BlockFoldedTrailImage().width() + 6;
-            endLine->italic = true;
-            endLine->Paint(*view.storage, g, x, baseline, view.textColour, false, view.selStart, view.selLength, false);
-            endLine->italic = false;
+    // A folded block shows the trail picture 3 pixels after its line's text,
+    // then its closing line in italics, without its leading blanks. The fold
+    // keeps where its block ends: the block is not walked.
+    if (foldEnd >= 0) {
+        const QImage &trail = EditFieldGlobals::BlockFoldedTrailImage();
+        if (!trail.isNull()) {
+            const QFontMetricsF fm(g.font());
+            g.drawImage(QPointF(std::trunc(row.x0 + line->width + 3),
+                            std::trunc(baseline - fm.ascent() + (fm.height() - trail.height()) / 2 + 1)),
+                trail);
+        }
+        if (TextLine *endLine = view.lines->getLine(foldEnd)) {
+            const double x = row.x0 + line->TotalWidth() + trail.width() + 6;
+            LineOverlay italics;
+            italics.italic = true;
+            endLine->Paint(*view.storage, g, x, baseline, view.textColour, false, view.selStart, view.selLength, false,
+                nullptr, italics);
         }
     }
 

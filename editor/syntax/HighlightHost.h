@@ -10,7 +10,6 @@ public:
     virtual ~HighlightHost() = default;
     // The lines drawn by the last paint; the paint resets its walk when they change.
     virtual ModifiedLineRange *VisibleLineRange() = 0;
-    virtual bool EnableLineFoldings() const = 0;
     // Records the line for repainting (negative: the whole control); paints nothing.
     virtual void InvalidateLine(int line) = 0;
 };

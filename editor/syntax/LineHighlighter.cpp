@@ -413,7 +413,7 @@ HighlightContext *LineHighlighter::colourAt(int index, HighlightContext *start)
     }
     if (TextLine *line = lines->existingLine(index)) {
         HighlightContext *const open = colourLine(*line, start);
-        // Coloured in place: the table reads again whether the line holds symbols.
+        // Coloured in place: the table's parts read it again (its symbols, its fold).
         lines->lineColoured(index);
         return open;
     }
@@ -421,27 +421,6 @@ HighlightContext *LineHighlighter::colourAt(int index, HighlightContext *start)
     HighlightContext *const open = colourLine(m_detached, start);
     lines->keepColouring(index, std::move(m_detached), definition.get());
     return open;
-}
-
-void LineHighlighter::keepFoldConsistent(int lineIndex)
-{
-    // Only a fold that no longer matches its block is mended, by unfolding
-    // it; a line that is not folded stays so, whatever hides its block's end
-    // (a fold around it, whose lines colouring reaches like any other).
-    if (!lines->lineIsFolded(lineIndex))
-        return;
-    const bool blockStart = lines->lineIsBlockStart(lineIndex);
-    const int end = lines->nextBlockEndLine(lineIndex, true);
-    if (end < 0)
-        return;
-    if (lines->lineIsVisible(end) || !blockStart) {
-        // The toggle takes only a block start; a line that no longer is
-        // one gets its own flag back once its block is unfolded.
-        TextLine *const start = lines->getLine(lineIndex);
-        start->isBlockStart = true;
-        lines->toggleLineFolding(lineIndex);
-        start->isBlockStart = blockStart;
-    }
 }
 
 void LineHighlighter::HighlightLine(int lineIndex, LineSet *doneLines)
@@ -470,8 +449,6 @@ void LineHighlighter::HighlightLine(int lineIndex, LineSet *doneLines)
     if (doneLines)
         doneLines->insert(lineIndex);
 
-    if (host->EnableLineFoldings())
-        keepFoldConsistent(lineIndex);
     LineHighlighted(lineIndex);
 
     // The next line was coloured starting in this line's old end context: it

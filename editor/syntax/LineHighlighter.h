@@ -179,9 +179,6 @@ private:
     HighlightContext *colourLine(TextLine &line, HighlightContext *start);
     // Colours line `index`, in its record when it has one, else detached.
     HighlightContext *colourAt(int index, HighlightContext *start);
-    // A folded line whose block's end shows, or that no longer starts a
-    // block, is unfolded.
-    void keepFoldConsistent(int lineIndex);
     void markDone(int line, bool recordDone);
     void armTimer();
 

@@ -44,36 +44,77 @@ int32_t LineFolding::previousBlockStartLine(int32_t line, bool fromInside) const
     return matchingLine(line, -1, 1);
 }
 
+void LineFolding::reset(int32_t count)
+{
+    hidden.reset(count);
+    folds.reset(count);
+    unhid = false;
+}
+
+void LineFolding::linesInserted(int32_t at, int32_t count)
+{
+    hidden.insert(at, count);
+    folds.insert(at, count);
+}
+
+void LineFolding::linesErased(int32_t from, int32_t to)
+{
+    hidden.erase(from, to);
+    folds.erase(from, to);
+}
+
+void LineFolding::linesRemade(int32_t from, int32_t count)
+{
+    hidden.mark(from, from + count, false);
+    folds.unfold(from, from + count);
+}
+
+void LineFolding::lineColoured(int32_t index, const LineColouring &)
+{
+    if (!isFolded(index))
+        return;
+    const int32_t end = matchingLine(index, 1, 2);
+    if (end < 0)
+        return;
+    if (isVisible(end) || !(blockMarks(index) & 1))
+        unfold(index);
+    else if (end != folds.foldEnd(index))
+        folds.fold(index, end);
+}
+
 int32_t LineFolding::toggle(int32_t line)
 {
     if (line < 0 || line >= count())
         return -1;
-    if (blockMarks(line) == 0)
+    const uint32_t marks = blockMarks(line);
+    if (marks == 0)
         return -1;
-    TextLine &l = record(line);
     int32_t start = line;
     int32_t end = -1;
-    if (l.isBlockStart) {
+    if (marks & 1) {
         end = nextBlockEndLine(line, false);
         if (end < 0) {
-            l.isBlockStart = false;
+            record(line).isBlockStart = false;
             return -1;
         }
     } else {
         start = previousBlockStartLine(line, false);
         if (start < 0) {
-            l.isBlockEnd = false;
+            record(line).isBlockEnd = false;
             return -1;
         }
         end = line;
     }
-
-    TextLine &startLine = record(start);
-    if (!startLine.folded) {
+    if (isFolded(start))
+        unfold(start);
+    else
         fold(start, end);
-        return start;
-    }
-    startLine.folded = false;
+    return start;
+}
+
+void LineFolding::unfold(int32_t start)
+{
+    folds.unfold(start, start + 1);
     if (isVisible(start)) {
         // Every line the fold hid comes back, also past a block end that edits
         // moved up since; blocks inside that are folded themselves stay folded.
@@ -82,12 +123,11 @@ int32_t LineFolding::toggle(int32_t line)
         unhid = false;
     }
     changed();
-    return start;
 }
 
 void LineFolding::fold(int32_t start, int32_t end)
 {
-    record(start).folded = true;
+    folds.fold(start, end);
     hidden.mark(start + 1, end + 1, true);
     changed();
 }
@@ -116,25 +156,38 @@ void LineFolding::foldAll()
             ends.push_back(-1);
         }
     }
-    // Outer blocks fold before the blocks inside them, each with its own notice.
+    // Folds stay as they are; every other start with a partner is folded.
+    // The folds are laid out in one go, then outer blocks hide their lines
+    // before the blocks inside them, each with its own notice.
+    const std::vector<std::pair<int32_t, int32_t>> kept = folds.allFolds();
+    std::vector<std::pair<int32_t, int32_t>> made;
+    auto next = kept.begin();
     for (size_t k = 0; k < starts.size(); ++k) {
         const int32_t start = starts[k];
-        if (isFolded(start))
+        while (next != kept.end() && next->first < start)
+            ++next;
+        if (next != kept.end() && next->first == start)
             continue;
         if (ends[k] < 0)
             record(start).isBlockStart = false;
         else
-            fold(start, ends[k]);
+            made.emplace_back(start, ends[k]);
+    }
+    if (made.empty())
+        return;
+    std::vector<std::pair<int32_t, int32_t>> all(kept.size() + made.size());
+    std::merge(kept.begin(), kept.end(), made.begin(), made.end(), all.begin());
+    folds.assign(all);
+    for (const auto &[start, end] : made) {
+        hidden.mark(start + 1, end + 1, true);
+        changed();
     }
 }
 
 void LineFolding::unfoldAll()
 {
     const bool anyHidden = invisibleLines() > 0;
-    for (int32_t i = 0; i < count(); ++i) {
-        if (TextLine *line = existing(i))
-            line->folded = false;
-    }
+    folds.reset(count());
     hidden.mark(0, count(), false);
     if (anyHidden)
         changed();
@@ -183,8 +236,14 @@ void LineFolding::showLinesHiddenWithoutFold(int32_t line)
             runEnd = hidden.runAt(i).end;
         }
         unhid = true;
-        TextLine *l = existing(i);
-        int32_t end = l && l->folded ? nextBlockEndLine(i, true) : -1;
+        // Only folded lines stop the walk: the lines between them are shown as they are.
+        const int32_t folded = folds.nextFold(i, runEnd);
+        if (folded < 0) {
+            i = runEnd;
+            continue;
+        }
+        i = folded;
+        int32_t end = nextBlockEndLine(i, true);
         if (end > i) {
             hidden.mark(shownFrom, i + 1, false);
             // A block's end that starts a folded block of its own (`} else {`)
@@ -195,8 +254,7 @@ void LineFolding::showLinesHiddenWithoutFold(int32_t line)
             shownFrom = i;
             continue;
         }
-        if (l)
-            l->folded = false;
+        folds.unfold(i, i + 1);
         ++i;
     }
     hidden.mark(shownFrom, i, false);
@@ -251,11 +309,13 @@ std::string LineFolding::check() const
 {
     if (unhid)
         return "lines shown again were not announced";
-    if (hidden.lines() != count())
-        return "hidden lines are kept for " + std::to_string(hidden.lines()) + " lines of "
-               + std::to_string(count());
+    if (hidden.lines() != count() || folds.lines() != count())
+        return "kept for " + std::to_string(hidden.lines()) + " and " + std::to_string(folds.lines())
+               + " lines of " + std::to_string(count());
     if (std::string problem = hidden.check(); !problem.empty())
         return "hidden lines: " + problem;
+    if (std::string problem = folds.check(); !problem.empty())
+        return "folds: " + problem;
     for (const MarkedLineRuns::Run &run : hidden.markedRuns()) {
         if (run.first == 0 || !isFolded(run.first - 1))
             return "line " + std::to_string(run.first) + " is hidden without a fold above it";

@@ -11,9 +11,6 @@
 
 namespace {
 
-// Lines coloured in order that wait at most to be written into the kept runs.
-constexpr int32_t kNotedBatch = 4096;
-
 constexpr char32_t CR = U'\r';
 constexpr char32_t LF = U'\n';
 
@@ -66,7 +63,7 @@ void LineManager::RemoveLineSymbols(int32_t first, int32_t last)
     TextLineList dropped;
     for (int32_t i = std::max(first, 0); i <= last && i < Count(); ++i) {
         const TextLine *line = existingRecord(i);
-        if (line && line->LineSymbols() && !line->LineSymbols()->isEmpty())
+        if (line && line->holdsSymbols())
             dropped.append({line, line->LineSymbols()});
     }
     if (dropped.isEmpty())
@@ -89,8 +86,7 @@ void LineManager::clear()
     records.clear();
     longest.clear();
     lineEnding = QStringLiteral("\n");
-    folding.reset(0);
-    resetSymbolLines();
+    resetParts();
 }
 
 void LineManager::setText(int32_t length)
@@ -117,10 +113,23 @@ std::string LineManager::check() const
         problem = part("line records", records.check(starts));
     if (problem.empty())
         problem = part("longest line", longest.check(starts));
-    if (problem.empty())
-        problem = part("folding", folding.check());
-    if (problem.empty())
-        problem = part("lines with symbols", checkSymbolLines());
+    const char *const names[] = {"lines with symbols", "folding"};
+    for (size_t k = 0; k < parts.size() && problem.empty(); ++k) {
+        if (parts[k]->lineCount() != Count())
+            problem = std::string(names[k]) + ": kept for " + std::to_string(parts[k]->lineCount()) + " lines of "
+                      + std::to_string(Count());
+        else
+            problem = part(names[k], parts[k]->check());
+    }
+    if (problem.empty()) {
+        // A record holding symbols is a line with symbols (one coloured
+        // without a record, or let go of, holds them without a table).
+        for (int32_t i = 0; i < Count() && problem.empty(); ++i) {
+            const TextLine *line = existingRecord(i);
+            if (line && line->holdsSymbols() && !symbolLines.holds(i))
+                problem = "lines with symbols: line " + std::to_string(i) + " holds symbols but is not counted";
+        }
+    }
     return problem;
 }
 
@@ -149,9 +158,13 @@ TextLine *LineManager::getLine(int32_t index) const
         if (!mRunsMaker || !mRunsMaker->remakeRuns(line, endContext(index - 1), records.definition())) {
             line.highlighted = false;
             line.runsDropped = false;
-            line.symbolsDropped = false;
+            partsSeeColouring(index, {});
+        } else if (!symbolLines.holds(index)) {
+            // Made again from the context the line above ends in now, which
+            // is not the one it was coloured from while it waits to be
+            // coloured again: its symbols are those its colouring found.
+            line.setLineSymbols(nullptr);
         }
-        noteSymbols(index);
     }
     return &line;
 }
@@ -171,7 +184,6 @@ void LineManager::placeLine(int32_t index, TextLine &line) const
     line.mOffset = starts.startOf(index);
     line.mLength = starts.lengthAt(index);
     line.delimiterLength = uint8_t(starts.delimiterAt(index));
-    line.visible = folding.isVisible(index);
 }
 
 void LineManager::detachedLine(int32_t index, TextLine &line) const
@@ -191,131 +203,74 @@ bool LineManager::lineIsColoured(int32_t index) const
     return index >= 0 && index < Count() && records.isColoured(starts.physical(index));
 }
 
-bool LineManager::lineHasSymbols(int32_t index) const
-{
-    return index >= 0 && index < Count() && records.hasSymbols(starts.physical(index));
-}
-
 void LineManager::forgetColouring()
 {
     RemoveLineSymbols(0, Count() - 1);
     for (int32_t i = 0; i < Count(); ++i) {
-        if (TextLine *line = existingRecord(i)) {
+        if (TextLine *line = existingRecord(i))
             line->setLineSymbols(nullptr);
-            line->symbolsDropped = false;
-        }
     }
     records.forgetCells(starts, nullptr);
-    resetSymbolLines();
+    // The block marks went with the cells: no fold stands on them.
+    resetParts();
 }
 
 void LineManager::keepColouring(int32_t index, TextLine &&coloured, const void *definition)
 {
     if (index < 0 || index >= Count())
         return;
+    const LineColouring found {coloured.holdsSymbols()};
     // Colouring with another definition first forgets what the lines' cells
     // kept, symbols included.
     const bool forgetsCells = definition != records.definition();
     records.keepColouring(starts, starts.physical(index), std::move(coloured), definition);
     // Forgetting takes symbols away only where there were some.
-    if (forgetsCells && symbolRuns().marked() > 0)
+    if (forgetsCells && symbolLines.count() > 0)
         findSymbolLines();
-    else
-        noteSymbols(index);
+    partsSeeColouring(index, found);
 }
 
 void LineManager::lineColoured(int32_t index)
 {
-    if (index >= 0 && index < Count())
-        noteSymbols(index);
-}
-
-void LineManager::noteSymbols(int32_t index) const
-{
-    const bool has = records.hasSymbols(starts.physical(index));
-    if (noted.from < noted.end && noted.from <= index && index <= noted.end) {
-        // In order, or noted again (the highlighter and its host both report
-        // a line): a look in the list.
-        std::vector<int32_t> &symbols = noted.symbols;
-        if (index == noted.end) {
-            if (has)
-                symbols.push_back(index);
-            ++noted.end;
-            // Written out in batches as colouring goes on, so the edit or the
-            // question that next needs the runs never writes a whole
-            // document's worth of lines in one go.
-            if (noted.end - noted.from >= kNotedBatch)
-                symbolRuns();
-            return;
-        }
-        // The last line noted is the one noted again most often.
-        const auto at = index == noted.end - 1
-                            ? (symbols.empty() || symbols.back() != index ? symbols.end() : symbols.end() - 1)
-                            : std::lower_bound(symbols.begin(), symbols.end(), index);
-        const bool listed = at != symbols.end() && *at == index;
-        if (has && !listed)
-            symbols.insert(at, index);
-        else if (!has && listed)
-            symbols.erase(at);
+    if (index < 0 || index >= Count())
         return;
-    }
-    const MarkedLineRuns &kept = symbolRuns();
-    if (kept.isMarked(index) == has)
-        return;
-    noted.from = index;
-    noted.end = index + 1;
-    if (has)
-        noted.symbols.push_back(index);
+    const TextLine *line = existingRecord(index);
+    partsSeeColouring(index, {line && line->holdsSymbols()});
 }
 
-const MarkedLineRuns &LineManager::symbolRuns() const
+void LineManager::partsSeeColouring(int32_t index, const LineColouring &found) const
 {
-    if (noted.end > noted.from) {
-        symbolLines.assign(noted.from, noted.end, noted.symbols);
-        noted.from = noted.end = 0;
-        noted.symbols.clear();
-    }
-    return symbolLines;
+    for (LinePart *part : parts)
+        part->lineColoured(index, found);
 }
 
-void LineManager::resetSymbolLines()
+void LineManager::partsFollow(int32_t from, int32_t old, int32_t made)
 {
-    noted.from = noted.end = 0;
-    noted.symbols.clear();
-    symbolLines.reset(Count());
+    const int32_t kept = std::min(old, made);
+    for (LinePart *part : parts) {
+        if (old > kept)
+            part->linesErased(from + kept, from + old);
+        else if (made > kept)
+            part->linesInserted(from + kept, made - kept);
+        if (kept > 0)
+            part->linesRemade(from, kept);
+    }
+}
+
+void LineManager::resetParts()
+{
+    for (LinePart *part : parts)
+        part->reset(Count());
 }
 
 void LineManager::findSymbolLines()
 {
-    resetSymbolLines();
-    for (int32_t i = 0; i < Count(); ++i)
-        noteSymbols(i);
-}
-
-std::vector<int32_t> LineManager::linesWithSymbols() const
-{
-    std::vector<int32_t> found;
-    const MarkedLineRuns &kept = symbolRuns();
-    found.reserve(size_t(kept.marked()));
-    for (const MarkedLineRuns::Run &run : kept.markedRuns()) {
-        for (int32_t i = run.first; i < run.end; ++i)
-            found.push_back(i);
-    }
-    return found;
-}
-
-std::string LineManager::checkSymbolLines() const
-{
-    const MarkedLineRuns &kept = symbolRuns();
-    if (kept.lines() != Count())
-        return "kept for " + std::to_string(kept.lines()) + " lines of " + std::to_string(Count());
-    if (std::string problem = kept.check(); !problem.empty())
-        return problem;
+    symbolLines.reset(Count());
     for (int32_t i = 0; i < Count(); ++i) {
-        if (kept.isMarked(i) != records.hasSymbols(starts.physical(i)))
-            return "line " + std::to_string(i) + (kept.isMarked(i) ? " is" : " is not") + " counted as holding symbols";
+        const TextLine *line = existingRecord(i);
+        if (line && line->holdsSymbols())
+            symbolLines.lineColoured(i, {true});
     }
-    return {};
 }
 
 TextLine *LineManager::getLongestLine() const
@@ -417,21 +372,17 @@ void LineManager::noteKeptRunsEdit(int32_t index, int32_t at, int32_t delta)
     }
 }
 
-void LineManager::eraseLines(int32_t from, int32_t to)
+void LineManager::dropLines(int32_t from, int32_t to)
 {
     for (int32_t i = from; i < to; ++i)
         records.drop(starts.physical(i));
     starts.erase(from, to);
-    folding.linesErased(from, to);
-    symbolRuns(); // noted lines are written while their numbers still hold
-    symbolLines.erase(from, to);
 }
 
-void LineManager::linesInserted(int32_t at, int32_t count)
+void LineManager::eraseLines(int32_t from, int32_t to)
 {
-    folding.linesInserted(at, count);
-    symbolRuns(); // noted lines are written while their numbers still hold
-    symbolLines.insert(at, count);
+    dropLines(from, to);
+    partsFollow(from, to - from, 0);
 }
 
 void LineManager::RemoveLineSlice(int32_t from, int32_t to)
@@ -452,9 +403,13 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
     int32_t announced, const std::vector<uint32_t> *lineEnds)
 {
     replacing = std::clamp(replacing, 0, std::max(Count() - startLine, 0));
+    // The lines the parts see replaced.
+    int32_t replaced = replacing;
     if (replacing > 0 && startLine + replacing >= Count()) {
         // The table's last line is rebuilt by appending.
-        RemoveLineSlice(startLine, startLine + replacing);
+        RemoveLineSymbols(startLine, startLine + replacing - 1);
+        longest.removed(startLine, startLine + replacing);
+        dropLines(startLine, startLine + replacing);
         replacing = 0;
     }
     const std::vector<LineStarts::Split> splits = TextStorage->visitChunks(startOffset, length, [&](auto a, auto b) {
@@ -478,18 +433,17 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
         }
         if (wholeText) {
             starts.append(splits.data(), k, startOffset);
-            linesInserted(0, k);
             for (int32_t i = 0; i < k; ++i)
                 longest.offerLoaded(i, splits[size_t(i)].length);
         } else {
             int32_t at = startOffset;
             for (size_t i = 0; i < made; ++i) {
                 starts.append(at, splits[i].length, splits[i].delimiter);
-                linesInserted(Count() - 1, 1);
                 at += splits[i].length;
                 noteInsertedLine(Count() - 1);
             }
         }
+        partsFollow(startLine, replaced, k);
     } else if (k > 0 || replacing > 0) {
         // Lines that are replaced take the new ones in place, so that an edit
         // inside a big table moves its tail at most once (a Return: by one line;
@@ -502,21 +456,18 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
         for (int32_t i = 0; i < kept; ++i)
             records.drop(starts.physical(startLine + i));
         const int32_t start = starts.overwrite(startLine, splits.data(), kept, startOffset);
-        // Remade lines come back shown, unfolded and without symbols.
-        folding.linesRemade(startLine, kept);
-        symbolRuns(); // noted lines are written before any is made again
-        symbolLines.mark(startLine, startLine + kept, false);
         const int32_t tail = startLine + kept;
         if (replacing > kept) {
             const int32_t to = startLine + replacing;
             longest.removed(tail, to);
-            eraseLines(tail, to);
+            dropLines(tail, to);
         } else if (k > kept) {
             const int32_t added = k - kept;
             starts.insert(tail, splits.data() + kept, added, start);
-            linesInserted(tail, added);
             longest.inserted(tail, added);
         }
+        // Lines made again come back shown, unfolded and without symbols.
+        partsFollow(startLine, replacing, k);
         for (int32_t i = 0; i < k; ++i)
             noteInsertedLine(startLine + i);
     }
@@ -604,8 +555,7 @@ void LineManager::replace(int32_t offset, int32_t length, const QString &text)
         if (longest.shrank(g, shrunk))
             NotifyMaxLineLengthChanged(g);
     } else {
-        const TextLine *first = existingRecord(g);
-        if (first && first->folded && offset == firstStart + starts.lengthAt(g) - starts.delimiterAt(g)) {
+        if (folding.isFolded(g) && offset == firstStart + starts.lengthAt(g) - starts.delimiterAt(g)) {
             removeJoined();
             toggleLineFolding(g);
         }

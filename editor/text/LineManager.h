@@ -1,13 +1,16 @@
 #pragma once
 
 #include "editor/text/LineFolding.h"
+#include "editor/text/LinePart.h"
 #include "editor/text/LineRecords.h"
 #include "editor/text/LineRunsMaker.h"
 #include "editor/text/LineStarts.h"
+#include "editor/text/LineSymbolLines.h"
 #include "editor/text/LongestLine.h"
-#include "editor/text/MarkedLineRuns.h"
 #include "editor/text/Message.h"
 #include "editor/text/TextLine.h"
+
+#include <array>
 
 #include <QList>
 #include <QMetaType>
@@ -44,12 +47,14 @@ Q_DECLARE_METATYPE(TextLineList)
 //   runs, flags, context) made only for lines asked for, or coloured with more
 //   than a cell holds;
 // - LongestLine: the longest line and its runner-up;
-// - LineFolding: folds and hidden lines;
-// - the lines with symbols: exactly the lines lineHasSymbols answers for,
-//   kept as lines change and are coloured, so that counting and listing them
-//   never walks the table. A record coloured in place is reported
-//   (lineColoured) by whoever coloured it; cells and dropped lines the table
-//   follows itself.
+// - the per-line parts (LinePart), told of every change to the lines from
+//   one place (partsFollow, partsSeeColouring), in this order:
+//   - LineSymbolLines: which lines hold symbols, so that counting and listing
+//     them never walks the table;
+//   - LineFolding: folds and hidden lines (it may announce a change of the
+//     lines shown, so it comes last).
+//   A line coloured in place is reported (lineColoured) by whoever coloured
+//   it, once; a line coloured through keepColouring needs no report.
 //
 // Colouring does not need a record: a line the highlighter colours while
 // nobody holds its record keeps what colouring left in its cell (end context,
@@ -125,20 +130,19 @@ public:
     bool lineIsBlockEnd(int32_t index) const { return index >= 0 && index < Count() && (blockMarksAt(index) & 2); }
     bool lineIsVisible(int32_t index) const { return index >= 0 && index < Count() && folding.isVisible(index); }
     // The line's block is folded.
-    bool lineIsFolded(int32_t index) const
-    {
-        const TextLine *line = index >= 0 && index < Count() ? existingRecord(index) : nullptr;
-        return line && line->folded;
-    }
+    bool lineIsFolded(int32_t index) const { return folding.isFolded(index); }
+    // The last line a folded line's fold hides (its block's end), found
+    // without walking the block; -1 when the line is not folded.
+    int32_t lineFoldEnd(int32_t index) const { return folding.foldEnd(index); }
     // Colouring found symbols on the line: its record holds them, or they are
     // found again from its text when asked for (the record's table is then null).
-    bool lineHasSymbols(int32_t index) const;
+    bool lineHasSymbols(int32_t index) const { return index >= 0 && index < Count() && symbolLines.holds(index); }
     // The line's record was coloured in place (not through keepColouring):
-    // whether it holds symbols is read again.
+    // the parts read it again.
     void lineColoured(int32_t index);
     // How many lines hold symbols, at once; and which, in line order.
-    int32_t symbolLineCount() const { return symbolRuns().marked(); }
-    std::vector<int32_t> linesWithSymbols() const;
+    int32_t symbolLineCount() const { return symbolLines.count(); }
+    std::vector<int32_t> linesWithSymbols() const { return symbolLines.linesHolding(); }
     // A new definition: every line's symbols go (their removal announced), and
     // what lines without a record kept of their colouring is forgotten.
     void forgetColouring();
@@ -206,7 +210,10 @@ private:
     // so that its cells need not be read.
     int32_t createLines(int32_t startLine, int32_t startOffset, int32_t length, int32_t replacing = 0,
         int32_t announced = 0, const std::vector<uint32_t> *lineEnds = nullptr);
-    // Drops lines [from, to) from the table, releasing their records.
+    // Drops lines [from, to) from the table, releasing their records; the
+    // parts are told by the caller.
+    void dropLines(int32_t from, int32_t to);
+    // dropLines, the parts told.
     void eraseLines(int32_t from, int32_t to);
     // Sets a line's length and end-of-line length, marking it dirty when its length changed.
     void setLineGeometry(int32_t index, int32_t length, int32_t delimiterLength);
@@ -222,16 +229,16 @@ private:
     uint32_t blockMarksAt(int32_t index) const { return records.blockMarks(starts.physical(index)); }
     // Debug builds: stops at the first broken invariant after an edit.
     void checkAfterEdit() const;
-    // The table's line count grew by `count` lines before line `at`.
-    void linesInserted(int32_t at, int32_t count);
-    // Reads again whether line `index` holds symbols.
-    void noteSymbols(int32_t index) const;
-    // Finds every line holding symbols (after the lines' cells were forgotten).
+    // The one place the parts hear of changed lines: lines [from, from + old)
+    // became `made` new lines (the first of them made in place of the old).
+    void partsFollow(int32_t from, int32_t old, int32_t made);
+    // ... and of a coloured line (also when handing a line out finds its
+    // colouring let go of).
+    void partsSeeColouring(int32_t index, const LineColouring &found) const;
+    void resetParts();
+    // After the lines' cells were forgotten: the lines with symbols are those
+    // whose records hold some.
     void findSymbolLines();
-    // symbolLines with the lines noted in order written into it.
-    const MarkedLineRuns &symbolRuns() const;
-    void resetSymbolLines();
-    std::string checkSymbolLines() const;
 
     void NotifyLineCountChanged();
     void NotifyLineChangedRange(int32_t first, int32_t count);
@@ -243,19 +250,11 @@ private:
     mutable LineRecords records;
     LineStarts starts {records.column()};
     LongestLine longest;
+    // Handing a line out (const) may find that its colouring was let go of.
+    mutable LineSymbolLines symbolLines;
     LineFolding folding;
-    // Marked: the line holds symbols. Handing a line out (const) may make its
-    // symbols again.
-    mutable MarkedLineRuns symbolLines;
-    // Lines noted one after another (as colouring and painting go), written
-    // into symbolLines at once when anything else reads or changes it: noting
-    // a line costs a constant, not a tree walk. [from, end): none when empty.
-    struct NotedLines {
-        int32_t from = 0;
-        int32_t end = 0;
-        std::vector<int32_t> symbols; // the noted lines holding symbols, ascending
-    };
-    mutable NotedLines noted;
+    // In the order they are told of changes.
+    std::array<LinePart *, 2> parts {&symbolLines, &folding};
     LineRunsMaker *mRunsMaker = nullptr;
     int32_t mTabwidth = 0;
 };

@@ -27,7 +27,6 @@ LinePaintServices LinePaintServices::defaults()
         return QRgb((ch(qRed(c)) << 16) | (ch(qGreen(c)) << 8) | ch(qBlue(c)));
     };
     s.InvertColor = [](QRgb c) { return QRgb(((255 - qRed(c)) << 16) | ((255 - qGreen(c)) << 8) | (255 - qBlue(c))); };
-    s.BlockFoldedTrailImage = [] { return QImage(); };
     return s;
 }
 

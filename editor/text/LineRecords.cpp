@@ -40,7 +40,6 @@ TextLine &LineRecords::record(size_t at)
         line.highlighted = true;
         line.runsDropped = true;
     }
-    line.symbolsDropped = (kept & kSymbols) != 0;
     return line;
 }
 
@@ -69,15 +68,6 @@ bool LineRecords::isColoured(size_t at) const
     if (cell & kRecordBit)
         return recordAt(cell & ~kRecordBit).isHighlighted();
     return (cell & kColoured) != 0;
-}
-
-bool LineRecords::hasSymbols(size_t at) const
-{
-    const uint32_t cell = cells[at];
-    if (!(cell & kRecordBit))
-        return (cell & kSymbols) != 0;
-    const TextLine &line = recordAt(cell & ~kRecordBit);
-    return line.symbolsDropped || (line.LineSymbols() && !line.LineSymbols()->isEmpty());
 }
 
 int32_t LineRecords::contextIndex(HighlightContext *context)
@@ -124,12 +114,11 @@ void LineRecords::keepColouring(const LineStarts &layout, size_t at, TextLine &&
     uint32_t &cell = cells[at];
     // Symbols are found again from the text when asked for, as the runs are made again.
     const bool small = !(cell & kRecordBit) && coloured.length() <= kLongestLineInCell && !coloured.icon()
-                       && !coloured.HasPlaceholders() && coloured.visible && !coloured.folded;
+                       && !coloured.HasPlaceholders();
     const int32_t k = small ? contextIndex(coloured.Context) : -1;
     if (k >= 0) {
-        const bool symbols = coloured.LineSymbols() && !coloured.LineSymbols()->isEmpty();
-        cell = uint32_t(k) | (coloured.highlighted ? kColoured : 0) | (symbols ? kSymbols : 0)
-               | uint32_t(coloured.isBlockStart) << kMarkShift | uint32_t(coloured.isBlockEnd) << (kMarkShift + 1);
+        cell = uint32_t(k) | (coloured.highlighted ? kColoured : 0) | uint32_t(coloured.isBlockStart) << kMarkShift
+               | uint32_t(coloured.isBlockEnd) << (kMarkShift + 1);
         return;
     }
     TextLine &line = record(at);

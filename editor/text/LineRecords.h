@@ -12,8 +12,9 @@ class LineStarts;
 // The per-line cells of the line table and the pool of line records they
 // name. A line's cell holds either, with kRecordBit, the slot of its record
 // (TextLine: runs, flags, context), or what colouring left when the line has
-// no record: an end context (an index into `contexts`), kColoured, kSymbols
-// and the block marks; 0 for nothing known. Cells are addressed as the line
+// no record: an end context (an index into `contexts`), kColoured and the
+// block marks; 0 for nothing known. (Which lines hold symbols is the line
+// table's LineSymbolLines.) Cells are addressed as the line
 // starts place them (LineStarts::physical), the column moving with their gap.
 //
 // Invariant (check()): every slot in use is either free, listed once, or
@@ -28,7 +29,6 @@ public:
     static constexpr uint32_t kContextMask = 0xFFFF;
     static constexpr uint32_t kColoured = 1u << 16;
     static constexpr uint32_t kMarkShift = 17; // bit 17 block start, bit 18 block end
-    static constexpr uint32_t kSymbols = 1u << 19;
     static constexpr uint32_t kBlank = 0;
     // A coloured line longer than this (characters) keeps its record, runs
     // and all: a line that keeps only its cell has its runs made again when
@@ -70,7 +70,6 @@ public:
     }
     HighlightContext *endContext(size_t cell) const;
     bool isColoured(size_t cell) const;
-    bool hasSymbols(size_t cell) const;
     void setEndContext(size_t cell, HighlightContext *context);
     // Keeps what colouring with `definition` gave the line at `cell`: in the
     // cell when that holds all of it and the line is no longer than

@@ -139,7 +139,6 @@ void TextLine::takePlainCut(PlainCut &cut)
     setLineSymbols(nullptr);
     highlighted = false;
     runsDropped = false;
-    symbolsDropped = false;
     cut.runs.finishInto(mRuns);
     dropStaleStretch();
 }
@@ -152,7 +151,6 @@ HighlightContext *TextLine::Highlight(HighlightDefinitionInterface *definition, 
     setLineSymbols(nullptr);
     highlighted = false;
     runsDropped = false;
-    symbolsDropped = false;
     if (!definition) {
         if (length() > 0)
             ParseLine(storage, defaultColor);
@@ -193,7 +191,6 @@ HighlightContext *TextLine::takeColouring(HighlightDefinitionInterface *definiti
 {
     setLineSymbols(nullptr);
     runsDropped = false;
-    symbolsDropped = false;
     Context = end;
     // The definition ends with the segment of the CR the colouring adds.
     runs.dropLast();
@@ -213,10 +210,9 @@ void TextLine::RemakeRuns(HighlightDefinitionInterface *definition, const GapBuf
     mRuns = std::move(fresh.mRuns);
     dropStaleStretch();
     runsDropped = false;
-    if (symbolsDropped) {
+    // A record made from a line's cell has no symbol table: it is made with the runs.
+    if (!LineSymbols())
         setLineSymbols(fresh.LineSymbols());
-        symbolsDropped = false;
-    }
 }
 
 std::vector<std::shared_ptr<TextSegment>> TextLine::segments() const

@@ -32,6 +32,17 @@ struct StaleStretch {
     bool operator==(const StaleStretch &) const = default;
 };
 
+// Drawn over a line's own runs, for one paint: styles laid over every run (a
+// folded block's closing line is drawn in italics), and `whole`: the line is
+// laid out to its end however far it reaches off the device, so that its
+// width says where what follows it goes (a folded line's trail).
+struct LineOverlay {
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool whole = false;
+};
+
 // What few lines carry: a gutter icon, a symbol table, a stretch typed over.
 struct TextLineExtras {
     std::shared_ptr<QImage> icon;
@@ -149,11 +160,9 @@ public:
         LineRuns::Builder &runs, HighlightContext *end, const std::shared_ptr<LineSymbolTable> *symbols = nullptr,
         const LineMarks *marks = nullptr);
     // Makes the runs let go of again, as Highlight from `context` makes them,
-    // and the symbols too when they were let go of; the line's context and
-    // marks stay as they are.
+    // and the symbol table too when the line holds none; the line's context
+    // and marks stay as they are.
     void RemakeRuns(HighlightDefinitionInterface *definition, const GapBuffer &storage, HighlightContext *context);
-    // Symbols were found on the line but are not held: they are found again from its text.
-    bool symbolsLetGo() const { return symbolsDropped; }
 
     // What the character at line-relative `index` shows as.
     QString CharToDisplayAt(const GapBuffer &storage, int32_t index, bool displayInvisible) const;
@@ -194,7 +203,8 @@ public:
     // than LineWidthIndex::kLongLine characters were laid out left of the
     // device from a boundary of the index that measuring has not passed.
     bool Paint(const GapBuffer &storage, QPainter &g, double x, double y, QRgb defaultColor, bool displayInvisible,
-        int32_t selStart, int32_t selLength, bool withLeadingWhitespace, LineWidthIndex *index = nullptr);
+        int32_t selStart, int32_t selLength, bool withLeadingWhitespace, LineWidthIndex *index = nullptr,
+        const LineOverlay &overlay = {});
     // Draws the line onto paper rows of availableWidth pixels; returns the rows used (>= 1).
     int32_t PrinterPaint(const GapBuffer &storage, QPainter &g, double x, double y, int32_t availableWidth,
         QRgb defaultColor, bool displayInvisible, bool wrap);
@@ -212,6 +222,8 @@ public:
     void setIcon(std::shared_ptr<QImage> image);
     // The symbols the definition found on the line, or null.
     const std::shared_ptr<LineSymbolTable> &LineSymbols() const;
+    // The line's table holds a symbol.
+    bool holdsSymbols() const { return LineSymbols() && !LineSymbols()->isEmpty(); }
     void setLineSymbols(std::shared_ptr<LineSymbolTable> table);
 
     // The font (TextSegment::fontId) and size `width` was measured with.
@@ -276,21 +288,13 @@ public:
     uint8_t delimiterLength : 2 = 0;
     bool isBlockStart : 1 = false;
     bool isBlockEnd : 1 = false;
-    bool folded : 1 = false;
-    // Not hidden by a fold, as the line table had it when it handed the line out.
-    bool visible : 1 = true;
     bool isDirty : 1 = false;
-    // Styles laid over every run (a folded block's closing line is drawn in italics).
-    bool bold : 1 = false;
-    bool italic : 1 = false;
-    bool underline : 1 = false;
 
 protected:
     bool showInvisible : 1 = false;
     bool highlighted : 1 = false;
     // Coloured, but its runs were let go of: the line table has them made again.
     bool runsDropped : 1 = false;
-    bool symbolsDropped : 1 = false;
 
     friend class LineManager;
     friend class LineRecords;

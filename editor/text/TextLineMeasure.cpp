@@ -169,9 +169,9 @@ std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(
     double runWidth = 0;
     LastBlank blank;
     for (RunReader c(*this); c.next(*this, storage, r);) {
-        // As Paint lays the run out: its own style or the line's.
+        // As Paint lays the run out.
         const RunStyle &s = RunStyle::at(r.style);
-        TextLineGraphics::setStyle(g, s.bold || bold, s.italic || italic, s.underline || underline);
+        TextLineGraphics::setStyle(g, s.bold, s.italic, s.underline);
         runWidth = runAdvance(g, r, measuringText(storage, r, displayInvisible, true), blank);
         if (double(x) >= sum && double(x) <= sum + runWidth)
             break;

@@ -47,7 +47,8 @@ void drawPlaceholderBox(QPainter &g, double x, double y, double boxWidth, QRgb f
 } // namespace
 
 bool TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, QRgb defaultColor,
-    bool displayInvisible, int32_t selStart, int32_t selLength, bool withLeadingWhitespace, LineWidthIndex *index)
+    bool displayInvisible, int32_t selStart, int32_t selLength, bool withLeadingWhitespace, LineWidthIndex *index,
+    const LineOverlay &overlay)
 {
     const bool longLine = length() > LineWidthIndex::kLongLine && g.device();
     const double advance = longLine ? std::max(TextLineGraphics::plainAdvance(g.font()), 1.0) : 1.0;
@@ -103,8 +104,9 @@ bool TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
     // last boundary its index (when it has one) knows left of the device.
     // Its styles and placeholders must be the runs' own for the index's
     // widths to be the ones laid out here.
-    const bool clipped = (index || length() > LineWidthIndex::kLongLine) && withLeadingWhitespace && !bold && !italic
-                         && !underline && !folded && !(cutForPaint ? prefix : mRuns).hasPlaceholders();
+    const bool clipped = (index || length() > LineWidthIndex::kLongLine) && withLeadingWhitespace && !overlay.bold
+                         && !overlay.italic && !overlay.underline && !overlay.whole
+                         && !(cutForPaint ? prefix : mRuns).hasPlaceholders();
     if (clipped && index && !cutForPaint) {
         // Runs made again since (an edit, the highlighter) keep the
         // boundaries of what they begin with alike.
@@ -167,7 +169,8 @@ bool TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
         }
         QString text = measuringText(storage, r, displayInvisible, true);
 
-        TextLineGraphics::setStyle(g, style.bold || bold, style.italic || italic, style.underline || underline);
+        TextLineGraphics::setStyle(
+            g, style.bold || overlay.bold, style.italic || overlay.italic, style.underline || overlay.underline);
         // Laid out from an estimate, a run takes what the estimate gives its
         // characters, so that the caret and clicks meet them where they stand.
         const double runWidth = estimated ? double(r.length) * advance : runAdvance(g, r, text, blank);
@@ -201,15 +204,6 @@ bool TextLine::Paint(const GapBuffer &storage, QPainter &g, double x, double y, 
     if (partial)
         setMeasuredWith(-1, -1);
 
-    if (folded) {
-        const QImage trail = services.BlockFoldedTrailImage();
-        if (!trail.isNull()) {
-            const QFontMetricsF fm(g.font());
-            g.drawImage(
-                QPointF(std::trunc(x + 3), std::trunc(y - fm.ascent() + (fm.height() - trail.height()) / 2 + 1)),
-                trail);
-        }
-    }
     showInvisible = displayInvisible;
     // Laid out far from a boundary: measuring up to the device leaves one
     // near it for the next paint.
@@ -242,7 +236,7 @@ int32_t TextLine::PrinterPaint(const GapBuffer &storage, QPainter &g, double x, 
         g.setPen(colorOf(w.Type == Word || w.Type == Placeholder ? textColor : glyphColor));
         const auto *placeholder = dynamic_cast<const TextPlaceholder *>(&w);
         QString text = measuringText(storage, w.Type, w.offset(), w.length(), placeholder, displayInvisible, true);
-        TextLineGraphics::setStyle(g, w.bold || bold, w.italic || italic, w.underline || underline);
+        TextLineGraphics::setStyle(g, w.bold, w.italic, w.underline);
         const QFontMetricsF fm(g.font());
         if (w.width < 0)
             w.width = fm.horizontalAdvance(text);

@@ -40,7 +40,9 @@ inline std::string colouringDifferences(const LineManager &mine, const LineManag
             std::get<2>(a) = std::get<2>(b);
             std::get<3>(a) = std::get<3>(b);
         }
-        if (a == b)
+        // Which lines hold symbols is kept apart from the lines' records.
+        const bool counted = mine.lineHasSymbols(i) == fresh.lineHasSymbols(i);
+        if (a == b && counted)
             continue;
         if (++differing <= 5) {
             out += "line " + std::to_string(i) + ":";
@@ -52,6 +54,8 @@ inline std::string colouringDifferences(const LineManager &mine, const LineManag
                 out += " block marks";
             if (std::get<4>(a) != std::get<4>(b) || std::get<5>(a) != std::get<5>(b))
                 out += " coloured or symbols";
+            if (!counted)
+                out += " counted as holding symbols";
             out += "\n";
         }
     }

@@ -179,11 +179,11 @@ TEST(CodeEditFieldAppearance, SwitchingFoldingOffUnfoldsEveryBlock)
     table->getLine(2)->isBlockEnd = true;
     f.setEnableLineFoldings(true);
     ASSERT_EQ(table->toggleLineFolding(0), 0);
-    ASSERT_FALSE(table->getLine(1)->visible);
+    ASSERT_FALSE(table->lineIsVisible(1));
 
     f.setEnableLineFoldings(true); // on again folds nothing and unfolds nothing
-    EXPECT_FALSE(table->getLine(1)->visible);
+    EXPECT_FALSE(table->lineIsVisible(1));
     f.setEnableLineFoldings(false);
-    EXPECT_TRUE(table->getLine(1)->visible);
-    EXPECT_FALSE(table->getLine(0)->folded);
+    EXPECT_TRUE(table->lineIsVisible(1));
+    EXPECT_FALSE(table->lineIsFolded(0));
 }

@@ -58,7 +58,9 @@ protected:
             DocumentSymbol s(name, offset, QStringLiteral("Device"));
             table->insert(name, std::make_shared<DocumentSymbol>(s));
         }
+        // As the highlighter does: the line table hears of the line, then the control.
         f.lines()->getLine(line)->setLineSymbols(table);
+        f.lines()->lineColoured(line);
         f.LineHighlighted(line);
     }
 

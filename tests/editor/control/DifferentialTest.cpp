@@ -246,13 +246,14 @@ private:
         // Every run of hidden lines follows a visible, folded line.
         LineManager &table = *editor.lines();
         for (int i = 0; i < table.Count(); ++i) {
-            if (table.getLine(i)->visible)
+            if (table.lineIsVisible(i))
                 continue;
             ASSERT_GT(i, 0) << where();
-            const TextLine *above = table.getLine(i - 1);
-            if (!above->visible)
+            if (!table.lineIsVisible(i - 1))
                 continue;
-            EXPECT_TRUE(above->folded) << where() << ": line " << i << " is hidden without a fold\n" << dump();
+            EXPECT_TRUE(table.lineIsFolded(i - 1))
+                << where() << ": line " << i << " is hidden without a fold\n"
+                << dump();
         }
         // A paint pass over the stale runs an edit may leave.
         EXPECT_NO_THROW(paint()) << where();
@@ -265,7 +266,8 @@ private:
         for (int i = 0; i < editor.LineCount(); ++i) {
             const TextLine &l = *editor.lines()->getLine(i);
             out += std::to_string(i) + " @" + std::to_string(l.offset()) + "+" + std::to_string(l.length())
-                   + (l.visible ? " " : " hidden ") + (l.folded ? "folded " : "") + (l.isBlockStart ? "start " : "")
+                   + (editor.lines()->lineIsVisible(i) ? " " : " hidden ")
+                   + (editor.lines()->lineIsFolded(i) ? "folded " : "") + (l.isBlockStart ? "start " : "")
                    + (l.isBlockEnd ? "end " : "") + "| " + editor.GetLine(i).trimmed().toStdString() + "\n";
         }
         return out;

@@ -35,12 +35,12 @@ struct EditConsistency : EditorFixture {
         QList<int> out;
         LineManager &table = *editor.lines();
         for (int i = 0; i < table.Count(); ++i) {
-            if (table.getLine(i)->visible)
+            if (table.lineIsVisible(i))
                 continue;
             int head = i - 1;
-            while (head >= 0 && !table.getLine(head)->visible)
+            while (head >= 0 && !table.lineIsVisible(head))
                 --head;
-            if (head < 0 || !table.getLine(head)->folded)
+            if (head < 0 || !table.lineIsFolded(head))
                 out << i;
         }
         return out;
@@ -204,7 +204,7 @@ TEST_F(EditConsistency, RebuildingAFoldedLineShowsItsHiddenLines)
         settle();
         editor.ToggleLineFold(2);
         editor.ToggleLineFold(0);
-        ASSERT_FALSE(editor.lines()->getLine(1)->visible);
+        ASSERT_FALSE(editor.lines()->lineIsVisible(1));
         clock.now += 200;
         c.edit(*this);
         EXPECT_EQ(hiddenWithoutFold(), QList<int>());
@@ -385,5 +385,5 @@ TEST_F(EditConsistency, AnEmptiedLastLineLosesItsBlockEnd)
     editor.ToggleLineFold(1);
     fresh.ToggleLineFold(1);
     for (int i = 0; i < editor.LineCount(); ++i)
-        EXPECT_EQ(editor.lines()->getLine(i)->visible, fresh.lines()->getLine(i)->visible) << "line " << i;
+        EXPECT_EQ(editor.lines()->lineIsVisible(i), fresh.lines()->lineIsVisible(i)) << "line " << i;
 }

@@ -27,8 +27,8 @@ struct FoldedSelection : EditorFixture {
         ASSERT_TRUE(editor.lines()->getLine(0)->isBlockStart);
         ASSERT_TRUE(editor.lines()->getLine(3)->isBlockEnd);
         editor.ToggleLineFold(0);
-        ASSERT_FALSE(editor.lines()->getLine(2)->visible);
-        ASSERT_TRUE(editor.lines()->getLine(4)->visible);
+        ASSERT_FALSE(editor.lines()->lineIsVisible(2));
+        ASSERT_TRUE(editor.lines()->lineIsVisible(4));
     }
     int lineOfCaret() { return editor.CaretLine(); }
 };
@@ -42,16 +42,16 @@ TEST_F(FoldedSelection, VerticalStepsSkipAFoldedBlock)
     EXPECT_EQ(lineOfCaret(), 4) << "down into the fold lands on the next visible line";
     QTest::keyClick(&editor, Qt::Key_Up);
     EXPECT_EQ(lineOfCaret(), 0) << "up into it lands on the fold's first line";
-    EXPECT_FALSE(editor.lines()->getLine(2)->visible) << "the fold stays closed";
+    EXPECT_FALSE(editor.lines()->lineIsVisible(2)) << "the fold stays closed";
 }
 
 TEST_F(FoldedSelection, SelectLineAndFindOpenWhatHidesTheirLine)
 {
     editor.SelectLine(2, false);
     EXPECT_EQ(editor.SelText(), "  c");
-    EXPECT_TRUE(editor.lines()->getLine(2)->visible);
+    EXPECT_TRUE(editor.lines()->lineIsVisible(2));
     editor.ToggleLineFold(0);
-    ASSERT_FALSE(editor.lines()->getLine(1)->visible);
+    ASSERT_FALSE(editor.lines()->lineIsVisible(1));
     EXPECT_EQ(editor.Find("b", false, false, false, 0), 6);
-    EXPECT_TRUE(editor.lines()->getLine(1)->visible);
+    EXPECT_TRUE(editor.lines()->lineIsVisible(1));
 }

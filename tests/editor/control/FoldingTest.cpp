@@ -17,7 +17,7 @@ std::vector<bool> visibility(DrawnField &field)
 {
     std::vector<bool> v;
     for (int i = 0; i < field.LineCount(); ++i)
-        v.push_back(field.line(i)->visible);
+        v.push_back(field.lines()->lineIsVisible(i));
     return v;
 }
 
@@ -38,13 +38,13 @@ TEST(Folding, ToggleHidesTheBlockAndMovesAHiddenCaret)
 
     field.setSelStart(field.CharPosAtLineNum(5) + 1);
     field.ToggleLineFold(4); // the closing line folds the block too
-    EXPECT_FALSE(field.line(2)->visible);
+    EXPECT_FALSE(field.lines()->lineIsVisible(2));
     EXPECT_EQ(field.SelStart(), field.CharPosAtLineNum(5) + 1) << "a visible caret stays";
 
     field.UnfoldAllLines();
     EXPECT_EQ(visibility(field), std::vector<bool>(6, true));
     field.FoldAllLines();
-    EXPECT_FALSE(field.line(3)->visible);
+    EXPECT_FALSE(field.lines()->lineIsVisible(3));
 }
 
 TEST(Folding, PlainLinesMissingPartnersAndTheSwitch)

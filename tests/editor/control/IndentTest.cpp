@@ -90,15 +90,15 @@ TEST_F(Indent, IndentingALineKeepsTheFoldBelowIt)
     editor.lines()->getLine(2)->isBlockStart = true;
     editor.lines()->getLine(4)->isBlockEnd = true;
     editor.ToggleLineFold(2);
-    ASSERT_FALSE(editor.lines()->getLine(3)->visible);
+    ASSERT_FALSE(editor.lines()->lineIsVisible(3));
 
     editor.setSelStart(editor.CharPosAtLineNum(1) + 3);
     QTest::keyClick(&editor, Qt::Key_Return);
     EXPECT_EQ(editor.Text(), "  a\n  b\n  b\n  Scope (C) {\n    d\n  }\ne");
-    EXPECT_TRUE(editor.lines()->getLine(3)->folded);
-    EXPECT_FALSE(editor.lines()->getLine(4)->visible);
+    EXPECT_TRUE(editor.lines()->lineIsFolded(3));
+    EXPECT_FALSE(editor.lines()->lineIsVisible(4));
     editor.ToggleLineFold(3);
-    EXPECT_TRUE(editor.lines()->getLine(4)->visible) << "the block unfolds again";
+    EXPECT_TRUE(editor.lines()->lineIsVisible(4)) << "the block unfolds again";
 }
 
 // A "}" typed and left at once by Return is not marked as a block end yet (the

@@ -291,7 +291,7 @@ TEST_F(LinuxDesktop, PointerMovesDriveTheCursorAndTheBlockOutline)
     // The outline a fold click leaves goes once the pointer moves into the text.
     const int row0 = editor.pointAt(0).y();
     QTest::mouseClick(&editor, Qt::LeftButton, Qt::NoModifier, QPoint(foldColumn, row0));
-    EXPECT_TRUE(editor.lines()->getLine(0)->folded);
+    EXPECT_TRUE(editor.lines()->lineIsFolded(0));
     QTest::mouseMove(&editor, QPoint(editor.LineNumOffset() + 30, row0));
     EXPECT_FALSE(editor.MouseOverBlock.has_value());
 

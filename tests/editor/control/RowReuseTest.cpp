@@ -208,7 +208,7 @@ TEST(RowReuse, EditedViewIsPaintedAsAFirstPassPaintsIt)
                 fresh.line(line)->isBlockEnd = field.line(line)->isBlockEnd;
             }
             for (int line = 0; line < field.LineCount(); ++line)
-                if (field.line(line)->folded)
+                if (field.lines()->lineIsFolded(line))
                     fresh.ToggleLineFold(line);
             fresh.setSelStart(field.SelStart());
             fresh.setSelLength(field.SelLength());

@@ -420,8 +420,13 @@ private:
         ASSERT_EQ(table().check(), "") << where();
         const std::set<int> folded = foldedLines(table());
         ASSERT_EQ(folded, folds) << where();
+        // Each fold keeps where its block ends, as the row draws it, through
+        // the edits around it.
+        const BlockPairs pairs(table());
+        for (const int f : folds)
+            ASSERT_EQ(table().lineFoldEnd(f), pairs.endOf[size_t(f)]) << where() << "fold " << f << "\n" << around(f);
         const std::vector<bool> hidden = hiddenLines(table());
-        const std::vector<bool> expected = hiddenBy(folds, BlockPairs(table()));
+        const std::vector<bool> expected = hiddenBy(folds, pairs);
         for (int i = 0; i < table().Count(); ++i)
             ASSERT_EQ(hidden[size_t(i)], expected[size_t(i)]) << where() << "line " << i << " hidden\n" << around(i);
     }

@@ -140,15 +140,17 @@ TEST(WindowRepaint, APartialPassOfTheWindowLeavesNoChangedRowBehind)
     field.Redraw(false);
     ASSERT_EQ(field.wrongPixels(), 0);
 
-    // Line 6 changes behind the window's back; the window then repaints its top corner only.
-    field.lines()->getLine(6)->italic = true;
+    // Line 6 changes behind the window's back (it gets an icon); the window
+    // then repaints its top corner only.
+    auto icon = std::make_shared<QImage>(8, 8, QImage::Format_RGB32);
+    icon->fill(Qt::red);
+    field.lines()->getLine(6)->setIcon(icon);
     field.InvalidateLine(6);
     field.repaint(QRect(0, 0, 40, field.TextHeight()));
     EXPECT_FALSE(field.unshown.isEmpty()) << "row 6 is in the buffer, not yet on screen";
     // The window delivers the pass it was asked for on its next update request.
     EXPECT_TRUE(QTest::qWaitFor([&] { return field.unshown.isEmpty(); }));
     EXPECT_EQ(field.wrongPixels(), 0);
-    field.lines()->getLine(6)->italic = false;
 }
 
 // The caret goes where it is and leaves no trace where it was.
@@ -225,14 +227,16 @@ TEST(WindowRepaint, AnIdleTurnAfterScrollingCatchesTheBufferUp)
         field.setScrollPosition(top);
     ASSERT_GT(field.wrongPixels(), 0) << "the last scroll went straight onto the window";
 
-    field.lines()->getLine(121)->italic = true;
+    auto icon = std::make_shared<QImage>(8, 8, QImage::Format_RGB32);
+    icon->fill(Qt::red);
+    field.lines()->getLine(121)->setIcon(icon);
     field.InvalidateLine(121);
     const QImage before = field.onScreen();
     field.painted.clear();
     QApplication::processEvents();
     EXPECT_EQ(field.painted.size(), size_t(field.linesOnScreen));
     EXPECT_TRUE(QTest::qWaitFor([&] { return field.wrongPixels() == 0 && field.unshown.isEmpty(); }));
-    EXPECT_GT(field.differences(field.onScreen(), before), 0) << "the italic line is shown";
+    EXPECT_GT(field.differences(field.onScreen(), before), 0) << "the changed line is shown";
 
     field.painted.clear();
     field.key(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
@@ -240,7 +244,6 @@ TEST(WindowRepaint, AnIdleTurnAfterScrollingCatchesTheBufferUp)
         << "the key's pass repaints no row but its own";
     EXPECT_EQ(field.wrongPixels(), 0);
     EXPECT_EQ(field.GetLine(123), QStringLiteral("lixne 124\n"));
-    field.lines()->getLine(121)->italic = false;
 }
 
 // A caret placed far from the text's gap gets it in an idle turn: the first

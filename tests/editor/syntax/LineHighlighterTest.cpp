@@ -54,7 +54,6 @@ public:
     ~StandInControl() override { MessageCenter::unregisterReceiver(this); }
 
     ModifiedLineRange *VisibleLineRange() override { return &visible; }
-    bool EnableLineFoldings() const override { return folding; }
     void InvalidateLine(int line) override { invalidated.insert(line); }
 
     void receiveMessage(Message &m) override
@@ -113,7 +112,6 @@ public:
     std::shared_ptr<ModifiedLineRangeManager> modified = std::make_shared<ModifiedLineRangeManager>();
     ModifiedLineRange visible;
     std::unique_ptr<LineHighlighter> highlighter;
-    bool folding = false;
     QList<int> highlighted;
     QSet<int> invalidated;
     int screenBatches = 0;
@@ -281,28 +279,17 @@ TEST(LineHighlighter, EndsQuietlyWhenTheControlIsGone)
 TEST(LineHighlighter, RepairsFoldsThatNoLongerMatchTheirBlocks)
 {
     StandInControl c("Device (A)\n{\n    Name (X, 1)\n}\nName (Y, 2)");
-    c.folding = true;
     ASSERT_TRUE(c.lines->getLine(1)->isBlockStart);
     ASSERT_TRUE(c.lines->getLine(3)->isBlockEnd);
     c.lines->toggleLineFolding(1);
-    ASSERT_TRUE(c.lines->getLine(1)->folded);
-    ASSERT_FALSE(c.lines->getLine(2)->visible);
+    ASSERT_TRUE(c.lines->lineIsFolded(1));
+    ASSERT_FALSE(c.lines->lineIsVisible(2));
 
     // The folded line stops opening a block (its brace is deleted): it is unfolded.
     c.edit(c.lineStart(1), 1, "");
     c.drain();
-    EXPECT_FALSE(c.lines->getLine(1)->folded);
-    EXPECT_TRUE(c.lines->getLine(2)->visible);
-
-    // Without folding the fold state is never touched.
-    c.edit(c.lineStart(1), 0, "{");
-    c.drain();
-    c.lines->toggleLineFolding(1);
-    ASSERT_TRUE(c.lines->getLine(1)->folded);
-    c.folding = false;
-    c.edit(c.lineStart(1), 1, "");
-    c.drain();
-    EXPECT_TRUE(c.lines->getLine(1)->folded);
+    EXPECT_FALSE(c.lines->lineIsFolded(1));
+    EXPECT_TRUE(c.lines->lineIsVisible(2));
 }
 
 // Lines a fold hides are no screen lines: the screen's batch colours the rows
@@ -311,7 +298,6 @@ TEST(LineHighlighter, RepairsFoldsThatNoLongerMatchTheirBlocks)
 TEST(LineHighlighter, ScreenLinesAreTheRowsAFoldLeaves)
 {
     StandInControl c("Scope (A)\n{\n    Device (B)\n    {\n    }\n}\nName (Z, 3)\nName (W, 4)");
-    c.folding = true;
     c.lines->toggleLineFolding(1); // hides 2..5
     c.visible.setOffset(0);
     c.visible.setLength(8);

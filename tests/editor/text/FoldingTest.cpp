@@ -49,7 +49,7 @@ struct Folding : ::testing::Test, MessageReceiver {
     {
         std::vector<int> out;
         for (int i = 0; i < lines.Count(); ++i)
-            if (!lines.getLine(i)->visible)
+            if (!lines.lineIsVisible(i))
                 out.push_back(i);
         return out;
     }
@@ -77,7 +77,7 @@ TEST_F(Folding, UnfoldingAnOuterBlockKeepsAFoldedInnerBlockHidden)
     lines.toggleLineFolding(3);
     lines.toggleLineFolding(3);
     EXPECT_EQ(hidden(), (std::vector<int> {6}));
-    EXPECT_TRUE(lines.getLine(5)->folded);
+    EXPECT_TRUE(lines.lineIsFolded(5));
 }
 
 TEST_F(Folding, UnmatchedMarkersAreClearedAndToggleNothing)
@@ -108,13 +108,13 @@ TEST_F(Folding, UnfoldAllNotifiesOnlyWhenSomethingWasHidden)
     lines.unfoldAll();
     EXPECT_EQ(lineCountNotices, 0);
     lines.foldAll();
-    EXPECT_TRUE(lines.getLine(3)->folded);
-    EXPECT_TRUE(lines.getLine(9)->folded);
+    EXPECT_TRUE(lines.lineIsFolded(3));
+    EXPECT_TRUE(lines.lineIsFolded(9));
     lineCountNotices = 0;
     lines.unfoldAll();
     EXPECT_EQ(lineCountNotices, 1);
     EXPECT_TRUE(hidden().empty());
-    EXPECT_FALSE(lines.getLine(5)->folded);
+    EXPECT_FALSE(lines.lineIsFolded(5));
 }
 
 TEST_F(Folding, VisibleNeighboursAndReveal)
@@ -127,9 +127,9 @@ TEST_F(Folding, VisibleNeighboursAndReveal)
     lines.toggleLineFolding(3);
     EXPECT_EQ(lines.nextVisibleLine(4), 8);
     lines.revealLine(6);
-    EXPECT_TRUE(lines.getLine(6)->visible);
-    EXPECT_FALSE(lines.getLine(3)->folded);
-    EXPECT_FALSE(lines.getLine(5)->folded);
+    EXPECT_TRUE(lines.lineIsVisible(6));
+    EXPECT_FALSE(lines.lineIsFolded(3));
+    EXPECT_FALSE(lines.lineIsFolded(5));
 }
 
 TEST_F(Folding, WithNothingFoldedRowsAreLines)
@@ -173,7 +173,7 @@ TEST(FoldingRows, MappingsAgreeWithCountingFromTheTopInAnyOrder)
     std::vector<int> rowOfLine, lineOfRow;
     int shown = 0;
     for (int i = 0; i < lines.Count(); ++i) {
-        if (lines.getLine(i)->visible) {
+        if (lines.lineIsVisible(i)) {
             lineOfRow.push_back(i);
             ++shown;
         }
@@ -206,7 +206,7 @@ TEST_F(Folding, UnfoldShowsAllTheFoldHidEvenAfterItsEndMovedUp)
     lines.getLine(4)->isBlockEnd = true; // the block now ends at line 4
     lines.toggleLineFolding(3);
     EXPECT_EQ(hidden(), (std::vector<int> {6}));
-    EXPECT_TRUE(lines.getLine(5)->folded);
+    EXPECT_TRUE(lines.lineIsFolded(5));
 }
 
 // A block that starts on the end line of another (`} else {`) and is folded
@@ -221,20 +221,21 @@ TEST_F(Folding, UnfoldingKeepsAFoldedBlockStartingOnAnothersEnd)
     EXPECT_EQ(hidden(), (std::vector<int> {2, 3, 4, 5}));
     lines.toggleLineFolding(1);
     EXPECT_EQ(hidden(), (std::vector<int> {4, 5}));
-    EXPECT_TRUE(lines.getLine(3)->folded);
+    EXPECT_TRUE(lines.lineIsFolded(3));
 }
 
 namespace {
 
-// Folds kept the plain way: one entry per line, every question answered by
-// walking or counting from line 0, and blocks paired with a stack from the
-// top rather than searched for as the line table does. The line table's
-// folds, kept as runs that follow its lines, must give the same answers
-// after any mix of folds, unfolds, reveals and edits.
-struct PlainFolds {
+// Folds and lines with symbols kept the plain way: one entry per line, every
+// question answered by walking or counting from line 0, and blocks paired
+// with a stack from the top rather than searched for as the line table does.
+// The line table's parts, kept as runs that follow its lines, must give the
+// same answers after any mix of folds, unfolds, reveals, colouring and edits.
+struct PlainLines {
     std::vector<uint32_t> marks; // bit 0 block start, bit 1 block end
     std::vector<bool> hidden;
     std::vector<bool> folded;
+    std::vector<bool> symbols;
 
     int32_t count() const { return int32_t(marks.size()); }
 
@@ -347,19 +348,35 @@ struct PlainFolds {
                 break;
         }
     }
+    // Colouring a folded line unfolds it when it no longer starts a block or
+    // its block's end shows.
+    void coloured(int32_t line, bool withSymbols)
+    {
+        symbols[size_t(line)] = withSymbols;
+        if (!folded[size_t(line)])
+            return;
+        const int32_t end = endAfter(line);
+        if (end < 0 || (hidden[size_t(end)] && (marks[size_t(line)] & 1)))
+            return;
+        folded[size_t(line)] = false;
+        if (!hidden[size_t(line)])
+            showUnfolded(line + 1);
+    }
     void erase(int32_t from, int32_t to)
     {
         marks.erase(marks.begin() + from, marks.begin() + to);
         hidden.erase(hidden.begin() + from, hidden.begin() + to);
         folded.erase(folded.begin() + from, folded.begin() + to);
+        symbols.erase(symbols.begin() + from, symbols.begin() + to);
     }
-    // `lines` fresh lines (shown, unfolded, unmarked) in place of [from, to).
+    // `lines` fresh lines (shown, unfolded, unmarked, without symbols) in place of [from, to).
     void remake(int32_t from, int32_t to, int32_t lines)
     {
         erase(from, to);
         marks.insert(marks.begin() + from, size_t(lines), 0);
         hidden.insert(hidden.begin() + from, size_t(lines), false);
         folded.insert(folded.begin() + from, size_t(lines), false);
+        symbols.insert(symbols.begin() + from, size_t(lines), false);
     }
 };
 
@@ -370,7 +387,7 @@ uint32_t marksOf(const QString &line)
 }
 
 // A line table with folds and symbols, edited, folded and coloured at random,
-// checked against PlainFolds and against a walk over every line.
+// checked against PlainLines.
 class FoldingSoak
 {
 public:
@@ -387,6 +404,7 @@ public:
         plain.marks.assign(size_t(table.Count()), 0);
         plain.hidden.assign(size_t(table.Count()), false);
         plain.folded.assign(size_t(table.Count()), false);
+        plain.symbols.assign(size_t(table.Count()), false);
         remark();
         for (step = 0; step < steps; ++step) {
             const int kind = pick(0, 19);
@@ -456,8 +474,8 @@ private:
         last = what;
     }
 
-    // Symbols as the highlighter leaves them: in the line's record, or as a
-    // mark in its cell for a line without one.
+    // A line coloured as the highlighter colours it: in its record, or
+    // detached for a line without one, which then keeps only its cell.
     void colourSomeLine()
     {
         const int32_t line = pick(0, table.Count() - 1);
@@ -468,6 +486,7 @@ private:
         } else {
             colourDetached(line, symbols);
         }
+        plain.coloured(line, symbols != nullptr);
         last = "colour " + std::to_string(line);
     }
     static std::shared_ptr<LineSymbolTable> someSymbols()
@@ -587,7 +606,8 @@ private:
                 held->isBlockStart = (wanted & 1) != 0;
                 held->isBlockEnd = (wanted & 2) != 0;
             } else {
-                colourDetached(i, table.lineHasSymbols(i) ? someSymbols() : nullptr);
+                colourDetached(i, plain.symbols[size_t(i)] ? someSymbols() : nullptr);
+                plain.coloured(i, plain.symbols[size_t(i)]);
             }
         }
     }
@@ -596,9 +616,8 @@ private:
     {
         std::string out = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " after " + last + "\n";
         for (int32_t i = 0; i < table.Count() && i < plain.count(); ++i) {
-            const TextLine *held = table.existingLine(i);
             out += std::to_string(i) + " m" + std::to_string(plain.marks[size_t(i)]) + " table "
-                   + (table.lineIsVisible(i) ? "v" : "h") + (held && held->folded ? "F" : "-") + " plain "
+                   + (table.lineIsVisible(i) ? "v" : "h") + (table.lineIsFolded(i) ? "F" : "-") + " plain "
                    + (plain.hidden[size_t(i)] ? "h" : "v") + (plain.folded[size_t(i)] ? "F" : "-") + " | "
                    + lineText(i).toStdString() + "\n";
         }
@@ -614,8 +633,7 @@ private:
         int32_t hidden = 0;
         for (int32_t i = 0; i < count; ++i) {
             ASSERT_EQ(table.lineIsVisible(i), !plain.hidden[size_t(i)]) << where() << " line " << i;
-            const TextLine *held = table.existingLine(i);
-            ASSERT_EQ(held && held->folded, bool(plain.folded[size_t(i)])) << where() << " line " << i;
+            ASSERT_EQ(table.lineIsFolded(i), bool(plain.folded[size_t(i)])) << where() << " line " << i;
             if (plain.hidden[size_t(i)])
                 ++hidden;
             else
@@ -641,7 +659,8 @@ private:
         }
         std::vector<int32_t> withSymbols;
         for (int32_t i = 0; i < count; ++i) {
-            if (table.lineHasSymbols(i))
+            ASSERT_EQ(table.lineHasSymbols(i), bool(plain.symbols[size_t(i)])) << where() << " line " << i;
+            if (plain.symbols[size_t(i)])
                 withSymbols.push_back(i);
         }
         ASSERT_EQ(table.symbolLineCount(), int32_t(withSymbols.size())) << where();
@@ -656,7 +675,7 @@ private:
     std::string last = "the start";
     GapBuffer buffer;
     LineManager table {&buffer, 4};
-    PlainFolds plain;
+    PlainLines plain;
     const int definition = 0; // who coloured the cells: any address will do
     // The edit under way.
     PlanKind kind = PlanKind::Remade;

@@ -150,9 +150,10 @@ TEST_F(LinePaint, ReusedGlyphsFollowEditsFontsColoursAndStyles)
 {
     const double x = 5;
     TextLine l = line(QStringLiteral("ABCD"));
+    LineOverlay overlay;
     const auto paint = [&](QRgb colour) {
         g.fillRect(image.rect(), Qt::white);
-        l.Paint(buffer, g, x, baseline, colour, false, 0, 0, true);
+        l.Paint(buffer, g, x, baseline, colour, false, 0, 0, true, nullptr, overlay);
         return image.copy();
     };
     // The same text drawn directly, with the painter's current font.
@@ -188,25 +189,9 @@ TEST_F(LinePaint, ReusedGlyphsFollowEditsFontsColoursAndStyles)
     EXPECT_TRUE(hasColour(0, image.width(), 0xC00000));
     EXPECT_EQ(red, fresh(QStringLiteral("WXYZ"), 0xC00000, false));
 
-    l.italic = true;
-    l.underline = true;
+    overlay.italic = true;
+    overlay.underline = true;
     EXPECT_EQ(paint(0xC00000), fresh(QStringLiteral("WXYZ"), 0xC00000, true));
-}
-
-TEST_F(LinePaint, AFoldedLineGetsItsTrailMarkAfterTheText)
-{
-    QImage mark(4, 4, QImage::Format_RGB32);
-    mark.fill(0x00FF00);
-    LinePaintServices::instance().BlockFoldedTrailImage = [mark] { return mark; };
-    TextLine l = line(QStringLiteral("ab"));
-    l.folded = true;
-    l.Paint(buffer, g, 0, baseline, 0x000000, false, 0, 0, true);
-    const QFontMetricsF fm(g.font());
-    const int x = int(std::trunc(w(QStringLiteral("ab")) + 3));
-    const int y = int(std::trunc(baseline - fm.ascent() + (fm.height() - 4) / 2 + 1));
-    EXPECT_EQ(at(x, y), 0x00FF00u);
-    EXPECT_EQ(at(x + 3, y + 3), 0x00FF00u);
-    EXPECT_FALSE(hasColour(0, x, 0x00FF00));
 }
 
 TEST_F(LinePaint, PrintingWrapsOrCutsOverWideWords)

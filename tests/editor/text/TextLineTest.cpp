@@ -316,8 +316,8 @@ TEST_F(Measure, WholeLineWidthComesFromTheLastPaintUntilTheFontChanges)
     EXPECT_FLOAT_EQ(l.line.TextWidth(l.buffer, g, false, -1), float(w(QStringLiteral("abc def"))));
 }
 
-// A folded line is laid out whole however long it is, each run added to the
-// width it keeps: past 2^24 pixels single precision loses pixels at each.
+// A line laid out whole (a folded one, whose trail follows it) keeps each
+// run added to its width however long it is: past 2^24 pixels single precision loses pixels at each.
 TEST_F(Measure, ALineLaidOutWholeKeepsItsWidthPastMillionsOfPixels)
 {
     QString text;
@@ -329,8 +329,9 @@ TEST_F(Measure, ALineLaidOutWholeKeepsItsWidthPastMillionsOfPixels)
     g.setFont(big);
     const double measured = l.line.TextWidth(l.buffer, g, false, l.line.length());
     ASSERT_GT(measured, double(1 << 25));
-    l.line.folded = true;
-    l.line.Paint(l.buffer, g, 0, 20, 0, false, 0, 0, true);
+    LineOverlay whole;
+    whole.whole = true;
+    l.line.Paint(l.buffer, g, 0, 20, 0, false, 0, 0, true, nullptr, whole);
     EXPECT_EQ(l.line.TotalWidth(), int32_t(measured));
 }
 
