@@ -4,49 +4,17 @@
 
 void FoldRuns::reset(int32_t lines)
 {
-    nodes.clear();
-    freeNodes.clear();
+    clearRuns();
     finger = {};
-    root = lines > 0 ? newNode(lines, -1) : -1;
+    root = lines > 0 ? newRun(lines, -1) : -1;
 }
 
-int32_t FoldRuns::newNode(int32_t length, int32_t span)
+int32_t FoldRuns::newRun(int32_t length, int32_t span)
 {
-    // xorshift32: priorities need only be spread, not unpredictable.
-    seed ^= seed << 13;
-    seed ^= seed >> 17;
-    seed ^= seed << 5;
-    Node n;
-    n.priority = seed;
-    n.length = length;
-    n.span = span;
-    n.lines = length;
-    n.folds = span >= 0 ? 1 : 0;
-    n.reach = span >= 0 ? span + 1 : 0;
-    if (!freeNodes.empty()) {
-        const int32_t t = freeNodes.back();
-        freeNodes.pop_back();
-        nodes[size_t(t)] = n;
-        return t;
-    }
-    nodes.push_back(n);
-    return int32_t(nodes.size() - 1);
-}
-
-void FoldRuns::freeTree(int32_t t)
-{
-    if (t < 0)
-        return;
-    std::vector<int32_t> pending {t};
-    while (!pending.empty()) {
-        const int32_t n = pending.back();
-        pending.pop_back();
-        freeNodes.push_back(n);
-        for (int32_t child : {nodes[size_t(n)].left, nodes[size_t(n)].right}) {
-            if (child >= 0)
-                pending.push_back(child);
-        }
-    }
+    Node run;
+    run.length = length;
+    run.span = span;
+    return newNode(run);
 }
 
 void FoldRuns::update(int32_t t)
@@ -63,122 +31,12 @@ void FoldRuns::update(int32_t t)
     n.reach = reach;
 }
 
-void FoldRuns::split(int32_t t, int32_t k, int32_t &a, int32_t &b)
-{
-    int32_t cut = 0;
-    splitAt(t, k, a, b, cut);
-    // The part of a cut run after the cut leads b. Made here, not inside the
-    // descent: its priority is random, and only a merge may place it.
-    if (cut > 0)
-        b = merge(newNode(cut, -1), b);
-}
-
-void FoldRuns::splitAt(int32_t t, int32_t k, int32_t &a, int32_t &b, int32_t &cut)
-{
-    if (t < 0) {
-        a = b = -1;
-        return;
-    }
-    const int32_t leftLines = linesOf(nodes[size_t(t)].left);
-    const int32_t length = nodes[size_t(t)].length;
-    if (k <= leftLines) {
-        int32_t l = -1;
-        int32_t r = -1;
-        splitAt(nodes[size_t(t)].left, k, l, r, cut);
-        nodes[size_t(t)].left = r;
-        update(t);
-        a = l;
-        b = t;
-    } else if (k >= leftLines + length) {
-        int32_t l = -1;
-        int32_t r = -1;
-        splitAt(nodes[size_t(t)].right, k - leftLines - length, l, r, cut);
-        nodes[size_t(t)].right = l;
-        update(t);
-        a = t;
-        b = r;
-    } else {
-        // The cut falls inside this run, an unfolded one (a folded line is a
-        // run of one): the node keeps the lines before it.
-        cut = leftLines + length - k;
-        nodes[size_t(t)].length = k - leftLines;
-        b = nodes[size_t(t)].right;
-        nodes[size_t(t)].right = -1;
-        update(t);
-        a = t;
-    }
-}
-
-int32_t FoldRuns::merge(int32_t a, int32_t b)
-{
-    if (a < 0)
-        return b;
-    if (b < 0)
-        return a;
-    if (nodes[size_t(a)].priority >= nodes[size_t(b)].priority) {
-        const int32_t r = merge(nodes[size_t(a)].right, b);
-        nodes[size_t(a)].right = r;
-        update(a);
-        return a;
-    }
-    const int32_t l = merge(a, nodes[size_t(b)].left);
-    nodes[size_t(b)].left = l;
-    update(b);
-    return b;
-}
-
-const FoldRuns::Node *FoldRuns::edgeRun(int32_t t, bool last) const
-{
-    for (;;) {
-        const Node &n = nodes[size_t(t)];
-        const int32_t next = last ? n.right : n.left;
-        if (next < 0)
-            return &n;
-        t = next;
-    }
-}
-
-void FoldRuns::growLast(int32_t t, int32_t delta)
-{
-    // The last run is unfolded: no fold moves, so no reach changes.
-    for (;;) {
-        Node &n = nodes[size_t(t)];
-        n.lines += delta;
-        if (n.right < 0) {
-            n.length += delta;
-            return;
-        }
-        t = n.right;
-    }
-}
-
-int32_t FoldRuns::join(int32_t a, int32_t b)
-{
-    if (a < 0 || b < 0)
-        return a < 0 ? b : a;
-    const Node *first = edgeRun(b, false);
-    if (edgeRun(a, true)->span >= 0 || first->span >= 0)
-        return merge(a, b);
-    // b's first run goes into a's last: a cut at a run's end makes no node.
-    const int32_t moved = first->length;
-    int32_t head = -1;
-    int32_t rest = -1;
-    split(b, moved, head, rest);
-    growLast(a, moved);
-    freeTree(head);
-    return merge(a, rest);
-}
-
 void FoldRuns::replaceLines(int32_t from, int32_t to, int32_t x)
 {
     finger = {};
     int32_t a = -1;
-    int32_t rest = -1;
-    int32_t middle = -1;
     int32_t b = -1;
-    split(root, from, a, rest);
-    split(rest, to - from, middle, b);
-    freeTree(middle);
+    cutOut(from, to, a, b);
     root = join(join(a, x), b);
 }
 
@@ -207,7 +65,7 @@ void FoldRuns::insert(int32_t at, int32_t count)
     int32_t a = -1;
     int32_t b = -1;
     split(root, at, a, b);
-    root = join(join(a, newNode(count, -1)), b);
+    root = join(join(a, newRun(count, -1)), b);
 }
 
 void FoldRuns::erase(int32_t from, int32_t to)
@@ -222,12 +80,8 @@ void FoldRuns::erase(int32_t from, int32_t to)
         return (end < to ? from - 1 : end - (to - from)) - line;
     });
     int32_t a = -1;
-    int32_t rest = -1;
-    int32_t middle = -1;
     int32_t b = -1;
-    split(root, from, a, rest);
-    split(rest, to - from, middle, b);
-    freeTree(middle);
+    cutOut(from, to, a, b);
     root = join(a, b);
 }
 
@@ -235,7 +89,7 @@ void FoldRuns::fold(int32_t line, int32_t end)
 {
     if (line < 0 || line >= lines() || end < line || end >= lines())
         return;
-    replaceLines(line, line + 1, newNode(1, end - line));
+    replaceLines(line, line + 1, newRun(1, end - line));
 }
 
 void FoldRuns::unfold(int32_t from, int32_t to)
@@ -244,55 +98,32 @@ void FoldRuns::unfold(int32_t from, int32_t to)
     to = std::min(to, lines());
     if (from >= to || nextFold(from, to) < 0)
         return;
-    replaceLines(from, to, newNode(to - from, -1));
-}
-
-int32_t FoldRuns::build(const std::vector<std::pair<int32_t, int32_t>> &runs)
-{
-    // Runs in line order become a treap by their priorities: the stack holds
-    // the right spine, each run taking as left subtree what outranks it no more.
-    std::vector<int32_t> spine;
-    for (const auto &[length, span] : runs) {
-        const int32_t x = newNode(length, span);
-        int32_t last = -1;
-        while (!spine.empty() && nodes[size_t(spine.back())].priority < nodes[size_t(x)].priority) {
-            last = spine.back();
-            spine.pop_back();
-            update(last);
-        }
-        nodes[size_t(x)].left = last;
-        if (!spine.empty())
-            nodes[size_t(spine.back())].right = x;
-        spine.push_back(x);
-    }
-    while (!spine.empty()) {
-        update(spine.back());
-        if (spine.size() == 1)
-            return spine.back();
-        spine.pop_back();
-    }
-    return -1;
+    replaceLines(from, to, newRun(to - from, -1));
 }
 
 void FoldRuns::assign(const std::vector<std::pair<int32_t, int32_t>> &all)
 {
     const int32_t count = lines();
-    std::vector<std::pair<int32_t, int32_t>> runs;
+    std::vector<Node> runs;
     runs.reserve(2 * all.size() + 1);
+    const auto add = [&runs](int32_t length, int32_t span) {
+        runs.emplace_back();
+        runs.back().length = length;
+        runs.back().span = span;
+    };
     int32_t at = 0;
     for (const auto &[line, end] : all) {
         if (line < at || end < line || end >= count)
             continue;
         if (line > at)
-            runs.emplace_back(line - at, -1);
-        runs.emplace_back(1, end - line);
+            add(line - at, -1);
+        add(1, end - line);
         at = line + 1;
     }
     if (at < count)
-        runs.emplace_back(count - at, -1);
-    nodes.clear();
+        add(count - at, -1);
+    clearRuns();
     nodes.reserve(runs.size());
-    freeNodes.clear();
     finger = {};
     root = build(runs);
 }

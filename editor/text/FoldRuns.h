@@ -1,15 +1,30 @@
 #pragma once
 
+#include "editor/text/RunTreap.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+// A run of FoldRuns: unfolded lines, or one folded line.
+struct FoldRun {
+    int32_t left = -1;
+    int32_t right = -1;
+    uint32_t priority = 0;
+    int32_t length = 0; // lines of this run: 1 for a folded line
+    int32_t span = -1; // a folded line's: its block's end minus the line; -1 for an unfolded run
+    int32_t lines = 0; // lines of the subtree
+    int32_t folds = 0; // folded lines of the subtree
+    // Past the farthest end of the subtree's folds, counted from the
+    // subtree's first line; 0 without a fold.
+    int32_t reach = 0;
+};
+
 // The folded lines of a document, each with the last line of the block its
-// fold hides, kept as runs in a tree ordered by line (a treap: random
-// priorities keep it balanced): a node is a run of unfolded lines, or one
-// folded line with its fold's span (the block's end is `span` lines below
-// it). Each node counts the lines and folds below it and how far the folds
+// fold hides, kept as runs in a tree ordered by line (RunTreap): a node is a
+// run of unfolded lines, or one folded line with its fold's span (the
+// block's end is `span` lines below it). Each node counts the lines and folds below it and how far the folds
 // below it reach, so that nothing is addressed by a stored line number:
 // lines added inside a folded block lengthen its fold, lines removed from one
 // shorten it, and asking for a line's fold costs O(log runs), however long
@@ -19,7 +34,7 @@
 // one folded line; no two unfolded runs are next to each other; a fold ends
 // on a line of the document, at or after its own line; each node's counts
 // are its subtree's; no node has a higher priority than its parent.
-class FoldRuns
+class FoldRuns : private RunTreap<FoldRuns, FoldRun>
 {
 public:
     // `lines` unfolded lines.
@@ -53,35 +68,13 @@ public:
     std::string check() const;
 
 private:
-    struct Node {
-        int32_t left = -1;
-        int32_t right = -1;
-        uint32_t priority = 0;
-        int32_t length = 0; // lines of this run: 1 for a folded line
-        int32_t span = -1; // a folded line's: its block's end minus the line; -1 for an unfolded run
-        int32_t lines = 0; // lines of the subtree
-        int32_t folds = 0; // folded lines of the subtree
-        // Past the farthest end of the subtree's folds, counted from the
-        // subtree's first line; 0 without a fold.
-        int32_t reach = 0;
-    };
+    friend class RunTreap<FoldRuns, FoldRun>;
+    using Node = FoldRun;
 
-    int32_t linesOf(int32_t t) const { return t < 0 ? 0 : nodes[size_t(t)].lines; }
     int32_t foldsOf(int32_t t) const { return t < 0 ? 0 : nodes[size_t(t)].folds; }
-    int32_t newNode(int32_t length, int32_t span);
-    void freeTree(int32_t t);
+    int32_t newRun(int32_t length, int32_t span);
     void update(int32_t t);
-    // The first `k` lines of t into `a`, the rest into `b` (an unfolded run is cut in two where needed).
-    void split(int32_t t, int32_t k, int32_t &a, int32_t &b);
-    void splitAt(int32_t t, int32_t k, int32_t &a, int32_t &b, int32_t &cut);
-    int32_t merge(int32_t a, int32_t b);
-    // merge, joining the run at a's end with the one at b's start when both are unfolded.
-    int32_t join(int32_t a, int32_t b);
-    const Node *edgeRun(int32_t t, bool last) const;
-    // Adds `delta` lines to the last run of t.
-    void growLast(int32_t t, int32_t delta);
-    // A tree of the runs `runs` ((length, span) in line order), in O(runs).
-    int32_t build(const std::vector<std::pair<int32_t, int32_t>> &runs);
+    static bool joinable(const Node &a, const Node &b) { return a.span < 0 && b.span < 0; }
     // Replaces lines [from, to) by the tree x (of to - from lines).
     void replaceLines(int32_t from, int32_t to, int32_t x);
     // Spans of the folds of t (its first line at `base`) that hold line
@@ -95,9 +88,6 @@ private:
     std::string checkNode(int32_t t, uint32_t parentPriority, int32_t &lines, int32_t &folds, int32_t &reach,
         bool &lastUnfolded, size_t &reached) const;
 
-    std::vector<Node> nodes;
-    std::vector<int32_t> freeNodes;
-    int32_t root = -1;
     // The run foldEnd found last, until anything changes; empty: none.
     struct Finger {
         int32_t first = 0;
@@ -105,5 +95,4 @@ private:
         int32_t span = -1;
     };
     mutable Finger finger;
-    uint32_t seed = 0x2545F491u;
 };

@@ -5,47 +5,16 @@
 void MarkedLineRuns::reset(int32_t lines)
 {
     finger = {};
-    nodes.clear();
-    freeNodes.clear();
-    root = lines > 0 ? newNode(lines, false) : -1;
+    clearRuns();
+    root = lines > 0 ? newRun(lines, false) : -1;
 }
 
-int32_t MarkedLineRuns::newNode(int32_t length, bool marked)
+int32_t MarkedLineRuns::newRun(int32_t length, bool marked)
 {
-    // xorshift32: priorities need only be spread, not unpredictable.
-    seed ^= seed << 13;
-    seed ^= seed >> 17;
-    seed ^= seed << 5;
-    Node n;
-    n.priority = seed;
-    n.length = length;
-    n.lines = length;
-    n.markedLines = marked ? length : 0;
-    n.marked = marked;
-    if (!freeNodes.empty()) {
-        const int32_t t = freeNodes.back();
-        freeNodes.pop_back();
-        nodes[size_t(t)] = n;
-        return t;
-    }
-    nodes.push_back(n);
-    return int32_t(nodes.size() - 1);
-}
-
-void MarkedLineRuns::freeTree(int32_t t)
-{
-    if (t < 0)
-        return;
-    std::vector<int32_t> pending {t};
-    while (!pending.empty()) {
-        const int32_t n = pending.back();
-        pending.pop_back();
-        freeNodes.push_back(n);
-        for (int32_t child : {nodes[size_t(n)].left, nodes[size_t(n)].right}) {
-            if (child >= 0)
-                pending.push_back(child);
-        }
-    }
+    Node run;
+    run.length = length;
+    run.marked = marked;
+    return newNode(run);
 }
 
 void MarkedLineRuns::update(int32_t t)
@@ -53,114 +22,6 @@ void MarkedLineRuns::update(int32_t t)
     Node &n = nodes[size_t(t)];
     n.lines = linesOf(n.left) + n.length + linesOf(n.right);
     n.markedLines = markedOf(n.left) + (n.marked ? n.length : 0) + markedOf(n.right);
-}
-
-void MarkedLineRuns::split(int32_t t, int32_t k, int32_t &a, int32_t &b)
-{
-    Cut cut;
-    splitAt(t, k, a, b, cut);
-    // The part of a cut run after the cut leads b. Made here, not inside the
-    // descent: its priority is random, and only a merge may place it.
-    if (cut.length > 0)
-        b = merge(newNode(cut.length, cut.marked), b);
-}
-
-void MarkedLineRuns::splitAt(int32_t t, int32_t k, int32_t &a, int32_t &b, Cut &cut)
-{
-    if (t < 0) {
-        a = b = -1;
-        return;
-    }
-    const int32_t leftLines = linesOf(nodes[size_t(t)].left);
-    const int32_t length = nodes[size_t(t)].length;
-    if (k <= leftLines) {
-        int32_t l = -1;
-        int32_t r = -1;
-        splitAt(nodes[size_t(t)].left, k, l, r, cut);
-        nodes[size_t(t)].left = r;
-        update(t);
-        a = l;
-        b = t;
-    } else if (k >= leftLines + length) {
-        int32_t l = -1;
-        int32_t r = -1;
-        splitAt(nodes[size_t(t)].right, k - leftLines - length, l, r, cut);
-        nodes[size_t(t)].right = l;
-        update(t);
-        a = t;
-        b = r;
-    } else {
-        // The cut falls inside this run: the node keeps the lines before it.
-        cut.length = leftLines + length - k;
-        cut.marked = nodes[size_t(t)].marked;
-        nodes[size_t(t)].length = k - leftLines;
-        b = nodes[size_t(t)].right;
-        nodes[size_t(t)].right = -1;
-        update(t);
-        a = t;
-    }
-}
-
-int32_t MarkedLineRuns::merge(int32_t a, int32_t b)
-{
-    if (a < 0)
-        return b;
-    if (b < 0)
-        return a;
-    if (nodes[size_t(a)].priority >= nodes[size_t(b)].priority) {
-        const int32_t r = merge(nodes[size_t(a)].right, b);
-        nodes[size_t(a)].right = r;
-        update(a);
-        return a;
-    }
-    const int32_t l = merge(a, nodes[size_t(b)].left);
-    nodes[size_t(b)].left = l;
-    update(b);
-    return b;
-}
-
-const MarkedLineRuns::Node *MarkedLineRuns::edgeRun(int32_t t, bool last) const
-{
-    for (;;) {
-        const Node &n = nodes[size_t(t)];
-        const int32_t next = last ? n.right : n.left;
-        if (next < 0)
-            return &n;
-        t = next;
-    }
-}
-
-void MarkedLineRuns::growEdge(int32_t t, bool last, int32_t delta)
-{
-    const bool marked = edgeRun(t, last)->marked;
-    for (;;) {
-        Node &n = nodes[size_t(t)];
-        n.lines += delta;
-        n.markedLines += marked ? delta : 0;
-        const int32_t next = last ? n.right : n.left;
-        if (next < 0) {
-            n.length += delta;
-            return;
-        }
-        t = next;
-    }
-}
-
-int32_t MarkedLineRuns::join(int32_t a, int32_t b)
-{
-    if (a < 0 || b < 0)
-        return a < 0 ? b : a;
-    const Node *first = edgeRun(b, false);
-    if (edgeRun(a, true)->marked != first->marked)
-        return merge(a, b);
-    // b's first run goes into a's last: a cut at a run's end makes no node.
-    const int32_t moved = first->length;
-    int32_t head = -1;
-    int32_t rest = -1;
-    split(b, moved, head, rest);
-    growEdge(a, true, moved);
-    freeTree(head);
-    return merge(a, rest);
 }
 
 void MarkedLineRuns::insert(int32_t at, int32_t count)
@@ -172,17 +33,7 @@ void MarkedLineRuns::insert(int32_t at, int32_t count)
     int32_t a = -1;
     int32_t b = -1;
     split(root, at, a, b);
-    root = join(join(a, newNode(count, false)), b);
-}
-
-void MarkedLineRuns::cutOut(int32_t from, int32_t to, int32_t &before, int32_t &after)
-{
-    int32_t rest = -1;
-    int32_t middle = -1;
-    split(root, from, before, rest);
-    split(rest, to - from, middle, after);
-    freeTree(middle);
-    root = -1;
+    root = join(join(a, newRun(count, false)), b);
 }
 
 void MarkedLineRuns::erase(int32_t from, int32_t to)
@@ -223,45 +74,16 @@ void MarkedLineRuns::mark(int32_t from, int32_t to, bool marked)
         } else if (besideBack) {
             resize(from, marked, to - from);
         } else {
-            root = insertAt(root, from, newNode(to - from, marked));
+            root = insertAt(root, from, newRun(to - from, marked));
             if (!atFront && !atBack)
-                root = insertAt(root, to, newNode(run.end - to, run.marked));
+                root = insertAt(root, to, newRun(run.end - to, run.marked));
         }
         return;
     }
     int32_t a = -1;
     int32_t b = -1;
     cutOut(from, to, a, b);
-    root = join(join(a, newNode(to - from, marked)), b);
-}
-
-int32_t MarkedLineRuns::build(const std::vector<int32_t> &lengths, bool firstMarked)
-{
-    // Runs in line order become a treap by their priorities: the stack holds
-    // the right spine, each run taking as left subtree what outranks it no more.
-    std::vector<int32_t> spine;
-    bool marked = firstMarked;
-    for (const int32_t length : lengths) {
-        const int32_t x = newNode(length, marked);
-        marked = !marked;
-        int32_t last = -1;
-        while (!spine.empty() && nodes[size_t(spine.back())].priority < nodes[size_t(x)].priority) {
-            last = spine.back();
-            spine.pop_back();
-            update(last);
-        }
-        nodes[size_t(x)].left = last;
-        if (!spine.empty())
-            nodes[size_t(spine.back())].right = x;
-        spine.push_back(x);
-    }
-    while (!spine.empty()) {
-        update(spine.back());
-        if (spine.size() == 1)
-            return spine.back();
-        spine.pop_back();
-    }
-    return -1;
+    root = join(join(a, newRun(to - from, marked)), b);
 }
 
 void MarkedLineRuns::assign(int32_t from, int32_t to, const std::vector<int32_t> &markedLines)
@@ -271,12 +93,14 @@ void MarkedLineRuns::assign(int32_t from, int32_t to, const std::vector<int32_t>
     if (from >= to)
         return;
     finger = {};
-    // Run lengths alternating unmarked, marked, ...; the first may be empty.
-    std::vector<int32_t> lengths {0};
-    const auto grow = [&lengths](bool marked, int32_t count) {
-        if ((lengths.size() % 2 == 0) != marked)
-            lengths.push_back(0);
-        lengths.back() += count;
+    // Runs next to each other differ in their mark.
+    std::vector<Node> runs;
+    const auto grow = [&runs](bool marked, int32_t count) {
+        if (runs.empty() || runs.back().marked != marked) {
+            runs.emplace_back();
+            runs.back().marked = marked;
+        }
+        runs.back().length += count;
     };
     int32_t at = from;
     for (const int32_t line : markedLines) {
@@ -289,13 +113,10 @@ void MarkedLineRuns::assign(int32_t from, int32_t to, const std::vector<int32_t>
     }
     if (at < to)
         grow(false, to - at);
-    const bool firstMarked = lengths.front() == 0;
-    if (firstMarked)
-        lengths.erase(lengths.begin());
     int32_t a = -1;
     int32_t b = -1;
     cutOut(from, to, a, b);
-    root = join(join(a, build(lengths, firstMarked)), b);
+    root = join(join(a, build(runs)), b);
 }
 
 bool MarkedLineRuns::isMarked(int32_t line) const
