@@ -150,6 +150,11 @@ TEST(RowReuse, EditedViewIsPaintedAsAFirstPassPaintsIt)
                 f.setSelStart(f.CharPosAtLineNum(2) + f.GetLine(2).size() - 1);
                 type(f, Qt::Key_Return);
             }},
+        {"Backspace joins the line below a fold to its closing line", foldLines,
+            [](SettledField &f) {
+                caretTo(f, 5, 0);
+                type(f, Qt::Key_Backspace);
+            }},
         {"lines removed above a fold", foldLines,
             [](SettledField &f) {
                 caretTo(f, 0, 2);

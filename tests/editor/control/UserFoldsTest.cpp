@@ -2,6 +2,7 @@
 #include "SoakDocuments.h"
 
 #include "editor/text/LineManager.h"
+#include "editor/text/TextLine.h"
 #include "support/SoakSettings.h"
 
 #include <QClipboard>
@@ -344,7 +345,10 @@ private:
         if (!editable(line))
             return false;
         note("type on " + std::to_string(line));
-        const int end = editor.CharPosAtLineNum(line) + editor.GetLine(line).size();
+        // At the end of the line's text: past its line end lies the next
+        // line, which may be folded.
+        const TextLine &typedOn = *editor.lines()->getLine(line);
+        const int end = typedOn.offset() + typedOn.length() - typedOn.delimiterLength;
         editor.changeSelection(end, 0, false);
         QTest::keyClick(&editor, Qt::Key_Q);
         if (recorded)
