@@ -12,7 +12,7 @@
 // And the same keystrokes with the caret on the line just below the first
 // top-level block (a Scope of some 290,000 lines), that block folded or not,
 // each side in a fresh process, the sides taking turns over
-// ORVANE_BENCH_ROUNDS (5) rounds: "ratio typing-beside-fold", the larger of
+// ORVANE_BENCH_ROUNDS (7) rounds: "ratio typing-beside-fold", the larger of
 // the two ratios folded / unfolded, of the characters' and of the Returns'
 // 99th percentiles (medians of the rounds).
 
@@ -365,7 +365,7 @@ void BM_TypingBesideFold(benchmark::State &state)
 {
     const int rounds = qEnvironmentVariableIntValue("ORVANE_BENCH_ROUNDS") > 0
                            ? qEnvironmentVariableIntValue("ORVANE_BENCH_ROUNDS")
-                           : 5;
+                           : kFoldedRounds;
     std::vector<double> p99[2][2];
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round) {
