@@ -829,6 +829,11 @@ private:
     WordScanner wordScanner();
     void undoOrRedo(bool undo);
     bool startsNewUndoGroup(bool typingKey) const;
+    // The stamp of a group that begins now: its tick, or one past the last
+    // group's when that began in the same tick, so that no two groups share
+    // one and undo together.
+    int newUndoGroupStamp();
+    int lastUndoGroupStamp = 0;
     bool handleKey(const QString &key, bool refreshOverlay);
     void typeKey(const QString &key, int code);
     void syncCaretLine();

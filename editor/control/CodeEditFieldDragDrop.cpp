@@ -4,7 +4,6 @@
 
 #include "editor/control/CharClasses.h"
 #include "editor/control/DragImage.h"
-#include "editor/control/Ticks.h"
 #include "editor/text/DataRange.h"
 
 #include <QDrag>
@@ -74,7 +73,7 @@ void CodeEditField::dropEvent(QDropEvent *event)
 
 void CodeEditField::DropText(const QString &text)
 {
-    CurrentEventID = Ticks::now();
+    CurrentEventID = newUndoGroupStamp();
     setIgnoreRepaint(true);
     const bool own = DragSource == this && DragTextSelection;
     if (own && DragTextSelection->offset() <= DragTextPos

@@ -10,6 +10,8 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace {
 // Keystrokes within this many ticks of a group's first key join that group.
 constexpr int kUndoGroupTicks = 180;
@@ -93,6 +95,12 @@ bool CodeEditField::startsNewUndoGroup(bool wantTyping) const
     return typing != wantTyping || CurrentEventID == 0 || CurrentEventID + kUndoGroupTicks < Ticks::now();
 }
 
+int CodeEditField::newUndoGroupStamp()
+{
+    lastUndoGroupStamp = std::max(Ticks::now(), lastUndoGroupStamp + 1);
+    return lastUndoGroupStamp;
+}
+
 bool CodeEditField::HandleKeyDown(const QString &key)
 {
     return handleKey(key, true);
@@ -113,7 +121,7 @@ bool CodeEditField::handleKey(const QString &key, bool refreshOverlay)
 
     if (code == KeyTable::Backspace || code == KeyTable::ForwardDelete) {
         if (startsNewUndoGroup(false))
-            CurrentEventID = Ticks::now();
+            CurrentEventID = newUndoGroupStamp();
         typing = false;
         DeleteChars(code == KeyTable::ForwardDelete);
         updateDesiredColumn(-1);
@@ -144,7 +152,7 @@ bool CodeEditField::handleKey(const QString &key, bool refreshOverlay)
             return false;
         }
         if (startsNewUndoGroup(true))
-            CurrentEventID = Ticks::now();
+            CurrentEventID = newUndoGroupStamp();
         typing = true;
         typeKey(key, code);
         updateDesiredColumn(-1);

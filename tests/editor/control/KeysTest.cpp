@@ -34,7 +34,6 @@ TEST_F(Keys, TypingUndoesInGroupsOfThreeSecondsFromTheGroupsFirstKey)
 TEST_F(Keys, ArrowsAndSwitchingBetweenTypingAndDeletingSplitGroups)
 {
     load("");
-    // Groups that begin within one tick share their number, so the clock moves on.
     type("ab");
     key(Qt::Key_Left);
     clock.now += 1;
@@ -51,6 +50,26 @@ TEST_F(Keys, ArrowsAndSwitchingBetweenTypingAndDeletingSplitGroups)
     EXPECT_EQ(editor.Text(), "axb");
     editor.Undo();
     EXPECT_EQ(editor.Text(), "ab");
+    editor.Undo();
+    EXPECT_EQ(editor.Text(), "");
+}
+
+TEST_F(Keys, GroupsBegunWithinOneTickStayApart)
+{
+    // The clock stands still: a save, an arrow and a switch to deleting each
+    // begin a group of their own all the same.
+    load("");
+    type("ab");
+    editor.ResetUndoDirtyFlag();
+    type("c");
+    key(Qt::Key_Left);
+    type("x"); // "abxc"
+    key(Qt::Key_Backspace); // "abc"
+    for (const char *before : {"abxc", "abc", "ab"}) {
+        editor.Undo();
+        EXPECT_EQ(editor.Text(), before);
+    }
+    EXPECT_FALSE(editor.IsDirty());
     editor.Undo();
     EXPECT_EQ(editor.Text(), "");
 }
