@@ -290,10 +290,7 @@ void LineManager::setTabWidth(int32_t value)
 
 void LineManager::clearDirtyLines()
 {
-    for (int32_t i = 0; i < Count(); ++i) {
-        if (TextLine *line = existingRecord(i))
-            line->isDirty = false;
-    }
+    records.clearChanged(starts);
 }
 
 void LineManager::clearLineIcons()
@@ -404,21 +401,34 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
 {
     replacing = std::clamp(replacing, 0, std::max(Count() - startLine, 0));
     // The lines the parts see replaced.
-    int32_t replaced = replacing;
-    if (replacing > 0 && startLine + replacing >= Count()) {
+    const int32_t replaced = replacing;
+    const std::vector<LineStarts::Split> splits = TextStorage->visitChunks(startOffset, length, [&](auto a, auto b) {
+        return lineEnds ? LineStarts::splitAtEnds(*lineEnds, a.size() + b.size()) : LineStarts::split(a, b);
+    });
+    // The final part becomes a line only at the end of the table; a range rebuilt
+    // in the middle ends at a line end, so its final part is empty.
+    const bool rebuildsEnd = startLine + replacing >= Count();
+    const size_t made = splits.size() - (rebuildsEnd ? 0 : 1);
+    // An edit's lines are changed lines: each that takes the place of an old
+    // one keeps that line's mark, or takes one when its length differs, and
+    // each added line gets one. Only the replaced lines that are remade are
+    // read. A new text (an empty table) marks none.
+    std::vector<uint8_t> changed;
+    if (Count() > 0) {
+        changed.assign(made, 1);
+        for (size_t i = 0; i < std::min(made, size_t(replacing)); ++i) {
+            const int32_t old = startLine + int32_t(i);
+            changed[i] = records.isChanged(starts.physical(old)) || starts.lengthAt(old) != splits[i].length;
+        }
+    }
+    if (replacing > 0 && rebuildsEnd) {
         // The table's last line is rebuilt by appending.
         RemoveLineSymbols(startLine, startLine + replacing - 1);
         longest.removed(startLine, startLine + replacing);
         dropLines(startLine, startLine + replacing);
         replacing = 0;
     }
-    const std::vector<LineStarts::Split> splits = TextStorage->visitChunks(startOffset, length, [&](auto a, auto b) {
-        return lineEnds ? LineStarts::splitAtEnds(*lineEnds, a.size() + b.size()) : LineStarts::split(a, b);
-    });
-    // The final part becomes a line only at the end of the table; a range rebuilt
-    // in the middle ends at a line end, so its final part is empty.
     const bool atEnd = startLine >= Count();
-    const size_t made = splits.size() - (atEnd ? 0 : 1);
 
     const int32_t k = int32_t(made);
     if (atEnd) {
@@ -470,6 +480,10 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
         partsFollow(startLine, replacing, k);
         for (int32_t i = 0; i < k; ++i)
             noteInsertedLine(startLine + i);
+    }
+    for (size_t i = 0; i < changed.size(); ++i) {
+        if (changed[i])
+            records.markChanged(starts.physical(startLine + int32_t(i)));
     }
     NotifyLineChangedRange(startLine, k);
     return k;

@@ -10,6 +10,7 @@ void LineRecords::clear()
     chunks.clear();
     freeSlots.clear();
     slotsUsed = 0;
+    changedCells = 0;
 }
 
 TextLine &LineRecords::record(size_t at)
@@ -40,6 +41,8 @@ TextLine &LineRecords::record(size_t at)
         line.highlighted = true;
         line.runsDropped = true;
     }
+    line.isDirty = (kept & kChanged) != 0;
+    changedCells -= line.isDirty ? 1 : 0;
     return line;
 }
 
@@ -47,8 +50,10 @@ void LineRecords::drop(size_t at)
 {
     const uint32_t cell = cells[at];
     cells[at] = kBlank;
-    if (!(cell & kRecordBit))
+    if (!(cell & kRecordBit)) {
+        changedCells -= (cell & kChanged) ? 1 : 0;
         return;
+    }
     const uint32_t slot = cell & ~kRecordBit;
     recordAt(slot).reset(0, 0, 0, 0);
     freeSlots.push_back(slot);
@@ -83,6 +88,32 @@ int32_t LineRecords::contextIndex(HighlightContext *context)
     return int32_t(contexts.size() - 1);
 }
 
+void LineRecords::markChanged(size_t at)
+{
+    uint32_t &cell = cells[at];
+    if (cell & kRecordBit) {
+        recordAt(cell & ~kRecordBit).isDirty = true;
+    } else if (!(cell & kChanged)) {
+        cell |= kChanged;
+        ++changedCells;
+    }
+}
+
+void LineRecords::clearChanged(const LineStarts &layout)
+{
+    for (uint32_t slot = 0; slot < slotsUsed; ++slot)
+        recordAt(slot).isDirty = false;
+    if (changedCells == 0)
+        return;
+    layout.forRuns(0, layout.count(), [this](size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i) {
+            if (!(cells[i] & kRecordBit))
+                cells[i] &= ~kChanged;
+        }
+    });
+    changedCells = 0;
+}
+
 void LineRecords::setEndContext(size_t at, HighlightContext *context)
 {
     uint32_t &cell = cells[at];
@@ -99,7 +130,7 @@ void LineRecords::forgetCells(const LineStarts &layout, const void *definition)
     layout.forRuns(0, layout.count(), [this](size_t first, size_t last) {
         for (size_t i = first; i < last; ++i) {
             if (!(cells[i] & kRecordBit))
-                cells[i] = kBlank;
+                cells[i] &= kChanged;
         }
     });
     contexts.assign(1, nullptr);
@@ -117,8 +148,8 @@ void LineRecords::keepColouring(const LineStarts &layout, size_t at, TextLine &&
                        && !coloured.HasPlaceholders();
     const int32_t k = small ? contextIndex(coloured.Context) : -1;
     if (k >= 0) {
-        cell = uint32_t(k) | (coloured.highlighted ? kColoured : 0) | uint32_t(coloured.isBlockStart) << kMarkShift
-               | uint32_t(coloured.isBlockEnd) << (kMarkShift + 1);
+        cell = (cell & kChanged) | uint32_t(k) | (coloured.highlighted ? kColoured : 0)
+               | uint32_t(coloured.isBlockStart) << kMarkShift | uint32_t(coloured.isBlockEnd) << (kMarkShift + 1);
         return;
     }
     TextLine &line = record(at);
@@ -141,10 +172,12 @@ std::string LineRecords::check(const LineStarts &layout) const
     }
     std::string problem;
     int32_t line = 0;
+    size_t changed = 0;
     layout.forRuns(0, layout.count(), [&](size_t first, size_t last) {
         for (size_t i = first; i < last && problem.empty(); ++i, ++line) {
             const uint32_t cell = cells[i];
             if (!(cell & kRecordBit)) {
+                changed += (cell & kChanged) ? 1 : 0;
                 if ((cell & kContextMask) >= contexts.size())
                     problem = "line " + std::to_string(line) + " names an unknown context";
                 else if ((cell & kColoured) && layout.lengthAt(line) > kLongestLineInCell)
@@ -160,6 +193,8 @@ std::string LineRecords::check(const LineStarts &layout) const
     });
     if (!problem.empty())
         return problem;
+    if (changed != changedCells)
+        return std::to_string(changed) + " cells hold the changed mark, counted " + std::to_string(changedCells);
     for (uint32_t slot = 0; slot < slotsUsed; ++slot) {
         if (owner[slot] == 0)
             return "record " + std::to_string(slot) + " is neither free nor any line's";

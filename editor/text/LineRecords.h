@@ -12,16 +12,19 @@ class LineStarts;
 // The per-line cells of the line table and the pool of line records they
 // name. A line's cell holds either, with kRecordBit, the slot of its record
 // (TextLine: runs, flags, context), or what colouring left when the line has
-// no record: an end context (an index into `contexts`), kColoured and the
-// block marks; 0 for nothing known. (Which lines hold symbols is the line
-// table's LineSymbolLines.) Cells are addressed as the line
+// no record: an end context (an index into `contexts`), kColoured, the
+// block marks and the changed-line mark (kChanged, the record's isDirty); 0
+// for nothing known. (Which lines hold symbols is the line table's
+// LineSymbolLines.) Cells are addressed as the line
 // starts place them (LineStarts::physical), the column moving with their gap.
 //
 // Invariant (check()): every slot in use is either free, listed once, or
 // named by exactly one line's cell; a cell without a record names a known
 // context, context 0 being none, and holds colouring only of a line no
-// longer than kLongestLineInCell (typing on it makes its record first). Records sit in chunks that never move, so a
-// record stays where it is while its line exists; released records are reset.
+// longer than kLongestLineInCell (typing on it makes its record first);
+// `changedCells` counts the cells holding kChanged. Records sit in chunks that
+// never move, so a record stays where it is while its line exists; released
+// records are reset.
 class LineRecords
 {
 public:
@@ -29,6 +32,7 @@ public:
     static constexpr uint32_t kContextMask = 0xFFFF;
     static constexpr uint32_t kColoured = 1u << 16;
     static constexpr uint32_t kMarkShift = 17; // bit 17 block start, bit 18 block end
+    static constexpr uint32_t kChanged = 1u << 19;
     static constexpr uint32_t kBlank = 0;
     // A coloured line longer than this (characters) keeps its record, runs
     // and all: a line that keeps only its cell has its runs made again when
@@ -68,6 +72,17 @@ public:
         const TextLine &l = recordAt(c & ~kRecordBit);
         return uint32_t(l.isBlockStart) | uint32_t(l.isBlockEnd) << 1;
     }
+    // The changed-line mark, record or not: marking a line makes no record.
+    bool isChanged(size_t cell) const
+    {
+        const uint32_t c = cells[cell];
+        return (c & kRecordBit) ? recordAt(c & ~kRecordBit).isDirty : (c & kChanged) != 0;
+    }
+    void markChanged(size_t cell);
+    // Takes every line's mark away: the records' (every slot; a free one is
+    // reset already), and the cells' only while some cell holds one.
+    void clearChanged(const LineStarts &layout);
+
     HighlightContext *endContext(size_t cell) const;
     bool isColoured(size_t cell) const;
     void setEndContext(size_t cell, HighlightContext *context);
@@ -100,5 +115,6 @@ private:
     std::vector<std::unique_ptr<TextLine[]>> chunks;
     std::vector<uint32_t> freeSlots;
     uint32_t slotsUsed = 0;
+    size_t changedCells = 0;
     int32_t tabWidth = 0;
 };

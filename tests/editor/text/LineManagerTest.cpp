@@ -272,6 +272,64 @@ TEST(LineManager, ReturnSplitsAndJoiningDeletesMerge)
 }
 
 // One-character edits next to CR, LF and CR LF must leave lines that agree with the text.
+// Which lines carry the changed mark, one character a line ('x' marked).
+// Reading makes the lines' records, so the marks are read once, at the end.
+std::string changedMarks(Doc &d)
+{
+    std::string marks;
+    for (int32_t i = 0; i < d.lines.Count(); ++i)
+        marks += d.lines.getLine(i)->isDirty ? 'x' : '.';
+    return marks;
+}
+
+TEST(LineManager, EditsMarkTheLinesTheyChangeAndRemadeLinesKeepTheirMarks)
+{
+    // An edit's lines are marked where their length changed or they are new;
+    // a line an edit remakes keeps the mark it had. Lines without records
+    // hold their marks too (a paste makes no record).
+    const auto at = [](Doc &d, int32_t line, int32_t column) { return d.lines.lineOffset(line) + column; };
+    const auto type = [&](Doc &d, int32_t line, int32_t column, const QString &text) {
+        d.edit(at(d, line, column), 0, text);
+    };
+    struct Case {
+        const char *name;
+        std::function<void(Doc &)> edit;
+        const char *marks;
+    };
+    const Case cases[] = {
+        {"Return at the end of a typed line", [&](Doc &d) { type(d, 3, 6, "x"), type(d, 3, 7, "\n"); }, "...xx......"},
+        {"Return at the end of an untouched line", [&](Doc &d) { type(d, 3, 6, "\n"); }, "....x......"},
+        {"Return inside a line", [&](Doc &d) { type(d, 3, 2, "\n"); }, "...xx......"},
+        {"Return on the last line after typing on it", [&](Doc &d) { type(d, 9, 6, "x"), type(d, 9, 7, "\n"); },
+            ".........xx"},
+        {"three lines pasted inside a line", [&](Doc &d) { type(d, 2, 2, "a\nb\nc\n"); }, "..xxxx......."},
+        {"lines removed across line ends", [&](Doc &d) { d.edit(at(d, 2, 2), at(d, 6, 2) - at(d, 2, 2), {}); },
+            "..x..."},
+        {"the whole text replaced", [&](Doc &d) { d.edit(0, d.buffer.Length(), QStringLiteral("a\nb")); }, "xx"},
+        // The join that takes the old lines out marks the first one.
+        {"lines replaced by as many, one of them typed on",
+            [&](Doc &d) {
+                type(d, 5, 0, "x");
+                d.edit(at(d, 4, 0), at(d, 7, 0) - at(d, 4, 0), QStringLiteral("line 4\nxline 5\nline 6\n"));
+            },
+            "....xx...."},
+    };
+    for (const Case &c : cases) {
+        Doc d(tenLines());
+        c.edit(d);
+        EXPECT_EQ(d.lines.check(), "") << c.name;
+        EXPECT_EQ(changedMarks(d), c.marks) << c.name;
+        d.lines.clearDirtyLines();
+        EXPECT_EQ(changedMarks(d), std::string(size_t(d.lines.Count()), '.')) << c.name;
+    }
+    // Marks kept in cells (no line asked for) are cleared as well.
+    Doc d(tenLines());
+    type(d, 2, 2, "a\nb\nc\n");
+    d.lines.clearDirtyLines();
+    EXPECT_EQ(d.lines.check(), "");
+    EXPECT_EQ(changedMarks(d), std::string(13, '.'));
+}
+
 TEST(LineManager, OneCharacterEditsAroundLineEndsKeepLinesRight)
 {
     const struct {
