@@ -10,6 +10,7 @@
 #include "editor/text/ModifiedLineRange.h"
 #include "editor/text/ModifiedLineRangeManager.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPageSize>
@@ -143,16 +144,41 @@ QFont namedFont(const QString &name, int size)
 
 } // namespace
 
-QFont CodeEditField::textQFont() const
+const QFont &CodeEditField::textQFont() const
 {
-    return namedFont(mTextFont, mTextSize);
+    if (!resolvedFonts.text)
+        resolvedFonts.text = namedFont(mTextFont, mTextSize);
+    return *resolvedFonts.text;
 }
 
-QFont CodeEditField::lineNumbersQFont() const
+const QFont &CodeEditField::plainTextQFont() const
 {
-    QFont font = namedFont(mLinenumberstextfont, mLinenumberstextsize);
-    font.setBold(true);
-    return font;
+    if (!resolvedFonts.plainText) {
+        QFont font = textQFont();
+        font.setBold(false);
+        font.setItalic(false);
+        font.setUnderline(false);
+        resolvedFonts.plainText = font;
+    }
+    return *resolvedFonts.plainText;
+}
+
+const QFont &CodeEditField::lineNumbersQFont() const
+{
+    if (!resolvedFonts.lineNumbers) {
+        QFont font = namedFont(mLinenumberstextfont, mLinenumberstextsize);
+        font.setBold(true);
+        resolvedFonts.lineNumbers = font;
+    }
+    return *resolvedFonts.lineNumbers;
+}
+
+void CodeEditField::changeEvent(QEvent *event)
+{
+    // The system fonts "System" and "SmallSystem" name may have changed.
+    if (event->type() == QEvent::ApplicationFontChange || event->type() == QEvent::ThemeChange)
+        resolvedFonts = {};
+    QWidget::changeEvent(event);
 }
 
 int CodeEditField::TextHeight()
@@ -234,6 +260,7 @@ void CodeEditField::setTextSize(int value)
     if (value == mTextSize)
         return;
     mTextSize = value;
+    resolvedFonts = {};
     setTextHeight(0);
     lastLongestLineLength = 0;
     lastLongestLinePixels = 0;
@@ -248,6 +275,7 @@ void CodeEditField::setTextFont(const QString &value)
     if (value.compare(mTextFont, Qt::CaseInsensitive) == 0)
         return;
     mTextFont = value;
+    resolvedFonts = {};
     setTextHeight(0);
     InvalidateAllLines();
     CalculateMaxHorizontalSB();
@@ -401,6 +429,7 @@ void CodeEditField::setTextSelectionColor(const QColor &value)
 void CodeEditField::setLineNumbersTextFont(const QString &value)
 {
     mLinenumberstextfont = value;
+    resolvedFonts = {};
     setLineNumOffset(0);
     repaintAll();
 }
@@ -408,6 +437,7 @@ void CodeEditField::setLineNumbersTextFont(const QString &value)
 void CodeEditField::setLineNumbersTextSize(int value)
 {
     mLinenumberstextsize = value;
+    resolvedFonts = {};
     setLineNumOffset(0);
     repaintAll();
 }

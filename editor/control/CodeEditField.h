@@ -251,11 +251,14 @@ public:
     virtual bool ReadOnly() const { return mReadOnly; }
     virtual void setReadOnly(bool value);
 
-    // The Qt fonts behind TextFont/TextSize and LineNumbersTextFont/Size.
+    // The Qt fonts behind TextFont/TextSize and LineNumbersTextFont/Size,
+    // resolved once per change of either (or of the system's fonts).
     // "System" and "SmallSystem" name the general and the smallest readable
     // system font; a size of 0 keeps the font's own size.
-    QFont textQFont() const;
-    QFont lineNumbersQFont() const;
+    const QFont &textQFont() const;
+    const QFont &lineNumbersQFont() const;
+    // textQFont without bold, italic or underline: what text is measured in.
+    const QFont &plainTextQFont() const;
 
     // --- Companions -------------------------------------------------------
     ModifiedLineRange *VisibleLineRange() override;
@@ -362,6 +365,10 @@ private:
 
     QString mTextFont;
     int mTextSize = 0;
+    struct ResolvedFonts {
+        std::optional<QFont> text, plainText, lineNumbers;
+    };
+    mutable ResolvedFonts resolvedFonts;
     std::shared_ptr<LineManager> mLines;
     bool mDisplayLineNumbers = false;
     int mLeftMarginOffset = 0;
@@ -443,6 +450,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
     // One paint pass over the whole target; the second form over the region
     // the window repaints.
     void DrawContents(QPainter &g);

@@ -222,11 +222,8 @@ QPainter &CodeEditField::tmpPicture()
         sharedTmpPicture = std::make_shared<QImage>(2, 2, QImage::Format_RGB16);
         sharedTmpPainter = std::make_shared<QPainter>(sharedTmpPicture.get());
     }
-    QFont font = textQFont();
-    font.setBold(false);
-    font.setItalic(false);
-    font.setUnderline(false);
-    sharedTmpPainter->setFont(font);
+    // Measuring may have left another style on it.
+    sharedTmpPainter->setFont(plainTextQFont());
     return *sharedTmpPainter;
 }
 

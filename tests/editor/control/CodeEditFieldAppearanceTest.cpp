@@ -100,6 +100,30 @@ TEST(CodeEditFieldAppearance, SettingTheCurrentFontOrSizeDoesNothing)
     EXPECT_EQ(f.TextHeight(), height);
 }
 
+TEST(CodeEditFieldAppearance, ResolvedFontsFollowEachFontSetter)
+{
+    // The fonts are resolved once and kept: each setter must let them go.
+    ServicesProbe f;
+    f.setTextFont("DejaVu Sans");
+    f.setTextSize(11);
+    f.setLineNumbersTextFont("DejaVu Sans");
+    f.setLineNumbersTextSize(9);
+    EXPECT_EQ(f.textQFont().family(), "DejaVu Sans");
+    EXPECT_EQ(f.lineNumbersQFont().pointSize(), 9);
+    f.setTextFont("DejaVu Sans Mono");
+    f.setTextSize(17);
+    f.setLineNumbersTextFont("DejaVu Serif");
+    f.setLineNumbersTextSize(15);
+    EXPECT_EQ(f.textQFont().family(), "DejaVu Sans Mono");
+    EXPECT_EQ(f.textQFont().pointSize(), 17);
+    EXPECT_EQ(f.plainTextQFont().family(), "DejaVu Sans Mono");
+    EXPECT_EQ(f.plainTextQFont().pointSize(), 17);
+    EXPECT_FALSE(f.plainTextQFont().bold());
+    EXPECT_EQ(f.lineNumbersQFont().family(), "DejaVu Serif");
+    EXPECT_EQ(f.lineNumbersQFont().pointSize(), 15);
+    EXPECT_TRUE(f.lineNumbersQFont().bold());
+}
+
 TEST(CodeEditFieldAppearance, RowHeightIsTheFontsLineHeightPlusOne)
 {
     ServicesProbe f;
