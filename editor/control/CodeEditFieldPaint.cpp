@@ -371,9 +371,15 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
         bg.drawImage(0, 0, Gutter);
     }
     if (Border()) {
-        bg.setPen(BorderColor());
-        bg.setBrush(Qt::NoBrush);
-        bg.drawRect(0, 0, target.width - 1, target.height - 1);
+        // The pixels a one-pixel outline of the area covers, filled: stroking
+        // the outline costs a span per row on each side, a fifth of a key.
+        const QColor colour = BorderColor();
+        const int w = target.width;
+        const int h = target.height;
+        bg.fillRect(QRect(0, 0, w, 1), colour);
+        bg.fillRect(QRect(0, h - 1, w, 1), colour);
+        bg.fillRect(QRect(0, 1, 1, h - 2), colour);
+        bg.fillRect(QRect(w - 1, 1, 1, h - 2), colour);
     }
     if (direct) {
         g->restore();
