@@ -221,15 +221,20 @@ bool LineHighlighter::step()
         return true;
     }
     ModifiedLineRange *visible = host->VisibleLineRange();
-    if (visible && visible->NextIndex()) {
+    while (visible && visible->NextIndex()) {
         const int line = visible->CurrentIndex();
         if (line >= 0 && line < lines->Count() && !lines->lineIsVisible(line)) {
             // Only rows are screen lines: a fold's hidden lines are stepped
             // over whole, and coloured when their range comes like any other.
             const int next = lines->nextVisibleLine(line);
             visible->skipTo(next > line ? next : lines->Count());
-            return true;
+            continue;
         }
+        // A line on screen that has its colours waits for its range like any
+        // other: colouring it first again would only have its row repainted
+        // (every row after a scroll by one). The screen's lines are few.
+        if (lines->lineIsColoured(line))
+            continue;
         HighlightLine(line, &m_done);
         m_screenBatch = true;
         return true;

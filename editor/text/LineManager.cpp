@@ -207,8 +207,11 @@ void LineManager::forgetColouring()
 {
     RemoveLineSymbols(0, Count() - 1);
     for (int32_t i = 0; i < Count(); ++i) {
-        if (TextLine *line = existingRecord(i))
+        if (TextLine *line = existingRecord(i)) {
             line->setLineSymbols(nullptr);
+            // Its runs show until it is coloured again, as one coloured by no definition yet.
+            line->highlighted = false;
+        }
     }
     records.forgetCells(starts, nullptr);
     // The block marks went with the cells: no fold stands on them.

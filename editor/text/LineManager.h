@@ -143,8 +143,9 @@ public:
     // How many lines hold symbols, at once; and which, in line order.
     int32_t symbolLineCount() const { return symbolLines.count(); }
     std::vector<int32_t> linesWithSymbols() const { return symbolLines.linesHolding(); }
-    // A new definition: every line's symbols go (their removal announced), and
-    // what lines without a record kept of their colouring is forgotten.
+    // A new definition: every line's symbols go (their removal announced),
+    // what lines without a record kept of their colouring is forgotten, and no
+    // line counts as coloured (records show their runs until coloured again).
     void forgetColouring();
     // Who makes dropped runs again; null: such lines are painted plain until recoloured.
     void setRunsMaker(LineRunsMaker *maker) { mRunsMaker = maker; }

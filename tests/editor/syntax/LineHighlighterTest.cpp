@@ -213,6 +213,7 @@ TEST(LineHighlighter, CarryForwardThroughTheDocumentRunsInSlices)
 TEST(LineHighlighter, ScreenLinesComeFirst)
 {
     StandInControl c(hundredLines());
+    c.lines->forgetColouring(); // as a new definition leaves them: no line is coloured
     c.modified->AddRange(std::make_shared<ModifiedLineRange>(0, 100));
     c.visible = ModifiedLineRange(40, 3); // a paint showed lines 40 to 42
     c.highlighter->start();
@@ -220,6 +221,16 @@ TEST(LineHighlighter, ScreenLinesComeFirst)
     EXPECT_EQ(c.highlighted.mid(0, 4), (QList<int> {40, 41, 42, 0}));
     EXPECT_EQ(c.highlighted.size(), 100); // screen lines are not done twice
     EXPECT_EQ(c.screenBatches, 1);
+
+    // Coloured lines on screen wait for their range like any other: colouring
+    // them first again would only repaint their rows.
+    c.reset();
+    c.modified->AddRange(std::make_shared<ModifiedLineRange>(0, 100));
+    c.visible = ModifiedLineRange(40, 3);
+    c.highlighter->start();
+    c.drain();
+    EXPECT_EQ(c.highlighted, span(0, 99));
+    EXPECT_EQ(c.screenBatches, 0);
 
     // Two waiting ranges: the one added last goes first; no paint, no batch.
     c.reset();
@@ -299,6 +310,11 @@ TEST(LineHighlighter, ScreenLinesAreTheRowsAFoldLeaves)
 {
     StandInControl c("Scope (A)\n{\n    Device (B)\n    {\n    }\n}\nName (Z, 3)\nName (W, 4)");
     c.lines->toggleLineFolding(1); // hides 2..5
+    // Only lines without colours go first: every line is left as colouring
+    // without a definition leaves it, its block marks kept, on which the fold
+    // stands (a new definition would forget those and the fold with them).
+    for (int i = 0; i < 8; ++i)
+        c.lines->getLine(i)->Highlight(nullptr, *c.buffer, nullptr, 0, nullptr);
     c.visible.setOffset(0);
     c.visible.setLength(8);
     c.visible.ResetIndex();
