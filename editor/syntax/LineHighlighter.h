@@ -8,6 +8,7 @@
 
 #include "editor/text/LineColourCache.h"
 #include "editor/text/LineRunsMaker.h"
+#include "editor/text/MarkedLineRuns.h"
 #include "editor/text/Message.h"
 #include "editor/text/TextLine.h"
 
@@ -23,35 +24,38 @@ class LineManager;
 class ModifiedLineRange;
 class ModifiedLineRangeManager;
 
-// Line indices finished in one pass of the highlighter.
+// Line indices finished in one pass of the highlighter, kept as runs in a
+// balanced tree, so that following an edit that adds or removes lines costs
+// O(log runs) however long the document. Lines past the last one inserted
+// are not in the set.
 class LineSet
 {
 public:
-    bool contains(int line) const { return line >= 0 && size_t(line) < m_bits.size() && m_bits[size_t(line)]; }
+    bool contains(int line) const { return m_runs.isMarked(line); }
     void insert(int line)
     {
         if (line < 0)
             return;
-        if (size_t(line) >= m_bits.size())
-            m_bits.resize(size_t(line) + 1 + m_bits.size() / 2);
-        m_bits[size_t(line)] = true;
+        // Grown ahead, as colouring goes down the document a line at a time.
+        if (line >= m_runs.lines())
+            m_runs.insert(m_runs.lines(), line + 1 - m_runs.lines() + m_runs.lines() / 2);
+        m_runs.mark(line, line + 1, true);
     }
-    void clear() { m_bits.clear(); }
+    void clear() { m_runs.reset(0); }
     // Follows an edit that moved the lines after `after` by `delta`.
     void moveLines(int after, int delta)
     {
-        const size_t from = size_t(after + 1);
-        if (from >= m_bits.size())
+        const int from = after + 1;
+        if (from >= m_runs.lines())
             return;
         if (delta > 0)
-            m_bits.insert(m_bits.begin() + ptrdiff_t(from), size_t(delta), false);
+            m_runs.insert(from, delta);
         else
-            m_bits.erase(m_bits.begin() + ptrdiff_t(from),
-                m_bits.begin() + ptrdiff_t(std::min(from + size_t(-delta), m_bits.size())));
+            m_runs.erase(from, from - delta);
     }
 
 private:
-    std::vector<bool> m_bits;
+    MarkedLineRuns m_runs;
 };
 
 // Re-colours an editor's changed lines in the background: an incremental job
