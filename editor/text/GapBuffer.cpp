@@ -11,10 +11,16 @@
 namespace {
 constexpr int32_t kMinGap = 32;
 constexpr int32_t kGrowGap = 256;
-// Up to this many characters the gap keeps its fixed sizes; beyond it they grow
-// with the text, so a resize (which copies the whole text) comes once per
-// Length()/256 edits instead of once per 256 on a big document.
-constexpr int32_t kFixedGapTextLength = 65536;
+// Texts up to this many characters are loaded without a gap.
+constexpr int32_t kGaplessTextLength = 65536;
+
+// The gap a resize leaves beyond what the edit needs: an eighth of the text,
+// at least kGrowGap cells. A resize copies the whole text, so on a big
+// document it comes once per Length()/8 characters added, however they come.
+int32_t roomFor(int32_t textLength)
+{
+    return std::max(kGrowGap, textLength / 8);
+}
 } // namespace
 
 GapBuffer::GapBuffer()
@@ -82,20 +88,17 @@ bool GapBuffer::moveGapToward(int32_t position, int32_t maxCells)
 void GapBuffer::ensureBufferSize(int32_t need)
 {
     const int32_t g = GapLength();
-    const int32_t scale = std::max(1, Length() / kFixedGapTextLength);
-    const int32_t minGap = kMinGap * scale;
-    const int32_t growGap = kGrowGap * scale;
-    // A scaled gap shrinks only well past its grown size, so deleting never thrashes.
-    const int32_t shrinkAbove = scale == 1 ? kGrowGap : 4 * growGap;
+    const int32_t room = roomFor(Length());
     int32_t delta = 0;
-    if (g < need || g < minGap)
-        delta = std::max(need, growGap) - g;
-    else if (g > shrinkAbove)
-        delta = std::max(need, minGap) - g;
-    else
+    if (g < need || g < kMinGap) {
+        delta = need + room - g;
+    } else if (g - need > std::max(buffer->Size() / 2, 4 * room)) {
+        // Shrinks only once more than half the block would stay unused, so
+        // that a paste and its Undo never copy the text back and forth.
+        delta = need + room - g;
+    } else {
         return;
-    if (delta == 0)
-        return;
+    }
 
     const int32_t oldSize = buffer->Size();
     // Both sides of the gap are copied over and the gap is never read: the new
@@ -140,10 +143,11 @@ void GapBuffer::setText(const QString &text)
 {
     // A fresh block: shrinking a huge document must give its memory back. It
     // is sized by UTF-16 units, which is exact unless the text has surrogate pairs.
-    // A large text gets its grown gap at its end at once, so that the first
-    // edit moves text within the block instead of copying all of it to a new one.
+    // A large text gets the gap a resize would leave at its end at once, so
+    // that the first edit moves text within the block instead of copying all
+    // of it to a new one; the cells of the gap are not touched until used.
     const int32_t units = int32_t(text.size());
-    const int32_t gap = units > kFixedGapTextLength ? kGrowGap * (units / kFixedGapTextLength) : 0;
+    const int32_t gap = units > kGaplessTextLength ? roomFor(units) : 0;
     wide = !TextCodec::fitsLatin1(text);
     buffer = getBufferStorage(0);
     buffer->setSizeForOverwrite(units + gap);

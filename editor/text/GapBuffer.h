@@ -17,10 +17,12 @@
 // text starts narrow again). Offsets count characters either way.
 // Invariant: 0 <= gapStart <= gapEnd <= buffer->Size(); the text is cells
 // [0, gapStart) followed by cells [gapEnd, Size()). The gap stays at the latest
-// edit, so a run of edits in one place moves little text. The gap grows to at
-// least 256 cells when fewer than 32 (or fewer than needed) are free and shrinks
-// to 32 when more than 256 are free; past 64K characters of text these sizes
-// scale with the text so that resizing stays rare on big documents.
+// edit, so a run of edits in one place moves little text. When fewer cells
+// than needed (or than 32) are free, the block is made anew with the needed
+// cells plus an eighth of the text (at least 256) free; it shrinks back to as
+// much only when more than half of it, and four times that room, would stay
+// free. So resizes, which copy the text, come once per eighth of the text
+// added, and a big paste and its Undo never copy it back and forth.
 class GapBuffer
 {
 public:

@@ -442,7 +442,7 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
             // Room for the lines typing adds: the first Return into a big
             // table must not move all three tables to new blocks. Capacity
             // not yet used costs address space, not memory.
-            starts.reserve(made + made / 16 + 64);
+            starts.reserve(made + made / 8 + 128);
         }
         if (wholeText) {
             starts.append(splits.data(), k, startOffset);

@@ -189,7 +189,7 @@ void LineStarts::addToStored(int32_t from, int32_t to, int32_t delta)
 int32_t LineStarts::gapRoom() const
 {
     constexpr int32_t step = 1 << kSampleShift;
-    const int32_t room = std::max(kMinGapRoom, count() >> 8);
+    const int32_t room = std::max(kMinGapRoom, count() >> 3);
     return (room + step - 1) & ~(step - 1);
 }
 

@@ -118,10 +118,12 @@ private:
     // Moves the gap to line `at` and widens it to at least `lines` cells.
     void openGap(int32_t at, int32_t lines);
     void moveGap(int32_t at);
-    // Gives back most of a gap that removed lines made wide.
+    // Gives back most of a gap that removed lines made wider than half the
+    // table, so that a paste of many lines and its Undo move no cell twice.
     void narrowGap();
-    // Cells a widened gap gets beyond what is asked for: a multiple of the
-    // sample step, so that samples past the gap only move with it.
+    // Cells a widened gap gets beyond what is asked for, an eighth of the
+    // table: a multiple of the sample step, so that samples past the gap only
+    // move with it.
     int32_t gapRoom() const;
     // Last index in [from, to) whose stored start is <= target, or from - 1;
     // the stored starts of [from, to) must take the same part of the shift.

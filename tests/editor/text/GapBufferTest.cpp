@@ -69,15 +69,15 @@ TEST(GapBuffer, GrowsByAtLeast256AndKeepsThePhysicalSizeOnRemoval)
     GapBuffer b;
     EXPECT_EQ(b.Stats(), stats(0, 0, 0));
     b.insert(0, QStringLiteral("abc"));
-    EXPECT_EQ(b.Stats(), stats(256, 3, 253));
+    EXPECT_EQ(b.Stats(), stats(259, 3, 256));
     EXPECT_TRUE(b.remove(0, 3));
-    EXPECT_EQ(b.Stats(), stats(256, 0, 256));
+    EXPECT_EQ(b.Stats(), stats(259, 0, 259));
 
     GapBuffer seven;
     seven.setText(QStringLiteral("1234567"));
     EXPECT_EQ(seven.Stats(), stats(7, 7, 0));
     seven.insert(7, QStringLiteral("8"));
-    EXPECT_EQ(seven.Stats(), stats(263, 8, 255));
+    EXPECT_EQ(seven.Stats(), stats(264, 8, 256));
     EXPECT_EQ(seven.text(), QStringLiteral("12345678"));
 }
 
@@ -99,7 +99,8 @@ TEST(GapBuffer, GapSizingTable)
     const struct {
         int32_t gap, need, expected;
     } cases[]
-        = {{31, 0, 256}, {32, 0, 32}, {256, 0, 256}, {257, 0, 32}, {300, 100, 100}, {10, 1000, 1000}, {300, 400, 400}};
+        = {{31, 0, 256}, {32, 0, 32}, {256, 0, 256}, {257, 0, 257}, {300, 100, 300}, {10, 1000, 1256},
+            {300, 400, 656}, {2000, 1500, 2000}, {2000, 0, 256}};
     for (const auto &c : cases) {
         GapProbe b(c.gap);
         b.ensureBufferSize(c.need);
@@ -233,6 +234,26 @@ TEST(GapBuffer, BigTextsResizeRarely)
         b.insert(1001 + i, QStringLiteral("z"));
     EXPECT_EQ(b.GapLength(), gapAfterFirstEdit - 1000);
     EXPECT_EQ(b.getText(999, 3), QStringLiteral("xyz"));
+}
+
+TEST(GapBuffer, APasteAndItsUndoLeaveTheBlockAsItIs)
+{
+    // Any resize copies the whole text: a big paste fits the gap a big text
+    // is loaded with, and taking it out again shrinks nothing.
+    struct Block : GapBuffer {
+        int32_t size() const { return buffer->Size(); }
+    } b;
+    const int32_t middle = 1 << 21;
+    b.setText(QString(2 * middle, QLatin1Char('x')));
+    const int32_t size = b.size();
+    const QString pasted(middle / 8, QLatin1Char('p'));
+    for (int i = 0; i < 3; ++i) {
+        b.insert(middle, pasted);
+        EXPECT_TRUE(b.remove(middle, int32_t(pasted.size())));
+        b.insert(middle, QStringLiteral("y"));
+        EXPECT_EQ(b.size(), size) << i;
+    }
+    EXPECT_EQ(b.Length(), 2 * middle + 3);
 }
 
 TEST(GapBuffer, CellsStayOneByteUntilACharacterAboveLatin1)
