@@ -610,9 +610,11 @@ private:
     bool rowsPrepared = false;
     // Work left for a turn of the event loop with nothing else to do: a back
     // buffer behind the window (after scrolling) is painted again, and the
-    // text's gap moves to a caret far from it, so that the first key after a
-    // scroll or a jump costs what any other key does.
+    // text's and the line table's gaps move to a caret far from them, so
+    // that the first key after a scroll, a jump or a load costs what any
+    // other key does.
     QTimer *idleTimer = nullptr;
+    bool gapsFarFromCaret() const;
     void idleWorkSoon();
     void idleWork();
     QRect marginOnScreen;

@@ -1,6 +1,7 @@
 #include "editor/control/CodeEditField.h"
 
 #include "editor/text/GapBuffer.h"
+#include "editor/text/LineManager.h"
 
 #include <QTimer>
 
@@ -11,13 +12,27 @@ namespace {
 constexpr int32_t kFarFromGap = 65536;
 // Text moved per idle turn: about a millisecond of copying.
 constexpr int32_t kGapBytesPerTurn = 16 << 20;
+// The same for the line table's gap, whose lines are 12 bytes of cells each.
+constexpr int32_t kLinesFarFromGap = 4096;
+constexpr int32_t kGapLinesPerTurn = kGapBytesPerTurn / 12;
 } // namespace
+
+// The next edit at the caret finds the text's gap and the line table's there:
+// a big document's first edit otherwise moves half of each, in pages it may
+// never have touched.
+bool CodeEditField::gapsFarFromCaret() const
+{
+    const GapBuffer *text = mTextstorage.get();
+    if (text && text->GapLength() > 0 && std::abs(CaretPos() - text->GapStart()) > kFarFromGap)
+        return true;
+    const LineManager *table = mLines.get();
+    return table && table->Count() > kLinesFarFromGap
+           && (table->gapLine() < 0 || std::abs(CaretLine() - table->gapLine()) > kLinesFarFromGap);
+}
 
 void CodeEditField::idleWorkSoon()
 {
-    const GapBuffer *text = mTextstorage.get();
-    const bool gapFar = text && text->GapLength() > 0 && std::abs(CaretPos() - text->GapStart()) > kFarFromGap;
-    if (!rowPainter.bufferBehind() && !gapFar)
+    if (!rowPainter.bufferBehind() && !gapsFarFromCaret())
         return;
     if (!idleTimer) {
         idleTimer = new QTimer(this);
@@ -37,7 +52,11 @@ void CodeEditField::idleWork()
         if (!unshown.isEmpty())
             update(unshown);
     }
+    bool more = false;
     if (GapBuffer *text = mTextstorage.get())
-        if (!text->moveGapToward(CaretPos(), kGapBytesPerTurn / text->CellBytes()))
-            idleWorkSoon();
+        more = !text->moveGapToward(CaretPos(), kGapBytesPerTurn / text->CellBytes());
+    if (LineManager *table = mLines.get(); table && table->Count() > kLinesFarFromGap)
+        more = !table->moveGapToward(CaretLine(), kGapLinesPerTurn) || more;
+    if (more)
+        idleWorkSoon();
 }

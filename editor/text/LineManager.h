@@ -154,6 +154,12 @@ public:
     size_t recordCount() const { return records.count(); }
 
     int32_t Count() const { return starts.count(); }
+    // The table keeps one gap of free cells where lines were last added or
+    // removed. Moved toward a line between edits, at most `maxLines` lines a
+    // call, it spares the next edit there the move; true once it stands
+    // there. gapLine: the line it stands before, -1 while there is none.
+    bool moveGapToward(int32_t line, int32_t maxLines) { return starts.moveGapToward(line, maxLines); }
+    int32_t gapLine() const { return starts.gapLine(); }
     // Line geometry without handing out the line object.
     int32_t lineOffset(int32_t index) const { return starts.startOf(index); }
     int32_t lineLength(int32_t index) const { return starts.lengthAt(index); }

@@ -241,6 +241,19 @@ void LineStarts::openGap(int32_t at, int32_t lines)
     }
 }
 
+bool LineStarts::moveGapToward(int32_t line, int32_t maxLines)
+{
+    line = std::clamp(line, 0, count());
+    // At the table's end a gap moves no cell to open.
+    if (gapLength == 0)
+        openGap(count(), 1);
+    if (line == gapAt)
+        return true;
+    const int32_t step = std::max(maxLines, 1);
+    moveGap(line < gapAt ? std::max(line, gapAt - step) : std::min(line, gapAt + step));
+    return line == gapAt;
+}
+
 void LineStarts::narrowGap()
 {
     constexpr int32_t step = 1 << kSampleShift;

@@ -97,6 +97,12 @@ public:
     void erase(int32_t from, int32_t to);
     // Adds delta to the start of every line from `line` on.
     void shiftFrom(int32_t line, int32_t delta);
+    // The line the gap stands before; -1 while there is no gap.
+    int32_t gapLine() const { return gapLength > 0 ? gapAt : -1; }
+    // Moves the gap toward line `line` (clamped to the table) by at most
+    // `maxLines` lines, opening it at the table's end first when there is
+    // none; true once it stands there. The lines do not change.
+    bool moveGapToward(int32_t line, int32_t maxLines);
 
     // Empty when the invariant holds for a text of `textLength` characters,
     // else what is broken.

@@ -330,6 +330,27 @@ TEST(LineManager, EditsMarkTheLinesTheyChangeAndRemadeLinesKeepTheirMarks)
     EXPECT_EQ(changedMarks(d), std::string(13, '.'));
 }
 
+TEST(LineManager, TheGapMovedBetweenEditsChangesNoLine)
+{
+    // Loaded without a gap, the table opens one at its end and moves it a
+    // bounded step at a time; edits anywhere find the lines as they were.
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("line %1\n").arg(i);
+    Doc d(text);
+    for (const int32_t target : {1500, 0, 2999, 3000, 700}) {
+        int steps = 0;
+        while (!d.lines.moveGapToward(target, 400))
+            ++steps;
+        EXPECT_EQ(d.lines.gapLine(), target);
+        EXPECT_LE(steps, 8) << target;
+        EXPECT_EQ(d.lines.check(), "") << target;
+        EXPECT_EQ(tableOf(d.lines), d.expected()) << target;
+        d.edit(d.lines.lineOffset(std::min(target, 2999)) + 2, 0, QStringLiteral("\n"));
+        EXPECT_EQ(tableOf(d.lines), d.expected()) << target;
+    }
+}
+
 TEST(LineManager, OneCharacterEditsAroundLineEndsKeepLinesRight)
 {
     const struct {
