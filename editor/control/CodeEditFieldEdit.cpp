@@ -2,7 +2,6 @@
 // which keep the gap buffer, the line table, the undo history and the caret in step.
 #include "editor/control/CodeEditField.h"
 
-#include "editor/control/CharClasses.h"
 #include "editor/control/UndoManager.h"
 #include "editor/control/UndoableDelete.h"
 #include "editor/control/UndoableReplace.h"
@@ -11,6 +10,7 @@
 #include "editor/text/LineManager.h"
 #include "editor/text/ModifiedLineRange.h"
 #include "editor/text/ModifiedLineRangeManager.h"
+#include "editor/text/TextCodec.h"
 
 #include <QApplication>
 
@@ -45,16 +45,23 @@ void CodeEditField::Replace(int offset, int length, const QString &text, int eve
                 .arg(offset)
                 .toStdString());
 
-    const QString replaced = length > 0 ? TextStorage()->getText(offset, length) : QString();
-    UndoMgr()->Push(std::make_unique<UndoableReplace>(this, offset, replaced, newText, CaretPos(), eventID));
+    // The new text is read once here for all that follows; an undo step
+    // being taken back or redone records nothing, so it copies nothing.
+    const TextCodec::Measure measured = TextCodec::measure(newText);
+    const int n = measured.cells;
+    if (!UndoMgr()->isUndoing()) {
+        const QString replaced = length > 0 ? TextStorage()->getText(offset, length) : QString();
+        UndoMgr()->Push(
+            std::make_unique<UndoableReplace>(this, offset, replaced, length, newText, n, CaretPos(), eventID));
+    }
     cancelPartnerSearch();
-    widthsChangedAt(offset, length, CharClasses::charCount(newText));
+    widthsChangedAt(offset, length, n);
     freezePrimarySelection();
-    TextStorage()->replace(offset, length, newText);
-    editLineTable([&] { lines()->replace(offset, length, newText); });
+    TextStorage()->replace(offset, length, newText, measured);
+    editLineTable([&] { lines()->replace(offset, length, newText, n); });
     Highlight();
-    changeSelection(offset + CharClasses::charCount(newText), 0, false);
-    colourEditedLinesNow(offset, offset + CharClasses::charCount(newText));
+    changeSelection(offset + n, 0, false);
+    colourEditedLinesNow(offset, offset + n);
 
     if (UndoMgr()->isUndoing())
         return;
@@ -78,14 +85,16 @@ void CodeEditField::Remove(int offset, int length, bool moveCaret)
         return;
     if (offset < 0 || TextLength() == 0)
         return;
-    const QString removed = TextStorage()->getText(std::max(offset, 0), length);
+    const QString removed = TextStorage()->getText(offset, length);
+    // The characters getText gave: those up to the end of the text.
+    const int removedLength = std::clamp(length, 0, TextLength() - offset);
     // Recorded where Replace records, before the change: a handler of the
     // notice that edits in turn records its step after this one.
-    UndoMgr()->Push(std::make_unique<UndoableDelete>(this, offset, removed, CaretPos(), CurrentEventID));
+    UndoMgr()->Push(
+        std::make_unique<UndoableDelete>(this, offset, removed, removedLength, CaretPos(), CurrentEventID));
     freezePrimarySelection();
     TextStorage()->remove(offset, length);
     cancelPartnerSearch();
-    const int removedLength = CharClasses::charCount(removed);
     widthsChangedAt(offset, removedLength, 0);
     editLineTable([&] { lines()->remove(offset, removedLength); });
     Highlight();

@@ -1,12 +1,12 @@
 #include "editor/control/UndoableDelete.h"
 
-#include "editor/control/CharClasses.h"
 #include "editor/control/CodeEditField.h"
 
 #include <algorithm>
 
-UndoableDelete::UndoableDelete(CodeEditField *owner, int offset, const QString &text, int oldCaretPos, int eventID)
-    : oldCaretPos(oldCaretPos), offset(offset), text(text), Reference(owner)
+UndoableDelete::UndoableDelete(
+    CodeEditField *owner, int offset, const QString &text, int length, int oldCaretPos, int eventID)
+    : oldCaretPos(oldCaretPos), offset(offset), text(text), length(length), Reference(owner)
 {
     setEventID(eventID);
 }
@@ -27,6 +27,6 @@ void UndoableDelete::Redo()
         return;
     // Both a backspace and a forward delete leave the caret where the removed text
     // began, so the redo puts it there rather than moving it back from the caret.
-    o->Remove(offset, CharClasses::charCount(text), false);
+    o->Remove(offset, length, false);
     o->setSelStart(std::min(o->TextLength(), std::max(0, offset)));
 }

@@ -7,11 +7,12 @@
 
 class CodeEditField;
 
-// A removal of `text` at `offset`. Holds its editor weakly, as UndoableReplace does.
+// A removal of `text`, `length` characters, at `offset`. Holds its editor
+// weakly, as UndoableReplace does.
 class UndoableDelete : public UndoableAction
 {
 public:
-    UndoableDelete(CodeEditField *owner, int offset, const QString &text, int oldCaretPos, int eventID);
+    UndoableDelete(CodeEditField *owner, int offset, const QString &text, int length, int oldCaretPos, int eventID);
 
     void Undo() override;
     void Redo() override;
@@ -22,6 +23,7 @@ protected:
     int oldCaretPos;
     int offset;
     QString text;
+    int length;
     QPointer<CodeEditField> Reference;
     int EventDesc = 0;
 

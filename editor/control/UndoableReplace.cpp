@@ -1,13 +1,13 @@
 #include "editor/control/UndoableReplace.h"
 
-#include "editor/control/CharClasses.h"
 #include "editor/control/CodeEditField.h"
 
 #include <algorithm>
 
-UndoableReplace::UndoableReplace(
-    CodeEditField *owner, int offset, const QString &originalText, const QString &text, int oldCaretPos, int eventID)
-    : Reference(owner), oldCaretPos(oldCaretPos), offset(offset), text(text), originalText(originalText)
+UndoableReplace::UndoableReplace(CodeEditField *owner, int offset, const QString &originalText, int originalLength,
+    const QString &text, int textLength, int oldCaretPos, int eventID)
+    : Reference(owner), oldCaretPos(oldCaretPos), offset(offset), text(text), originalText(originalText),
+      textLength(textLength), originalLength(originalLength)
 {
     setEventID(eventID);
 }
@@ -17,7 +17,7 @@ void UndoableReplace::Undo()
     CodeEditField *o = owner();
     if (!o)
         return;
-    o->Replace(offset, CharClasses::charCount(text), originalText, -1);
+    o->Replace(offset, textLength, originalText, -1);
     o->setSelStart(std::min(o->TextLength(), std::max(0, oldCaretPos)));
 }
 
@@ -26,6 +26,6 @@ void UndoableReplace::Redo()
     CodeEditField *o = owner();
     if (!o)
         return;
-    o->Replace(offset, CharClasses::charCount(originalText), text, -1);
+    o->Replace(offset, originalLength, text, -1);
     o->setSelStart(std::min(o->TextLength(), std::max(0, o->CaretPos())));
 }

@@ -7,13 +7,14 @@
 
 class CodeEditField;
 
-// A replacement of `originalText` at `offset` by `text`. Holds its editor weakly:
-// once the editor is gone the record still moves between the stacks but changes nothing.
+// A replacement of `originalText` at `offset` by `text`, each given with its
+// length in characters. Holds its editor weakly: once the editor is gone the
+// record still moves between the stacks but changes nothing.
 class UndoableReplace : public UndoableAction
 {
 public:
-    UndoableReplace(CodeEditField *owner, int offset, const QString &originalText, const QString &text, int oldCaretPos,
-        int eventID);
+    UndoableReplace(CodeEditField *owner, int offset, const QString &originalText, int originalLength,
+        const QString &text, int textLength, int oldCaretPos, int eventID);
 
     void Undo() override;
     void Redo() override;
@@ -26,6 +27,8 @@ protected:
     int offset;
     QString text;
     QString originalText;
+    int textLength;
+    int originalLength;
     int EventDesc = 0;
 
 private:

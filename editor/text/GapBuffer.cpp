@@ -113,11 +113,16 @@ void GapBuffer::ensureBufferSize(int32_t need)
 
 void GapBuffer::replace(int32_t offset, int32_t length, const QString &text)
 {
+    replace(offset, length, text, TextCodec::measure(text));
+}
+
+void GapBuffer::replace(int32_t offset, int32_t length, const QString &text, TextCodec::Measure measured)
+{
     checkBounds(offset);
     dropLoadedLineEnds();
-    if (!wide && !TextCodec::fitsLatin1(text))
+    if (!wide && !measured.latin1)
         widen();
-    const int32_t n = wide ? TextCodec::cellCount(text) : int32_t(text.size());
+    const int32_t n = measured.cells;
     placeGap(offset);
     ensureBufferSize(n);
     setGapEnd(gapEnd() + length);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/text/IBufferStorage.h"
+#include "editor/text/TextCodec.h"
 
 #include <QString>
 #include <cstdint>
@@ -36,6 +37,8 @@ public:
     // Throws std::out_of_range for an offset outside [0, Length()]. A length
     // reaching past the end takes everything from offset to the end.
     virtual void replace(int32_t offset, int32_t length, const QString &text);
+    // As replace, for a text whose TextCodec::measure the caller has.
+    void replace(int32_t offset, int32_t length, const QString &text, TextCodec::Measure measured);
     // False, changing nothing, for an offset outside [0, Length()] or an empty buffer.
     virtual bool remove(int32_t offset, int32_t length);
     virtual void setText(const QString &text);

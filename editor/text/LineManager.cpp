@@ -492,11 +492,11 @@ int32_t LineManager::createLines(int32_t startLine, int32_t startOffset, int32_t
     return k;
 }
 
-void LineManager::replace(int32_t offset, int32_t length, const QString &text)
+void LineManager::replace(int32_t offset, int32_t length, const QString &text, int32_t cells)
 {
     if (Count() == 0)
         throw std::out_of_range("LineManager: an edit was reported before the first setText");
-    const int32_t n = TextCodec::cellCount(text);
+    const int32_t n = cells >= 0 ? cells : TextCodec::cellCount(text);
     // The buffer cuts a removal at the end of the text; so does the table.
     const int32_t oldTextLength = starts.startOf(Count() - 1) + starts.lengthAt(Count() - 1);
     length = std::clamp(length, 0, std::max(oldTextLength - offset, 0));

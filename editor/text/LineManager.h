@@ -102,8 +102,9 @@ public:
     TextLine *getLine(int32_t index) const;
     void insert(int32_t offset, const QString &text) { replace(offset, 0, text); }
     void remove(int32_t offset, int32_t length) { replace(offset, length, QString()); }
-    // Follows the buffer having replaced `length` characters at `offset` by `text`.
-    void replace(int32_t offset, int32_t length, const QString &text);
+    // Follows the buffer having replaced `length` characters at `offset` by
+    // `text`, which is `cells` characters long (counted here when -1).
+    void replace(int32_t offset, int32_t length, const QString &text, int32_t cells = -1);
 
     // The line holding a character offset. offset == TextLength + extra maps to
     // the last line; the editor passes extra 0.

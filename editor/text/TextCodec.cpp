@@ -126,6 +126,12 @@ int32_t TextCodec::writeAllCells(const QString &text, char32_t *out, std::vector
     return count;
 }
 
+TextCodec::Measure TextCodec::measure(const QString &text)
+{
+    const bool latin1 = fitsLatin1(text);
+    return {latin1 ? int32_t(text.size()) : cellCount(text), latin1};
+}
+
 bool TextCodec::fitsLatin1(const QString &text)
 {
     // Branch-free, so the compiler vectorizes it.

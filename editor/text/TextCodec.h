@@ -15,6 +15,13 @@ public:
     static std::u32string toUtf32(const QString &text);
     // Number of code points `text` occupies as cells.
     static int32_t cellCount(const QString &text);
+    // What an edit needs to know of the text it inserts, read in one pass
+    // when it is Latin-1 (and in three at most otherwise).
+    struct Measure {
+        int32_t cells; // cellCount
+        bool latin1; // fitsLatin1
+    };
+    static Measure measure(const QString &text);
     // Writes the cells of `text` to `out`, which holds at least cellCount(text) cells.
     static void writeCells(const QString &text, char32_t *out);
     // As writeCells, in one pass over a text without surrogates, for `out`
