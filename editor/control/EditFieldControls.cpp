@@ -75,7 +75,8 @@ void EditFieldControls::setTextSelectionInfo(const QString &info)
 void EditFieldControls::setCurrentSymbol(const Symbol &symbol)
 {
     mCurrentsymbol = symbol;
-    mSymbolIconWidth = symbol ? ImageForSymbol(symbol->Type).width() : 0;
+    mSymbolIcon = symbol ? ImageForSymbol(symbol->Type) : QImage();
+    symbolTextAdvance.reset();
     redraw();
 }
 
@@ -84,23 +85,42 @@ QString EditFieldControls::Text() const
     return mCurrentsymbol ? mCurrentsymbol->Name : QStringLiteral("<No selected symbol>");
 }
 
-// Redraws at once. The bar may sit outside its window's visible area, where
-// no paint reaches it, so its sections are measured here as well, for clicks:
-// the windows set the caret's place on every key, and drawing a bar nobody
-// sees would cost each key more than all else the window does.
+// Redraws at once; the bar may sit outside its window's visible area, where
+// no paint reaches it and the widths wait until they are asked for.
 void EditFieldControls::redraw()
 {
-    const QImage knob = knobImage ? knobImage() : QImage();
-    // The knob is drawn from the left half of its picture (maskedPicture).
-    measure(knob.isNull() ? 0 : knob.width() / 2, mSymbolIconWidth);
+    widthsStale = true;
     QWidget::repaint();
 }
 
-void EditFieldControls::measure(int knobWidth, int iconWidth)
+void EditFieldControls::measure() const
 {
     const QFontMetrics metrics(font());
+    if (!symbolTextAdvance)
+        symbolTextAdvance = metrics.horizontalAdvance(Text());
     SelectionInfoWidth = metrics.horizontalAdvance(mTextselectioninfo) + 10;
-    SymbolsWidth = metrics.horizontalAdvance(Text()) + 10 + knobWidth + 5 + (mCurrentsymbol ? iconWidth + 2 : 0);
+    SymbolsWidth = *symbolTextAdvance + 10 + knob().width() + 5 + (mCurrentsymbol ? mSymbolIcon.width() + 2 : 0);
+    widthsStale = false;
+}
+
+const QImage &EditFieldControls::knob() const
+{
+    const QImage picture = knobImage ? knobImage() : QImage();
+    if (picture.cacheKey() != maskedKnobKey || (picture.isNull() != maskedKnob.isNull())) {
+        maskedKnob = maskedPicture(picture);
+        maskedKnobKey = picture.cacheKey();
+    }
+    return maskedKnob;
+}
+
+void EditFieldControls::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        symbolTextAdvance.reset();
+        // Widths measured before (never 0 then) are measured again.
+        widthsStale = widthsStale || SelectionInfoWidth > 0;
+    }
+    QWidget::changeEvent(event);
 }
 
 void EditFieldControls::paintEvent(QPaintEvent *)
@@ -125,10 +145,10 @@ void EditFieldControls::repaint(QPainter &g)
     g.setPen(QColor::fromRgb(kTextColor));
     g.drawText(5, y0, mTextselectioninfo);
 
-    const QImage knob = maskedPicture(knobImage ? knobImage() : QImage());
+    const QImage &knob = this->knob();
     const QString text = Text();
-    const QImage icon = mCurrentsymbol ? ImageForSymbol(mCurrentsymbol->Type) : QImage();
-    measure(knob.width(), icon.width());
+    const QImage &icon = mSymbolIcon;
+    measure();
     if (mCurrentsymbol) {
         g.drawImage(SelectionInfoWidth + 5, int((H - icon.height()) / 2.0), icon);
         g.drawText(SelectionInfoWidth + 5 + icon.width() + 4, y0, text);
@@ -150,6 +170,7 @@ void EditFieldControls::repaint(QPainter &g)
 
 bool EditFieldControls::Event_MouseDown(int x, int)
 {
+    measureIfStale();
     if (x < SelectionInfoWidth || x > SelectionInfoWidth + SymbolsWidth)
         return false;
     return showSymbolMenu();

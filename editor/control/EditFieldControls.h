@@ -19,8 +19,11 @@ class QPainter;
 // It knows nothing of the editor: its host sets TextSelectionInfo and
 // currentSymbol, answers onGetSymbols and handles onSymbolSelected.
 //
-// The two section widths are measured by every redraw; a click is tested
-// against the widths of the last one (both 0 before the first).
+// The two section widths are those of the last redraw's texts, measured when
+// they are first asked for (a click, the getters, a paint) after it: the
+// windows set the caret text on every key, while nothing asks for the widths
+// of a bar they place where nobody sees or clicks it. Both are 0 before the
+// first redraw. The symbol's name is measured once per symbol and font.
 class EditFieldControls : public QWidget
 {
     Q_OBJECT
@@ -48,8 +51,16 @@ public:
     // True when the click (bar coordinates) was handled.
     bool Event_MouseDown(int x, int y);
 
-    int selectionInfoWidth() const { return SelectionInfoWidth; }
-    int symbolsWidth() const { return SymbolsWidth; }
+    int selectionInfoWidth() const
+    {
+        measureIfStale();
+        return SelectionInfoWidth;
+    }
+    int symbolsWidth() const
+    {
+        measureIfStale();
+        return SymbolsWidth;
+    }
 
     // How a built menu is popped up at a screen point; the chosen action or
     // null. Replaceable so that tests can pick an entry.
@@ -62,19 +73,32 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     virtual bool showSymbolMenu();
     virtual QImage ImageForSymbol(const QString &type) const;
 
 private:
     void redraw();
-    // Sets the two sections' widths for the current texts, with the knob and
-    // the symbol's icon as wide as given.
-    void measure(int knobWidth, int iconWidth);
+    // Sets the two sections' widths for the current texts.
+    void measure() const;
+    void measureIfStale() const
+    {
+        if (widthsStale)
+            measure();
+    }
+    // The knob as drawn: the left half of its picture, masked by the right.
+    const QImage &knob() const;
 
     QString mTextselectioninfo = QStringLiteral("1:0");
-    int SelectionInfoWidth = 0;
-    int SymbolsWidth = 0;
+    mutable int SelectionInfoWidth = 0;
+    mutable int SymbolsWidth = 0;
+    mutable bool widthsStale = false;
+    // Text()'s advance in the bar's font, until the symbol or the font changes.
+    mutable std::optional<int> symbolTextAdvance;
     Symbol mCurrentsymbol;
-    int mSymbolIconWidth = 0; // of the current symbol's icon
+    QImage mSymbolIcon; // the current symbol's icon
+    // The knob made from the picture with this cache key.
+    mutable QImage maskedKnob;
+    mutable qint64 maskedKnobKey = 0;
 };

@@ -154,3 +154,21 @@ TEST(EditFieldControls, DrawsItsSectionsWithOrWithoutPictures)
     EditFieldControls::plasticBack = back;
     EditFieldControls::knobImage = knob;
 }
+
+TEST(EditFieldControls, WidthsFollowTheTextsAndTheFont)
+{
+    // The widths are measured when asked for: after each text and font change.
+    Bar bar;
+    bar.setCurrentSymbol(symbol("_STA", 0, "Method"));
+    bar.setTextSelectionInfo("12:4");
+    const int symbols = bar.symbolsWidth();
+    bar.setTextSelectionInfo("1234:56");
+    EXPECT_EQ(bar.selectionInfoWidth(), QFontMetrics(bar.font()).horizontalAdvance("1234:56") + 10);
+    bar.setCurrentSymbol(symbol("_STA_LONGER", 0, "Method"));
+    EXPECT_GT(bar.symbolsWidth(), symbols);
+    QFont big = bar.font();
+    big.setPixelSize(20);
+    bar.setFont(big);
+    EXPECT_EQ(bar.selectionInfoWidth(), QFontMetrics(big).horizontalAdvance("1234:56") + 10);
+    EXPECT_GT(bar.symbolsWidth(), QFontMetrics(big).horizontalAdvance("_STA_LONGER"));
+}
