@@ -27,16 +27,22 @@ bool clipboardHasText()
 }
 
 // An item set through editMenuItems(), else the menu item of that object name
-// in the application's menus.
-QAction *editItem(const QPointer<QAction> &set, const QString &name)
+// in the application's menus. The windows enable their menus at every key
+// that may be a shortcut: an item found is kept while it exists and keeps its
+// name, instead of walking every widget for it again.
+QAction *editItem(const QPointer<QAction> &set, const QString &name, QPointer<QAction> &found)
 {
     if (set)
         return set.data();
+    if (found && found->objectName() == name)
+        return found.data();
     for (QWidget *w : QApplication::allWidgets()) {
         if (auto *menu = qobject_cast<QMenu *>(w)) {
             for (QAction *a : menu->actions()) {
-                if (a->objectName() == name)
+                if (a->objectName() == name) {
+                    found = a;
                     return a;
+                }
             }
         }
     }
@@ -50,9 +56,12 @@ struct ResolvedItems {
 ResolvedItems resolvedItems()
 {
     const CodeEditField::EditMenuItems &items = CodeEditField::editMenuItems();
-    return {editItem(items.cut, QStringLiteral("EditCut")), editItem(items.copy, QStringLiteral("EditCopy")),
-        editItem(items.paste, QStringLiteral("EditPaste")), editItem(items.clear, QStringLiteral("EditClear")),
-        editItem(items.selectAll, QStringLiteral("EditSelectAll"))};
+    static CodeEditField::EditMenuItems found;
+    return {editItem(items.cut, QStringLiteral("EditCut"), found.cut),
+        editItem(items.copy, QStringLiteral("EditCopy"), found.copy),
+        editItem(items.paste, QStringLiteral("EditPaste"), found.paste),
+        editItem(items.clear, QStringLiteral("EditClear"), found.clear),
+        editItem(items.selectAll, QStringLiteral("EditSelectAll"), found.selectAll)};
 }
 } // namespace
 
