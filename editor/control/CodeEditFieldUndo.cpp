@@ -31,8 +31,10 @@ void CodeEditField::undoOrRedo(bool undo)
     if (auto line = lines()->getLine(CaretLine()))
         raise(onSelChanged, CaretLine() + 1, SelStart() - line->offset(), SelLength());
     HandleTextChanged();
+    // Back at the saved text the changed-line marks go: the pass below paints
+    // again the gutter cells whose mark went, not every row.
     if (!UndoMgr()->isDirty())
-        ClearDirtyLines();
+        lines()->clearDirtyLines();
     setIgnoreRepaint(false);
     Redraw(false);
 }

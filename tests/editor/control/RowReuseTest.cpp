@@ -135,6 +135,14 @@ TEST(RowReuse, EditedViewIsPaintedAsAFirstPassPaintsIt)
                 f.pass();
                 type(f, Qt::Key_Backspace);
             }},
+        {"Undo back to the saved text takes the dirty bar away",
+            [](SettledField &f) { f.setDisplayDirtyLines(true); },
+            [](SettledField &f) {
+                caretTo(f, 4, 1);
+                type(f, Qt::Key_Return);
+                f.pass();
+                f.Undo();
+            }},
         {"Return below a fold", foldLines,
             [](SettledField &f) {
                 caretTo(f, 8, 2);
