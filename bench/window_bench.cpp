@@ -11,6 +11,7 @@
 #include "bench/BenchDocument.h"
 #include "bench/BenchMain.h"
 #include "editor/control/CodeEditField.h"
+#include "editor/control/Ticks.h"
 #include "editor/syntax/HighlightDefinition.h"
 #include "platform/WorkingFolder.h"
 #include "windows/editor/EditorProperties.h"
@@ -190,28 +191,37 @@ void BM_Undo(benchmark::State &state)
 {
     Side sides[2] = {openWindow(), openControl()};
     std::vector<double> samples[2];
+    // Keys typed within three seconds of a group's first key join it: the
+    // editors' clock moves on by more between the keys, so each key is a step
+    // of its own and each Undo takes one back.
+    int tick = 1;
+    Ticks::setSource([&tick] { return tick; });
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             for (int s = 0; s < 2; ++s) {
                 CodeEditField *code = sides[s].code;
                 code->setSelStart(code->CharPosAtLineNum(kTargetLine));
                 for (int i = 0; i < kUndoSteps; ++i) {
-                    // A blank between letters ends an undo group: one step per word.
+                    tick += 1000;
                     QKeyEvent key(QEvent::KeyPress, i % 2 ? Qt::Key_Space : Qt::Key_A, Qt::NoModifier,
                         i % 2 ? QStringLiteral(" ") : QStringLiteral("a"));
                     QApplication::sendEvent(code, &key);
                 }
                 sides[s].front();
                 const int length = code->TextLength();
+                int oneKeySteps = 0;
                 const auto start = Clock::now();
-                for (int i = 0; i < kUndoSteps; ++i)
+                for (int i = 0; i < kUndoSteps; ++i) {
                     sides[s].undo();
+                    oneKeySteps += code->TextLength() == length - i - 1;
+                }
                 samples[s].push_back(msSince(start) / kUndoSteps);
-                if (code->TextLength() != length - kUndoSteps)
-                    std::fprintf(stderr, "undo did not undo every step (side %d)\n", s);
+                if (oneKeySteps != kUndoSteps)
+                    std::fprintf(stderr, "undo did not undo one key a step (side %d)\n", s);
             }
         }
     }
+    Ticks::setSource(nullptr);
     report("window-undo", samples);
 }
 
