@@ -27,24 +27,34 @@ class ModifiedLineRangeManager;
 // Line indices finished in one pass of the highlighter, kept as runs in a
 // balanced tree, so that following an edit that adds or removes lines costs
 // O(log runs) however long the document. Lines past the last one inserted
-// are not in the set.
+// are not in the set. Lines inserted one after another (as a pass colours
+// them) gather in one pending run, written into the tree when another line
+// or an edit comes: each costs a constant.
 class LineSet
 {
 public:
-    bool contains(int line) const { return m_runs.isMarked(line); }
+    bool contains(int line) const { return (m_from <= line && line < m_end) || m_runs.isMarked(line); }
     void insert(int line)
     {
         if (line < 0)
             return;
-        // Grown ahead, as colouring goes down the document a line at a time.
-        if (line >= m_runs.lines())
-            m_runs.insert(m_runs.lines(), line + 1 - m_runs.lines() + m_runs.lines() / 2);
-        m_runs.mark(line, line + 1, true);
+        if (line == m_end && m_from < m_end) {
+            ++m_end;
+            return;
+        }
+        flush();
+        m_from = line;
+        m_end = line + 1;
     }
-    void clear() { m_runs.reset(0); }
+    void clear()
+    {
+        m_runs.reset(0);
+        m_from = m_end = 0;
+    }
     // Follows an edit that moved the lines after `after` by `delta`.
     void moveLines(int after, int delta)
     {
+        flush();
         const int from = after + 1;
         if (from >= m_runs.lines())
             return;
@@ -55,7 +65,21 @@ public:
     }
 
 private:
+    void flush()
+    {
+        if (m_from >= m_end)
+            return;
+        // Grown ahead, as colouring goes down the document.
+        if (m_end > m_runs.lines())
+            m_runs.insert(m_runs.lines(), m_end - m_runs.lines() + m_runs.lines() / 2);
+        m_runs.mark(m_from, m_end, true);
+        m_from = m_end = 0;
+    }
+
     MarkedLineRuns m_runs;
+    // The pending run [m_from, m_end); none when empty.
+    int m_from = 0;
+    int m_end = 0;
 };
 
 // Re-colours an editor's changed lines in the background: an incremental job
