@@ -68,6 +68,7 @@
 #include "editor/control/GutterRenderer.h"
 #include "editor/control/KeyTable.h"
 #include "editor/control/RowPainter.h"
+#include "editor/control/SlidingImage.h"
 #include "editor/control/TextRowRenderer.h"
 #include "editor/control/WordScanner.h"
 #include "editor/syntax/HighlightHost.h"
@@ -559,7 +560,9 @@ protected:
     QScrollBar *verticalSB = nullptr;
     QString trailingSuggestion;
     int AutocompleteSuggestionInsertionX = 0;
-    QImage mBackBuffer;
+    // The back buffer: its rows move with a view over a taller block.
+    SlidingImage backRows;
+    QImage &mBackBuffer = backRows.image();
     // Parts of the buffer the window does not show yet.
     QRegion unshown;
     // Where the window shows this control's transient drawings (caret, bracket
