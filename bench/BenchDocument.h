@@ -5,6 +5,15 @@
 
 #include <cstdlib>
 
+// A document of bench/run's cache as text; the benchmark stops when it cannot be read.
+inline QString readBenchDocument(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return QString::fromUtf8(file.readAll());
+}
+
 // The 600,000-line document of the editor benchmarks: the cached disassembly
 // that bench/run passes in, else one generated with the same shape (nested
 // Device/Method blocks with trailing comments, as a disassembler writes them).

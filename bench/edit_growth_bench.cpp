@@ -15,6 +15,7 @@
 // one fresh process per document, the documents' order alternating from
 // round to round. Prints, last, "ratio return-growth <600K / 20K>" and
 // "ratio paste-undo-growth <600K / 20K>".
+#include "bench/BenchDocument.h"
 #include "bench/ChildResult.h"
 
 #include "editor/control/CodeEditField.h"
@@ -26,7 +27,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QProcess>
@@ -55,14 +55,6 @@ const std::vector<double Result::*> &fields()
     return f;
 }
 
-QString readDocument(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return QString::fromUtf8(file.readAll());
-}
-
 double msSince(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
@@ -82,8 +74,8 @@ public:
 
 int runChild(const QString &path, const QString &pastedFrom)
 {
-    const QString text = readDocument(path);
-    QString pasted = readDocument(pastedFrom);
+    const QString text = readBenchDocument(path);
+    QString pasted = readBenchDocument(pastedFrom);
     qsizetype cut = 0;
     for (int line = 0; line < kPastedLines && cut >= 0; ++line)
         cut = pasted.indexOf(QLatin1Char('\n'), cut) + 1;

@@ -33,6 +33,7 @@
 #include "editor/syntax/LineHighlighter.h"
 #include "editor/text/Message.h"
 
+#include "bench/BenchDocument.h"
 #include "bench/ChildResult.h"
 #include "bench/ScintillaPeer.h"
 
@@ -97,14 +98,6 @@ std::shared_ptr<HighlightDefinition> bracketdef()
         return d;
     }();
     return definition;
-}
-
-QString readDocument(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return QString::fromUtf8(file.readAll());
 }
 
 double msSince(const QElapsedTimer &t)
@@ -515,7 +508,7 @@ int memoryChild(const QString &editor, const QString &path)
         std::fprintf(stderr, "stage %-10s resident %7ld KB  malloc in use %7ld KB\n", name, residentKb() - before,
             mallocInUseKb() - heapBefore);
     };
-    QString text = readDocument(path);
+    QString text = readBenchDocument(path);
     const auto measure = [&](QWidget &window, QWidget &surface, const std::function<void()> &open,
                              const std::function<void()> &colour) {
         stage("made");
@@ -586,7 +579,7 @@ const std::vector<double Result::*> &timedFields()
 // timed run; every step, or only open and highlight.
 int runChild(const QString &editor, const QString &path, bool everyStep)
 {
-    const QString text = readDocument(path);
+    const QString text = readBenchDocument(path);
     for (const auto &[name, run] : editors()) {
         if (name != editor)
             continue;
