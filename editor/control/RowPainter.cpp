@@ -102,6 +102,36 @@ template <typename T, typename KeyOf> int findDrawn(const std::vector<T> &drawn,
     return from < drawn.size() && keyOf(drawn[from]) == key ? int(from) : -1;
 }
 
+// Rectangles added top to bottom, where each one that starts within or just
+// below the last one and spans the same columns is joined to it: a region of
+// one rectangle a row takes a few unions instead of one per row.
+class StackedRects
+{
+public:
+    void add(const QRect &r)
+    {
+        if (!runs.empty()) {
+            QRect &last = runs.back();
+            if (last.left() == r.left() && last.right() == r.right() && r.top() >= last.top()
+                && r.top() <= last.bottom() + 1) {
+                last.setBottom(std::max(last.bottom(), r.bottom()));
+                return;
+            }
+        }
+        runs.push_back(r);
+    }
+    QRegion region() const
+    {
+        QRegion out;
+        for (const QRect &r : runs)
+            out += r;
+        return out;
+    }
+
+private:
+    std::vector<QRect> runs;
+};
+
 } // namespace
 
 RowPainter::GutterKey RowPainter::gutterKeyFor(int line, const TextLine &textLine, const GutterView &view)
@@ -292,12 +322,14 @@ void RowPainter::planWindow(const std::vector<char> &repaintText, const std::vec
     lastMove = RowMove();
     bool uniform = true;
     size_t from = 0;
-    QRegion besides;
+    StackedRects shown;
+    StackedRects besides;
+    StackedRects moved;
     // Gutter cells of moved rows that differ on the window when the gutter
     // moves with the rows (line numbers that scrolled with their lines) and
     // when it stays (line numbers that stay where a Return moved the rows).
-    QRegion gutterIfMoved;
-    QRegion gutterIfStays;
+    StackedRects gutterIfMoved;
+    StackedRects gutterIfStays;
     int cellsIfMoved = 0;
     int cellsIfStays = 0;
     for (size_t slot = 0; slot < rows.size(); ++slot) {
@@ -310,18 +342,18 @@ void RowPainter::planWindow(const std::vector<char> &repaintText, const std::vec
             = gutterWidth > 0
               && (repaintGutter[slot] || slot >= previousGutter.size() || previousGutter[slot] != drawnGutter[slot]);
         if (repaintText[slot]) {
-            unshown += inked;
-            besides += inked;
+            shown.add(inked);
+            besides.add(inked);
             continue;
         }
         if (slot < previousLines.size() && previousLines[slot] == drawnLines[slot]) {
             if (gutterChanged) {
-                unshown += gutterCell;
-                besides += gutterCell;
+                shown.add(gutterCell);
+                besides.add(gutterCell);
             }
             continue;
         }
-        unshown += inked;
+        shown.add(inked);
         // Moved: from the slot that held the same line, later slots keeping their order.
         while (from < previousLines.size() && previousLines[from] != drawnLines[slot])
             ++from;
@@ -333,28 +365,30 @@ void RowPainter::planWindow(const std::vector<char> &repaintText, const std::vec
         if (lastMove.by != 0 && lastMove.by != by)
             uniform = false;
         lastMove.by = by;
-        lastMove.moved += rowRect;
+        moved.add(rowRect);
         // What the window shows there now and what arrives.
         lastMove.inkRight = std::max({lastMove.inkRight, inkReach(previousInk, int(slot), bufferWidth),
             inkReach(previousInk, int(from), bufferWidth)});
         if (gutterWidth > 0 && (repaintGutter[slot] || previousGutter[from] != drawnGutter[slot])) {
-            gutterIfMoved += gutterCell;
+            gutterIfMoved.add(gutterCell);
             ++cellsIfMoved;
         }
         if (gutterChanged) {
-            gutterIfStays += gutterCell;
+            gutterIfStays.add(gutterCell);
             ++cellsIfStays;
         }
     }
+    lastMove.moved = moved.region();
     lastMove.gutterStays = gutterWidth > 0 && cellsIfStays < cellsIfMoved;
     lastMove.textLeft = lastMove.gutterStays ? gutterWidth : 0;
-    besides += lastMove.gutterStays ? gutterIfStays : gutterIfMoved;
+    QRegion besidesRegion = besides.region() + (lastMove.gutterStays ? gutterIfStays : gutterIfMoved).region();
+    unshown += shown.region();
     if (rowsBottom < targetHeight) {
         unshown += QRect(0, rowsBottom, bufferWidth, targetHeight - rowsBottom);
-        besides += QRect(0, rowsBottom, bufferWidth, targetHeight - rowsBottom);
+        besidesRegion += QRect(0, rowsBottom, bufferWidth, targetHeight - rowsBottom);
     }
     unshown &= QRect(0, 0, bufferWidth, targetHeight);
     if (!uniform || border)
         lastMove = RowMove();
-    lastMove.besides = besides;
+    lastMove.besides = besidesRegion;
 }
