@@ -368,7 +368,30 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
 
     if (gg) {
         gg->end();
-        bg.drawImage(0, 0, Gutter);
+        if (direct) {
+            bg.drawImage(0, 0, Gutter);
+        } else {
+            // Into the buffer only the rows whose gutter area does not show
+            // its cell already (the area moves with the text), and the area
+            // below the rows, which the pass filled with the text's base.
+            const auto copyRows = [&](int top, int bottom) {
+                if (bottom > top)
+                    bg.drawImage(QPoint(0, top), Gutter, QRect(0, top, Gutter.width(), bottom - top));
+            };
+            int runTop = -1;
+            for (size_t slot = 0; slot < shownRows.size(); ++slot) {
+                const bool copy = repaintText[slot] || repaintGutter[slot] || !rowPainter.gutterMovedWithText(slot);
+                const int top = int(slot) * row.rowHeight;
+                if (copy && runTop < 0)
+                    runTop = top;
+                if (!copy && runTop >= 0) {
+                    copyRows(runTop, top);
+                    runTop = -1;
+                }
+            }
+            const int rowsBottom = int(shownRows.size()) * row.rowHeight;
+            copyRows(runTop >= 0 ? runTop : rowsBottom, Gutter.height());
+        }
     }
     if (Border()) {
         // The pixels a one-pixel outline of the area covers, filled: stroking

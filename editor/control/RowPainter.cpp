@@ -195,6 +195,8 @@ bool RowPainter::reuseRows(QImage &buffer, QImage *gutter, std::vector<char> &re
     previousInk = ink;
     drawnLines.assign(size_t(count), -1);
     drawnGutter.assign(size_t(count), GutterKey());
+    textFrom.assign(size_t(count), -1);
+    gutterFrom.assign(size_t(count), -1);
     if (refresh || rowHeight <= 0)
         return false;
 
@@ -227,6 +229,7 @@ bool RowPainter::reuseRows(QImage &buffer, QImage *gutter, std::vector<char> &re
             widths[size_t(slot)]
                 = std::max(inkReach(previousInk, slot, bufferWidth), inkReach(previousInk, at, bufferWidth));
     const int shifted = moveRowBlocks(buffer, rowHeight, source, widths, slider);
+    textFrom = source;
     // Each row's ink extent travels with its pixels; a slot the view moved
     // over holds what the slot `shifted` away held, or nothing known.
     for (int slot = 0; slot < count; ++slot) {
@@ -256,6 +259,7 @@ bool RowPainter::reuseRows(QImage &buffer, QImage *gutter, std::vector<char> &re
         }
     }
     moveRowBlocks(*gutter, rowHeight, gutterSource);
+    gutterFrom = gutterSource;
     // Cells below the last row that still show a line are cleared.
     const bool stale = std::any_of(previousGutter.begin() + std::min(previousGutter.size(), size_t(count)),
         previousGutter.end(), [](const GutterKey &k) { return k.line >= 0; });

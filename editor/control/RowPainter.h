@@ -104,6 +104,14 @@ public:
     // What the pass paints: the control records each row and cell it paints.
     void textPainted(size_t slot, int line) { drawnLines[slot] = line; }
     void gutterPainted(size_t slot, const GutterKey &key) { drawnGutter[slot] = key; }
+    // The slot's text row and its gutter cell were both kept or both moved
+    // from one slot by the last reuseRows: the buffer's gutter area there,
+    // which moves with the text, still shows the cell.
+    bool gutterMovedWithText(size_t slot) const
+    {
+        return slot < textFrom.size() && slot < gutterFrom.size() && textFrom[slot] >= 0
+               && textFrom[slot] == gutterFrom[slot];
+    }
     // This pass has no gutter picture.
     void noGutter() { drawnGutter.clear(); }
     // The slot's cell key before this pass; null when there was none.
@@ -163,6 +171,10 @@ public:
 private:
     std::vector<int> drawnLines;
     std::vector<GutterKey> drawnGutter;
+    // Where each slot's text row and gutter cell came from in the last
+    // reuseRows, -1 for painted again.
+    std::vector<int> textFrom;
+    std::vector<int> gutterFrom;
     std::vector<ShownRow> rows;
     // The last pass's lines, cells and extents, kept while this pass runs.
     std::vector<int> previousLines;
