@@ -10,8 +10,10 @@
 namespace {
 // Nearer than this the next edit moves the gap itself at little cost.
 constexpr int32_t kFarFromGap = 65536;
-// Text moved per idle turn: about a millisecond of copying.
-constexpr int32_t kGapBytesPerTurn = 16 << 20;
+// Text moved per idle turn: about a millisecond of copying. Moving the gap
+// of a freshly loaded text writes into pages never touched before, and each
+// of those costs a fault: 16 MB took 10 ms, a turn the user can feel.
+constexpr int32_t kGapBytesPerTurn = 512 << 10;
 // The same for the line table's gap, whose lines are 12 bytes of cells each.
 constexpr int32_t kLinesFarFromGap = 4096;
 constexpr int32_t kGapLinesPerTurn = kGapBytesPerTurn / 12;
