@@ -3,6 +3,7 @@
 #include "editor/text/GapBuffer.h"
 #include "editor/text/LineManager.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstdlib>
@@ -10,13 +11,16 @@
 namespace {
 // Nearer than this the next edit moves the gap itself at little cost.
 constexpr int32_t kFarFromGap = 65536;
-// Text moved per idle turn: about a millisecond of copying. Moving the gap
-// of a freshly loaded text writes into pages never touched before, and each
-// of those costs a fault: 16 MB took 10 ms, a turn the user can feel.
-constexpr int32_t kGapBytesPerTurn = 512 << 10;
+// Text moved by one step of an idle turn, and the steps a turn takes until
+// kIdleTurnNs have passed. Moving the gap of a freshly loaded text writes
+// into pages never touched before, each costing a fault (16 MB at once took
+// 10 ms): a turn stops after the step that outlasted the budget, and text
+// whose pages are touched already moves many steps in one turn.
+constexpr int32_t kGapBytesPerStep = 512 << 10;
+constexpr qint64 kIdleTurnNs = 2'000'000;
 // The same for the line table's gap, whose lines are 12 bytes of cells each.
 constexpr int32_t kLinesFarFromGap = 4096;
-constexpr int32_t kGapLinesPerTurn = kGapBytesPerTurn / 12;
+constexpr int32_t kGapLinesPerStep = kGapBytesPerStep / 12;
 } // namespace
 
 // The next edit at the caret finds the text's gap and the line table's there:
@@ -54,11 +58,16 @@ void CodeEditField::idleWork()
         if (!unshown.isEmpty())
             update(unshown);
     }
+    QElapsedTimer clock;
+    clock.start();
     bool more = false;
-    if (GapBuffer *text = mTextstorage.get())
-        more = !text->moveGapToward(CaretPos(), kGapBytesPerTurn / text->CellBytes());
-    if (LineManager *table = mLines.get(); table && table->Count() > kLinesFarFromGap)
-        more = !table->moveGapToward(CaretLine(), kGapLinesPerTurn) || more;
+    do {
+        more = false;
+        if (GapBuffer *text = mTextstorage.get())
+            more = !text->moveGapToward(CaretPos(), kGapBytesPerStep / text->CellBytes());
+        if (LineManager *table = mLines.get(); table && table->Count() > kLinesFarFromGap)
+            more = !table->moveGapToward(CaretLine(), kGapLinesPerStep) || more;
+    } while (more && clock.nsecsElapsed() < kIdleTurnNs);
     if (more)
         idleWorkSoon();
 }
