@@ -1,7 +1,8 @@
 // The editor window against a bare CodeEditField on the 600,000-line document:
 // what the window adds to opening a document, typing, undoing and Ctrl+A then
 // Ctrl+C (its hookup, menu update and companions). Each measure runs in
-// interleaved rounds (window, control, window, ...) and compares medians.
+// interleaved rounds (window, control, window, ...) and compares medians; each
+// open is the first of a fresh process.
 // The bare control gets the same properties and syntax definition, so only the
 // window's own work differs. Prints, last, "ratio window-<measure> <Window1 / control>".
 // The find measures compare the window's Search, Next and Locate with the plain
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +33,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -143,15 +147,49 @@ void report(const char *name, const std::vector<double> samples[2])
     gRatios.push_back({name, median(samples[0]), median(samples[1])});
 }
 
+// One open in this process, for BM_Open: a window and a bare control are
+// made, shown and dropped first, empty, so that neither side's figure holds
+// the process's one-off start-up work (fonts, menus, the definition).
+int openChild(int side)
+{
+    const QString &document = benchDocument600k();
+    for (int kind = 0; kind < 2; ++kind) {
+        std::unique_ptr<QWidget> empty(kind == 0 ? static_cast<QWidget *>(new Window1) : new CodeEditField);
+        empty->show();
+        empty->repaint();
+        QApplication::processEvents();
+    }
+    const auto start = Clock::now();
+    Side opened = kOpeners[side]();
+    const double ms = msSince(start);
+    if (opened.code->LineCount() < 2 || document.isEmpty())
+        return 1;
+    std::printf("result %.4f\n", ms);
+    return 0;
+}
+
+// Opening the document: each open is the first in a fresh process, so that no
+// side reuses the memory the other side's last document left (which made the
+// side timed second several times faster in one process).
 void BM_Open(benchmark::State &state)
 {
     std::vector<double> samples[2];
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
-            for (int side = 0; side < 2; ++side) {
-                const auto start = Clock::now();
-                Side opened = kOpeners[side]();
-                samples[side].push_back(msSince(start));
+            for (int turn = 0; turn < 2; ++turn) {
+                const int side = (round + turn) % 2;
+                QProcess process;
+                process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                process.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--open-child"), QString::number(side)});
+                process.waitForFinished(-1);
+                const QByteArray out = process.readAllStandardOutput();
+                const qsizetype at = out.indexOf("result ");
+                if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || at < 0) {
+                    state.SkipWithError("an open in a child process failed");
+                    return;
+                }
+                samples[side].push_back(out.mid(at + 7).trimmed().toDouble());
             }
         }
     }
@@ -320,6 +358,12 @@ int main(int argc, char **argv)
     // of their own.
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    if (argc == 3 && std::string(argv[1]) == "--open-child") {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return openChild(std::atoi(argv[2]) == 0 ? 0 : 1);
+    }
     return runEditorBenchmarks(argc, argv, [] {
         for (const Ratio &r : gRatios)
             std::printf("%s: Window1 %.3f ms, %s %.3f ms\n", r.name, r.window,
