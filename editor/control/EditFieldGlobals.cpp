@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QPainter>
 
@@ -105,7 +106,12 @@ const QImage &EditFieldGlobals::bundlePicture(const QString &name)
     auto it = cache.find(name);
     if (it != cache.end())
         return *it;
-    const QImage file(QDir(resourcesFolder()).filePath(name + QStringLiteral(".bmp")));
+    // A missing file is retried at every use, and painting asks for the fold
+    // markers on each pass: a look at the folder costs far less than a decode.
+    const QString path = QDir(resourcesFolder()).filePath(name + QStringLiteral(".bmp"));
+    if (!QFileInfo::exists(path))
+        return none;
+    const QImage file(path);
     if (file.isNull())
         return none;
     return *cache.insert(name, loadMaskedPicture(file));
@@ -115,7 +121,14 @@ QString EditFieldGlobals::resourcesFolder()
 {
     if (!resourcesOverride().isEmpty())
         return resourcesOverride();
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../Resources"));
+    // The executable does not move while the application runs.
+    static QString folder;
+    if (!folder.isEmpty())
+        return folder;
+    const QString found = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../Resources"));
+    if (QCoreApplication::instance())
+        folder = found;
+    return found;
 }
 
 void EditFieldGlobals::setResourcesFolder(const QString &folder)

@@ -1,6 +1,7 @@
 #include "editor/control/EditFieldGlobals.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -84,6 +85,10 @@ TEST(EditFieldGlobals, BundlePicturesLoadOnceAndAMissingOneIsNull)
     EditFieldGlobals::setResourcesFolder(empty.path());
     EXPECT_TRUE(EditFieldGlobals::bundlePicture(QStringLiteral("blockStartMarker")).isNull());
     EXPECT_TRUE(EditFieldGlobals::BlockFoldedTrailImage().isNull());
+    // A picture that appears after a miss is read at its next use.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_RESOURCES_DIR "/blockStartMarker.bmp"),
+        empty.filePath(QStringLiteral("blockStartMarker.bmp"))));
+    EXPECT_FALSE(EditFieldGlobals::bundlePicture(QStringLiteral("blockStartMarker")).isNull());
     EditFieldGlobals::setResourcesFolder(QStringLiteral(ORVANE_RESOURCES_DIR));
     EXPECT_FALSE(EditFieldGlobals::bundlePicture(QStringLiteral("blockStartMarker")).isNull());
 }
