@@ -68,7 +68,6 @@
 #include "editor/control/GutterRenderer.h"
 #include "editor/control/KeyTable.h"
 #include "editor/control/RowPainter.h"
-#include "editor/control/SlidingImage.h"
 #include "editor/control/TextRowRenderer.h"
 #include "editor/control/WordScanner.h"
 #include "editor/syntax/HighlightHost.h"
@@ -560,9 +559,7 @@ protected:
     QScrollBar *verticalSB = nullptr;
     QString trailingSuggestion;
     int AutocompleteSuggestionInsertionX = 0;
-    // The back buffer: its rows move with a view over a taller block.
-    SlidingImage backRows;
-    QImage &mBackBuffer = backRows.image();
+    QImage mBackBuffer;
     // Parts of the buffer the window does not show yet.
     QRegion unshown;
     // Where the window shows this control's transient drawings (caret, bracket

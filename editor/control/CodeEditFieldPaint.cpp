@@ -213,7 +213,7 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
 
     // Back buffer: re-made whenever the control's size changed.
     if (!backBufferFits()) {
-        backRows.reset(QSize(std::max(width(), 1), std::max(height(), 1)), QImage::Format_RGB32);
+        mBackBuffer = QImage(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
         mBackBuffer.fill(BackColor());
         rowPainter.newBuffer();
         CalculateMaxHorizontalSB();
@@ -273,7 +273,7 @@ bool CodeEditField::paintRows(QPainter *g, const QRegion &region)
     // The border's top and bottom lines cross the first and last rows: rows stay put under it.
     const bool staleCells
         = rowPainter.reuseRows(mBackBuffer, DisplayLineNumbers() && !Gutter.isNull() ? &Gutter : nullptr, repaintText,
-            repaintGutter, row.rowHeight, fullRefresh, !Border(), cells, &backRows);
+            repaintGutter, row.rowHeight, fullRefresh, !Border(), cells);
     if (staleCells) {
         QPainter gg(&Gutter);
         const int top = rowsOnScreen * row.rowHeight;

@@ -2,8 +2,6 @@
 // valid to the slot where that content is shown now and paints only the rest.
 #include "editor/control/RowPainter.h"
 
-#include "editor/control/SlidingImage.h"
-
 #include "editor/text/LineManager.h"
 #include "editor/text/TextLine.h"
 
@@ -18,27 +16,9 @@ namespace {
 // from the bottom never read a slot that was already written. `widths`, when
 // given, says how many pixels from the left of each moved slot need to go
 // (right of them both rows hold the same fill); without it rows go whole.
-// With `slider` given (`image` is its image), the move most slots share, kept
-// slots counting as a move by none, is made by moving the view, and only the
-// other slots are copied; slots with source -1 then hold what the slot that
-// many rows away held, or nothing known. Returns that move, in slots.
-int moveRowBlocks(QImage &image, int rowHeight, const std::vector<int> &source, const std::vector<int> &widths = {},
-    SlidingImage *slider = nullptr)
+void moveRowBlocks(QImage &image, int rowHeight, const std::vector<int> &source, const std::vector<int> &widths = {})
 {
     const int n = int(source.size());
-    int shifted = 0;
-    if (slider && n > 0) {
-        std::vector<int> votes(size_t(2 * n + 1), 0);
-        for (int s = 0; s < n; ++s)
-            if (source[size_t(s)] >= 0)
-                ++votes[size_t(source[size_t(s)] - s + n)];
-        const int best = int(std::max_element(votes.begin(), votes.end()) - votes.begin()) - n;
-        if (best != 0 && votes[size_t(best + n)] > votes[size_t(n)] && slider->slide(best * rowHeight))
-            shifted = best;
-    }
-    // Where slot s's pixels are now: `shifted` slots nearer, outside the
-    // image's rows when the view moved past them.
-    const auto from = [&](int s) { return source[size_t(s)] - shifted; };
     const qsizetype stride = image.bytesPerLine();
     const int height = image.height();
     const int pixelBytes = image.depth() / 8;
@@ -69,28 +49,28 @@ int moveRowBlocks(QImage &image, int rowHeight, const std::vector<int> &source, 
         }
     };
     for (int s = 0; s < n;) {
-        if (source[size_t(s)] < 0 || from(s) <= s) {
+        if (source[size_t(s)] <= s) {
             ++s;
             continue;
         }
         int end = s + 1;
-        while (end < n && source[size_t(end)] >= 0 && from(end) == from(s) + (end - s))
+        while (end < n && source[size_t(end)] == source[size_t(s)] + (end - s))
             ++end;
-        move(s, from(s), end - s);
+        move(s, source[size_t(s)], end - s);
         s = end;
     }
     for (int s = n - 1; s >= 0;) {
-        if (source[size_t(s)] < 0 || from(s) >= s) {
+        if (source[size_t(s)] < 0 || source[size_t(s)] >= s) {
             --s;
             continue;
         }
         int begin = s;
-        while (begin > 0 && source[size_t(begin - 1)] >= 0 && from(begin - 1) == from(s) - (s - begin + 1))
+        while (begin > 0 && source[size_t(begin - 1)] >= 0
+               && source[size_t(begin - 1)] == source[size_t(s)] - (s - begin + 1))
             --begin;
-        move(begin, from(begin), s - begin + 1);
+        move(begin, source[size_t(begin)], s - begin + 1);
         s = begin - 1;
     }
-    return shifted;
 }
 
 // The slot in `drawn` (entries increase with the slot, -1 for none) that holds
@@ -184,8 +164,7 @@ int RowPainter::takeRows(LineManager &table, int first, int last, int bufferHeig
 }
 
 bool RowPainter::reuseRows(QImage &buffer, QImage *gutter, std::vector<char> &repaintText,
-    std::vector<char> &repaintGutter, int rowHeight, bool refresh, bool textMoves, const GutterView &view,
-    SlidingImage *slider)
+    std::vector<char> &repaintGutter, int rowHeight, bool refresh, bool textMoves, const GutterView &view)
 {
     const int count = int(rows.size());
     // The last pass's vectors change places with this pass's: no allocation
@@ -228,17 +207,16 @@ bool RowPainter::reuseRows(QImage &buffer, QImage *gutter, std::vector<char> &re
         if (const int at = source[size_t(slot)]; at >= 0 && at != slot)
             widths[size_t(slot)]
                 = std::max(inkReach(previousInk, slot, bufferWidth), inkReach(previousInk, at, bufferWidth));
-    const int shifted = moveRowBlocks(buffer, rowHeight, source, widths, slider);
+    moveRowBlocks(buffer, rowHeight, source, widths);
     textFrom = source;
-    // Each row's ink extent travels with its pixels; a slot the view moved
-    // over holds what the slot `shifted` away held, or nothing known.
+    // Each row's ink extent travels with its pixels.
     for (int slot = 0; slot < count; ++slot) {
-        const int at = source[size_t(slot)] >= 0 ? source[size_t(slot)] : slot + shifted;
-        if (at == slot)
+        const int at = source[size_t(slot)];
+        if (at < 0 || at == slot)
             continue;
         if (ink.size() <= size_t(slot))
             ink.resize(size_t(slot) + 1, bufferWidth);
-        ink[size_t(slot)] = at >= 0 && whole(at) ? inkOf(at) : bufferWidth;
+        ink[size_t(slot)] = inkOf(at);
     }
 
     if (!gutter)

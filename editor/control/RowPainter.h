@@ -9,7 +9,6 @@
 #include <vector>
 
 class LineManager;
-class SlidingImage;
 class TextLine;
 
 // The rows of the control's back buffer between paint passes: which line each
@@ -89,11 +88,9 @@ public:
     // in repaintText / repaintGutter stay flagged; rows that cannot be moved are
     // flagged. `textMoves` false keeps rows where they are (a border crosses
     // the first and last rows). Returns whether gutter cells below the rows
-    // still show a line and need clearing. With `slider` given (`buffer` is
-    // its image), rows that all move by one number of slots move with its
-    // view instead of being copied.
+    // still show a line and need clearing.
     bool reuseRows(QImage &buffer, QImage *gutter, std::vector<char> &repaintText, std::vector<char> &repaintGutter,
-        int rowHeight, bool refresh, bool textMoves, const GutterView &view, SlidingImage *slider = nullptr);
+        int rowHeight, bool refresh, bool textMoves, const GutterView &view);
     // Follows an edit of the line table: old lines [first, oldEnd) were
     // replaced, later ones moved by delta. With byIndex (the host paints rows
     // by line index) moved lines keep nothing; with `folds` given, rows of

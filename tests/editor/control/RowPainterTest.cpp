@@ -1,5 +1,4 @@
 #include "editor/control/RowPainter.h"
-#include "editor/control/SlidingImage.h"
 
 #include "editor/text/GapBuffer.h"
 #include "editor/text/LineManager.h"
@@ -25,19 +24,14 @@ constexpr QRgb kBase = 0xFFFFFF;
 // the control paints them but without a widget: a painted row is its line's
 // text as a bar of one colour per text, as wide as the text is long, the rest
 // of the row the base.
-// With `sliding`, the buffer is a SlidingImage's and rows move with its view.
 struct Screen {
     GapBuffer buffer;
     LineManager table {&buffer, 4};
     RowPainter rows;
-    SlidingImage slider;
-    QImage plain {kWidth, kRows *kRowHeight - 3, QImage::Format_RGB32};
-    QImage &picture;
+    QImage picture {kWidth, kRows *kRowHeight - 3, QImage::Format_RGB32};
 
-    explicit Screen(int lineCount, bool sliding = false) : picture(sliding ? slider.image() : plain)
+    explicit Screen(int lineCount)
     {
-        if (sliding)
-            slider.reset(plain.size(), plain.format());
         QStringList text;
         for (int i = 0; i < lineCount; ++i)
             text << QStringLiteral("line %1").arg(i) + QString(i % 3 * 4, QLatin1Char('x'));
@@ -66,7 +60,7 @@ struct Screen {
         // A new geometry repaints every row, as the control's full refresh does.
         std::vector<char> text(shown.size(), refresh ? 1 : 0);
         std::vector<char> gutter = text;
-        rows.reuseRows(picture, nullptr, text, gutter, kRowHeight, refresh, true, {}, &picture == &plain ? nullptr : &slider);
+        rows.reuseRows(picture, nullptr, text, gutter, kRowHeight, refresh, true, {});
         rows.takeTarget(false, std::all_of(text.begin(), text.end(), [](char r) { return r != 0; }), text);
         std::vector<int> painted;
         QPainter p(&picture);
@@ -145,25 +139,22 @@ TEST(RowPainter, MovesRowsThatStayRightAndPaintsTheRest)
             },
             0, {1, 2, 3, 4, 5, 6, 7}, 0},
     };
-    for (const bool sliding : {false, true}) {
-        for (const Case &c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (sliding ? ", sliding" : ""));
-            Screen s(30, sliding);
-            s.pass(c.firstBefore);
-            ASSERT_EQ(s.wrongRow(), -1);
-            c.change(s);
-            EXPECT_EQ(s.pass(c.firstAfter), c.painted);
-            EXPECT_EQ(s.wrongRow(), -1);
-            EXPECT_EQ(s.rows.rowMove().by, c.by);
-        }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen s(30);
+        s.pass(c.firstBefore);
+        ASSERT_EQ(s.wrongRow(), -1);
+        c.change(s);
+        EXPECT_EQ(s.pass(c.firstAfter), c.painted);
+        EXPECT_EQ(s.wrongRow(), -1);
+        EXPECT_EQ(s.rows.rowMove().by, c.by);
     }
 }
 
-// Rows moved by the view over many passes, past the edges of its block, in
-// both directions and around Returns, stay right.
-TEST(RowPainter, RowsMovedWithTheViewStayRightPastTheBlocksEdges)
+// Rows moved over many passes, scrolled both ways and around Returns, stay right.
+TEST(RowPainter, RowsMovedOverManyPassesStayRight)
 {
-    Screen s(200, true);
+    Screen s(200);
     int first = 0;
     s.pass(first);
     for (int step = 0; step < 120; ++step) {
